@@ -1,0 +1,1 @@
+// Implemented as the module grows.

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+scripts/build.sh build -DASN1BER_WERROR=ON
+ctest --test-dir build --output-on-failure -j2

@@ -1,0 +1,1 @@
+// Reference algorithms kept for comparison.
