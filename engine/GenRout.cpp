@@ -1,1 +1,277 @@
-// Implemented as the module grows.
+// GenRout: small pure text helpers (Part 1.1).
+#include "GenRout.h"
+
+#include <array>
+
+namespace GenRout {
+
+namespace {
+
+bool IsDecDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsAlnum(unsigned char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Per character: how EncodeCharRefs writes it (up to six characters, "&#255;").
+struct CharRef {
+    char text[7];
+    unsigned char len;
+};
+
+constexpr std::array<CharRef, 256> MakeCharRefTable()
+{
+    std::array<CharRef, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        CharRef& ref = table[c];
+        ref.len = 0;
+        if (c < 32)
+            continue; // dropped
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            ref.text[0] = static_cast<char>(c);
+            ref.len = 1;
+            continue;
+        }
+        int n = 0;
+        ref.text[n++] = '&';
+        ref.text[n++] = '#';
+        if (c >= 100)
+            ref.text[n++] = static_cast<char>('0' + c / 100);
+        if (c >= 10)
+            ref.text[n++] = static_cast<char>('0' + (c / 10) % 10);
+        ref.text[n++] = static_cast<char>('0' + c % 10);
+        ref.text[n++] = ';';
+        ref.len = static_cast<unsigned char>(n);
+    }
+    return table;
+}
+
+constexpr std::array<CharRef, 256> kCharRefs = MakeCharRefTable();
+
+} // namespace
+
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+bool IsHexString(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (char c : text)
+        if (!IsHexDigit(c))
+            return false;
+    return true;
+}
+
+bool IsIntegerString(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (IsDecDigit(c) || (i == 0 && c == '-'))
+            continue;
+        return false;
+    }
+    return true;
+}
+
+std::string KeepHexChars(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (IsHexDigit(c))
+            out.push_back(c);
+    return out;
+}
+
+std::string NormalizeHex(std::string_view text, bool padOdd)
+{
+    size_t count = 0;
+    for (char c : text)
+        if (IsHexDigit(c))
+            ++count;
+    std::string out;
+    const bool pad = padOdd && (count % 2) == 1;
+    out.reserve(count + (pad ? 1 : 0));
+    if (pad)
+        out.push_back('0');
+    for (char c : text)
+        if (IsHexDigit(c))
+            out.push_back(c);
+    return out;
+}
+
+std::string RemoveSpaces(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\0')
+            break;
+        if (c != ' ')
+            out.push_back(c);
+    }
+    return out;
+}
+
+std::string IntToBinStr(int32_t value, int digits)
+{
+    if (digits <= 0)
+        return {};
+    std::string out(static_cast<size_t>(digits), '0');
+    const int64_t v = value; // bits above 31 repeat the sign bit
+    for (int k = 0; k < digits; ++k) {
+        const int bit = k < 63 ? static_cast<int>((v >> k) & 1) : (v < 0 ? 1 : 0);
+        if (bit)
+            out[static_cast<size_t>(digits - 1 - k)] = '1';
+    }
+    return out;
+}
+
+int32_t BinStrToInt(std::string_view bits)
+{
+    uint32_t v = 0;
+    for (char c : bits)
+        v = (v << 1) | (c == '1' ? 1u : 0u);
+    return static_cast<int32_t>(v);
+}
+
+std::string GroupText(std::string_view text, int minLen, int groupSize, char separator)
+{
+    std::string padded;
+    if (minLen > 0 && static_cast<size_t>(minLen) > text.size())
+        padded.assign(static_cast<size_t>(minLen) - text.size(), '0');
+    padded.append(text);
+    if (groupSize <= 0 || padded.size() <= static_cast<size_t>(groupSize))
+        return padded;
+    const size_t g = static_cast<size_t>(groupSize);
+    const size_t len = padded.size();
+    std::string out;
+    out.reserve(len + len / g);
+    size_t first = len % g;
+    if (first == 0)
+        first = g;
+    out.append(padded, 0, first);
+    for (size_t i = first; i < len; i += g) {
+        out.push_back(separator);
+        out.append(padded, i, g);
+    }
+    return out;
+}
+
+std::string GroupDigits(std::string_view text, int groupSize, char separator)
+{
+    if (text.empty())
+        return {};
+    return GroupText(text, 0, groupSize, separator);
+}
+
+std::string PadWithZeros(std::string_view text, int width)
+{
+    if (text.empty())
+        return {};
+    return GroupText(text, width, 0, ' ');
+}
+
+std::string InsertSeparators(std::string_view text, int groupSize, char separator)
+{
+    if (text.empty())
+        return {};
+    if (groupSize <= 0 || text.size() <= static_cast<size_t>(groupSize))
+        return std::string(text);
+    const size_t g = static_cast<size_t>(groupSize);
+    const size_t n = text.size() / g;
+    std::string out;
+    out.reserve(text.size() + n);
+    for (size_t i = 0; i < n; ++i) {
+        out.append(text.substr(i * g, g));
+        out.push_back(separator);
+    }
+    out.append(text.substr(n * g));
+    return out;
+}
+
+void AppendCharRefs(std::string& out, std::string_view text)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        // Copy a run of letters and digits in one go.
+        const char* run = p;
+        while (p < end && IsAlnum(static_cast<unsigned char>(*p)))
+            ++p;
+        if (p != run)
+            out.append(run, static_cast<size_t>(p - run));
+        if (p < end) {
+            const CharRef& ref = kCharRefs[static_cast<unsigned char>(*p)];
+            out.append(ref.text, ref.len);
+            ++p;
+        }
+    }
+}
+
+std::string EncodeCharRefs(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    AppendCharRefs(out, text);
+    return out;
+}
+
+std::string DecodeCharRefs(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    const size_t n = text.size();
+    size_t i = 0; // 0-based position
+    while (i < n) {
+        const char c = text[i];
+        if (c != '&') {
+            if (c == '\0')
+                return out;
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        if (i + 2 >= n) // '&' among the last two characters
+            return out;
+        size_t j = i + 2; // the character after '&' stands for '#', skipped unread
+        bool hex = false;
+        if (text[j] == 'x') {
+            hex = true;
+            ++j;
+        }
+        // Collect until ';' or the last character (which is not collected).
+        uint32_t value = 0; // reduced modulo 256 while collecting
+        size_t digits = 0;
+        while (j + 1 < n && text[j] != ';') {
+            const char d = text[j];
+            unsigned v;
+            if (IsDecDigit(d))
+                v = static_cast<unsigned>(d - '0');
+            else if (hex && d >= 'A' && d <= 'F')
+                v = static_cast<unsigned>(d - 'A' + 10);
+            else if (hex && d >= 'a' && d <= 'f')
+                v = static_cast<unsigned>(d - 'a' + 10);
+            else
+                return out;
+            value = (value * (hex ? 16u : 10u) + v) % 256u;
+            ++digits;
+            ++j;
+        }
+        if (digits == 0) // fails IsHexString / IsIntegerString
+            return out;
+        if (value == 0)
+            return out;
+        out.push_back(static_cast<char>(static_cast<unsigned char>(value)));
+        i = j + 1; // skip the ';' (or the last character)
+    }
+    return out;
+}
+
+} // namespace GenRout
