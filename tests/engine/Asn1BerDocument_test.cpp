@@ -1,4 +1,211 @@
+// The result document, byte for byte.
+#include "Asn1Ber.h"
+
 #include <QtTest>
-class Placeholder : public QObject { Q_OBJECT };
-QTEST_APPLESS_MAIN(Placeholder)
+
+using namespace Asn1Ber;
+
+namespace {
+
+const char* const Statistics200 = "<TRELMARK_INFORMATION>\r\n<DECODER_STATISTICS>\r\n"
+                                  "<INPUT_DATA_LENGTH>%1</INPUT_DATA_LENGTH>\r\n"
+                                  "<ANALYZED_DATA_LENGTH>%2</ANALYZED_DATA_LENGTH>\r\n"
+                                  "<ERROR_CODE>200</ERROR_CODE>\r\n"
+                                  "<ERROR_DESCRIPTION>OK</ERROR_DESCRIPTION>\r\n"
+                                  "</DECODER_STATISTICS>\r\n</TRELMARK_INFORMATION>\r\n";
+
+// A whole document from its element lines (joined with CR LF) and its two lengths.
+QByteArray Document(const QStringList& elementLines, int input, int analysed) {
+    QString doc = "<ASN1_BER_DECODER>\r\n";
+    for (const QString& line : elementLines) doc += line + "\r\n";
+    doc += QString::fromLatin1(Statistics200).arg(input).arg(analysed);
+    doc += "</ASN1_BER_DECODER>\r\n";
+    return doc.toLatin1();
+}
+
+QByteArray Decode(const QByteArray& hex) {
+    std::string doc;
+    if (!DecodeAsn1Ber(hex.toStdString(), doc)) return "decoder failed";
+    return QByteArray::fromStdString(doc);
+}
+
+// Element lines of a document, without root and statistics lines; checks that start and
+// end tags balance on the way.
+int CountBalancedElements(const std::string& doc) {
+    int depth = 0, elements = 0;
+    size_t at = doc.find("\r\n") + 2;
+    const size_t end = doc.find("<TRELMARK_INFORMATION>");
+    while (at < end) {
+        const size_t eol = doc.find("\r\n", at);
+        const std::string_view line(doc.data() + at, eol - at);
+        if (line.starts_with("</")) {
+            --depth;
+        } else if (line.ends_with("\">")) {
+            ++depth;
+            ++elements;
+        } else {
+            ++elements;
+        }
+        if (depth < 0) return -1;
+        at = eol + 2;
+    }
+    return depth == 0 ? elements : -1;
+}
+
+std::string Repeat(std::string_view unit, size_t count) {
+    std::string s;
+    for (size_t i = 0; i < count; ++i) s += unit;
+    return s;
+}
+
+} // namespace
+
+class Asn1BerDocumentTest : public QObject {
+    Q_OBJECT
+private slots:
+    void workedExample();
+    void documents_data();
+    void documents();
+    void writerKeepsTagsBalancedWhateverTheLevels();
+    void absentListWritesNothing();
+    void deepNestingStaysBalanced();
+};
+
+void Asn1BerDocumentTest::workedExample() {
+    const QByteArray expected =
+        "<ASN1_BER_DECODER>\r\n"
+        "<UNIVERSAL_CONSTRUCTED_SEQUENCE pos=\"0.0\" datlen=\"3\" lenpos=\"1\" datpos=\"2\">\r\n"
+        "<UNIVERSAL_PRIMITIVE_INTEGER pos=\"2.0\" datlen=\"1\" lenpos=\"3\" datpos=\"4\" "
+        "dr=\"&#32;&#40;5&#41;\">05</UNIVERSAL_PRIMITIVE_INTEGER>\r\n"
+        "</UNIVERSAL_CONSTRUCTED_SEQUENCE>\r\n"
+        "<TRELMARK_INFORMATION>\r\n"
+        "<DECODER_STATISTICS>\r\n"
+        "<INPUT_DATA_LENGTH>5</INPUT_DATA_LENGTH>\r\n"
+        "<ANALYZED_DATA_LENGTH>5</ANALYZED_DATA_LENGTH>\r\n"
+        "<ERROR_CODE>200</ERROR_CODE>\r\n"
+        "<ERROR_DESCRIPTION>OK</ERROR_DESCRIPTION>\r\n"
+        "</DECODER_STATISTICS>\r\n"
+        "</TRELMARK_INFORMATION>\r\n"
+        "</ASN1_BER_DECODER>\r\n";
+    QCOMPARE(Decode("30 03 02 01 05"), expected);
+}
+
+void Asn1BerDocumentTest::documents_data() {
+    QTest::addColumn<QByteArray>("hex");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("input");
+    QTest::addColumn<int>("analysed");
+
+    const QString integer5 = "<UNIVERSAL_PRIMITIVE_INTEGER pos=\"2.0\" datlen=\"1\" lenpos=\"3\" "
+                             "datpos=\"4\" dr=\"&#32;&#40;5&#41;\">05</UNIVERSAL_PRIMITIVE_INTEGER>";
+    QTest::newRow("indefinite sequence")
+        << QByteArray("30 80 02 01 05 00 00")
+        << QStringList{"<UNIVERSAL_CONSTRUCTED_SEQUENCE pos=\"0.0\" datlen=\"0\" lenpos=\"1\" "
+                       "datpos=\"2\">",
+                       integer5, "</UNIVERSAL_CONSTRUCTED_SEQUENCE>"}
+        << 7 << 7;
+    QTest::newRow("null")
+        << QByteArray("05 00")
+        << QStringList{"<UNIVERSAL_PRIMITIVE_NULL pos=\"0.0\" datlen=\"0\" lenpos=\"1\" datpos=\"2\" "
+                       "dr=\"\"></UNIVERSAL_PRIMITIVE_NULL>"}
+        << 2 << 2;
+    QTest::newRow("octet string has no value text")
+        << QByteArray("04 02 41 42")
+        << QStringList{"<UNIVERSAL_PRIMITIVE_OCTETSTRING pos=\"0.0\" datlen=\"2\" lenpos=\"1\" "
+                       "datpos=\"2\">4142</UNIVERSAL_PRIMITIVE_OCTETSTRING>"}
+        << 4 << 4;
+    QTest::newRow("64 bit integer")
+        << QByteArray("02 08 0102030405060708")
+        << QStringList{"<UNIVERSAL_PRIMITIVE_INTEGER pos=\"0.0\" datlen=\"8\" lenpos=\"1\" "
+                       "datpos=\"2\" dr=\"&#40;64&#32;bit&#32;integer&#41;\">0102030405060708"
+                       "</UNIVERSAL_PRIMITIVE_INTEGER>"}
+        << 10 << 10;
+    QTest::newRow("context constructed holding a universal integer")
+        << QByteArray("A1 03 02 01 05")
+        << QStringList{"<CONTEXT_CONSTRUCTED_1 pos=\"0.0\" datlen=\"3\" lenpos=\"1\" datpos=\"2\">",
+                       integer5, "</CONTEXT_CONSTRUCTED_1>"}
+        << 5 << 5;
+    QTest::newRow("two top-level elements")
+        << QByteArray("02 01 05 02 01 06")
+        << QStringList{"<UNIVERSAL_PRIMITIVE_INTEGER pos=\"0.0\" datlen=\"1\" lenpos=\"1\" "
+                       "datpos=\"2\" dr=\"&#32;&#40;5&#41;\">05</UNIVERSAL_PRIMITIVE_INTEGER>",
+                       "<UNIVERSAL_PRIMITIVE_INTEGER pos=\"3.0\" datlen=\"1\" lenpos=\"4\" "
+                       "datpos=\"5\" dr=\"&#32;&#40;6&#41;\">06</UNIVERSAL_PRIMITIVE_INTEGER>"}
+        << 6 << 6;
+    QTest::newRow("no hex digits") << QByteArray("xyz - !?") << QStringList{} << 0 << 0;
+    QTest::newRow("truncated content")
+        << QByteArray("02 05 01 02")
+        << QStringList{"<UNIVERSAL_PRIMITIVE_INTEGER pos=\"0.0\" datlen=\"5\" lenpos=\"1\" "
+                       "datpos=\"2\" dr=\"&#32;&#40;258&#41;\">0102</UNIVERSAL_PRIMITIVE_INTEGER>"}
+        << 4 << 2;
+    QTest::newRow("application, private and high tags")
+        << QByteArray("45 00 DF 81 48 00 1E 00")
+        << QStringList{"<APPLICATION_PRIMITIVE_5 pos=\"0.0\" datlen=\"0\" lenpos=\"1\" "
+                       "datpos=\"2\"></APPLICATION_PRIMITIVE_5>",
+                       "<PRIVATE_PRIMITIVE_200 pos=\"2.0\" datlen=\"0\" lenpos=\"5\" "
+                       "datpos=\"6\"></PRIVATE_PRIMITIVE_200>",
+                       "<UNIVERSAL_PRIMITIVE_30 pos=\"6.0\" datlen=\"0\" lenpos=\"7\" "
+                       "datpos=\"8\"></UNIVERSAL_PRIMITIVE_30>"}
+        << 8 << 8;
+    QTest::newRow("universal tag 0 at top level")
+        << QByteArray("00 00")
+        << QStringList{"<UNIVERSAL_PRIMITIVE_0 pos=\"0.0\" datlen=\"0\" lenpos=\"1\" "
+                       "datpos=\"2\"></UNIVERSAL_PRIMITIVE_0>"}
+        << 2 << 2;
+    QTest::newRow("unclosed structures are closed at the end")
+        << QByteArray("30 80 31 05")
+        << QStringList{"<UNIVERSAL_CONSTRUCTED_SEQUENCE pos=\"0.0\" datlen=\"0\" lenpos=\"1\" "
+                       "datpos=\"2\">",
+                       "<UNIVERSAL_CONSTRUCTED_SET pos=\"2.0\" datlen=\"5\" lenpos=\"3\" "
+                       "datpos=\"4\">",
+                       "</UNIVERSAL_CONSTRUCTED_SET>", "</UNIVERSAL_CONSTRUCTED_SEQUENCE>"}
+        << 4 << 4;
+    QTest::newRow("printable string with punctuation")
+        << QByteArray("13 03 41 2D 7A")
+        << QStringList{"<UNIVERSAL_PRIMITIVE_PRINTABLE_STRING pos=\"0.0\" datlen=\"3\" "
+                       "lenpos=\"1\" datpos=\"2\" dr=\"&#32;&#40;A&#45;z&#41;\">412D7A"
+                       "</UNIVERSAL_PRIMITIVE_PRINTABLE_STRING>"}
+        << 5 << 5;
+}
+
+void Asn1BerDocumentTest::documents() {
+    QFETCH(QByteArray, hex);
+    QFETCH(QStringList, lines);
+    QFETCH(int, input);
+    QFETCH(int, analysed);
+    QCOMPARE(Decode(hex), Document(lines, input, analysed));
+}
+
+void Asn1BerDocumentTest::writerKeepsTagsBalancedWhateverTheLevels() {
+    std::vector<OutputList> list(3);
+    list[0].TagForm = 1;
+    list[0].TagNumber = 16;
+    list[1].TagForm = 1;
+    list[1].TagNumber = 17;
+    list[1].Level = 5; // deeper than anything open: written at the current depth
+    list[2].TagNumber = 5;
+    list[2].Level = 0;
+    SetDecoderStatus("200 OK");
+    std::string doc;
+    QVERIFY(WriteResultDocument(&list, {3, 3}, doc));
+    QCOMPARE(CountBalancedElements(doc), 3);
+    QVERIFY(doc.find("</UNIVERSAL_CONSTRUCTED_SET>\r\n</UNIVERSAL_CONSTRUCTED_SEQUENCE>\r\n"
+                     "<UNIVERSAL_PRIMITIVE_NULL") != std::string::npos);
+}
+
+void Asn1BerDocumentTest::absentListWritesNothing() {
+    std::string doc = "unchanged";
+    QVERIFY(!WriteResultDocument(nullptr, {}, doc));
+    QCOMPARE(doc, std::string("unchanged"));
+}
+
+void Asn1BerDocumentTest::deepNestingStaysBalanced() {
+    const size_t depth = 100000;
+    std::string doc;
+    QVERIFY(DecodeAsn1Ber(Repeat("3080", depth) + "0500" + Repeat("0000", depth), doc));
+    QCOMPARE(CountBalancedElements(doc), int(depth + 1));
+    QVERIFY(doc.find("<ANALYZED_DATA_LENGTH>400002<") != std::string::npos);
+}
+
+QTEST_APPLESS_MAIN(Asn1BerDocumentTest)
 #include "Asn1BerDocument_test.moc"

@@ -1,0 +1,66 @@
+// Memory running out at any point of a decode: a complete document or none at all.
+#include "Asn1Ber.h"
+
+#include <QtTest>
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+long AllocationsUntilFailure = -1; // < 0: never fail
+}
+
+void* operator new(std::size_t size) {
+    if (AllocationsUntilFailure == 0) {
+        AllocationsUntilFailure = -1;
+        throw std::bad_alloc();
+    }
+    if (AllocationsUntilFailure > 0) --AllocationsUntilFailure;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+class Asn1BerAllocTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyFailurePointGivesWholeDocumentOrNone();
+};
+
+void Asn1BerAllocTest::everyFailurePointGivesWholeDocumentOrNone() {
+    const std::string input = "30 80 A0 03 02 01 05 13 02 41 42 30 03 06 01 2A 00 00";
+    std::string normal;
+    QVERIFY(Asn1Ber::DecodeAsn1Ber(input, normal));
+
+    bool sawGeneralError = false, sawNoDocument = false;
+    for (long k = 0; k < 200; ++k) {
+        std::string doc = "unchanged";
+        AllocationsUntilFailure = k;
+        const bool ok = Asn1Ber::DecodeAsn1Ber(input, doc);
+        const bool failureHappened = AllocationsUntilFailure < 0;
+        AllocationsUntilFailure = -1;
+        if (!failureHappened) {
+            QCOMPARE(ok, true);
+            QCOMPARE(doc, normal);
+            break;
+        }
+        if (!ok) {
+            QCOMPARE(doc, std::string("unchanged"));
+            sawNoDocument = true;
+            continue;
+        }
+        QVERIFY(doc.starts_with("<ASN1_BER_DECODER>\r\n"));
+        QVERIFY(doc.ends_with("</ASN1_BER_DECODER>\r\n"));
+        if (doc.find("<ERROR_CODE>601</ERROR_CODE>\r\n<ERROR_DESCRIPTION>General Error<") !=
+            std::string::npos)
+            sawGeneralError = true;
+        else
+            QCOMPARE(doc, normal);
+    }
+    QVERIFY(sawGeneralError);
+    QVERIFY(sawNoDocument);
+}
+
+QTEST_APPLESS_MAIN(Asn1BerAllocTest)
+#include "Asn1BerAlloc_test.moc"
