@@ -1,0 +1,149 @@
+// asn1ber: the decoder and the single-value conversion for scripts and large inputs.
+#include "Asn1Ber.h"
+#include "InputFormats.h"
+#include "ValueConvert.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+const char* const Usage =
+    "Usage: asn1ber decode [--from hex|der|pem] [FILE|-]\n"
+    "       asn1ber convert TYPE [FILE|-]\n"
+    "       asn1ber --help | --version\n"
+    "\n"
+    "decode   writes the decoder result document of a BER/DER PDU to standard output.\n"
+    "         hex (default): any text, only its hex digits count; der: raw octets;\n"
+    "         pem: base64 between BEGIN/END lines (or the whole input).\n"
+    "convert  converts one primitive value given as hex content octets.\n"
+    "         TYPE: boolean, integer, bitstring, objectid, charset, utctime, gentime\n"
+    "FILE defaults to standard input, as does '-'.\n";
+
+constexpr int ExitOk = 0, ExitDecoderError = 1, ExitUsage = 2, ExitInput = 2;
+
+int UsageError(const std::string& why) {
+    std::fprintf(stderr, "asn1ber: %s\n%s", why.c_str(), Usage);
+    return ExitUsage;
+}
+
+struct Input {
+    std::string Name; // as shown in messages
+    std::string Bytes;
+};
+
+std::optional<Input> ReadAll(const std::string& path) {
+    const bool stdIn = path.empty() || path == "-";
+    Input in{stdIn ? std::string("standard input") : path, {}};
+    std::FILE* f = stdIn ? stdin : std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        std::fprintf(stderr, "asn1ber: cannot read '%s': %s\n", path.c_str(), std::strerror(errno));
+        return std::nullopt;
+    }
+    std::vector<char> buf(1 << 16);
+    size_t got;
+    while ((got = std::fread(buf.data(), 1, buf.size(), f)) > 0) in.Bytes.append(buf.data(), got);
+    const bool failed = std::ferror(f) != 0;
+    const int err = errno;
+    if (!stdIn) std::fclose(f);
+    if (failed) {
+        std::fprintf(stderr, "asn1ber: cannot read '%s': %s\n", in.Name.c_str(), std::strerror(err));
+        return std::nullopt;
+    }
+    return in;
+}
+
+bool WriteAll(std::string_view text) {
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+           std::fflush(stdout) == 0;
+}
+
+// The hex text that the decoder gets for the input in the given form.
+std::optional<std::string> HexFor(const Input& in, const std::string& form) {
+    if (form == "hex") return in.Bytes;
+    if (form == "der") return Asn1Cli::OctetsToHex(in.Bytes);
+    std::string problem;
+    auto octets = Asn1Cli::PemToOctets(in.Bytes, problem);
+    if (!octets) {
+        std::fprintf(stderr, "asn1ber: '%s' is not valid PEM: %s\n", in.Name.c_str(),
+                     problem.c_str());
+        return std::nullopt;
+    }
+    return Asn1Cli::OctetsToHex(*octets);
+}
+
+int Decode(const std::vector<std::string>& args) {
+    std::string form = "hex", file;
+    bool haveFile = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--from" && i + 1 < args.size()) {
+            form = args[++i];
+        } else if (a.starts_with("--from=")) {
+            form = a.substr(7);
+        } else if ((a.starts_with("-") && a != "-") || haveFile) {
+            return UsageError("unexpected argument '" + a + "'");
+        } else {
+            file = a;
+            haveFile = true;
+        }
+    }
+    if (form != "hex" && form != "der" && form != "pem")
+        return UsageError("unknown input form '" + form + "'");
+    const auto in = ReadAll(file);
+    if (!in) return ExitInput;
+    const auto hex = HexFor(*in, form);
+    if (!hex) return ExitInput;
+    std::string document;
+    if (!Asn1Ber::DecodeAsn1Ber(*hex, document)) {
+        std::fputs("ASN.1 Decoder Error\n", stderr);
+        return ExitDecoderError;
+    }
+    return WriteAll(document) ? ExitOk : ExitInput;
+}
+
+int ValueTypeOf(const std::string& name) {
+    static const char* const names[] = {"boolean", "integer", "bitstring", "objectid",
+                                        "charset", "utctime", "gentime"};
+    for (int t = 0; t < 7; ++t)
+        if (name == names[t]) return t;
+    return -1;
+}
+
+int Convert(const std::vector<std::string>& args) {
+    if (args.empty()) return UsageError("convert needs a TYPE");
+    const int type = ValueTypeOf(args[0]);
+    if (type < 0) return UsageError("unknown value type '" + args[0] + "'");
+    if (args.size() > 2 || (args.size() == 2 && args[1].starts_with("-") && args[1] != "-"))
+        return UsageError("unexpected argument '" + args.back() + "'");
+    const auto in = ReadAll(args.size() == 2 ? args[1] : std::string());
+    if (!in) return ExitInput;
+    const auto text = Asn1Ber::ConvertValue(in->Bytes, type);
+    if (!text) return ExitOk;
+    return WriteAll(Asn1Cli::Latin1ToUtf8(*text) + "\n") ? ExitOk : ExitInput;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return UsageError("no command given");
+    const std::string command = args[0];
+    args.erase(args.begin());
+    if (command == "--help" || command == "-h") {
+        std::fputs(Usage, stdout);
+        return ExitOk;
+    }
+    if (command == "--version") {
+        std::printf("asn1ber %s\n", ASN1BER_VERSION);
+        return ExitOk;
+    }
+    if (command == "decode") return Decode(args);
+    if (command == "convert") return Convert(args);
+    return UsageError("unknown command '" + command + "'");
+}
