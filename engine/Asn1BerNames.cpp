@@ -1,4 +1,4 @@
-// Asn1Ber names: classes, forms and universal types (Part 1.4).
+// Asn1Ber names: classes, forms and universal types.
 #include "Asn1Ber.h"
 
 #include <string>

@@ -1,5 +1,5 @@
 // Asn1Ber value texts: the interpretation of universal primitive elements and the seven
-// single-value decoders (Part 1.4). The internal Append* routines write straight into
+// single-value decoders. The internal Append* routines write straight into
 // the caller's text so that the document writer builds no temporary strings.
 #include "Asn1Ber.h"
 #include "GenRout.h"

@@ -1,4 +1,4 @@
-// GenRout: small pure text helpers (Part 1.1).
+// GenRout: small pure text helpers.
 #include "GenRout.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-// ValueConvert: the single-value conversion of the value page (Part 2.3).
+// ValueConvert: the single-value conversion of the value page.
 #include "ValueConvert.h"
 
 #include "Asn1Ber.h"

@@ -1,4 +1,4 @@
-// Tests of the names, value texts and single-value decoders of Part 1.4.
+// Tests of the names, value texts and single-value decoders of universal types.
 #include <QtTest>
 
 #include "Asn1Ber.h"

@@ -1,4 +1,4 @@
-// Tests of the GenRout text helpers (Part 1.1).
+// Tests of the GenRout text helpers.
 #include <QtTest>
 
 #include "GenRout.h"

@@ -1,4 +1,4 @@
-// Tests of ConvertValue and HexToSignedDecimal (Part 2.3).
+// Tests of ConvertValue and HexToSignedDecimal.
 #include <QtTest>
 
 #include "ValueConvert.h"
