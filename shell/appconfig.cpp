@@ -1,0 +1,128 @@
+#include "appconfig.h"
+
+#include "appfolders.h"
+#include "inifile.h"
+
+#include <array>
+#include <optional>
+#include <variant>
+
+TAppSettings AppSettings;
+
+namespace {
+
+using TField = std::variant<bool TAppSettings::*, qint32 TAppSettings::*, QString TAppSettings::*>;
+
+struct TKey {
+  const char* Section;
+  const char* Name;
+  TField Field;
+};
+
+// The keys in reading order.
+const std::array<TKey, 29> Keys{{
+    {"Main", "ResultDir", &TAppSettings::ResultDir},
+    {"Main", "NewResultWnd", &TAppSettings::NewResultWnd},
+    {"Main", "DelTemp", &TAppSettings::DelTemp},
+    {"Main", "PreProcPid", &TAppSettings::PreProcPid},
+    {"Main", "ProtocolPid", &TAppSettings::ProtocolPid},
+    {"Main", "TreeInit", &TAppSettings::TreeInit},
+    {"Main", "ProtocoSid", &TAppSettings::ProtocoSid},
+    {"DR_General", "Pos", &TAppSettings::Pos},
+    {"DR_General", "Len", &TAppSettings::Len},
+    {"DR_General", "No", &TAppSettings::No},
+    {"DR_General", "Description", &TAppSettings::Description},
+    {"DR_General", "SaveInput", &TAppSettings::SaveInput},
+    {"DR_General", "IniTree", &TAppSettings::IniTree},
+    {"DR_General", "IniThreshold", &TAppSettings::IniThreshold},
+    {"DR_General", "SmallFont", &TAppSettings::SmallFont},
+    {"DR_General", "Root", &TAppSettings::Root},
+    {"DR_General", "Images", &TAppSettings::Images},
+    {"DR_Input", "InputFront", &TAppSettings::InputFront},
+    {"DR_Input", "HexMode", &TAppSettings::HexMode},
+    {"DR_Input", "ShowAscii", &TAppSettings::ShowAscii},
+    {"DR_Filter", "IniFilter", &TAppSettings::IniFilter},
+    {"DR_Filter", "FilterFile", &TAppSettings::FilterFile},
+    {"DR_Filter", "OnlyFilemode", &TAppSettings::OnlyFilemode},
+    {"DR_Docking", "IniInput", &TAppSettings::IniInput},
+    {"DR_Docking", "IniInfo", &TAppSettings::IniInfo},
+    {"DR_Docking", "IniValue", &TAppSettings::IniValue},
+    {"DR_Docking", "IniDisp", &TAppSettings::IniDisp},
+    {"ASN1", "MaxPDULength", &TAppSettings::MaxPDULength},
+    {"General", "AutoUpdate", &TAppSettings::AutoUpdate},
+}};
+
+// The writing order differs from the reading order within "DR_General":
+// Pos, SaveInput, No, Description, Len, SmallFont, Root, Images, IniTree, IniThreshold.
+constexpr std::array<int, 29> WriteOrder{0,  1,  2,  3,  4,  5,  6,  7,  11, 9,  10, 8,  14, 15, 16,
+                                         12, 13, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
+
+// Booleans: true only when the value begins with "1"; empty gives the default.
+bool ReadBool(const std::optional<QString>& value, bool fallback) {
+  if (!value || value->isEmpty()) return fallback;
+  return value->startsWith(QLatin1Char('1'));
+}
+
+// Integers: a decimal 32-bit number, else the default.
+qint32 ReadInt(const std::optional<QString>& value, qint32 fallback) {
+  if (!value) return fallback;
+  bool ok = false;
+  const qint32 number = value->toInt(&ok, 10);
+  return ok ? number : fallback;
+}
+
+QString ReadText(const std::optional<QString>& value, const QString& fallback) {
+  return value ? *value : fallback;
+}
+
+void ReadKey(const TIniText& ini, const TKey& key, TAppSettings& settings) {
+  const std::optional<QString> value = ini.Value(QLatin1String(key.Section), QLatin1String(key.Name));
+  std::visit(
+      [&](auto field) {
+        using T = std::remove_reference_t<decltype(settings.*field)>;
+        if constexpr (std::is_same_v<T, bool>)
+          settings.*field = ReadBool(value, settings.*field);
+        else if constexpr (std::is_same_v<T, qint32>)
+          settings.*field = ReadInt(value, settings.*field);
+        else
+          settings.*field = ReadText(value, settings.*field);
+      },
+      key.Field);
+}
+
+void WriteKey(TIniText& ini, const TKey& key, const TAppSettings& settings) {
+  QString text;
+  std::visit(
+      [&](auto field) {
+        using T = std::remove_cvref_t<decltype(settings.*field)>;
+        if constexpr (std::is_same_v<T, bool>)
+          text = settings.*field ? QStringLiteral("1") : QStringLiteral("0");
+        else if constexpr (std::is_same_v<T, qint32>)
+          text = QString::number(settings.*field);
+        else
+          text = settings.*field;
+      },
+      key.Field);
+  ini.SetValue(QLatin1String(key.Section), QLatin1String(key.Name), text);
+}
+
+} // namespace
+
+void ReadConfiguration() {
+  TAppSettings settings;
+  settings.ResultDir = DefaultResultFolder;
+  TIniText ini;
+  if (ini.LoadFile(ConfigFilePath))
+    for (const TKey& key : Keys) ReadKey(ini, key, settings);
+  AppSettings = settings;
+  if (AppSettings.DelTemp) ClearTempFolder();
+}
+
+bool WriteConfiguration() {
+  TIniText ini;
+  // A file that exists but cannot be read is not overwritten: that would
+  // lose the keys of other programs in it.
+  if (!ini.LoadFile(ConfigFilePath)) return false;
+  for (int index : WriteOrder) WriteKey(ini, Keys[static_cast<size_t>(index)], AppSettings);
+  return ini.SaveFile(ConfigFilePath);
+}

@@ -1,0 +1,57 @@
+// appconfig: AppSettings and the configuration file "qelvan.ini".
+#pragma once
+
+#include <QString>
+
+// One value per key of the configuration file; read directly by the windows.
+struct TAppSettings {
+  // "Main"
+  QString ResultDir; // defaults to DefaultResultFolder when the key is missing
+  bool NewResultWnd = true;
+  bool DelTemp = true;
+  QString PreProcPid = QStringLiteral("0");
+  QString ProtocolPid = QStringLiteral("0");
+  bool TreeInit = true;
+  qint32 ProtocoSid = 0;
+  // "DR_General"
+  bool Pos = true;
+  bool Len = true;
+  bool No = true;
+  bool Description = true;
+  bool SaveInput = true;
+  bool IniTree = true;
+  qint32 IniThreshold = 500;
+  bool SmallFont = false;
+  bool Root = true;
+  bool Images = true;
+  // "DR_Input"
+  bool InputFront = true;
+  bool HexMode = false;
+  bool ShowAscii = true;
+  // "DR_Filter"
+  bool IniFilter = false;
+  QString FilterFile;
+  bool OnlyFilemode = true;
+  // "DR_Docking"
+  bool IniInput = true;
+  bool IniInfo = true;
+  bool IniValue = true;
+  bool IniDisp = true;
+  // "ASN1"
+  qint32 MaxPDULength = 2000;
+  // "General"
+  bool AutoUpdate = false;
+
+  bool operator==(const TAppSettings&) const = default;
+};
+
+extern TAppSettings AppSettings;
+
+// Loads every key from ConfigFilePath into AppSettings (defaults for what is
+// missing or unreadable), then empties TempFolder when DelTemp is on.
+void ReadConfiguration();
+
+// Writes every key of AppSettings to ConfigFilePath, keeping whatever else the
+// file holds. false when the file could not be written; the caller shows
+// "Ini-File could not be written !".
+bool WriteConfiguration();
