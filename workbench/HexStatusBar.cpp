@@ -1,0 +1,61 @@
+#include "HexStatusBar.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::array<int, THexStatusBar::PanelCount> PanelWidths = {30, 30, 33, 35, 28, 65, 45, 20, 30, 50, 50};
+
+} // namespace
+
+THexStatusBar::THexStatusBar(QWidget* parent) : QWidget(parent)
+{
+    setAutoFillBackground(true);
+}
+
+void THexStatusBar::SetPanelText(int index, const QString& text)
+{
+    if (index < 0 || index >= PanelCount || Texts[index] == text)
+        return;
+    Texts[index] = text;
+    update(PanelRect(index));
+}
+
+QString THexStatusBar::PanelText(int index) const
+{
+    return (index >= 0 && index < PanelCount) ? Texts[index] : QString();
+}
+
+QRect THexStatusBar::PanelRect(int index) const
+{
+    int left = 0;
+    for (int i = 0; i < index && i < PanelCount; ++i)
+        left += PanelWidths[i];
+    const QRect outer(left, 0, PanelWidths[std::clamp(index, 0, PanelCount - 1)], height());
+    return IsValuePanel(index) ? outer.adjusted(1, 1, -1, -1) : outer;
+}
+
+void THexStatusBar::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    for (int i = 0; i < PanelCount - 1; ++i) {
+        const QRect inner = PanelRect(i);
+        if (IsValuePanel(i)) {
+            const QRect outer = inner.adjusted(-1, -1, 1, 1);
+            painter.setPen(QColor(128, 128, 128));
+            painter.drawLine(outer.topLeft(), outer.topRight());
+            painter.drawLine(outer.topLeft(), outer.bottomLeft());
+            painter.setPen(Qt::white);
+            painter.drawLine(outer.bottomLeft(), outer.bottomRight());
+            painter.drawLine(outer.topRight(), outer.bottomRight());
+        }
+        if (DrawPanel) {
+            painter.save();
+            painter.setClipRect(inner);
+            DrawPanel(painter, i, inner);
+            painter.restore();
+        }
+    }
+}

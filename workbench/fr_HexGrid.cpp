@@ -1,0 +1,441 @@
+#include "fr_HexGrid.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int ToolBarHeight = 29;
+constexpr int StatusBarHeight = 19;
+
+QFont GridFont()
+{
+    QFont font = QFontDatabase::families().contains(QStringLiteral("Courier New"))
+                     ? QFont(QStringLiteral("Courier New"))
+                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(9);
+    font.setBold(false);
+    font.setItalic(false);
+    return font;
+}
+
+// The button pictures: a short text or, for Copy, two overlapping sheets.
+QIcon ToolIcon(const QString& text)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(0, 0, 128));
+    if (text.isEmpty()) {
+        painter.setBrush(Qt::white);
+        painter.drawRect(1, 1, 9, 10);
+        painter.drawRect(5, 4, 9, 10);
+    } else {
+        QFont font = QApplication::font();
+        font.setPixelSize(text.size() > 1 ? 9 : 12);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(pixmap.rect(), Qt::AlignCenter, text);
+    }
+    return QIcon(pixmap);
+}
+
+QToolButton* MakeButton(QWidget* parent, const QString& name, const QString& hint, const QString& picture,
+                        bool checkable)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setIcon(ToolIcon(picture));
+    button->setCheckable(checkable);
+    button->setAutoRaise(true);
+    button->setFixedSize(24, 23);
+    button->setEnabled(false);
+    return button;
+}
+
+QFrame* MakeSeparator(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setFixedWidth(8);
+    return line;
+}
+
+QColor ToQColor(THexColor color)
+{
+    return QColor(color.R, color.G, color.B);
+}
+
+} // namespace
+
+THexGrid_Frame::THexGrid_Frame(QWidget* parent) : QFrame(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    BuildToolBar();
+    layout->addWidget(ToolBar1);
+
+    HexGrid = new THexGridView(*this, *this, this);
+    HexGrid->setObjectName(QStringLiteral("HexGrid"));
+    const QFont font = GridFont();
+    HexGrid->SetGridFont(font);
+    AsciiCharWidth = QFontMetrics(font).horizontalAdvance(QLatin1Char('W'));
+    HexGrid->hide();
+    layout->addWidget(HexGrid, 1);
+
+    BuildStatusBar();
+    layout->addWidget(Hex_StatusBar);
+
+    SendNotifyTimer = new QTimer(this);
+    SendNotifyTimer->setObjectName(QStringLiteral("SendNotifyTimer"));
+    SendNotifyTimer->setInterval(100);
+    SendNotifyTimer->setSingleShot(true);
+    connect(SendNotifyTimer, &QTimer::timeout, this, &THexGrid_Frame::SendNotifyTimerTimer);
+}
+
+void THexGrid_Frame::BuildToolBar()
+{
+    ToolBar1 = new QFrame(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    ToolBar1->setFixedHeight(0);
+    auto* row = new QHBoxLayout(ToolBar1);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(0);
+    Dec_TB = MakeButton(ToolBar1, QStringLiteral("Dec_TB"), QStringLiteral("Decimal"), QStringLiteral("10"), true);
+    Hex_TB = MakeButton(ToolBar1, QStringLiteral("Hex_TB"), QStringLiteral("Hex"), QStringLiteral("16"), true);
+    Ascii_TB = MakeButton(ToolBar1, QStringLiteral("Ascii_TB"), QStringLiteral("ASCII"), QStringLiteral("A"), true);
+    Copy_TB = MakeButton(ToolBar1, QStringLiteral("Copy_TB"), QStringLiteral("Copy Data"), QString(), false);
+    row->addWidget(MakeSeparator(ToolBar1));
+    row->addWidget(Dec_TB);
+    row->addWidget(Hex_TB);
+    row->addWidget(Ascii_TB);
+    row->addWidget(MakeSeparator(ToolBar1));
+    row->addWidget(Copy_TB);
+    row->addStretch(1);
+    connect(Dec_TB, &QToolButton::clicked, this, &THexGrid_Frame::Dec_TBClick);
+    connect(Hex_TB, &QToolButton::clicked, this, &THexGrid_Frame::Hex_TBClick);
+    connect(Ascii_TB, &QToolButton::clicked, this, &THexGrid_Frame::Ascii_TBClick);
+    connect(Copy_TB, &QToolButton::clicked, this, &THexGrid_Frame::Copy_TBClick);
+}
+
+void THexGrid_Frame::BuildStatusBar()
+{
+    Hex_StatusBar = new THexStatusBar(this);
+    Hex_StatusBar->setObjectName(QStringLiteral("Hex_StatusBar"));
+    Hex_StatusBar->setFixedHeight(0);
+    const char* labels[] = {" Hex", " Dec", " Bin", " ASCII", " Len"};
+    for (int i = 0; i < 5; ++i)
+        Hex_StatusBar->SetPanelText(2 * i, QString::fromLatin1(labels[i]));
+}
+
+void THexGrid_Frame::LoadGrid()
+{
+    HexGrid->show();
+    ToolBar1->setFixedHeight(ToolBarHeight);
+    for (QToolButton* button : {Dec_TB, Hex_TB, Ascii_TB, Copy_TB})
+        button->setEnabled(true);
+    Hex_StatusBar->setFixedHeight(StatusBarHeight);
+    CleanHexData();
+    Ascii_TB->setChecked(ShowAscii);
+    SegmentMode = false;
+    SetBytesPerRow((BytesPerRow == 10 || BytesPerRow == 16) ? BytesPerRow : 10);
+    RequestSegmentMode();
+    Hex_StatusBar->DrawPanel = [this](QPainter& painter, int index, const QRect& rect) {
+        Hex_StatusBarDrawPanel(painter, index, rect);
+    };
+    Hex_StatusBar->update();
+    ClearRange();
+    Copy_TB->setVisible(SelectionEnabled);
+    Repaint();
+    UpdateStatusBar();
+}
+
+void THexGrid_Frame::SetBytesPerRow(int32_t n)
+{
+    THexGridLogic::SetBytesPerRow(n);
+    Hex_TB->setChecked(BytesPerRow == 16);
+    Dec_TB->setChecked(BytesPerRow != 16);
+    HexGrid->Relayout();
+}
+
+void THexGrid_Frame::LayoutGrid()
+{
+    THexGridLogic::LayoutGrid();
+    HexGrid->Relayout();
+}
+
+// Switches the row width and keeps the cursor on its byte.
+void THexGrid_Frame::SetWidth(int32_t n, QToolButton* button)
+{
+    if (BytesPerRow == n) {
+        button->setChecked(true);
+        return;
+    }
+    SetBytesPerRow(n);
+    PlaceCursorOnByte(CursorIndex);
+    HexGrid->ShowCursor();
+    Repaint();
+    UpdateStatusBar();
+    NotifyLayout();
+}
+
+void THexGrid_Frame::SetDecimal()
+{
+    SetWidth(10, Dec_TB);
+}
+
+void THexGrid_Frame::SetHexadecimal()
+{
+    SetWidth(16, Hex_TB);
+}
+
+void THexGrid_Frame::SetAsciiColumn(bool on)
+{
+    const int32_t row = CursorRow;
+    const int32_t col = CursorCol;
+    ShowAscii = on;
+    Ascii_TB->setChecked(on);
+    LayoutGrid();
+    Repaint();
+    NotifyLayout();
+    SetCursor(col, row);
+}
+
+void THexGrid_Frame::Dec_TBClick()
+{
+    SetDecimal();
+}
+
+void THexGrid_Frame::Hex_TBClick()
+{
+    SetHexadecimal();
+}
+
+void THexGrid_Frame::Ascii_TBClick()
+{
+    SetAsciiColumn(Ascii_TB->isChecked());
+}
+
+void THexGrid_Frame::UpdateStatusBar()
+{
+    if (!HasCursorCell())
+        return;
+    CellText = CellTextAt(CursorCol, CursorRow);
+    const std::array<std::string, 5> values = StatusValues();
+    for (int i = 0; i < 5; ++i)
+        Hex_StatusBar->SetPanelText(2 * i + 1, QString::fromLatin1(values[i].data(),
+                                                                   static_cast<qsizetype>(values[i].size())));
+}
+
+void THexGrid_Frame::Hex_StatusBarDrawPanel(QPainter& painter, int index, const QRect& rect)
+{
+    QFont font = QApplication::font();
+    font.setPointSize(8);
+    painter.setFont(font);
+    painter.setPen(ToQColor(HexGridColors::Navy));
+    if (THexStatusBar::IsValuePanel(index))
+        painter.fillRect(rect, ToQColor(HexGridColors::ValuePanel));
+    painter.drawText(rect.left() + 1, rect.top() + 1 + QFontMetrics(font).ascent(), Hex_StatusBar->PanelText(index));
+}
+
+void THexGrid_Frame::Repaint()
+{
+    HexGrid->viewport()->update();
+}
+
+bool THexGrid_Frame::GridShown() const
+{
+    return HexGrid->isVisibleTo(this);
+}
+
+void THexGrid_Frame::NotifyPosition(int32_t index)
+{
+    if (!NotifyEnabled)
+        return;
+    SendHexGridMsg(NotifyWnd, hgPosition, index);
+    RequestSegmentMode();
+}
+
+void THexGrid_Frame::RequestSegmentMode()
+{
+    if (NotifyEnabled)
+        SendHexGridMsg(NotifyWnd, hgSegments, 0);
+}
+
+void THexGrid_Frame::NotifyLayout()
+{
+    SendHexGridMsg(NotifyWnd, hgLayout, BytesPerRow);
+}
+
+void THexGrid_Frame::customEvent(QEvent* event)
+{
+    if (event->type() == static_cast<QEvent::Type>(HexGridMsg))
+        HexGridMessage(*static_cast<THexGridEvent*>(event));
+}
+
+void THexGrid_Frame::HexGridMessage(const THexGridEvent& message)
+{
+    switch (message.SubCode()) {
+    case hgPosition:
+        GoToByte(static_cast<int32_t>(static_cast<uint32_t>(message.LParam)), (message.HighWord() & 0xFF) != 0);
+        break;
+    case hgHighlight:
+        SetHighlight(static_cast<uint16_t>(message.HighWord()), static_cast<uint16_t>(message.LParam >> 16),
+                     static_cast<uint16_t>(message.LParam));
+        break;
+    case hgSegments:
+        SetSegmentMode(message.LParam == 1);
+        break;
+    default:
+        break;
+    }
+}
+
+// The owner's answer to the segment request arrives before the request
+// returns, so the segment setting is in place before the range moves.
+void THexGrid_Frame::GoToByte(int32_t index, bool moveCursor)
+{
+    RequestSegmentMode();
+    const bool move = moveCursor && GridShown();
+    HexGrid->UpdateCell(CursorCol, CursorRow);
+    THexGridLogic::GoToByte(index, move);
+    if (!move)
+        return;
+    HexGrid->UpdateCell(CursorCol, CursorRow);
+    HexGrid->ShowCursor();
+    UpdateStatusBar();
+}
+
+void THexGrid_Frame::SetHighlight(uint16_t flags, uint16_t secondLen, uint16_t totalLen)
+{
+    THexGridLogic::SetHighlight(flags, secondLen, totalLen);
+    if (GridShown())
+        Repaint();
+    UpdateStatusBar();
+}
+
+void THexGrid_Frame::SetSegmentMode(bool on)
+{
+    if (!THexGridLogic::SetSegmentMode(on))
+        return;
+    if (GridShown())
+        Repaint();
+    UpdateStatusBar();
+}
+
+// The owner's handling of the notification may run further events; the grid
+// takes no input until it is done.
+void THexGrid_Frame::AfterInteraction()
+{
+    HexGrid->SetInputBlocked(true);
+    if (NotifyPending && HasCursorCell())
+        NotifyPosition(static_cast<int32_t>(CursorByte()));
+    NotifyPending = false;
+    HexGrid->SetInputBlocked(false);
+    HexGrid->setFocus();
+}
+
+void THexGrid_Frame::SendNotifyTimerTimer()
+{
+    SendNotifyTimer->stop();
+    NotifyPending = true;
+    if (HasCursorCell())
+        NotifyPosition(static_cast<int32_t>(CursorByte()));
+}
+
+void THexGrid_Frame::Copy_TBClick()
+{
+    const std::string digits = CopyText();
+    QApplication::clipboard()->setText(QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size())));
+}
+
+void THexGrid_Frame::ClearRangeShown()
+{
+    if (ClearRange())
+        Repaint();
+}
+
+bool THexGrid_Frame::HexGridKeyDown(int key)
+{
+    if (key == Qt::Key_Escape) {
+        ClearRangeShown();
+        return false;
+    }
+    const int32_t lastRow = RowCount() - 1;
+    if (key == Qt::Key_Right && CursorCol == Width() && CursorRow < lastRow) {
+        HexGrid->MoveCursorTo(1, CursorRow + 1);
+        return true;
+    }
+    if (key == Qt::Key_Left && CursorCol == 1 && CursorRow > 1) {
+        HexGrid->MoveCursorTo(Width(), CursorRow - 1);
+        return true;
+    }
+    return false;
+}
+
+void THexGrid_Frame::HexGridKeyUp()
+{
+    NotifyPending = true;
+    AfterInteraction();
+}
+
+// The cursor never stands in the ASCII column. A pending notification reports
+// the cell being left.
+bool THexGrid_Frame::HexGridSelectCell(int32_t col, int32_t row)
+{
+    (void)row;
+    if (IsAsciiCol(col))
+        return false;
+    if (NotifyPending && HasCursorCell())
+        NotifyPosition(static_cast<int32_t>(CursorByte()));
+    NotifyPending = false;
+    return true;
+}
+
+void THexGrid_Frame::HexGridCursorMoved()
+{
+    UpdateStatusBar();
+}
+
+void THexGrid_Frame::HexGridMouseUp(Qt::MouseButton button, int32_t col, int32_t row)
+{
+    if (button == Qt::LeftButton) {
+        ClearRangeShown();
+        NotifyPending = true;
+        AfterInteraction();
+        return;
+    }
+    if (button != Qt::RightButton || !SelectionEnabled || !IsDataCol(col) || row < 1 || row >= RowCount())
+        return;
+    HexGrid->MoveCursorTo(col, row);
+    MarkRangeCell(col, row);
+    Repaint();
+    UpdateStatusBar();
+}
+
+void THexGrid_Frame::HexGridClick()
+{
+    AfterInteraction();
+}
+
+void THexGrid_Frame::HexGridMouseWheelDown()
+{
+    if (!SendNotifyTimer->isActive())
+        SendNotifyTimer->start();
+}
+
+void THexGrid_Frame::HexGridMouseWheelUp()
+{
+    if (!SendNotifyTimer->isActive())
+        SendNotifyTimer->start();
+}
