@@ -10,12 +10,18 @@
 //        deep   16,384 nested definite-length SEQUENCEs with two-octet lengths
 //
 // Every time is the best of a few repetitions; short runs are repeated in a loop until a
-// sample lasts long enough to be measured. Each case runs in a child process so that the
-// peak resident size (VmHWM) it reports is its own.
+// sample lasts long enough to be measured. Times are CPU time of the process (user and
+// system), since the machines we measure on are shared and wall time there mostly shows
+// the neighbours' load; the wall time of the single decode is printed as well. Large
+// buffers always come fresh from the kernel (a fixed mmap threshold), so that every run
+// pays for touching its memory as a single decode in a new process does. Each case runs
+// in a child process so that the peak resident size (VmHWM) it reports is its own.
 #include "Asn1Ber.h"
 #include "GenRout.h"
 
+#include <malloc.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -243,13 +249,24 @@ bool ResetPeak() {
 
 volatile size_t Sink = 0; // keeps the measured work from being optimised away
 
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // Seconds per run: best of reps samples, each sample looping until it lasts minSample.
-double BestSeconds(const std::function<void()>& run, int reps, double minSample = 0.2) {
-    using Clock = std::chrono::steady_clock;
-    auto sample = [&run](uint32_t iters) {
-        const auto t0 = Clock::now();
+double BestSeconds(const std::function<void()>& run, int reps, double minSample = 0.2,
+                   double (*clock)() = CpuSeconds) {
+    auto sample = [&run, clock](uint32_t iters) {
+        const double t0 = clock();
         for (uint32_t i = 0; i < iters; ++i) run();
-        return std::chrono::duration<double>(Clock::now() - t0).count();
+        return clock() - t0;
     };
     run(); // warm-up
     uint32_t iters = 1;
@@ -271,7 +288,7 @@ int RunCase(const std::string& name, int reps) {
         std::fprintf(stderr, "bench_decoder: unknown case '%s'\n", name.c_str());
         return 2;
     }
-    const uint64_t startRss = StatusBytes("VmRSS");
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
     std::string hex;
     uint64_t elements = 0;
     std::string about;
@@ -282,7 +299,9 @@ int RunCase(const std::string& name, int reps) {
         about = in.About;
     }
 
-    // Peak of one decode of the single input, the input text itself included.
+    // Peak of one decode of the single input: what the resident size grows by while it runs,
+    // plus the input text itself. The generator's leftovers go back to the kernel first.
+    malloc_trim(0);
     const bool reset = ResetPeak();
     const uint64_t beforeRss = StatusBytes("VmRSS");
     size_t docSize = 0;
@@ -314,8 +333,9 @@ int RunCase(const std::string& name, int reps) {
     const double dec2 = BestSeconds(decodeOf(twice), reps);
     const double norm2 = BestSeconds(normalizeOf(twice), reps);
 
+    const double wall1 = BestSeconds(decodeOf(hex), reps, 0.2, WallSeconds);
     const double in = double(hex.size());
-    const double used = double(peak) - double(startRss);
+    const double used = double(peak) - double(beforeRss) + in;
     const double bound = 2 * in + double(docSize);
     std::printf("== %s: %s\n", name.c_str(), about.c_str());
     std::printf("   input %.2f MB hex, %llu elements, document %.2f MB\n", Mb(in),
@@ -328,15 +348,15 @@ int RunCase(const std::string& name, int reps) {
     };
     row("decode", dec1, dec2);
     row("normalize", norm1, norm2);
-    std::printf("   peak %.2f MB (VmHWM %.2f MB less %.2f MB resident at start%s); "
+    std::printf("   (CPU seconds; best wall time of the single decode %.4f s)\n", wall1);
+    std::printf("   peak %.2f MB (input + VmHWM %.2f MB less %.2f MB resident before%s); "
                 "2 x input + document = %.2f MB\n",
-                Mb(used), Mb(double(peak)), Mb(double(startRss)),
+                Mb(used), Mb(double(peak)), Mb(double(beforeRss)),
                 reset ? "" : ", peak not reset after input generation", Mb(bound));
-    (void)beforeRss;
     std::printf("RESULT case=%s in=%.0f el=%llu doc=%zu dec1=%.9g dec2=%.9g norm1=%.9g "
-                "norm2=%.9g peak=%.0f\n",
+                "norm2=%.9g wall1=%.9g peak=%.0f\n",
                 name.c_str(), in, static_cast<unsigned long long>(elements), docSize, dec1, dec2,
-                norm1, norm2, used);
+                norm1, norm2, wall1, used);
     std::fflush(stdout);
     return 0;
 }
