@@ -39,9 +39,11 @@ int32_t ToInt32(int64_t value)
 
 } // namespace
 
+// Digit text that is clean already, as owners normally pass it, is not copied.
 void THexGridLogic::CleanHexData()
 {
-    HexData = GenRout::KeepHexChars(HexData);
+    if (!GenRout::IsHexString(HexData))
+        HexData = GenRout::KeepHexChars(HexData);
     if (HexData.size() % 2 != 0)
         HexData.insert(HexData.begin(), '0');
 }

@@ -1,0 +1,92 @@
+// Times LoadGrid plus one full paint of the hex grid frame for 64 KB and 4 MB of
+// data, next to a plain copy of the same digit text, and counts the cells drawn
+// by the full paint and by a scroll of one row.
+#include "fr_HexGrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QWindow>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string MakeHex(size_t bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string hex(bytes * 2, '0');
+    for (size_t i = 0; i < bytes; ++i) {
+        const unsigned value = static_cast<unsigned>((i * 2654435761u) >> 24) & 0xFF;
+        hex[2 * i] = digits[value >> 4];
+        hex[2 * i + 1] = digits[value & 15];
+    }
+    return hex;
+}
+
+void WaitExposed(QWidget& widget)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!(widget.windowHandle() && widget.windowHandle()->isExposed()) && timer.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+double Milliseconds(const QElapsedTimer& timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+void Run(const char* name, size_t bytes)
+{
+    const std::string hex = MakeHex(bytes);
+
+    QElapsedTimer timer;
+    timer.start();
+    std::string copy = hex;
+    const double copyMs = Milliseconds(timer);
+
+    THexGrid_Frame grid;
+    grid.resize(640, 480);
+    grid.show();
+    WaitExposed(grid);
+    grid.HexData = hex;
+    grid.BytesPerRow = 16;
+    grid.ShowAscii = true;
+    grid.HighlightEnabled = true;
+    grid.SelectionEnabled = true;
+
+    timer.restart();
+    grid.LoadGrid();
+    const double loadMs = Milliseconds(timer);
+    QApplication::processEvents(); // lays out the grid that LoadGrid made visible
+    grid.HexGrid->DrawnCells = 0;
+    timer.restart();
+    grid.HexGrid->viewport()->repaint();
+    const double paintMs = Milliseconds(timer);
+    const int64_t paintedCells = grid.HexGrid->DrawnCells;
+
+    grid.HexGrid->DrawnCells = 0;
+    grid.HexGrid->verticalScrollBar()->setValue(grid.HexGrid->verticalScrollBar()->value() + 1);
+    QApplication::processEvents();
+    const int64_t scrolledCells = grid.HexGrid->DrawnCells;
+
+    std::printf("%-6s copy %8.3f ms | LoadGrid %8.3f ms | full paint %8.3f ms, %lld cells | "
+                "one-row scroll %lld cells | %d rows\n",
+                name, copyMs, loadMs, paintMs, static_cast<long long>(paintedCells),
+                static_cast<long long>(scrolledCells), grid.RowCount());
+    (void)copy;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Run("64 KB", 64 * 1024);
+    Run("4 MB", 4 * 1024 * 1024);
+    return 0;
+}

@@ -1,0 +1,523 @@
+// The hex grid frame inside a small owner window that stands in for a result
+// viewer: the message protocol, mouse, keys, wheel, tool bar, status bar,
+// range marking, copy, and what gets painted.
+#include "fr_HexGrid.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct TMessage {
+    uint32_t SubCode;
+    uint32_t High;
+    int64_t LParam;
+};
+
+// Receives the grid's messages and answers its segment requests as a viewer does.
+class TOwner : public QWidget {
+public:
+    TOwner()
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        Grid = new THexGrid_Frame(this);
+        layout->addWidget(Grid);
+        Grid->NotifyWnd = this;
+        resize(640, 400);
+    }
+
+    void Load(const std::string& hex, int32_t bytesPerRow, bool all = true)
+    {
+        Grid->HexData = hex;
+        Grid->BytesPerRow = bytesPerRow;
+        Grid->ShowAscii = true;
+        Grid->NotifyEnabled = all;
+        Grid->HighlightEnabled = all;
+        Grid->SelectionEnabled = all;
+        Grid->LoadGrid();
+    }
+
+    void Send(uint32_t wParam, int64_t lParam) { SendHexGridMsg(Grid.data(), wParam, lParam); }
+
+    QList<int64_t> Positions() const
+    {
+        QList<int64_t> positions;
+        for (const TMessage& m : Received)
+            if (m.SubCode == hgPosition)
+                positions << m.LParam;
+        return positions;
+    }
+
+    QPointer<THexGrid_Frame> Grid;
+    QList<TMessage> Received;
+    int64_t SegmentAnswer = 1;
+
+protected:
+    void customEvent(QEvent* event) override
+    {
+        if (event->type() != static_cast<QEvent::Type>(HexGridMsg))
+            return;
+        const auto& message = *static_cast<THexGridEvent*>(event);
+        Received.append({message.SubCode(), message.HighWord(), message.LParam});
+        if (message.SubCode() == hgSegments)
+            Send(message.WParam, SegmentAnswer);
+    }
+};
+
+std::string Bytes(int count)
+{
+    std::string hex;
+    const char digits[] = "0123456789ABCDEF";
+    for (int i = 0; i < count; ++i) {
+        hex += digits[(i >> 4) & 15];
+        hex += digits[i & 15];
+    }
+    return hex;
+}
+
+QColor Rgb(THexColor c)
+{
+    return QColor(c.R, c.G, c.B);
+}
+
+QPoint CellPoint(THexGrid_Frame& grid, int col, int row)
+{
+    return grid.HexGrid->CellRect(col, row).center();
+}
+
+// The fill of a cell, read left of where its text starts.
+QColor FillOf(THexGrid_Frame& grid, int col, int row)
+{
+    const QImage image = grid.HexGrid->viewport()->grab().toImage();
+    const QRect rect = grid.HexGrid->CellRect(col, row);
+    return image.pixelColor(rect.left() + 2, rect.center().y());
+}
+
+void Wheel(QWidget* target, int delta)
+{
+    const QPointF pos(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+class HexGridFrameTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void loadGridSetsUpWidgets();
+    void segmentAnswerArrivesBeforeRequestReturns();
+    void ownerColoursSegmentExample();
+    void clickNotifiesOwner();
+    void keyReleaseNotifiesOwner();
+    void arrowsWrapRows();
+    void wheelStepNotifiesAfterTimer();
+    void rightClickRangeAndCopy();
+    void rowWidthButtonsKeepCursorByte();
+    void asciiColumnNeverTakesCursor();
+    void statusBarShowsCursorByte();
+    void displayOnlyGridStaysQuiet();
+    void badOwnerRequests_data();
+    void badOwnerRequests();
+    void emptyDataSurvivesInput();
+    void goneOwnerGetsNothing();
+    void scrollingPaintsOnlyNewRows();
+
+private:
+    std::unique_ptr<TOwner> Owner;
+};
+
+void HexGridFrameTest::init()
+{
+    Owner = std::make_unique<TOwner>();
+    Owner->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Owner.get()));
+}
+
+void HexGridFrameTest::cleanup()
+{
+    Owner.reset();
+}
+
+void HexGridFrameTest::loadGridSetsUpWidgets()
+{
+    THexGrid_Frame& grid = *Owner->Grid;
+    QVERIFY(grid.HexGrid->isHidden());
+    QVERIFY(!grid.Copy_TB->isEnabled());
+    QCOMPARE(grid.Dec_TB->toolTip(), QStringLiteral("Decimal"));
+    QCOMPARE(grid.Hex_TB->toolTip(), QStringLiteral("Hex"));
+    QCOMPARE(grid.Ascii_TB->toolTip(), QStringLiteral("ASCII"));
+    QCOMPARE(grid.Copy_TB->toolTip(), QStringLiteral("Copy Data"));
+
+    Owner->Load("ABC", 7);
+    QVERIFY(grid.HexGrid->isVisible());
+    QCOMPARE(grid.ToolBar1->height(), 29);
+    QCOMPARE(grid.Hex_StatusBar->height(), 19);
+    QCOMPARE(grid.HexData, std::string("0ABC"));
+    QCOMPARE(grid.BytesPerRow, 10);
+    QVERIFY(grid.Dec_TB->isChecked());
+    QVERIFY(!grid.Hex_TB->isChecked());
+    QVERIFY(grid.Ascii_TB->isChecked());
+    QVERIFY(grid.Copy_TB->isVisible());
+    QVERIFY(grid.SegmentMode); // asked the owner while loading
+    QCOMPARE(Owner->Received.last().SubCode, hgSegments);
+    QCOMPARE(grid.Hex_StatusBar->PanelText(0), QStringLiteral(" Hex"));
+    QCOMPARE(grid.Hex_StatusBar->PanelText(8), QStringLiteral(" Len"));
+    QCOMPARE(grid.Hex_StatusBar->PanelText(1), QStringLiteral(" 0A"));
+}
+
+void HexGridFrameTest::segmentAnswerArrivesBeforeRequestReturns()
+{
+    THexGrid_Frame& grid = *Owner->Grid;
+    Owner->SegmentAnswer = 2;
+    Owner->Load(Bytes(40), 16);
+    QVERIFY(!grid.SegmentMode);
+
+    Owner->SegmentAnswer = 1;
+    grid.RequestSegmentMode();
+    QVERIFY(grid.SegmentMode);
+    Owner->SegmentAnswer = 0;
+    grid.RequestSegmentMode();
+    QVERIFY(!grid.SegmentMode);
+}
+
+void HexGridFrameTest::ownerColoursSegmentExample()
+{
+    THexGrid_Frame& grid = *Owner->Grid;
+    Owner->Load(Bytes(40), 16);
+    Owner->Received.clear();
+
+    Owner->Send(HexGridPositionWParam(true), 10);
+    Owner->Send(HexGridHighlightWParam(hgOliveContent | 2), HexGridHighlightLParam(1, 5));
+
+    QCOMPARE(Owner->Received.size(), 1); // the segment request of GoToByte
+    QCOMPARE(grid.HighlightStart, 10);
+    QCOMPARE(grid.HighlightEnd, 14);
+    QCOMPARE(grid.CursorRow, 1);
+    QCOMPARE(grid.CursorCol, 11);
+    QCOMPARE(FillOf(grid, 10, 1), QColor(Qt::white));
+    QCOMPARE(FillOf(grid, 11, 1), Rgb(HexGridColors::FirstSegment));
+    QCOMPARE(FillOf(grid, 12, 1), Rgb(HexGridColors::FirstSegment));
+    QCOMPARE(FillOf(grid, 13, 1), Rgb(HexGridColors::SecondSegment));
+    QCOMPARE(FillOf(grid, 14, 1), Rgb(HexGridColors::OliveContent));
+    QCOMPARE(FillOf(grid, 15, 1), Rgb(HexGridColors::OliveContent));
+    QCOMPARE(FillOf(grid, 16, 1), QColor(Qt::white));
+    const QImage image = grid.HexGrid->viewport()->grab().toImage();
+    QCOMPARE(image.pixelColor(grid.HexGrid->CellRect(11, 1).topLeft()), Rgb(HexGridColors::Navy));
+    QCOMPARE(grid.Hex_StatusBar->PanelText(9), QStringLiteral(" 00005"));
+    QCOMPARE(grid.Hex_StatusBar->PanelText(1), QStringLiteral(" 0A"));
+
+    // Without moving the cursor, only the range moves.
+    Owner->Send(HexGridPositionWParam(false), 20);
+    Owner->Send(HexGridHighlightWParam(1), HexGridHighlightLParam(1, 3));
+    QCOMPARE(grid.CursorCol, 11);
+    QCOMPARE(FillOf(grid, 5, 2), Rgb(HexGridColors::FirstSegment));
+    QCOMPARE(FillOf(grid, 7, 2), Rgb(HexGridColors::PinkContent));
+}
+
+void HexGridFrameTest::clickNotifiesOwner()
+{
+    THexGrid_Frame& grid = *Owner->Grid;
+    Owner->Load(Bytes(40), 16);
+    Owner->Received.clear();
+
+    QTest::mouseClick(grid.HexGrid->viewport(), Qt::LeftButton, {}, CellPoint(grid, 5, 2));
+    QCOMPARE(Owner->Positions(), QList<int64_t>{20});
+    QCOMPARE(Owner->Received.last().SubCode, hgSegments);
+    QCOMPARE(grid.Hex_StatusBar->PanelText(1), QStringLiteral(" 14"));
+    QCOMPARE(Owner->focusWidget(), grid.HexGrid);
+
+    // A click on a header notifies the cursor byte, which stays.
+    QTest::mouseClick(grid.HexGrid->viewport(), Qt::LeftButton, {}, CellPoint(grid, 3, 0));
+    QCOMPARE(Owner->Positions(), (QList<int64_t>{20, 20}));
+}
+
+void HexGridFrameTest::keyReleaseNotifiesOwner()
+{
+    THexGrid_Frame& grid = *Owner->Grid;
+    Owner->Load(Bytes(40), 10);
+    Owner->Received.clear();
+
+    QTest::keyClick(grid.HexGrid, Qt::Key_Down);
+    QTest::keyClick(grid.HexGrid, Qt::Key_Right);
+    QCOMPARE(Owner->Positions(), (QList<int64_t>{10, 11}));
+    QTest::keyClick(grid.HexGrid, Qt::Key_Shift);
+    QCOMPARE(Owner->Positions(), (QList<int64_t>{10, 11, 11}));
+}
+
+void HexGridFrameTest::arrowsWrapRows()
+{
+    THexGrid_Frame& grid = *Owner->Grid;
+    Owner->Load(Bytes(25), 10);
+    QTest::keyClick(grid.HexGrid, Qt::Key_End);
+    QCOMPARE(grid.CursorCol, 10);
+    QTest::keyClick(grid.HexGrid, Qt::Key_Right);
+    QCOMPARE(grid.CursorRow, 2);
+    QCOMPARE(grid.CursorCol, 1);
+    QTest::keyClick(grid.HexGrid, Qt::Key_Left);
+    QCOMPARE(grid.CursorRow, 1);
+    QCOMPARE(grid.CursorCol, 10);
+    QTest::keyClick(grid.HexGrid, Qt::Key_Home);
+    QTest::keyClick(grid.HexGrid, Qt::Key_Left); // first row: no wrap
+    QCOMPARE(grid.CursorCol, 1);
+    QCOMPARE(grid.CursorRow, 1);
+    QTest::keyClick(grid.HexGrid, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(grid.HexGrid, Qt::Key_Right); // last row: no wrap
+    QCOMPARE(grid.CursorRow, 3);
+    QCOMPARE(grid.CursorCol, 10);
+    QCOMPARE(Owner->Positions().last(), 29);
+}
+
+void HexGridFrameTest::wheelStepNotifiesAfterTimer()
+{
+    THexGrid_Frame& grid = *Owner->Grid;
+    Owner->Load(Bytes(64), 16);
+    QTest::mouseClick(grid.HexGrid->viewport(), Qt::LeftButton, {}, CellPoint(grid, 3, 1));
+    Owner->Received.clear();
+
+    Wheel(grid.HexGrid->viewport(), -120);
+    QCOMPARE(grid.CursorRow, 2);
+    QVERIFY(Owner->Positions().isEmpty());
+    QTRY_COMPARE(Owner->Positions(), QList<int64_t>{18});
+
+    // The notification stays due: the next move reports the cell left, then the new one.
+    Wheel(grid.HexGrid->viewport(), 120);
+    QCOMPARE(grid.CursorRow, 1);
+    QTRY_COMPARE(Owner->Positions(), (QList<int64_t>{18, 18, 2}));
+}
+
+void HexGridFrameTest::rightClickRangeAndCopy()
+{
+    THexGrid_Frame& grid = *Owner->Grid;
+    Owner->Load("000102030405060708090a0b0c0d0e0f", 16);
+    QWidget* area = grid.HexGrid->viewport();
+
+    QTest::mouseClick(area, Qt::RightButton, {}, CellPoint(grid, 6, 1));
+    QCOMPARE(grid.CursorCol, 6);
+    QCOMPARE(FillOf(grid, 6, 1), Rgb(HexGridColors::Range));
+    QCOMPARE(grid.Hex_StatusBar->PanelText(9), QStringLiteral(" 00000"));
+    QTest::mouseClick(area, Qt::RightButton, {}, CellPoint(grid, 3, 1));
+    QCOMPARE(grid.Hex_StatusBar->PanelText(9), QStringLiteral(" 00004"));
+    for (int col = 3; col <= 6; ++col)
+        QCOMPARE(FillOf(grid, col, 1), Rgb(HexGridColors::Range));
+    QVERIFY(FillOf(grid, 7, 1) != Rgb(HexGridColors::Range));
+
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(grid.Copy_TB, Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("02030405"));
+
+    QTest::keyClick(grid.HexGrid, Qt::Key_Escape);
+    QVERIFY(!grid.AnchorSet);
+    QVERIFY(FillOf(grid, 4, 1) != Rgb(HexGridColors::Range));
+
+    // Without a marked range Copy takes the coloured bytes, as stored.
+    Owner->Send(HexGridPositionWParam(true), 9);
+    Owner->Send(HexGridHighlightWParam(2), HexGridHighlightLParam(0, 3));
+    QTest::mouseClick(grid.Copy_TB, Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("090a0b"));
+
+    // A left release clears a marked range.
+    QTest::mouseClick(area, Qt::RightButton, {}, CellPoint(grid, 2, 1));
+    QTest::mouseClick(area, Qt::RightButton, {}, CellPoint(grid, 4, 1));
+    QVERIFY(grid.RangeComplete);
+    QTest::mouseClick(area, Qt::LeftButton, {}, CellPoint(grid, 8, 1));
+    QVERIFY(!grid.RangeComplete);
+    QVERIFY(FillOf(grid, 3, 1) != Rgb(HexGridColors::Range));
+}
+
+void HexGridFrameTest::rowWidthButtonsKeepCursorByte()
+{
+    THexGrid_Frame& grid = *Owner->Grid;
+    Owner->Load(Bytes(40), 16);
+    QTest::mouseClick(grid.HexGrid->viewport(), Qt::LeftButton, {}, CellPoint(grid, 2, 2)); // byte 17
+    Owner->Received.clear();
+
+    QTest::mouseClick(grid.Dec_TB, Qt::LeftButton);
+    QCOMPARE(grid.BytesPerRow, 10);
+    QCOMPARE(grid.CursorRow, 2);
+    QCOMPARE(grid.CursorCol, 8);
+    QVERIFY(grid.Dec_TB->isChecked());
+    QVERIFY(!grid.Hex_TB->isChecked());
+    QCOMPARE(Owner->Received.size(), 1);
+    QCOMPARE(Owner->Received[0].SubCode, hgLayout);
+    QCOMPARE(Owner->Received[0].LParam, 10);
+    QCOMPARE(grid.HexGrid->CellRect(0, 1).width() + 1, 67);
+
+    QTest::mouseClick(grid.Dec_TB, Qt::LeftButton); // pressed already: stays pressed
+    QVERIFY(grid.Dec_TB->isChecked());
+    QCOMPARE(Owner->Received.size(), 1);
+
+    QTest::mouseClick(grid.Hex_TB, Qt::LeftButton);
+    QCOMPARE(grid.BytesPerRow, 16);
+    QCOMPARE(grid.CursorRow, 2);
+    QCOMPARE(grid.CursorCol, 2);
+    QCOMPARE(Owner->Received.last().LParam, 16);
+}
+
+void HexGridFrameTest::asciiColumnNeverTakesCursor()
+{
+    THexGrid_Frame& grid = *Owner->Grid;
+    Owner->Load("48656C6C6F", 16);
+    QCOMPARE(grid.ColCount(), 18);
+    QTest::mouseClick(grid.HexGrid->viewport(), Qt::LeftButton, {}, CellPoint(grid, 17, 1));
+    QCOMPARE(grid.CursorCol, 1);
+    QTest::mouseClick(grid.HexGrid->viewport(), Qt::RightButton, {}, CellPoint(grid, 17, 1));
+    QVERIFY(!grid.AnchorSet);
+
+    Owner->Received.clear();
+    QTest::mouseClick(grid.Ascii_TB, Qt::LeftButton);
+    QVERIFY(!grid.ShowAscii);
+    QCOMPARE(grid.ColCount(), 17);
+    QCOMPARE(Owner->Received.size(), 1);
+    QCOMPARE(Owner->Received[0].SubCode, hgLayout);
+}
+
+void HexGridFrameTest::statusBarShowsCursorByte()
+{
+    THexGrid_Frame& grid = *Owner->Grid;
+    Owner->Load("2D7F", 16);
+    const QStringList first{" 2D", " 045", " 0010.1101", " -"};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(grid.Hex_StatusBar->PanelText(2 * i + 1), first[i]);
+    QTest::keyClick(grid.HexGrid, Qt::Key_Right);
+    QCOMPARE(grid.Hex_StatusBar->PanelText(7), QStringLiteral(" \x7f"));
+    QTest::keyClick(grid.HexGrid, Qt::Key_Right); // an empty cell after the data
+    QCOMPARE(grid.Hex_StatusBar->PanelText(1), QString());
+    QCOMPARE(grid.Hex_StatusBar->PanelText(9), QString());
+
+    Owner->Load("", 16); // no data cell: the status keeps its values
+    QCOMPARE(grid.Hex_StatusBar->PanelText(1), QString());
+    Owner->Load("41", 16);
+    QCOMPARE(grid.Hex_StatusBar->PanelText(1), QString()); // the cursor kept its column
+    QTest::keyClick(grid.HexGrid, Qt::Key_Home);
+    QCOMPARE(grid.Hex_StatusBar->PanelText(1), QStringLiteral(" 41"));
+    Owner->Load("", 16);
+    QCOMPARE(grid.Hex_StatusBar->PanelText(1), QStringLiteral(" 41"));
+}
+
+// As the input frame uses it: no notifications, colouring or ranges.
+void HexGridFrameTest::displayOnlyGridStaysQuiet()
+{
+    THexGrid_Frame& grid = *Owner->Grid;
+    Owner->Load(Bytes(30), 16, false);
+    QVERIFY(!grid.Copy_TB->isVisible());
+    QTest::mouseClick(grid.HexGrid->viewport(), Qt::LeftButton, {}, CellPoint(grid, 4, 1));
+    QTest::mouseClick(grid.HexGrid->viewport(), Qt::RightButton, {}, CellPoint(grid, 6, 1));
+    QTest::keyClick(grid.HexGrid, Qt::Key_Down);
+    QVERIFY(Owner->Positions().isEmpty());
+    QVERIFY(!grid.AnchorSet);
+    QCOMPARE(FillOf(grid, 4, 2), Rgb(HexGridColors::Navy));
+    QCOMPARE(FillOf(grid, 6, 1), QColor(Qt::white));
+
+    Owner->Received.clear();
+    grid.Hex_TBClick();
+    grid.Dec_TBClick();
+    QCOMPARE(Owner->Received.size(), 1); // layout changes are still reported
+    QCOMPARE(Owner->Received[0].SubCode, hgLayout);
+}
+
+void HexGridFrameTest::badOwnerRequests_data()
+{
+    QTest::addColumn<qint64>("index");
+    QTest::addColumn<int>("totalLen");
+    QTest::addColumn<int>("start");
+
+    QTest::newRow("negative index") << qint64(-1) << 3 << 1;
+    QTest::newRow("index past the data") << qint64(1000) << 3 << 1;
+    QTest::newRow("index in the upper lParam bits") << (qint64(5) << 32 | 7) << 3 << 7;
+    QTest::newRow("length past the data") << qint64(30) << 65535 << 30;
+}
+
+void HexGridFrameTest::badOwnerRequests()
+{
+    QFETCH(qint64, index);
+    QFETCH(int, totalLen);
+    QFETCH(int, start);
+
+    THexGrid_Frame& grid = *Owner->Grid;
+    Owner->Load(Bytes(35), 16);
+    Owner->Send(HexGridPositionWParam(true), index);
+    Owner->Send(HexGridHighlightWParam(0x0FFF), HexGridHighlightLParam(0xFFFF, static_cast<uint16_t>(totalLen)));
+    Owner->Send(0x1234, 5); // unknown sub-code: ignored
+    QCOMPARE(grid.HighlightStart, start);
+    QVERIFY(grid.HasCursorCell());
+    grid.HexGrid->viewport()->grab();
+    QTest::mouseClick(grid.Copy_TB, Qt::LeftButton);
+    QVERIFY(QApplication::clipboard()->text().size() <= 70);
+}
+
+void HexGridFrameTest::emptyDataSurvivesInput()
+{
+    THexGrid_Frame& grid = *Owner->Grid;
+    Owner->Load("", 16);
+    QCOMPARE(grid.RowCount(), 1);
+    Owner->Received.clear();
+    QWidget* area = grid.HexGrid->viewport();
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(100, 40));
+    QTest::mouseClick(area, Qt::RightButton, {}, QPoint(100, 40));
+    QTest::keyClick(grid.HexGrid, Qt::Key_Right);
+    QTest::keyClick(grid.HexGrid, Qt::Key_End, Qt::ControlModifier);
+    Wheel(area, -120);
+    Owner->Send(HexGridPositionWParam(true), 0);
+    Owner->Send(HexGridHighlightWParam(1), HexGridHighlightLParam(1, 2));
+    QTest::mouseClick(grid.Copy_TB, Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), QString());
+    QTest::qWait(150);
+    QVERIFY(Owner->Positions().isEmpty());
+    area->grab();
+}
+
+void HexGridFrameTest::goneOwnerGetsNothing()
+{
+    auto* owner = new QWidget;
+    auto* grid = new THexGrid_Frame;
+    grid->resize(500, 300);
+    grid->HexData = Bytes(40);
+    grid->NotifyEnabled = true;
+    grid->NotifyWnd = owner;
+    grid->LoadGrid();
+    grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(grid));
+    delete owner;
+    QVERIFY(grid->NotifyWnd.isNull());
+    QTest::mouseClick(grid->HexGrid->viewport(), Qt::LeftButton, {}, CellPoint(*grid, 3, 2));
+    QTest::keyClick(grid->HexGrid, Qt::Key_Down);
+    grid->Hex_TBClick();
+    QCOMPARE(grid->CursorRow, 2);
+    QCOMPARE(grid->CursorCol, 7);
+    delete grid;
+}
+
+// After a scroll by one row only the row that comes into view is drawn.
+void HexGridFrameTest::scrollingPaintsOnlyNewRows()
+{
+    THexGrid_Frame& grid = *Owner->Grid;
+    Owner->Load(Bytes(64 * 1024), 16);
+    QApplication::processEvents();
+    QWidget* area = grid.HexGrid->viewport();
+    grid.HexGrid->DrawnCells = 0;
+    area->repaint();
+    const int64_t fullPaint = grid.HexGrid->DrawnCells;
+    const int visibleRows = area->height() / THexGridLogic::RowHeight + 1;
+    QVERIFY(fullPaint <= int64_t(visibleRows) * grid.ColCount());
+
+    grid.HexGrid->DrawnCells = 0;
+    grid.HexGrid->verticalScrollBar()->setValue(grid.HexGrid->verticalScrollBar()->value() + 1);
+    QApplication::processEvents();
+    QVERIFY(grid.HexGrid->DrawnCells > 0);
+    QVERIFY2(grid.HexGrid->DrawnCells <= 3 * grid.ColCount(),
+             qPrintable(QStringLiteral("%1 cells drawn").arg(grid.HexGrid->DrawnCells)));
+}
+
+QTEST_MAIN(HexGridFrameTest)
+#include "fr_HexGrid_test.moc"
