@@ -391,9 +391,8 @@ void THexGrid_Frame::HexGridKeyUp()
 
 // The cursor never stands in the ASCII column. A pending notification reports
 // the cell being left.
-bool THexGrid_Frame::HexGridSelectCell(int32_t col, int32_t row)
+bool THexGrid_Frame::HexGridSelectCell(int32_t col, int32_t /*row*/)
 {
-    (void)row;
     if (IsAsciiCol(col))
         return false;
     if (NotifyPending && HasCursorCell())

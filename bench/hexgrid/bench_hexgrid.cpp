@@ -46,6 +46,8 @@ void Run(const char* name, size_t bytes)
     timer.start();
     std::string copy = hex;
     const double copyMs = Milliseconds(timer);
+    volatile char sink = copy[copy.size() / 2]; // keeps the copy from being optimised away
+    (void)sink;
 
     THexGrid_Frame grid;
     grid.resize(640, 480);
@@ -76,7 +78,6 @@ void Run(const char* name, size_t bytes)
                 "one-row scroll %lld cells | %d rows\n",
                 name, copyMs, loadMs, paintMs, static_cast<long long>(paintedCells),
                 static_cast<long long>(scrolledCells), grid.RowCount());
-    (void)copy;
 }
 
 } // namespace
