@@ -14,9 +14,9 @@ namespace {
 using TField = std::variant<bool TAppSettings::*, qint32 TAppSettings::*, QString TAppSettings::*>;
 
 struct TKey {
-  const char* Section;
-  const char* Name;
-  TField Field;
+    const char* Section;
+    const char* Name;
+    TField Field;
 };
 
 // The keys in reading order.
@@ -59,70 +59,73 @@ constexpr std::array<int, 29> WriteOrder{0,  1,  2,  3,  4,  5,  6,  7,  11, 9, 
 
 // Booleans: true only when the value begins with "1"; empty gives the default.
 bool ReadBool(const std::optional<QString>& value, bool fallback) {
-  if (!value || value->isEmpty()) return fallback;
-  return value->startsWith(QLatin1Char('1'));
+    if (!value || value->isEmpty()) return fallback;
+    return value->startsWith(QLatin1Char('1'));
 }
 
 // Integers: a decimal 32-bit number, else the default.
 qint32 ReadInt(const std::optional<QString>& value, qint32 fallback) {
-  if (!value) return fallback;
-  bool ok = false;
-  const qint32 number = value->toInt(&ok, 10);
-  return ok ? number : fallback;
+    if (!value) return fallback;
+    bool ok = false;
+    const qint32 number = value->toInt(&ok, 10);
+    return ok ? number : fallback;
 }
 
 QString ReadText(const std::optional<QString>& value, const QString& fallback) {
-  return value ? *value : fallback;
+    return value ? *value : fallback;
 }
 
 void ReadKey(const TIniText& ini, const TKey& key, TAppSettings& settings) {
-  const std::optional<QString> value = ini.Value(QLatin1String(key.Section), QLatin1String(key.Name));
-  std::visit(
-      [&](auto field) {
-        using T = std::remove_reference_t<decltype(settings.*field)>;
-        if constexpr (std::is_same_v<T, bool>)
-          settings.*field = ReadBool(value, settings.*field);
-        else if constexpr (std::is_same_v<T, qint32>)
-          settings.*field = ReadInt(value, settings.*field);
-        else
-          settings.*field = ReadText(value, settings.*field);
-      },
-      key.Field);
+    const std::optional<QString> value =
+        ini.Value(QLatin1String(key.Section), QLatin1String(key.Name));
+    std::visit(
+        [&](auto field) {
+            using T = std::remove_reference_t<decltype(settings.*field)>;
+            if constexpr (std::is_same_v<T, bool>)
+                settings.*field = ReadBool(value, settings.*field);
+            else if constexpr (std::is_same_v<T, qint32>)
+                settings.*field = ReadInt(value, settings.*field);
+            else
+                settings.*field = ReadText(value, settings.*field);
+        },
+        key.Field);
 }
 
 void WriteKey(TIniText& ini, const TKey& key, const TAppSettings& settings) {
-  QString text;
-  std::visit(
-      [&](auto field) {
-        using T = std::remove_cvref_t<decltype(settings.*field)>;
-        if constexpr (std::is_same_v<T, bool>)
-          text = settings.*field ? QStringLiteral("1") : QStringLiteral("0");
-        else if constexpr (std::is_same_v<T, qint32>)
-          text = QString::number(settings.*field);
-        else
-          text = settings.*field;
-      },
-      key.Field);
-  ini.SetValue(QLatin1String(key.Section), QLatin1String(key.Name), text);
+    QString text;
+    std::visit(
+        [&](auto field) {
+            using T = std::remove_cvref_t<decltype(settings.*field)>;
+            if constexpr (std::is_same_v<T, bool>)
+                text = settings.*field ? QStringLiteral("1") : QStringLiteral("0");
+            else if constexpr (std::is_same_v<T, qint32>)
+                text = QString::number(settings.*field);
+            else
+                text = settings.*field;
+        },
+        key.Field);
+    ini.SetValue(QLatin1String(key.Section), QLatin1String(key.Name), text);
 }
 
 } // namespace
 
 void ReadConfiguration() {
-  TAppSettings settings;
-  settings.ResultDir = DefaultResultFolder;
-  TIniText ini;
-  if (ini.LoadFile(ConfigFilePath))
-    for (const TKey& key : Keys) ReadKey(ini, key, settings);
-  AppSettings = settings;
-  if (AppSettings.DelTemp) ClearTempFolder();
+    TAppSettings settings;
+    settings.ResultDir = DefaultResultFolder;
+    TIniText ini;
+    if (ini.LoadFile(ConfigFilePath))
+        for (const TKey& key : Keys)
+            ReadKey(ini, key, settings);
+    AppSettings = settings;
+    if (AppSettings.DelTemp) ClearTempFolder();
 }
 
 bool WriteConfiguration() {
-  TIniText ini;
-  // A file that exists but cannot be read is not overwritten: that would
-  // lose the keys of other programs in it.
-  if (!ini.LoadFile(ConfigFilePath)) return false;
-  for (int index : WriteOrder) WriteKey(ini, Keys[static_cast<size_t>(index)], AppSettings);
-  return ini.SaveFile(ConfigFilePath);
+    TIniText ini;
+    // A file that exists but cannot be read is not overwritten: that would
+    // lose the keys of other programs in it.
+    if (!ini.LoadFile(ConfigFilePath)) return false;
+    for (int index : WriteOrder)
+        WriteKey(ini, Keys[static_cast<size_t>(index)], AppSettings);
+    return ini.SaveFile(ConfigFilePath);
 }

@@ -5,44 +5,44 @@
 
 // One value per key of the configuration file; read directly by the windows.
 struct TAppSettings {
-  // "Main"
-  QString ResultDir; // defaults to DefaultResultFolder when the key is missing
-  bool NewResultWnd = true;
-  bool DelTemp = true;
-  QString PreProcPid = QStringLiteral("0");
-  QString ProtocolPid = QStringLiteral("0");
-  bool TreeInit = true;
-  qint32 ProtocoSid = 0;
-  // "DR_General"
-  bool Pos = true;
-  bool Len = true;
-  bool No = true;
-  bool Description = true;
-  bool SaveInput = true;
-  bool IniTree = true;
-  qint32 IniThreshold = 500;
-  bool SmallFont = false;
-  bool Root = true;
-  bool Images = true;
-  // "DR_Input"
-  bool InputFront = true;
-  bool HexMode = false;
-  bool ShowAscii = true;
-  // "DR_Filter"
-  bool IniFilter = false;
-  QString FilterFile;
-  bool OnlyFilemode = true;
-  // "DR_Docking"
-  bool IniInput = true;
-  bool IniInfo = true;
-  bool IniValue = true;
-  bool IniDisp = true;
-  // "ASN1"
-  qint32 MaxPDULength = 2000;
-  // "General"
-  bool AutoUpdate = false;
+    // "Main"
+    QString ResultDir; // defaults to DefaultResultFolder when the key is missing
+    bool NewResultWnd = true;
+    bool DelTemp = true;
+    QString PreProcPid = QStringLiteral("0");
+    QString ProtocolPid = QStringLiteral("0");
+    bool TreeInit = true;
+    qint32 ProtocoSid = 0;
+    // "DR_General"
+    bool Pos = true;
+    bool Len = true;
+    bool No = true;
+    bool Description = true;
+    bool SaveInput = true;
+    bool IniTree = true;
+    qint32 IniThreshold = 500;
+    bool SmallFont = false;
+    bool Root = true;
+    bool Images = true;
+    // "DR_Input"
+    bool InputFront = true;
+    bool HexMode = false;
+    bool ShowAscii = true;
+    // "DR_Filter"
+    bool IniFilter = false;
+    QString FilterFile;
+    bool OnlyFilemode = true;
+    // "DR_Docking"
+    bool IniInput = true;
+    bool IniInfo = true;
+    bool IniValue = true;
+    bool IniDisp = true;
+    // "ASN1"
+    qint32 MaxPDULength = 2000;
+    // "General"
+    bool AutoUpdate = false;
 
-  bool operator==(const TAppSettings&) const = default;
+    bool operator==(const TAppSettings&) const = default;
 };
 
 extern TAppSettings AppSettings;

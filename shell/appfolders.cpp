@@ -22,130 +22,134 @@ namespace {
 const QChar Sep = QDir::separator();
 
 QString WithSeparator(const QString& path) {
-  return path.endsWith(Sep) ? path : path + Sep;
+    return path.endsWith(Sep) ? path : path + Sep;
 }
 
-QString SubFolder(const QString& base, const QString& name) { return base + name + Sep; }
+QString SubFolder(const QString& base, const QString& name) {
+    return base + name + Sep;
+}
 
 // "appdata" with its name in any letter case; an exact match wins when a
 // system has several spellings.
 QString AppDataVariable() {
-  const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  const QString name = QStringLiteral("appdata");
-  if (env.contains(name)) return env.value(name);
-  QStringList keys = env.keys();
-  keys.sort();
-  for (const QString& key : keys)
-    if (key.compare(name, Qt::CaseInsensitive) == 0) return env.value(key);
-  return QString();
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString name = QStringLiteral("appdata");
+    if (env.contains(name)) return env.value(name);
+    QStringList keys = env.keys();
+    keys.sort();
+    for (const QString& key : keys)
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return env.value(key);
+    return QString();
 }
 
 QString VendorFolder(const QString& base) {
-  return SubFolder(SubFolder(base, QStringLiteral("Halvorin")), QStringLiteral("Varneth"));
+    return SubFolder(SubFolder(base, QStringLiteral("Halvorin")), QStringLiteral("Varneth"));
 }
 
 QString FirstWay() {
-  QString base = AppDataVariable();
-  if (base.isEmpty() || !QFileInfo(base).isDir()) base = DataFolderBase();
-  if (base.isEmpty()) return QString();
-  const QString path = VendorFolder(WithSeparator(base));
-  if (QFileInfo(path).isDir() || QDir().mkpath(path)) return path;
-  return QString();
+    QString base = AppDataVariable();
+    if (base.isEmpty() || !QFileInfo(base).isDir()) base = DataFolderBase();
+    if (base.isEmpty()) return QString();
+    const QString path = VendorFolder(WithSeparator(base));
+    if (QFileInfo(path).isDir() || QDir().mkpath(path)) return path;
+    return QString();
 }
 
 QString SecondWay() {
-  const QString roaming = RoamingAppDataFolder();
-  if (roaming.isEmpty()) return QString();
-  const QString path = VendorFolder(WithSeparator(roaming));
-  QDir().mkpath(path);
-  return path;
+    const QString roaming = RoamingAppDataFolder();
+    if (roaming.isEmpty()) return QString();
+    const QString path = VendorFolder(WithSeparator(roaming));
+    QDir().mkpath(path);
+    return path;
 }
 
 void CreateFolder(const QString& path) {
-  if (!QFileInfo(path).isDir()) QDir().mkpath(path);
+    if (!QFileInfo(path).isDir()) QDir().mkpath(path);
 }
 
 QFileInfoList FolderEntries(const QString& folder) {
-  return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                    QDir::Name);
+    return QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-bool IsLink(const QFileInfo& entry) { return entry.isSymLink() || entry.isJunction(); }
+bool IsLink(const QFileInfo& entry) {
+    return entry.isSymLink() || entry.isJunction();
+}
 
 // A link is removed as a link: as a file where the system allows it, else as
 // an (empty) directory entry, which never touches what it points to.
 bool RemoveEntry(const QFileInfo& entry) {
-  const QString path = entry.filePath();
-  if (QFile::remove(path)) return true;
-  return IsLink(entry) && QDir().rmdir(path);
+    const QString path = entry.filePath();
+    if (QFile::remove(path)) return true;
+    return IsLink(entry) && QDir().rmdir(path);
 }
 
 } // namespace
 
 QString GetAppDataFolder() {
-  try {
-    const QString path = FirstWay();
-    if (!path.isEmpty()) return path;
-  } catch (...) {
-  }
-  try {
-    return SecondWay();
-  } catch (...) {
-    return QString();
-  }
+    try {
+        const QString path = FirstWay();
+        if (!path.isEmpty()) return path;
+    } catch (...) {
+    }
+    try {
+        return SecondWay();
+    } catch (...) {
+        return QString();
+    }
 }
 
 void InitFolders() {
-  InstanceNumber = -1;
-  StartedFlag = false;
-  AppDataFolder = GetAppDataFolder();
-  ConfigFilePath = GetAppDataFolder() + QStringLiteral("qelvan.ini");
-  TempFolder = SubFolder(GetAppDataFolder(), QStringLiteral("Temp"));
-  DefaultResultFolder = SubFolder(GetAppDataFolder(), QStringLiteral("DecoderResult"));
-  TreeViewFolder = SubFolder(GetAppDataFolder(), QStringLiteral("TreeView"));
-  CreateFolder(TempFolder);
-  CreateFolder(DefaultResultFolder);
-  CreateFolder(TreeViewFolder);
+    InstanceNumber = -1;
+    StartedFlag = false;
+    AppDataFolder = GetAppDataFolder();
+    ConfigFilePath = GetAppDataFolder() + QStringLiteral("qelvan.ini");
+    TempFolder = SubFolder(GetAppDataFolder(), QStringLiteral("Temp"));
+    DefaultResultFolder = SubFolder(GetAppDataFolder(), QStringLiteral("DecoderResult"));
+    TreeViewFolder = SubFolder(GetAppDataFolder(), QStringLiteral("TreeView"));
+    CreateFolder(TempFolder);
+    CreateFolder(DefaultResultFolder);
+    CreateFolder(TreeViewFolder);
 }
 
 bool DeleteFolderTree(const QString& folder, const TEntryRemover& remover) {
-  const TEntryRemover& remove = remover ? remover : TEntryRemover(RemoveEntry);
-  const QFileInfo root(folder);
-  if (IsLink(root)) return remove(root);
+    const TEntryRemover& remove = remover ? remover : TEntryRemover(RemoveEntry);
+    const QFileInfo root(folder);
+    if (IsLink(root)) return remove(root);
 
-  // An explicit stack keeps the depth of the folder tree off the call stack.
-  struct TFrame {
-    QString Path;
-    QFileInfoList Entries;
-    qsizetype Next = 0;
-  };
-  std::vector<TFrame> stack;
-  stack.push_back({folder, FolderEntries(folder)});
-  while (!stack.empty()) {
-    TFrame& top = stack.back();
-    if (top.Next == top.Entries.size()) {
-      if (!QDir().rmdir(top.Path)) return false;
-      stack.pop_back();
-      continue;
+    // An explicit stack keeps the depth of the folder tree off the call stack.
+    struct TFrame {
+        QString Path;
+        QFileInfoList Entries;
+        qsizetype Next = 0;
+    };
+    std::vector<TFrame> stack;
+    stack.push_back({folder, FolderEntries(folder)});
+    while (!stack.empty()) {
+        TFrame& top = stack.back();
+        if (top.Next == top.Entries.size()) {
+            if (!QDir().rmdir(top.Path)) return false;
+            stack.pop_back();
+            continue;
+        }
+        const QFileInfo entry = top.Entries[top.Next++];
+        if (IsLink(entry) || !entry.isDir()) {
+            if (!remove(entry)) return false;
+        } else {
+            stack.push_back({entry.filePath(), FolderEntries(entry.filePath())});
+        }
     }
-    const QFileInfo entry = top.Entries[top.Next++];
-    if (IsLink(entry) || !entry.isDir()) {
-      if (!remove(entry)) return false;
-    } else {
-      stack.push_back({entry.filePath(), FolderEntries(entry.filePath())});
-    }
-  }
-  return true;
+    return true;
 }
 
 bool ClearTempFolder() {
-  bool cleared = false;
-  try {
-    cleared = DeleteFolderTree(TempFolder);
-    if (cleared) QDir().mkpath(TempFolder);
-  } catch (...) {
-    cleared = false;
-  }
-  if (!cleared) ShowWarning(QStringLiteral("Temporary Directory could not be deleted !"));
-  return cleared;
+    bool cleared = false;
+    try {
+        cleared = DeleteFolderTree(TempFolder);
+        if (cleared) QDir().mkpath(TempFolder);
+    } catch (...) {
+        cleared = false;
+    }
+    if (!cleared) ShowWarning(QStringLiteral("Temporary Directory could not be deleted !"));
+    return cleared;
 }

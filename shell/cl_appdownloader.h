@@ -14,42 +14,42 @@ QString UpdateAddress();
 
 class TAppDownloader {
 public:
-  explicit TAppDownloader(const QString& appName);
-  ~TAppDownloader(); // deletes the last configuration file; the downloader keeps running
-  TAppDownloader(const TAppDownloader&) = delete;
-  TAppDownloader& operator=(const TAppDownloader&) = delete;
+    explicit TAppDownloader(const QString& appName);
+    ~TAppDownloader(); // deletes the last configuration file; the downloader keeps running
+    TAppDownloader(const TAppDownloader&) = delete;
+    TAppDownloader& operator=(const TAppDownloader&) = delete;
 
-  void SetUpdUrl(const QString& value) { updUrl = value; }
-  void SetCurrVersion(const QString& value) { currVersion = value; }
-  void SetAppHwnd(qint32 value) { appHwnd = value; }
-  void SetAppSetup(bool value) { appSetup = value; }
-  void SetAutoStart(bool value) { autoStart = value; }
-  void SetDownloaderPath(const QString& value) { DownloaderPath = value; }
-  void SetAppVerHint(bool value) { appVerHint = value; }
+    void SetUpdUrl(const QString& value) { updUrl = value; }
+    void SetCurrVersion(const QString& value) { currVersion = value; }
+    void SetAppHwnd(qint32 value) { appHwnd = value; }
+    void SetAppSetup(bool value) { appSetup = value; }
+    void SetAutoStart(bool value) { autoStart = value; }
+    void SetDownloaderPath(const QString& value) { DownloaderPath = value; }
+    void SetAppVerHint(bool value) { appVerHint = value; }
 
-  // Writes a configuration file and starts the downloader on it; does
-  // nothing when the downloader is missing. Reports nothing.
-  void CheckForUpdate(qint32 monitor);
-  // Writes the configuration XML to filePath; false when it could not.
-  bool WriteDownloaderConfig(const QString& filePath) const;
+    // Writes a configuration file and starts the downloader on it; does
+    // nothing when the downloader is missing. Reports nothing.
+    void CheckForUpdate(qint32 monitor);
+    // Writes the configuration XML to filePath; false when it could not.
+    bool WriteDownloaderConfig(const QString& filePath) const;
 
-  const QString& GetConfigPath() const { return ConfigPath; }
-  bool GetAppVerHint() const { return appVerHint; }
-  qint32 GetAppMonIdx() const { return appMonIdx; }
+    const QString& GetConfigPath() const { return ConfigPath; }
+    bool GetAppVerHint() const { return appVerHint; }
+    qint32 GetAppMonIdx() const { return appMonIdx; }
 
 private:
-  QString NewConfigPath() const;
+    QString NewConfigPath() const;
 
-  QString appName;
-  QString updUrl;
-  QString currVersion;
-  qint32 appHwnd = 0;
-  bool appSetup = false;
-  bool autoStart = false;
-  QString DownloaderPath;
-  bool appVerHint = false;
-  qint32 appMonIdx = 0;
-  qint32 flags = 0;
-  std::unique_ptr<QProcess> DownloaderProcess;
-  QString ConfigPath;
+    QString appName;
+    QString updUrl;
+    QString currVersion;
+    qint32 appHwnd = 0;
+    bool appSetup = false;
+    bool autoStart = false;
+    QString DownloaderPath;
+    bool appVerHint = false;
+    qint32 appMonIdx = 0;
+    qint32 flags = 0;
+    std::unique_ptr<QProcess> DownloaderProcess;
+    QString ConfigPath;
 };

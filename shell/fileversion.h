@@ -4,16 +4,16 @@
 #include <QString>
 
 struct TMyFileInfo {
-  QString CompanyName;
-  QString FileDescription;
-  QString FileVersion;
-  QString InternalName;
-  QString LegalCopyright;
-  QString LegalTrademarks;
-  QString OriginalFilename;
-  QString ProductName;
-  QString ProductVersion;
-  QString Comments;
+    QString CompanyName;
+    QString FileDescription;
+    QString FileVersion;
+    QString InternalName;
+    QString LegalCopyright;
+    QString LegalTrademarks;
+    QString OriginalFilename;
+    QString ProductName;
+    QString ProductVersion;
+    QString Comments;
 };
 
 // Fills info from the file's version data; false (info untouched) when the

@@ -15,8 +15,8 @@ QString MessageCaption(TMessageKind kind);
 
 class TMessageSeam {
 public:
-  virtual ~TMessageSeam() = default;
-  virtual void Show(TMessageKind kind, const QString& text, QWidget* parent) = 0;
+    virtual ~TMessageSeam() = default;
+    virtual void Show(TMessageKind kind, const QString& text, QWidget* parent) = 0;
 };
 
 // Replaces the seam; nullptr restores the modal message boxes.
@@ -30,21 +30,21 @@ void ShowWarning(const QString& text, QWidget* parent = nullptr);
 // Records every message instead of showing it, for as long as it lives.
 class TRecordedMessages : public TMessageSeam {
 public:
-  struct TEntry {
-    TMessageKind Kind;
-    QString Caption;
-    QString Text;
-  };
+    struct TEntry {
+        TMessageKind Kind;
+        QString Caption;
+        QString Text;
+    };
 
-  TRecordedMessages();
-  ~TRecordedMessages() override;
-  TRecordedMessages(const TRecordedMessages&) = delete;
-  TRecordedMessages& operator=(const TRecordedMessages&) = delete;
+    TRecordedMessages();
+    ~TRecordedMessages() override;
+    TRecordedMessages(const TRecordedMessages&) = delete;
+    TRecordedMessages& operator=(const TRecordedMessages&) = delete;
 
-  void Show(TMessageKind kind, const QString& text, QWidget* parent) override;
+    void Show(TMessageKind kind, const QString& text, QWidget* parent) override;
 
-  QList<TEntry> Entries;
+    QList<TEntry> Entries;
 
 private:
-  TMessageSeam* Previous;
+    TMessageSeam* Previous;
 };

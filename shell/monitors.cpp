@@ -9,80 +9,88 @@ namespace {
 
 // Squared distance from a point to a rectangle; 0 inside it.
 qint64 DistanceSquared(const TScreenRect& r, qint64 x, qint64 y) {
-  const qint64 dx = x < r.Left ? r.Left - x : (x >= r.Right ? x - (qint64(r.Right) - 1) : 0);
-  const qint64 dy = y < r.Top ? r.Top - y : (y >= r.Bottom ? y - (qint64(r.Bottom) - 1) : 0);
-  return dx * dx + dy * dy;
+    const qint64 dx = x < r.Left ? r.Left - x : (x >= r.Right ? x - (qint64(r.Right) - 1) : 0);
+    const qint64 dy = y < r.Top ? r.Top - y : (y >= r.Bottom ? y - (qint64(r.Bottom) - 1) : 0);
+    return dx * dx + dy * dy;
 }
 
 TScreenRect FromQRect(const QRect& r) {
-  // QRect's right() and bottom() are the last pixels inside.
-  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    // QRect's right() and bottom() are the last pixels inside.
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 } // namespace
 
 qint32 DesktopLeft(const TMonitorList& monitors) {
-  qint32 left = 0;
-  for (const TMonitorArea& m : monitors) left = std::min(left, m.Full.Left);
-  return left;
+    qint32 left = 0;
+    for (const TMonitorArea& m : monitors)
+        left = std::min(left, m.Full.Left);
+    return left;
 }
 
 qint32 DesktopTop(const TMonitorList& monitors) {
-  qint32 top = 0;
-  for (const TMonitorArea& m : monitors) top = std::min(top, m.Full.Top);
-  return top;
+    qint32 top = 0;
+    for (const TMonitorArea& m : monitors)
+        top = std::min(top, m.Full.Top);
+    return top;
 }
 
 int MonitorIndexAt(const TMonitorList& monitors, qint32 x, qint32 y) {
-  for (size_t i = 0; i < monitors.size(); ++i)
-    if (monitors[i].Full.Contains(x, y)) return static_cast<int>(i) + 1;
-  return 1;
+    for (size_t i = 0; i < monitors.size(); ++i)
+        if (monitors[i].Full.Contains(x, y)) return static_cast<int>(i) + 1;
+    return 1;
 }
 
 int NearestMonitor(const TMonitorList& monitors, qint32 x, qint32 y) {
-  int best = -1;
-  qint64 bestDistance = 0;
-  for (size_t i = 0; i < monitors.size(); ++i) {
-    const qint64 d = DistanceSquared(monitors[i].Full, x, y);
-    if (best < 0 || d < bestDistance) {
-      best = static_cast<int>(i);
-      bestDistance = d;
+    int best = -1;
+    qint64 bestDistance = 0;
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const qint64 d = DistanceSquared(monitors[i].Full, x, y);
+        if (best < 0 || d < bestDistance) {
+            best = static_cast<int>(i);
+            bestDistance = d;
+        }
     }
-  }
-  return best;
+    return best;
 }
 
 bool FitPlacement(const TMonitorList& monitors, TPlacement& placement) {
-  if (monitors.empty()) return false;
-  const qint64 desktopTop = DesktopTop(monitors);
-  const qint64 desktopLeft = DesktopLeft(monitors);
-  qint64 top = placement.Top < desktopTop ? 0 : placement.Top;
-  qint64 left = placement.Left < desktopLeft ? 0 : placement.Left;
-  const qint64 width = std::max<qint32>(placement.Width, 0);
-  const qint64 height = std::max<qint32>(placement.Height, 0);
+    if (monitors.empty()) return false;
+    const qint64 desktopTop = DesktopTop(monitors);
+    const qint64 desktopLeft = DesktopLeft(monitors);
+    qint64 top = placement.Top < desktopTop ? 0 : placement.Top;
+    qint64 left = placement.Left < desktopLeft ? 0 : placement.Left;
+    const qint64 width = std::max<qint32>(placement.Width, 0);
+    const qint64 height = std::max<qint32>(placement.Height, 0);
 
-  const int nearest = NearestMonitor(monitors, qint32(left), qint32(top));
-  const TScreenRect& work = monitors[static_cast<size_t>(nearest)].Work;
-  if (top + height > work.Bottom) top = work.Bottom - height;
-  if (left + width > work.Right) left = work.Right - width;
-  // Both are now at most the work area's edge; below the desktop they become 0,
-  // so every value fits in 32 bits again.
-  if (top < desktopTop) top = 0;
-  if (left < desktopLeft) left = 0;
-  placement = {qint32(top), qint32(left), qint32(width), qint32(height)};
-  return true;
+    const int nearest = NearestMonitor(monitors, qint32(left), qint32(top));
+    const TScreenRect& work = monitors[static_cast<size_t>(nearest)].Work;
+    if (top + height > work.Bottom) top = work.Bottom - height;
+    if (left + width > work.Right) left = work.Right - width;
+    // Both are now at most the work area's edge; below the desktop they become 0,
+    // so every value fits in 32 bits again.
+    if (top < desktopTop) top = 0;
+    if (left < desktopLeft) left = 0;
+    placement = {qint32(top), qint32(left), qint32(width), qint32(height)};
+    return true;
 }
 
 TMonitorList ScreenMonitors() {
-  TMonitorList monitors;
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return monitors;
-  for (const QScreen* screen : QGuiApplication::screens())
-    monitors.push_back({FromQRect(screen->geometry()), FromQRect(screen->availableGeometry())});
-  return monitors;
+    TMonitorList monitors;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return monitors;
+    for (const QScreen* screen : QGuiApplication::screens())
+        monitors.push_back({FromQRect(screen->geometry()), FromQRect(screen->availableGeometry())});
+    return monitors;
 }
 
-qint32 DesktopLeft() { return DesktopLeft(ScreenMonitors()); }
+qint32 DesktopLeft() {
+    return DesktopLeft(ScreenMonitors());
+}
 
-qint32 DesktopTop() { return DesktopTop(ScreenMonitors()); }
+qint32 DesktopTop() {
+    return DesktopTop(ScreenMonitors());
+}
 
-int MonitorIndexAt(qint32 x, qint32 y) { return MonitorIndexAt(ScreenMonitors(), x, y); }
+int MonitorIndexAt(qint32 x, qint32 y) {
+    return MonitorIndexAt(ScreenMonitors(), x, y);
+}

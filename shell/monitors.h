@@ -9,26 +9,28 @@
 
 // Edges in screen pixels; right and bottom lie just outside the rectangle.
 struct TScreenRect {
-  qint32 Left = 0;
-  qint32 Top = 0;
-  qint32 Right = 0;
-  qint32 Bottom = 0;
+    qint32 Left = 0;
+    qint32 Top = 0;
+    qint32 Right = 0;
+    qint32 Bottom = 0;
 
-  bool Contains(qint64 x, qint64 y) const { return Left <= x && x < Right && Top <= y && y < Bottom; }
+    bool Contains(qint64 x, qint64 y) const {
+        return Left <= x && x < Right && Top <= y && y < Bottom;
+    }
 };
 
 struct TMonitorArea {
-  TScreenRect Full; // the whole monitor
-  TScreenRect Work; // without task bars and docks
+    TScreenRect Full; // the whole monitor
+    TScreenRect Work; // without task bars and docks
 };
 
 using TMonitorList = std::vector<TMonitorArea>;
 
 struct TPlacement {
-  qint32 Top = 0;
-  qint32 Left = 0;
-  qint32 Width = 0;
-  qint32 Height = 0;
+    qint32 Top = 0;
+    qint32 Left = 0;
+    qint32 Width = 0;
+    qint32 Height = 0;
 };
 
 // The smallest left (top) edge over all monitors, at most 0.

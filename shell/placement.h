@@ -16,12 +16,14 @@ QString GetPlacementKey();
 // the four values (which hold the caller's defaults) and fits them to the
 // monitors. Stops with false at the first value missing or not a 32-bit
 // integer, keeping those read before it, unfitted.
-bool ReadWindowPlacement(const QString& windowName, qint32& top, qint32& left, qint32& width, qint32& height);
-bool ReadWindowPlacement(const QString& windowName, const TMonitorList& monitors, qint32& top, qint32& left,
-                         qint32& width, qint32& height);
+bool ReadWindowPlacement(const QString& windowName, qint32& top, qint32& left, qint32& width,
+                         qint32& height);
+bool ReadWindowPlacement(const QString& windowName, const TMonitorList& monitors, qint32& top,
+                         qint32& left, qint32& width, qint32& height);
 
 // Stores the four values; failures are silent.
-void WriteWindowPlacement(const QString& windowName, qint32 top, qint32 left, qint32 width, qint32 height);
+void WriteWindowPlacement(const QString& windowName, qint32 top, qint32 left, qint32 width,
+                          qint32 height);
 
 // Replaces the per-user store (tests); nullptr returns to the user's store.
 void SetPlacementStore(TPlacementStore* store);

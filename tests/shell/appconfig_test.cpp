@@ -1,0 +1,293 @@
+// Tests of AppSettings and the configuration file "qelvan.ini".
+#include <QtTest>
+
+#include "appconfig.h"
+#include "appfolders.h"
+#include "messages.h"
+
+namespace {
+
+void WriteConfig(const QByteArray& text) {
+    QFile file(ConfigFilePath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+QByteArray ReadConfig() {
+    QFile file(ConfigFilePath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The section and key lines of a file in order, keys as "Section/Key".
+QStringList KeyOrder(const QByteArray& text) {
+    QStringList keys;
+    QString section;
+    for (const QByteArray& raw : text.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith('['))
+            section = line.mid(1, line.size() - 2);
+        else if (line.contains('='))
+            keys << section + "/" + line.section('=', 0, 0).trimmed();
+    }
+    return keys;
+}
+
+TAppSettings Defaults() {
+    TAppSettings settings;
+    settings.ResultDir = DefaultResultFolder;
+    return settings;
+}
+
+} // namespace
+
+class AppConfigTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void firstStartGivesTheDefaults();
+    void writtenFileHoldsAllKeysInWritingOrder();
+    void roundTripKeepsEveryValue();
+    void booleans_data();
+    void booleans();
+    void integers_data();
+    void integers();
+    void texts_data();
+    void texts();
+    void namesMatchInAnyCase();
+    void foreignContentIsKept();
+    void badFilesGiveDefaults_data();
+    void badFilesGiveDefaults();
+    void unwritableFolderFailsAndKeepsValues();
+    void delTempEmptiesTempFolder_data();
+    void delTempEmptiesTempFolder();
+
+private:
+    QScopedPointer<QTemporaryDir> Root;
+};
+
+void AppConfigTest::init() {
+    Root.reset(new QTemporaryDir);
+    QVERIFY(Root->isValid());
+    qputenv("HOME", Root->path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", Root->filePath("xdg").toLocal8Bit());
+    qputenv("appdata", Root->path().toLocal8Bit());
+    InitFolders();
+    AppSettings = TAppSettings{};
+}
+
+void AppConfigTest::firstStartGivesTheDefaults() {
+    TRecordedMessages messages;
+    ReadConfiguration();
+    const TAppSettings d = Defaults();
+    QVERIFY(AppSettings == d);
+    QCOMPARE(AppSettings.ResultDir, DefaultResultFolder);
+    QCOMPARE(AppSettings.PreProcPid, QStringLiteral("0"));
+    QCOMPARE(AppSettings.IniThreshold, 500);
+    QCOMPARE(AppSettings.MaxPDULength, 2000);
+    QCOMPARE(AppSettings.SmallFont, false);
+    QCOMPARE(AppSettings.HexMode, false);
+    QCOMPARE(AppSettings.IniFilter, false);
+    QCOMPARE(AppSettings.AutoUpdate, false);
+    QCOMPARE(AppSettings.FilterFile, QString());
+    QVERIFY(AppSettings.NewResultWnd && AppSettings.DelTemp && AppSettings.Pos &&
+            AppSettings.IniDisp);
+    QVERIFY(messages.Entries.isEmpty());
+    QVERIFY(!QFileInfo::exists(ConfigFilePath));
+}
+
+void AppConfigTest::writtenFileHoldsAllKeysInWritingOrder() {
+    ReadConfiguration();
+    QVERIFY(WriteConfiguration());
+    const QStringList expected{
+        "Main/ResultDir",       "Main/NewResultWnd",       "Main/DelTemp",
+        "Main/PreProcPid",      "Main/ProtocolPid",        "Main/TreeInit",
+        "Main/ProtocoSid",      "DR_General/Pos",          "DR_General/SaveInput",
+        "DR_General/No",        "DR_General/Description",  "DR_General/Len",
+        "DR_General/SmallFont", "DR_General/Root",         "DR_General/Images",
+        "DR_General/IniTree",   "DR_General/IniThreshold", "DR_Input/InputFront",
+        "DR_Input/HexMode",     "DR_Input/ShowAscii",      "DR_Filter/IniFilter",
+        "DR_Filter/FilterFile", "DR_Filter/OnlyFilemode",  "DR_Docking/IniInput",
+        "DR_Docking/IniInfo",   "DR_Docking/IniValue",     "DR_Docking/IniDisp",
+        "ASN1/MaxPDULength",    "General/AutoUpdate"};
+    const QByteArray text = ReadConfig();
+    QCOMPARE(KeyOrder(text), expected);
+    QCOMPARE(text.count("\n["), 6); // seven sections, the first at the start
+    QVERIFY(text.contains("SmallFont = 0") || text.contains("SmallFont=0"));
+    QVERIFY(text.contains("IniThreshold = 500") || text.contains("IniThreshold=500"));
+}
+
+void AppConfigTest::roundTripKeepsEveryValue() {
+    ReadConfiguration();
+    TAppSettings changed = AppSettings;
+    changed.ResultDir = Root->filePath("my results") + "/";
+    changed.NewResultWnd = false;
+    changed.DelTemp = false;
+    changed.PreProcPid = "17";
+    changed.ProtocoSid = -5;
+    changed.Len = false;
+    changed.IniThreshold = 2147483647;
+    changed.SmallFont = true;
+    changed.HexMode = true;
+    changed.FilterFile = "\"quoted\" filter.flt";
+    changed.IniDisp = false;
+    changed.MaxPDULength = 1;
+    changed.AutoUpdate = true;
+    AppSettings = changed;
+    QVERIFY(WriteConfiguration());
+    AppSettings = TAppSettings{};
+    ReadConfiguration();
+    QVERIFY(AppSettings == changed);
+}
+
+void AppConfigTest::booleans_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("whenDefaultTrue");
+    QTest::addColumn<bool>("whenDefaultFalse");
+    QTest::newRow("1") << QByteArray("1") << true << true;
+    QTest::newRow("0") << QByteArray("0") << false << false;
+    QTest::newRow("10 starts with 1") << QByteArray("10") << true << true;
+    QTest::newRow("1abc starts with 1") << QByteArray("1abc") << true << true;
+    QTest::newRow("true") << QByteArray("true") << false << false;
+    QTest::newRow("yes") << QByteArray("yes") << false << false;
+    QTest::newRow("-1") << QByteArray("-1") << false << false;
+    QTest::newRow("2") << QByteArray("2") << false << false;
+    QTest::newRow("empty gives default") << QByteArray("") << true << false;
+}
+
+void AppConfigTest::booleans() {
+    QFETCH(QByteArray, value);
+    QFETCH(bool, whenDefaultTrue);
+    QFETCH(bool, whenDefaultFalse);
+    WriteConfig("[Main]\nDelTemp=0\nNewResultWnd=" + value + "\n[General]\nAutoUpdate=" + value +
+                "\n");
+    ReadConfiguration();
+    QCOMPARE(AppSettings.NewResultWnd, whenDefaultTrue);
+    QCOMPARE(AppSettings.AutoUpdate, whenDefaultFalse);
+}
+
+void AppConfigTest::integers_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("decimal") << QByteArray("4096") << 4096;
+    QTest::newRow("negative") << QByteArray("-3") << -3;
+    QTest::newRow("letters") << QByteArray("abc") << 2000;
+    QTest::newRow("digits then letters") << QByteArray("12ab") << 2000;
+    QTest::newRow("empty") << QByteArray("") << 2000;
+    QTest::newRow("beyond 32 bits") << QByteArray("2147483648") << 2000;
+    QTest::newRow("lowest 32-bit") << QByteArray("-2147483648") << -2147483647 - 1;
+    QTest::newRow("lone minus") << QByteArray("-") << 2000;
+}
+
+void AppConfigTest::integers() {
+    QFETCH(QByteArray, value);
+    QFETCH(int, expected);
+    WriteConfig("[Main]\nDelTemp=0\n[ASN1]\nMaxPDULength=" + value + "\n");
+    ReadConfiguration();
+    QCOMPARE(AppSettings.MaxPDULength, expected);
+}
+
+void AppConfigTest::texts_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("expected"); // "<default>" for DefaultResultFolder
+    QTest::newRow("missing key") << QByteArray("") << "<default>";
+    QTest::newRow("empty value") << QByteArray("ResultDir=") << "";
+    QTest::newRow("plain path") << QByteArray("ResultDir=/data/results/") << "/data/results/";
+    QTest::newRow("quotes are part of it") << QByteArray("ResultDir=\"/x y\"") << "\"/x y\"";
+    QTest::newRow("utf-8") << QByteArray("ResultDir=/d\xC3\xA4ten/") << "/d\u00e4ten/";
+}
+
+void AppConfigTest::texts() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, expected);
+    WriteConfig("[Main]\nDelTemp=0\n" + line + "\n");
+    ReadConfiguration();
+    QCOMPARE(AppSettings.ResultDir, expected == "<default>" ? DefaultResultFolder : expected);
+}
+
+void AppConfigTest::namesMatchInAnyCase() {
+    WriteConfig("[MAIN]\ndeltemp=0\nnewresultwnd=0\n[asn1]\nMAXPDULENGTH=77\n");
+    ReadConfiguration();
+    QCOMPARE(AppSettings.DelTemp, false);
+    QCOMPARE(AppSettings.NewResultWnd, false);
+    QCOMPARE(AppSettings.MaxPDULength, 77);
+    QVERIFY(WriteConfiguration());
+    const QByteArray text = ReadConfig();
+    QCOMPARE(text.toLower().count("[main]"), 1);
+    QCOMPARE(text.toLower().count("deltemp"), 1);
+    QCOMPARE(text.toLower().count("maxpdulength"), 1);
+}
+
+void AppConfigTest::foreignContentIsKept() {
+    WriteConfig("; written by hand\n[Main]\nDelTemp=0\nLegacy=keep me\n"
+                "[Plugins]\n# plugin list\nList=a;b\n[General]\nAutoUpdate=1\n; last words\n");
+    ReadConfiguration();
+    AppSettings.MaxPDULength = 3000;
+    QVERIFY(WriteConfiguration());
+    const QByteArray text = ReadConfig();
+    for (const char* part : {"; written by hand", "Legacy", "keep me", "[Plugins]", "# plugin list",
+                             "a;b", "; last words"})
+        QVERIFY2(text.count(part) == 1, part);
+    ReadConfiguration();
+    QCOMPARE(AppSettings.MaxPDULength, 3000);
+    QCOMPARE(AppSettings.AutoUpdate, true);
+}
+
+void AppConfigTest::badFilesGiveDefaults_data() {
+    QTest::addColumn<QByteArray>("text");
+    QByteArray binary;
+    for (int i = 0; i < 256; ++i)
+        binary.append(char(i));
+    QTest::newRow("binary") << binary + binary;
+    QTest::newRow("garbage lines") << QByteArray("[[[\n=\n==\nDelTemp\n]\n\xFF\xFE\n");
+    QTest::newRow("very long value") << "[ASN1]\nMaxPDULength=" + QByteArray(1 << 20, '9') + "\n";
+    QTest::newRow("very long section") << "[" + QByteArray(1 << 20, 'S') + "]\nk=v\n";
+}
+
+void AppConfigTest::badFilesGiveDefaults() {
+    QFETCH(QByteArray, text);
+    WriteConfig(text);
+    ReadConfiguration();
+    QVERIFY(AppSettings == Defaults());
+    QVERIFY(WriteConfiguration());
+    ReadConfiguration();
+    QVERIFY(AppSettings == Defaults());
+}
+
+void AppConfigTest::unwritableFolderFailsAndKeepsValues() {
+    ReadConfiguration();
+    // A path below a regular file can never be created, not even by root.
+    QFile blocker(Root->filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ConfigFilePath = Root->filePath("blocker/qelvan.ini");
+    AppSettings.MaxPDULength = 1234;
+    const TAppSettings before = AppSettings;
+    QVERIFY(!WriteConfiguration());
+    QVERIFY(AppSettings == before);
+}
+
+void AppConfigTest::delTempEmptiesTempFolder_data() {
+    QTest::addColumn<QByteArray>("delTemp");
+    QTest::addColumn<bool>("emptied");
+    QTest::newRow("DelTemp 1") << QByteArray("1") << true;
+    QTest::newRow("DelTemp 0") << QByteArray("0") << false;
+    QTest::newRow("DelTemp missing: on") << QByteArray("") << true;
+}
+
+void AppConfigTest::delTempEmptiesTempFolder() {
+    QFETCH(QByteArray, delTemp);
+    QFETCH(bool, emptied);
+    WriteConfig(delTemp.isEmpty() ? QByteArray() : "[Main]\nDelTemp=" + delTemp + "\n");
+    QVERIFY(QDir().mkpath(TempFolder + "old/nested"));
+    QFile old(TempFolder + "old/nested/1234.XML");
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+    TRecordedMessages messages;
+    ReadConfiguration();
+    QVERIFY(QFileInfo(TempFolder).isDir());
+    QCOMPARE(QFileInfo::exists(old.fileName()), !emptied);
+    QVERIFY(messages.Entries.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(AppConfigTest)
+#include "appconfig_test.moc"

@@ -1,0 +1,199 @@
+// Tests of the data folder, the working folders and the emptying of TempFolder.
+#include <QtTest>
+
+#include "appfolders.h"
+#include "messages.h"
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& data = "x") {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+QString Tail() {
+    return QStringLiteral("Halvorin/Varneth/");
+}
+
+} // namespace
+
+class AppFoldersTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void dataFolder_data();
+    void dataFolder();
+    void initFoldersBuildsAndCreatesThePaths();
+    void deleteFolderTreeRemovesNestedEntries();
+    void linksAreRemovedNotFollowed();
+    void deletionStopsAtTheFirstFailure();
+    void clearTempFolder();
+    void clearTempFolderWarnsOnceOnFailure();
+
+private:
+    void ClearAppDataVariables();
+    QScopedPointer<QTemporaryDir> Root;
+};
+
+void AppFoldersTest::ClearAppDataVariables() {
+    for (const QString& key : QProcessEnvironment::systemEnvironment().keys())
+        if (key.compare("appdata", Qt::CaseInsensitive) == 0)
+            qunsetenv(key.toLocal8Bit().constData());
+}
+
+// Every test runs with HOME, XDG_CONFIG_HOME and "appdata" below a fresh temporary folder.
+void AppFoldersTest::init() {
+    Root.reset(new QTemporaryDir);
+    QVERIFY(Root->isValid());
+    ClearAppDataVariables();
+    QVERIFY(QDir().mkpath(Root->filePath("home")));
+    qputenv("HOME", Root->filePath("home").toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", Root->filePath("xdg").toLocal8Bit());
+    QVERIFY(QDir().mkpath(Root->filePath("appdata")));
+    qputenv("appdata", Root->filePath("appdata").toLocal8Bit());
+}
+
+void AppFoldersTest::dataFolder_data() {
+    QTest::addColumn<QString>("variable"); // name of the "appdata" variable, empty for none
+    QTest::addColumn<QString>("value");    // relative to the temporary root
+    QTest::addColumn<QString>("xdg");      // XDG_CONFIG_HOME, relative to the root; "-" unset
+    QTest::addColumn<QString>("expected"); // relative to the root
+    QTest::newRow("appdata names a folder") << "appdata"
+                                            << "appdata"
+                                            << "xdg"
+                                            << "appdata/";
+    QTest::newRow("trailing separator kept single") << "appdata"
+                                                    << "appdata/"
+                                                    << "xdg"
+                                                    << "appdata/";
+    QTest::newRow("name in upper case") << "APPDATA"
+                                        << "appdata"
+                                        << "xdg"
+                                        << "appdata/";
+    QTest::newRow("name in mixed case") << "AppData"
+                                        << "appdata"
+                                        << "xdg"
+                                        << "appdata/";
+    QTest::newRow("appdata folder missing") << "APPDATA"
+                                            << "gone"
+                                            << "xdg"
+                                            << "xdg/";
+    QTest::newRow("appdata names a file") << "appdata"
+                                          << "file"
+                                          << "xdg"
+                                          << "xdg/";
+    QTest::newRow("no appdata") << ""
+                                << ""
+                                << "xdg"
+                                << "xdg/";
+    QTest::newRow("no XDG_CONFIG_HOME") << ""
+                                        << ""
+                                        << "-"
+                                        << "home/.config/";
+}
+
+void AppFoldersTest::dataFolder() {
+    QFETCH(QString, variable);
+    QFETCH(QString, value);
+    QFETCH(QString, xdg);
+    QFETCH(QString, expected);
+    ClearAppDataVariables();
+    WriteFile(Root->filePath("file"));
+    if (!variable.isEmpty())
+        qputenv(variable.toLocal8Bit().constData(), (Root->path() + "/" + value).toLocal8Bit());
+    if (xdg == "-")
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", Root->filePath(xdg).toLocal8Bit());
+
+    const QString folder = GetAppDataFolder();
+    QCOMPARE(folder, Root->path() + "/" + expected + Tail());
+    QVERIFY(QFileInfo(folder).isDir());
+}
+
+void AppFoldersTest::initFoldersBuildsAndCreatesThePaths() {
+    InstanceNumber = 7;
+    StartedFlag = true;
+    InitFolders();
+    const QString base = Root->filePath("appdata/") + Tail();
+    QCOMPARE(InstanceNumber, -1);
+    QCOMPARE(StartedFlag, false);
+    QCOMPARE(AppDataFolder, base);
+    QCOMPARE(ConfigFilePath, base + "qelvan.ini");
+    QCOMPARE(TempFolder, base + "Temp/");
+    QCOMPARE(DefaultResultFolder, base + "DecoderResult/");
+    QCOMPARE(TreeViewFolder, base + "TreeView/");
+    for (const QString& folder : {TempFolder, DefaultResultFolder, TreeViewFolder})
+        QVERIFY2(QFileInfo(folder).isDir(), qPrintable(folder));
+    QVERIFY(!QFileInfo::exists(ConfigFilePath));
+}
+
+void AppFoldersTest::deleteFolderTreeRemovesNestedEntries() {
+    const QString folder = Root->filePath("tree");
+    WriteFile(folder + "/a.xml");
+    WriteFile(folder + "/.hidden");
+    QString deep = folder;
+    for (int level = 0; level < 200; ++level)
+        deep += "/d";
+    WriteFile(deep + "/deep.xml");
+    QVERIFY(QDir().mkpath(folder + "/empty"));
+    QVERIFY(DeleteFolderTree(folder));
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+void AppFoldersTest::linksAreRemovedNotFollowed() {
+    const QString folder = Root->filePath("tree");
+    const QString outside = Root->filePath("outside");
+    WriteFile(outside + "/keep.txt");
+    WriteFile(folder + "/inner/file");
+    QVERIFY(QFile::link(outside, folder + "/dirlink"));
+    QVERIFY(QFile::link(outside + "/keep.txt", folder + "/inner/filelink"));
+    QVERIFY(QFile::link(Root->filePath("nowhere"), folder + "/broken"));
+    QVERIFY(DeleteFolderTree(folder));
+    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY(QFileInfo(outside + "/keep.txt").isFile());
+}
+
+void AppFoldersTest::deletionStopsAtTheFirstFailure() {
+    const QString folder = Root->filePath("tree");
+    for (const char* name : {"1.xml", "2.xml", "3.xml"})
+        WriteFile(folder + "/" + name);
+    QStringList tried;
+    const auto failAtSecond = [&](const QFileInfo& entry) {
+        tried << entry.fileName();
+        return entry.fileName() != "2.xml" && QFile::remove(entry.filePath());
+    };
+    QVERIFY(!DeleteFolderTree(folder, failAtSecond));
+    QCOMPARE(tried, QStringList({"1.xml", "2.xml"}));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"2.xml", "3.xml"}));
+}
+
+void AppFoldersTest::clearTempFolder() {
+    InitFolders();
+    WriteFile(TempFolder + "123.XML");
+    WriteFile(TempFolder + "sub/nested/456.XML");
+    TRecordedMessages messages;
+    QVERIFY(ClearTempFolder());
+    QVERIFY(QFileInfo(TempFolder).isDir());
+    QVERIFY(QDir(TempFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    QVERIFY(messages.Entries.isEmpty());
+}
+
+void AppFoldersTest::clearTempFolderWarnsOnceOnFailure() {
+    InitFolders();
+    // A regular file where the folder should be cannot be deleted as a folder.
+    QVERIFY(QDir().rmdir(TempFolder));
+    WriteFile(TempFolder.chopped(1), "not a folder");
+    TRecordedMessages messages;
+    QVERIFY(!ClearTempFolder());
+    QCOMPARE(messages.Entries.size(), 1);
+    QCOMPARE(messages.Entries[0].Caption, QStringLiteral("Warning"));
+    QCOMPARE(messages.Entries[0].Text,
+             QStringLiteral("Temporary Directory could not be deleted !"));
+    QVERIFY(QFileInfo(TempFolder.chopped(1)).isFile());
+}
+
+QTEST_GUILESS_MAIN(AppFoldersTest)
+#include "appfolders_test.moc"

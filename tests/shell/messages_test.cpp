@@ -1,0 +1,42 @@
+// Tests of the message seam.
+#include <QtTest>
+
+#include "messages.h"
+
+class MessagesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void recordsKindCaptionAndText();
+    void nestedRecordersRestoreTheirPredecessor();
+};
+
+void MessagesTest::recordsKindCaptionAndText() {
+    TRecordedMessages recorded;
+    ShowError(QStringLiteral("Ini-File could not be written !"));
+    ShowWarning(QStringLiteral("Temporary Directory could not be deleted !"));
+    QCOMPARE(recorded.Entries.size(), 2);
+    QCOMPARE(recorded.Entries[0].Kind, TMessageKind::Error);
+    QCOMPARE(recorded.Entries[0].Caption, QStringLiteral("Error"));
+    QCOMPARE(recorded.Entries[0].Text, QStringLiteral("Ini-File could not be written !"));
+    QCOMPARE(recorded.Entries[1].Kind, TMessageKind::Warning);
+    QCOMPARE(recorded.Entries[1].Caption, QStringLiteral("Warning"));
+}
+
+void MessagesTest::nestedRecordersRestoreTheirPredecessor() {
+    TMessageSeam* boxes = CurrentMessageSeam();
+    {
+        TRecordedMessages outer;
+        {
+            TRecordedMessages inner;
+            ShowError(QStringLiteral("inner"));
+            QCOMPARE(inner.Entries.size(), 1);
+        }
+        ShowError(QStringLiteral("outer"));
+        QCOMPARE(outer.Entries.size(), 1);
+        QCOMPARE(outer.Entries[0].Text, QStringLiteral("outer"));
+    }
+    QCOMPARE(CurrentMessageSeam(), boxes);
+}
+
+QTEST_GUILESS_MAIN(MessagesTest)
+#include "messages_test.moc"
