@@ -174,6 +174,8 @@ void HexGridFrameTest::loadGridSetsUpWidgets()
     QCOMPARE(grid.Hex_StatusBar->PanelText(0), QStringLiteral(" Hex"));
     QCOMPARE(grid.Hex_StatusBar->PanelText(8), QStringLiteral(" Len"));
     QCOMPARE(grid.Hex_StatusBar->PanelText(1), QStringLiteral(" 0A"));
+    const QFontMetrics metrics(grid.HexGrid->GridFont());
+    QCOMPARE(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
 }
 
 void HexGridFrameTest::segmentAnswerArrivesBeforeRequestReturns()
