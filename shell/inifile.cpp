@@ -55,7 +55,9 @@ struct TIniText::TImpl {
     QByteArray Trailer;
 };
 
-TIniText::TIniText() : Impl(std::make_unique<TImpl>()) {}
+TIniText::TIniText() : Impl(std::make_unique<TImpl>()) {
+    Impl->Ini.SetSpaces(false);
+}
 
 TIniText::~TIniText() = default;
 
