@@ -264,6 +264,10 @@ void AppConfigTest::unwritableFolderFailsAndKeepsValues() {
     const TAppSettings before = AppSettings;
     QVERIFY(!WriteConfiguration());
     QVERIFY(AppSettings == before);
+
+    ConfigFilePath = Root->path(); // a folder where the file should be
+    QVERIFY(!WriteConfiguration());
+    QVERIFY(AppSettings == before);
 }
 
 void AppConfigTest::delTempEmptiesTempFolder_data() {

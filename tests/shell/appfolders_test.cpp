@@ -26,6 +26,8 @@ private slots:
     void dataFolder_data();
     void dataFolder();
     void initFoldersBuildsAndCreatesThePaths();
+    void relativeConfigHomeIsIgnored();
+    void noUsableFolderGivesRelativePaths();
     void deleteFolderTreeRemovesNestedEntries();
     void linksAreRemovedNotFollowed();
     void deletionStopsAtTheFirstFailure();
@@ -128,6 +130,29 @@ void AppFoldersTest::initFoldersBuildsAndCreatesThePaths() {
     for (const QString& folder : {TempFolder, DefaultResultFolder, TreeViewFolder})
         QVERIFY2(QFileInfo(folder).isDir(), qPrintable(folder));
     QVERIFY(!QFileInfo::exists(ConfigFilePath));
+}
+
+void AppFoldersTest::relativeConfigHomeIsIgnored() {
+    ClearAppDataVariables();
+    qputenv("XDG_CONFIG_HOME", "relative/config");
+    QCOMPARE(GetAppDataFolder(), Root->filePath("home/.config/") + Tail());
+}
+
+void AppFoldersTest::noUsableFolderGivesRelativePaths() {
+    ClearAppDataVariables();
+    WriteFile(Root->filePath("file"));
+    // Nothing can be created below a regular file, not even by root.
+    qputenv("XDG_CONFIG_HOME", Root->filePath("file/config").toLocal8Bit());
+    QCOMPARE(GetAppDataFolder(), QString());
+
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(Root->path()));
+    InitFolders();
+    QDir::setCurrent(previous);
+    QCOMPARE(ConfigFilePath, QStringLiteral("qelvan.ini"));
+    QCOMPARE(TempFolder, QStringLiteral("Temp/"));
+    QVERIFY(QFileInfo(Root->filePath("Temp")).isDir());
+    QVERIFY(QFileInfo(Root->filePath("TreeView")).isDir());
 }
 
 void AppFoldersTest::deleteFolderTreeRemovesNestedEntries() {
