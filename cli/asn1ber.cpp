@@ -45,6 +45,11 @@ std::optional<Input> ReadAll(const std::string& path) {
         std::fprintf(stderr, "asn1ber: cannot read '%s': %s\n", path.c_str(), std::strerror(errno));
         return std::nullopt;
     }
+    if (!stdIn && std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size > 0) in.Bytes.reserve(size_t(size));
+        std::rewind(f);
+    }
     std::vector<char> buf(1 << 16);
     size_t got;
     while ((got = std::fread(buf.data(), 1, buf.size(), f)) > 0) in.Bytes.append(buf.data(), got);
@@ -63,18 +68,14 @@ bool WriteAll(std::string_view text) {
            std::fflush(stdout) == 0;
 }
 
-// The hex text that the decoder gets for the input in the given form.
-std::optional<std::string> HexFor(const Input& in, const std::string& form) {
-    if (form == "hex") return in.Bytes;
-    if (form == "der") return Asn1Cli::OctetsToHex(in.Bytes);
+// The octets of a PEM input, or nothing after telling what is wrong with it.
+std::optional<std::string> PemOctets(const Input& in) {
     std::string problem;
     auto octets = Asn1Cli::PemToOctets(in.Bytes, problem);
-    if (!octets) {
+    if (!octets)
         std::fprintf(stderr, "asn1ber: '%s' is not valid PEM: %s\n", in.Name.c_str(),
                      problem.c_str());
-        return std::nullopt;
-    }
-    return Asn1Cli::OctetsToHex(*octets);
+    return octets;
 }
 
 int Decode(const std::vector<std::string>& args) {
@@ -97,14 +98,23 @@ int Decode(const std::vector<std::string>& args) {
         return UsageError("unknown input form '" + form + "'");
     const auto in = ReadAll(file);
     if (!in) return ExitInput;
-    const auto hex = HexFor(*in, form);
-    if (!hex) return ExitInput;
-    std::string document;
-    if (!Asn1Ber::DecodeAsn1Ber(*hex, document)) {
+    std::optional<std::string> pem;
+    if (form == "pem" && !(pem = PemOctets(*in))) return ExitInput;
+    bool written = true;
+    const Asn1Ber::DocumentSink out = [&written](std::string_view part) {
+        written = written && std::fwrite(part.data(), 1, part.size(), stdout) == part.size();
+    };
+    const bool decoded = form == "hex" ? Asn1Ber::DecodeAsn1Ber(in->Bytes, out)
+                                       : Asn1Ber::DecodeAsn1BerOctets(pem ? *pem : in->Bytes, out);
+    if (!decoded) {
         std::fputs("ASN.1 Decoder Error\n", stderr);
         return ExitDecoderError;
     }
-    return WriteAll(document) ? ExitOk : ExitInput;
+    if (!written || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "asn1ber: cannot write the document: %s\n", std::strerror(errno));
+        return ExitInput;
+    }
+    return ExitOk;
 }
 
 int ValueTypeOf(const std::string& name) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <limits>
 #include <new>
+#include <optional>
 
 namespace Asn1Ber {
 
@@ -28,23 +29,51 @@ constexpr std::array<uint8_t, 256> HexValue = MakeHexValues();
 constexpr uint32_t MaxHeaderOctets = 6 + 3;
 constexpr uint32_t MaxDefiniteLength = 0xFFFF;
 
-// The cleaned text of an input: its hex digits, a 0 in front of an odd count.
-// Digits are counted first so that the text is allocated once.
-std::string CleanHex(std::string_view text) {
+bool IsHex(char c) { return HexValue[static_cast<uint8_t>(c)] != 0 || c == '0'; }
+
+size_t HexDigitCount(std::string_view text) {
     size_t digits = 0;
-    for (char c : text) digits += GenRout::IsHexDigit(c) ? 1 : 0;
+    for (char c : text) digits += IsHex(c) ? 1 : 0;
+    return digits;
+}
+
+// The cleaned text of an input: its hex digits, a 0 in front of an odd count.
+std::string CleanHex(std::string_view text, size_t digits) {
     std::string s;
     s.reserve(digits + 1);
     if (digits % 2 == 1) s.push_back('0');
     for (char c : text)
-        if (GenRout::IsHexDigit(c)) s.push_back(c);
+        if (IsHex(c)) s.push_back(c);
     return s;
 }
 
 uint32_t OctetsIn(std::string_view text) {
-    size_t digits = 0;
-    for (char c : text) digits += GenRout::IsHexDigit(c) ? 1 : 0;
-    return static_cast<uint32_t>(std::min<size_t>((digits + 1) / 2, UINT32_MAX));
+    return static_cast<uint32_t>(std::min<size_t>((HexDigitCount(text) + 1) / 2, UINT32_MAX));
+}
+
+// What the scanner reads: the input itself when it is clean already, else a cleaned copy.
+// Failed: memory ran out while cleaning (status 601).
+struct CleanText {
+    std::string Owned;
+    std::string_view View;
+    bool Failed = false;
+};
+
+CleanText MakeCleanText(std::string_view hexText) {
+    CleanText clean;
+    const size_t digits = HexDigitCount(hexText);
+    if (digits == hexText.size() && digits % 2 == 0) {
+        clean.View = hexText;
+        return clean;
+    }
+    try {
+        clean.Owned = CleanHex(hexText, digits);
+        clean.View = clean.Owned;
+    } catch (const std::bad_alloc&) {
+        SetDecoderStatus("601 General Error");
+        clean.Failed = true;
+    }
+    return clean;
 }
 
 } // namespace
@@ -57,22 +86,35 @@ void SetDecoderStatus(std::string_view statusText) {
 const std::string& DecoderErrorCode() { return ErrorCode; }
 const std::string& DecoderErrorDescription() { return ErrorDescription; }
 
-// ---- Scanner ----
+// ---- Sources ----
 
-Scanner::Scanner(std::string_view cleanHex)
-    : S(cleanHex), N(static_cast<uint32_t>(cleanHex.size() / 2)) {}
-
-uint8_t Scanner::Octet(uint32_t at) const {
+uint8_t HexDigits::Octet(uint32_t at) const {
     const size_t i = size_t(at) * 2;
     return static_cast<uint8_t>(HexValue[static_cast<uint8_t>(S[i])] << 4 |
                                 HexValue[static_cast<uint8_t>(S[i + 1])]);
 }
 
-std::string_view Scanner::Digits(uint32_t from, uint32_t to) const {
-    return S.substr(size_t(from) * 2, size_t(to - from) * 2);
+std::string_view RawOctets::Digits(uint32_t from, uint32_t to) {
+    static const char digits[] = "0123456789ABCDEF";
+    if (!WithDigits) return {};
+    Buffer.resize(size_t(to - from) * 2);
+    char* out = Buffer.data();
+    for (uint32_t i = from; i < to; ++i) {
+        const uint8_t o = Octet(i);
+        *out++ = digits[o >> 4];
+        *out++ = digits[o & 15];
+    }
+    return Buffer;
 }
 
-bool Scanner::Next(OutputList& r) {
+// ---- Scanner ----
+
+template <class Source>
+ScannerOf<Source>::ScannerOf(Source source)
+    : Src(std::move(source)), N(static_cast<uint32_t>(Src.Octets())) {}
+
+template <class Source>
+bool ScannerOf<Source>::Next(OutputList& r) {
     if (Stopped || N == 0) return false;
     r = OutputList{};
     r.EocLevel = EocDepth;
@@ -88,7 +130,8 @@ bool Scanner::Next(OutputList& r) {
     return true;
 }
 
-bool Scanner::ReadIdentifier(OutputList& r) {
+template <class Source>
+bool ScannerOf<Source>::ReadIdentifier(OutputList& r) {
     if (p >= N) return false;
     const uint8_t b = Octet(p);
     r.TagClass = b >> 6;
@@ -119,7 +162,8 @@ bool Scanner::ReadIdentifier(OutputList& r) {
     return true;
 }
 
-bool Scanner::ReadLength(OutputList& r) {
+template <class Source>
+bool ScannerOf<Source>::ReadLength(OutputList& r) {
     if (p >= N) return false;
     r.LenPos = p;
     const uint8_t b = Octet(p);
@@ -150,7 +194,8 @@ bool Scanner::ReadLength(OutputList& r) {
     return true;
 }
 
-void Scanner::CheckEndOfContents(OutputList& r) {
+template <class Source>
+void ScannerOf<Source>::CheckEndOfContents(OutputList& r) {
     if (EocDepth > 0 && Octet(r.Pos) == 0 && Octet(r.Pos + 1) == 0) {
         r.TagClass = 255;
         r.TagForm = 255;
@@ -161,10 +206,11 @@ void Scanner::CheckEndOfContents(OutputList& r) {
     }
 }
 
-bool Scanner::ReadContent(OutputList& r) {
+template <class Source>
+bool ScannerOf<Source>::ReadContent(OutputList& r) {
     if (uint64_t(p) + r.DataLen > N) {
         r.DatPos = p;
-        r.Data = Digits(p, N);
+        r.Data = Src.Digits(p, N);
         return false;
     }
     if (r.Indefinite) {
@@ -173,29 +219,40 @@ bool Scanner::ReadContent(OutputList& r) {
             if (p + 1 < N && Octet(p) == 0 && Octet(p + 1) == 0) break;
             ++p;
             if (N - p < 2) {
-                r.Data = Digits(start, p);
+                r.Data = Src.Digits(start, p);
                 return false;
             }
         }
-        r.Data = Digits(start, p);
+        r.Data = Src.Digits(start, p);
         return true;
     }
     r.DatPos = p;
-    r.Data = Digits(p, p + r.DataLen);
+    r.Data = Src.Digits(p, p + r.DataLen);
     p += r.DataLen;
     return true;
 }
 
+template class ScannerOf<HexDigits>;
+template class ScannerOf<RawOctets>;
+
 // ---- Levels ----
 
 namespace {
-// Every open definite scope ends within MaxHeaderOctets + MaxDefiniteLength octets of the
-// record being assigned, so a ring of this size never holds two different ends in one slot.
-constexpr uint32_t RingSize = 1u << 17;
-static_assert(RingSize > MaxHeaderOctets + MaxDefiniteLength);
+// Every open definite scope that ends inside the data ends within MaxHeaderOctets +
+// MaxDefiniteLength octets of the record being assigned, and also within the data, so a
+// ring larger than the smaller of the two never holds two different ends in one slot.
+uint32_t RingSizeFor(uint32_t octets) {
+    const uint32_t span = std::min(octets, MaxHeaderOctets + MaxDefiniteLength) + 1;
+    uint32_t size = 16;
+    while (size <= span) size *= 2;
+    return size;
+}
 } // namespace
 
-LevelTracker::LevelTracker() : EndsAt(RingSize, 0) {}
+LevelTracker::LevelTracker(uint32_t octets)
+    : Octets(octets), EndsAt(RingSizeFor(octets), 0), RingMask(RingSizeFor(octets) - 1) {}
+
+void LevelTracker::ReserveFor(uint32_t octets) { OpenIndefinite.reserve(octets / 2 + 1); }
 
 void LevelTracker::ExpireDefiniteScopes(uint32_t pos) {
     if (OpenDefinite == 0) {
@@ -204,7 +261,7 @@ void LevelTracker::ExpireDefiniteScopes(uint32_t pos) {
     }
     while (ExpiredUpTo < pos) {
         ++ExpiredUpTo;
-        uint32_t& slot = EndsAt[ExpiredUpTo & (RingSize - 1)];
+        uint32_t& slot = EndsAt[ExpiredUpTo & RingMask];
         OpenDefinite -= slot;
         slot = 0;
     }
@@ -220,32 +277,19 @@ void LevelTracker::Assign(OutputList& r) {
         OpenIndefinite.push_back(r.EocLevel);
     } else if (r.DataLen > 0) {
         const uint64_t end = uint64_t(r.Pos) + r.StrucLen + r.DataLen;
-        ++EndsAt[end & (RingSize - 1)];
+        if (end <= Octets) ++EndsAt[end & RingMask];
         ++OpenDefinite;
     }
 }
 
 void AssignLevels(std::vector<OutputList>& list) {
-    LevelTracker tracker;
+    uint32_t octets = 0;
+    if (!list.empty()) octets = list.back().Pos + list.back().StrucLen;
+    LevelTracker tracker(octets);
     for (OutputList& r : list) tracker.Assign(r);
 }
 
 // ---- Entry points ----
-
-ScanResult ScanAsn1Ber(std::string_view hexText) {
-    SetDecoderStatus("200 OK");
-    ScanResult result;
-    result.Text = CleanHex(hexText);
-    Scanner scanner(result.Text);
-    LevelTracker tracker;
-    OutputList r;
-    while (scanner.Next(r)) {
-        tracker.Assign(r);
-        result.List.push_back(r);
-    }
-    result.Statistics = {scanner.OctetCount(), scanner.Position()};
-    return result;
-}
 
 namespace {
 
@@ -258,34 +302,115 @@ void ReserveDocument(std::string& doc, uint32_t octets) {
     }
 }
 
+// The most content digits any one element holds: a primitive element's content runs from
+// its DatPos to the end of what the scanner consumed for it.
+template <class Source>
+size_t LongestElementDigits(Source source) {
+    ScannerOf<Source> scanner(std::move(source));
+    OutputList r;
+    size_t longest = 0;
+    while (scanner.Next(r))
+        if (r.TagForm == 0 && !r.IsEndOfContents() && r.DatPos > 0)
+            longest = std::max(longest, 2 * (size_t(r.Pos) + r.StrucLen - r.DatPos));
+    return longest;
+}
+
+} // namespace
+
+ScanResult ScanAsn1Ber(std::string_view hexText) {
+    SetDecoderStatus("200 OK");
+    ScanResult result;
+    result.Text = CleanHex(hexText, HexDigitCount(hexText));
+    Scanner scanner{HexDigits(result.Text)};
+    LevelTracker tracker(scanner.OctetCount());
+    OutputList r;
+    while (scanner.Next(r)) {
+        tracker.Assign(r);
+        result.List.push_back(r);
+    }
+    result.Statistics = {scanner.OctetCount(), scanner.Position()};
+    return result;
+}
+
+namespace {
+
+// Scans, assigns levels and writes; the document goes to the sink in parts.
+template <class Source>
+void ScanAndWrite(ScannerOf<Source>& scanner, uint32_t octets, DocumentWriter& writer,
+                  LevelTracker& tracker) {
+    writer.Begin();
+    OutputList r;
+    while (scanner.Next(r)) {
+        tracker.Assign(r);
+        writer.Write(r);
+    }
+    writer.Finish({octets, scanner.Position()});
+}
+
+// Octets of the input, or nothing when there are more than the records can count.
+std::optional<uint32_t> OctetCount(const CleanText& text, std::string_view hexText) {
+    if (text.Failed) return OctetsIn(hexText);
+    if (text.View.size() / 2 > UINT32_MAX) return std::nullopt;
+    return static_cast<uint32_t>(text.View.size() / 2);
+}
+
 } // namespace
 
 bool DecodeAsn1Ber(std::string_view hexText, std::string& document) {
     SetDecoderStatus("200 OK");
-    std::string text;
-    bool scan = true;
-    try {
-        text = CleanHex(hexText);
-        if (text.size() / 2 > UINT32_MAX) return false;
-    } catch (const std::bad_alloc&) {
-        SetDecoderStatus("601 General Error");
-        scan = false;
-    }
+    const CleanText text = MakeCleanText(hexText);
+    const std::optional<uint32_t> octets = OctetCount(text, hexText);
+    if (!octets) return false;
     try {
         std::string doc;
-        Scanner scanner(text);
-        ReserveDocument(doc, scanner.OctetCount());
-        DocumentWriter writer(doc);
-        LevelTracker tracker;
-        writer.Begin();
-        OutputList r;
-        while (scan && scanner.Next(r)) {
-            tracker.Assign(r);
-            writer.Write(r);
-        }
-        const uint32_t input = scan ? scanner.OctetCount() : OctetsIn(hexText);
-        writer.Finish({input, scanner.Position()});
+        ReserveDocument(doc, *octets);
+        DocumentWriter writer([&doc](std::string_view part) { doc += part; });
+        LevelTracker tracker(*octets);
+        Scanner scanner{HexDigits(text.View)};
+        ScanAndWrite(scanner, *octets, writer, tracker);
         document.swap(doc);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool DecodeAsn1Ber(std::string_view hexText, const DocumentSink& sink) {
+    SetDecoderStatus("200 OK");
+    const CleanText text = MakeCleanText(hexText);
+    const std::optional<uint32_t> octets = OctetCount(text, hexText);
+    if (!octets) return false;
+    try {
+        // Everything the writing needs is allocated before the first part goes out, so a
+        // failure never leaves a partial document behind.
+        DocumentWriter writer(sink);
+        LevelTracker tracker(*octets);
+        writer.ReserveFor(*octets);
+        tracker.ReserveFor(*octets);
+        writer.ReserveForElements(LongestElementDigits(HexDigits(text.View)));
+        Scanner scanner{HexDigits(text.View)};
+        ScanAndWrite(scanner, *octets, writer, tracker);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool DecodeAsn1BerOctets(std::string_view octets, const DocumentSink& sink) {
+    SetDecoderStatus("200 OK");
+    if (octets.size() > UINT32_MAX) return false;
+    const auto count = static_cast<uint32_t>(octets.size());
+    try {
+        DocumentWriter writer(sink);
+        LevelTracker tracker(count);
+        writer.ReserveFor(count);
+        tracker.ReserveFor(count);
+        const size_t longest = LongestElementDigits(RawOctets(octets, false));
+        writer.ReserveForElements(longest);
+        RawOctets source(octets);
+        source.ReserveDigits(longest);
+        ScannerOf<RawOctets> scanner(std::move(source));
+        ScanAndWrite(scanner, count, writer, tracker);
         return true;
     } catch (const std::bad_alloc&) {
         return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,15 @@ struct ScanResult {
 // Decodes any text (only its hex digits count) into the result document.
 // Answers false, leaving document unchanged, only when no document could be built.
 bool DecodeAsn1Ber(std::string_view hexText, std::string& document);
+
+// Decodes as above, handing the document to the sink in consecutive parts of about 64 KB.
+// Everything the writing needs is allocated first, so false comes before any part.
+using DocumentSink = std::function<void(std::string_view)>;
+bool DecodeAsn1Ber(std::string_view hexText, const DocumentSink& sink);
+
+// Streams the document of raw octets: the same as DecodeAsn1Ber of their hex digits,
+// written in upper case.
+bool DecodeAsn1BerOctets(std::string_view octets, const DocumentSink& sink);
 
 // Scans into a list with levels assigned, as DecodeAsn1Ber does before writing.
 ScanResult ScanAsn1Ber(std::string_view hexText);

@@ -3,14 +3,16 @@
 #include "Asn1BerScan.h"
 #include "GenRout.h"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <new>
 
 namespace Asn1Ber {
 
 namespace {
 
-// Element names for the common tags are built once per document and reused.
+// Element names for the common tags are built once per writer and reused.
 constexpr int32_t CachedTagNumbers = 64;
 
 int NameCacheIndex(int32_t tagClass, int32_t tagForm, int32_t tagNumber) {
@@ -20,108 +22,204 @@ int NameCacheIndex(int32_t tagClass, int32_t tagForm, int32_t tagNumber) {
     return (tagClass * 2 + tagForm) * CachedTagNumbers + tagNumber;
 }
 
-std::string ElementName(int32_t tagClass, int32_t tagForm, int32_t tagNumber) {
-    return TagClassName(tagClass) + "_" + TagFormName(tagForm) + "_" +
-           TagNumberName(tagClass, tagNumber);
+void BuildName(std::string& name, int32_t tagClass, int32_t tagForm, int32_t tagNumber) {
+    name.clear();
+    name += TagClassName(tagClass);
+    name += '_';
+    name += TagFormName(tagForm);
+    name += '_';
+    name += TagNumberName(tagClass, tagNumber);
 }
 
 // Universal type names for tags 1 to 28, the only tags that carry a value text.
 const std::string& UniversalName(int32_t tagNumber) {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> v(29);
+    static const std::array<std::string, 29> names = [] {
+        std::array<std::string, 29> v;
         for (int32_t t = 1; t <= 28; ++t) v[t] = UniversalTypeName(t);
         return v;
     }();
     return names[tagNumber];
 }
 
+// The value text of a bit string without unused bits, already written as character
+// references: " (" then "XX " per octet, "[", "bbbb.bbbb." per octet, "])".
+// Entries are padded so that each is copied with one fixed-size move.
+struct OctetText {
+    char Hex[8];   // "XX&#32;"
+    char Bits[24]; // "bbbb&#46;bbbb&#46;"
+};
+
+constexpr std::array<OctetText, 256> MakeOctetTexts() {
+    std::array<OctetText, 256> t{};
+    const char* digits = "0123456789ABCDEF";
+    for (int o = 0; o < 256; ++o) {
+        OctetText& x = t[o];
+        x.Hex[0] = digits[o >> 4];
+        x.Hex[1] = digits[o & 15];
+        const char blank[] = "&#32;";
+        for (int i = 0; i < 5; ++i) x.Hex[2 + i] = blank[i];
+        int n = 0;
+        for (int bit = 7; bit >= 0; --bit) {
+            x.Bits[n++] = (o >> bit) & 1 ? '1' : '0';
+            if (bit % 4 == 0) {
+                const char dot[] = "&#46;";
+                for (int i = 0; i < 5; ++i) x.Bits[n++] = dot[i];
+            }
+        }
+    }
+    return t;
+}
+constexpr std::array<OctetText, 256> OctetTexts = MakeOctetTexts();
+
+uint8_t OctetOf(const char* two) {
+    auto v = [](char c) -> uint8_t {
+        return c <= '9' ? uint8_t(c - '0') : uint8_t((c | 0x20) - 'a' + 10);
+    };
+    return uint8_t(v(two[0]) << 4 | v(two[1]));
+}
+
 } // namespace
 
-DocumentWriter::DocumentWriter(std::string& document) : Doc(document) {}
-
-void DocumentWriter::Begin() { Doc += "<ASN1_BER_DECODER>\r\n"; }
-
-void DocumentWriter::AppendNumber(uint64_t value) {
-    char buf[24];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    Doc.append(buf, res.ptr);
+DocumentWriter::DocumentWriter(DocumentSink sink) : Sink(std::move(sink)) {
+    Chunk.resize(ChunkSize + 4096);
+    NameCache.resize(4 * 2 * CachedTagNumbers);
+    OtherName.reserve(64);
 }
 
-void DocumentWriter::AppendName(const Tag& tag) {
+void DocumentWriter::ReserveFor(uint32_t octets) { Pending.reserve(octets / 2 + 1); }
+
+// An element's value text holds at most 7 characters per content digit (a bit string:
+// "XX " and "bbbb.bbbb." per octet) and each becomes at most 6 in the document.
+void DocumentWriter::ReserveForElements(size_t digits) {
+    ValueText.reserve(7 * digits + 64);
+    Reserve(43 * digits + 1024);
+}
+
+void DocumentWriter::Reserve(size_t n) {
+    if (Chunk.size() - Len < n) Chunk.resize(std::max(2 * Chunk.size(), Len + n));
+}
+
+inline void DocumentWriter::Put(std::string_view s) {
+    std::memcpy(Chunk.data() + Len, s.data(), s.size());
+    Len += s.size();
+}
+
+inline void DocumentWriter::PutNumber(uint64_t value) {
+    char* at = Chunk.data() + Len;
+    Len = size_t(std::to_chars(at, at + 20, value).ptr - Chunk.data());
+}
+
+const std::string& DocumentWriter::Name(const Tag& tag) {
     const int i = NameCacheIndex(tag.TagClass, tag.TagForm, tag.TagNumber);
-    if (i < 0) {
-        Doc += ElementName(tag.TagClass, tag.TagForm, tag.TagNumber);
-        return;
+    std::string& name = i < 0 ? OtherName : NameCache[i];
+    if (i < 0 || name.empty()) BuildName(name, tag.TagClass, tag.TagForm, tag.TagNumber);
+    return name;
+}
+
+void DocumentWriter::PutEndTag(const std::string& name) {
+    Reserve(name.size() + 8);
+    Put("</");
+    Put(name);
+    Put(">\r\n");
+}
+
+void DocumentWriter::PutStartTag(const OutputList& r, const std::string& name) {
+    Reserve(name.size() + 128);
+    Put("<");
+    Put(name);
+    Put(" pos=\"");
+    PutNumber(r.Pos);
+    Put(".0\" datlen=\"");
+    PutNumber(r.DataLen);
+    Put("\" lenpos=\"");
+    PutNumber(r.LenPos);
+    Put("\" datpos=\"");
+    PutNumber(r.DatPos);
+    Put("\"");
+    PutValueText(r);
+    Put(">");
+}
+
+// A bit string whose first octet says no bits are unused, written straight from tables.
+bool DocumentWriter::PutBitStringValue(std::string_view data) {
+    if (data.size() < 4 || data[0] != '0' || data[1] != '0') return false;
+    const size_t octets = data.size() / 2 - 1;
+    Reserve(octets * 25 + 64);
+    Put(" dr=\"&#32;&#40;");
+    char* hex = Chunk.data() + Len;
+    char* bits = hex + 7 * octets + 5;
+    for (size_t i = 0; i < octets; ++i) {
+        const OctetText& text = OctetTexts[OctetOf(&data[2 + 2 * i])];
+        std::memcpy(hex + 7 * i, text.Hex, 8);
+        std::memcpy(bits + 18 * i, text.Bits, 24);
     }
-    if (NameCache.empty()) NameCache.resize(4 * 2 * CachedTagNumbers);
-    std::string& name = NameCache[i];
-    if (name.empty()) name = ElementName(tag.TagClass, tag.TagForm, tag.TagNumber);
-    Doc += name;
+    std::memcpy(bits - 5, "&#91;", 5); // after the loop: the last padded copy reaches it
+    Len += 25 * octets + 5;
+    Put("&#93;&#41;\"");
+    return true;
 }
 
-void DocumentWriter::AppendEndTag(const Tag& tag) {
-    Doc += "</";
-    AppendName(tag);
-    Doc += ">\r\n";
-}
-
-void DocumentWriter::AppendAttribute(std::string_view name, uint32_t value,
-                                     std::string_view suffix) {
-    Doc += ' ';
-    Doc += name;
-    Doc += "=\"";
-    AppendNumber(value);
-    Doc += suffix;
-    Doc += '"';
-}
-
-void DocumentWriter::AppendValueText(const OutputList& r) {
+void DocumentWriter::PutValueText(const OutputList& r) {
     if (r.TagClass != 0 || r.TagForm != 0 || r.TagNumber < 1 || r.TagNumber > 28) return;
+    if (r.TagNumber == 3 && PutBitStringValue(r.Data)) return;
     if (!InterpretUniversalValue(UniversalName(r.TagNumber), r.Data, ValueText)) return;
-    Doc += " dr=\"";
-    GenRout::AppendCharRefs(Doc, ValueText);
-    Doc += '"';
+    Reserve(6 * ValueText.size() + 16);
+    Put(" dr=\"");
+    Len = size_t(GenRout::EncodeCharRefsTo(Chunk.data() + Len, ValueText) - Chunk.data());
+    Put("\"");
+}
+
+void DocumentWriter::FlushIfFull() {
+    if (Len < ChunkSize) return;
+    Sink({Chunk.data(), Len});
+    Len = 0;
+}
+
+void DocumentWriter::Begin() {
+    Reserve(32);
+    Put("<ASN1_BER_DECODER>\r\n");
 }
 
 void DocumentWriter::Write(const OutputList& r) {
     if (r.IsEndOfContents()) return;
-    const Tag tag{r.TagClass, r.TagForm, r.TagNumber};
     while (r.Level < static_cast<int32_t>(Pending.size())) {
-        AppendEndTag(Pending.back());
+        PutEndTag(Name(Pending.back()));
         Pending.pop_back();
     }
-    Doc += '<';
-    AppendName(tag);
-    AppendAttribute("pos", r.Pos, ".0");
-    AppendAttribute("datlen", r.DataLen);
-    AppendAttribute("lenpos", r.LenPos);
-    AppendAttribute("datpos", r.DatPos);
-    AppendValueText(r);
-    Doc += '>';
+    const Tag tag{r.TagClass, r.TagForm, r.TagNumber};
+    const std::string& name = Name(tag);
+    PutStartTag(r, name);
     if (r.TagForm == 0) {
-        Doc += r.Data;
-        AppendEndTag(tag);
+        Reserve(r.Data.size());
+        Put(r.Data);
+        PutEndTag(name);
     } else {
-        Doc += "\r\n";
+        Reserve(2);
+        Put("\r\n");
         Pending.push_back(tag);
     }
+    FlushIfFull();
 }
 
 void DocumentWriter::Finish(const DecoderStatistics& stats) {
     while (!Pending.empty()) {
-        AppendEndTag(Pending.back());
+        PutEndTag(Name(Pending.back()));
         Pending.pop_back();
+        FlushIfFull();
     }
-    Doc += "<TRELMARK_INFORMATION>\r\n<DECODER_STATISTICS>\r\n<INPUT_DATA_LENGTH>";
-    AppendNumber(stats.InputDataLength);
-    Doc += "</INPUT_DATA_LENGTH>\r\n<ANALYZED_DATA_LENGTH>";
-    AppendNumber(stats.AnalyzedDataLength);
-    Doc += "</ANALYZED_DATA_LENGTH>\r\n<ERROR_CODE>";
-    Doc += DecoderErrorCode();
-    Doc += "</ERROR_CODE>\r\n<ERROR_DESCRIPTION>";
-    Doc += DecoderErrorDescription();
-    Doc += "</ERROR_DESCRIPTION>\r\n</DECODER_STATISTICS>\r\n</TRELMARK_INFORMATION>\r\n"
-           "</ASN1_BER_DECODER>\r\n";
+    Reserve(512);
+    Put("<TRELMARK_INFORMATION>\r\n<DECODER_STATISTICS>\r\n<INPUT_DATA_LENGTH>");
+    PutNumber(stats.InputDataLength);
+    Put("</INPUT_DATA_LENGTH>\r\n<ANALYZED_DATA_LENGTH>");
+    PutNumber(stats.AnalyzedDataLength);
+    Put("</ANALYZED_DATA_LENGTH>\r\n<ERROR_CODE>");
+    Put(std::string_view(DecoderErrorCode()).substr(0, 3));
+    Put("</ERROR_CODE>\r\n<ERROR_DESCRIPTION>");
+    Put(std::string_view(DecoderErrorDescription()).substr(0, 100));
+    Put("</ERROR_DESCRIPTION>\r\n</DECODER_STATISTICS>\r\n</TRELMARK_INFORMATION>\r\n"
+        "</ASN1_BER_DECODER>\r\n");
+    Sink({Chunk.data(), Len});
+    Len = 0;
 }
 
 bool WriteResultDocument(const std::vector<OutputList>* list, const DecoderStatistics& stats,
@@ -129,7 +227,7 @@ bool WriteResultDocument(const std::vector<OutputList>* list, const DecoderStati
     if (list == nullptr) return false;
     try {
         std::string doc;
-        DocumentWriter writer(doc);
+        DocumentWriter writer([&doc](std::string_view part) { doc += part; });
         writer.Begin();
         for (const OutputList& r : *list) writer.Write(r);
         writer.Finish(stats);

@@ -4,38 +4,74 @@
 #include "Asn1Ber.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Asn1Ber {
 
-// Reads one element after another from cleaned hex text (an even number of hex digits).
-// Records come out in the order in which their identifier octets stand in the data.
-class Scanner {
+// The data as cleaned hex text: an even number of hex digits, two per octet.
+class HexDigits {
 public:
-    explicit Scanner(std::string_view cleanHex);
+    explicit HexDigits(std::string_view cleanHex) : S(cleanHex) {}
+    size_t Octets() const { return S.size() / 2; }
+    uint8_t Octet(uint32_t at) const;
+    std::string_view Digits(uint32_t from, uint32_t to) { return S.substr(size_t(from) * 2, size_t(to - from) * 2); }
+
+private:
+    std::string_view S;
+};
+
+// The data as raw octets. Digits are written as upper-case hex into a buffer of its own,
+// valid until the next call; without digits, every element's Data stays empty.
+class RawOctets {
+public:
+    explicit RawOctets(std::string_view octets, bool withDigits = true)
+        : O(octets), WithDigits(withDigits) {}
+    size_t Octets() const { return O.size(); }
+    uint8_t Octet(uint32_t at) const { return static_cast<uint8_t>(O[at]); }
+    std::string_view Digits(uint32_t from, uint32_t to);
+    void ReserveDigits(size_t digits) { Buffer.reserve(digits); }
+
+private:
+    std::string_view O;
+    bool WithDigits;
+    std::string Buffer;
+};
+
+// Reads one element after another from the data of a source (HexDigits or RawOctets).
+// Records come out in the order in which their identifier octets stand in the data; a
+// record's Data stays valid at least until the next record is read.
+template <class Source>
+class ScannerOf {
+public:
+    explicit ScannerOf(Source source);
 
     // Reads the next record; false once the scan has ended (no record then).
     bool Next(OutputList& record);
 
     uint32_t OctetCount() const { return N; }
     uint32_t Position() const { return p; }
+    Source& Data() { return Src; }
 
 private:
     bool ReadIdentifier(OutputList& r);
     bool ReadLength(OutputList& r);
     void CheckEndOfContents(OutputList& r);
     bool ReadContent(OutputList& r);
-    uint8_t Octet(uint32_t at) const;
-    std::string_view Digits(uint32_t from, uint32_t to) const;
+    uint8_t Octet(uint32_t at) const { return Src.Octet(at); }
 
-    std::string_view S;
+    Source Src;
     uint32_t N = 0;
     uint32_t p = 0;
     uint32_t EocDepth = 0;
     bool Stopped = false;
 };
+
+using Scanner = ScannerOf<HexDigits>;
+extern template class ScannerOf<HexDigits>;
+extern template class ScannerOf<RawOctets>;
 
 // Assigns nesting levels to records as they come from the scanner, in constant time each.
 // A record's level counts the constructed elements whose scope covers it: a definite
@@ -43,25 +79,38 @@ private:
 // records up to its own end-of-contents record.
 class LevelTracker {
 public:
-    LevelTracker();
+    // octets: the length of the scanned data; scopes ending beyond it never close.
+    explicit LevelTracker(uint32_t octets);
     void Assign(OutputList& r);
+    // Room for every scope the data can open, so that Assign never allocates.
+    void ReserveFor(uint32_t octets);
 
 private:
     void ExpireDefiniteScopes(uint32_t pos);
 
+    uint32_t Octets;
     std::vector<uint32_t> EndsAt; // open definite scopes by end offset, modulo its size
+    uint32_t RingMask;
     uint32_t ExpiredUpTo = 0;     // every end at or below this offset has been counted out
-    uint32_t OpenDefinite = 0;
+    uint32_t OpenDefinite = 0;    // including those that end beyond the data
     std::vector<uint32_t> OpenIndefinite; // EocLevel of each open indefinite structure
 };
 
-// Appends the lines of the result document record by record.
+// Writes the lines of the result document record by record into a chunk buffer that is
+// handed to the sink whenever it holds ChunkSize characters, and at the end.
 class DocumentWriter {
 public:
-    explicit DocumentWriter(std::string& document);
+    static constexpr size_t ChunkSize = 64 * 1024;
+
+    explicit DocumentWriter(DocumentSink sink);
     void Begin();
     void Write(const OutputList& r);
     void Finish(const DecoderStatistics& stats);
+    // Room for every structure the data can open, so that Write allocates only for
+    // elements longer than any seen before.
+    void ReserveFor(uint32_t octets);
+    // Room for writing any element with up to this many content digits.
+    void ReserveForElements(size_t digits);
 
 private:
     struct Tag {
@@ -69,15 +118,22 @@ private:
         int32_t TagForm;
         int32_t TagNumber;
     };
-    void AppendName(const Tag& tag);
-    void AppendEndTag(const Tag& tag);
-    void AppendNumber(uint64_t value);
-    void AppendAttribute(std::string_view name, uint32_t value, std::string_view suffix = {});
-    void AppendValueText(const OutputList& r);
+    const std::string& Name(const Tag& tag);
+    void Reserve(size_t n);
+    void Put(std::string_view s);
+    void PutNumber(uint64_t value);
+    void PutEndTag(const std::string& name);
+    void PutStartTag(const OutputList& r, const std::string& name);
+    void PutValueText(const OutputList& r);
+    bool PutBitStringValue(std::string_view data);
+    void FlushIfFull();
 
-    std::string& Doc;
+    DocumentSink Sink;
+    std::string Chunk; // sized to its capacity; Len characters of it are written
+    size_t Len = 0;
     std::vector<Tag> Pending;
     std::vector<std::string> NameCache;
+    std::string OtherName;
     std::string ValueText;
 };
 

@@ -39,7 +39,7 @@ inline void AppendNumber(std::string& out, Int value)
 {
     char buf[24];
     const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, res.ptr);
+    out.append(buf, static_cast<size_t>(res.ptr - buf));
 }
 
 inline bool IsHexNoSpaces(std::string_view text)

@@ -2,17 +2,13 @@
 #include "GenRout.h"
 
 #include <array>
+#include <cstring>
 
 namespace GenRout {
 
 namespace {
 
 bool IsDecDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool IsAlnum(unsigned char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 // Per character: how EncodeCharRefs writes it (up to six characters, "&#255;").
 struct CharRef {
@@ -196,23 +192,22 @@ std::string InsertSeparators(std::string_view text, int groupSize, char separato
     return out;
 }
 
+char* EncodeCharRefsTo(char* dst, std::string_view text)
+{
+    for (unsigned char c : text) {
+        const CharRef& ref = kCharRefs[c];
+        std::memcpy(dst, ref.text, 6);
+        dst += ref.len;
+    }
+    return dst;
+}
+
 void AppendCharRefs(std::string& out, std::string_view text)
 {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p < end) {
-        // Copy a run of letters and digits in one go.
-        const char* run = p;
-        while (p < end && IsAlnum(static_cast<unsigned char>(*p)))
-            ++p;
-        if (p != run)
-            out.append(run, static_cast<size_t>(p - run));
-        if (p < end) {
-            const CharRef& ref = kCharRefs[static_cast<unsigned char>(*p)];
-            out.append(ref.text, ref.len);
-            ++p;
-        }
-    }
+    const size_t at = out.size();
+    out.resize(at + 6 * text.size());
+    char* end = EncodeCharRefsTo(out.data() + at, text);
+    out.resize(static_cast<size_t>(end - out.data()));
 }
 
 std::string EncodeCharRefs(std::string_view text)

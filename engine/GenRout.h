@@ -31,6 +31,9 @@ std::string InsertSeparators(std::string_view text, int groupSize, char separato
 // XML character references.
 std::string EncodeCharRefs(std::string_view text);
 void AppendCharRefs(std::string& out, std::string_view text); // EncodeCharRefs appended to out
+// EncodeCharRefs written to dst, which has room for 6 characters per character of text;
+// answers the end of what was written.
+char* EncodeCharRefsTo(char* dst, std::string_view text);
 std::string DecodeCharRefs(std::string_view text);
 
 } // namespace GenRout

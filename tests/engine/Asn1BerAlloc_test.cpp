@@ -26,6 +26,7 @@ class Asn1BerAllocTest : public QObject {
     Q_OBJECT
 private slots:
     void everyFailurePointGivesWholeDocumentOrNone();
+    void streamingFailsBeforeAnyPart();
 };
 
 void Asn1BerAllocTest::everyFailurePointGivesWholeDocumentOrNone() {
@@ -60,6 +61,35 @@ void Asn1BerAllocTest::everyFailurePointGivesWholeDocumentOrNone() {
     }
     QVERIFY(sawGeneralError);
     QVERIFY(sawNoDocument);
+}
+
+// A document of several parts: a failure at any allocation either comes before the first
+// part or not at all.
+void Asn1BerAllocTest::streamingFailsBeforeAnyPart() {
+    std::string input;
+    for (int i = 0; i < 3000; ++i) input += "30800201051303414243030300A8F00000";
+    std::string normal;
+    QVERIFY(Asn1Ber::DecodeAsn1Ber(input, normal));
+    QVERIFY(normal.size() > 3 * 65536);
+
+    std::string streamed;
+    streamed.reserve(normal.size());
+    for (long k = 0;; ++k) {
+        QVERIFY(k < 100000);
+        streamed.clear();
+        AllocationsUntilFailure = k;
+        const bool ok = Asn1Ber::DecodeAsn1Ber(input, [&](std::string_view part) {
+            streamed += part; // within the reserved capacity: allocates nothing
+        });
+        const bool failureHappened = AllocationsUntilFailure < 0;
+        AllocationsUntilFailure = -1;
+        if (!ok) {
+            QVERIFY(streamed.empty());
+            continue;
+        }
+        if (streamed.find("<ERROR_CODE>601<") == std::string::npos) QCOMPARE(streamed, normal);
+        if (!failureHappened) break;
+    }
 }
 
 QTEST_APPLESS_MAIN(Asn1BerAllocTest)

@@ -1,7 +1,11 @@
 // The result document, byte for byte.
 #include "Asn1Ber.h"
 
+#include "GenRout.h"
+
 #include <QtTest>
+
+#include <random>
 
 using namespace Asn1Ber;
 
@@ -69,6 +73,9 @@ private slots:
     void writerKeepsTagsBalancedWhateverTheLevels();
     void absentListWritesNothing();
     void deepNestingStaysBalanced();
+    void streamedDocumentIsTheSame();
+    void bitStringValueTexts();
+    void rawOctetsGiveTheSameDocument();
 };
 
 void Asn1BerDocumentTest::workedExample() {
@@ -205,6 +212,65 @@ void Asn1BerDocumentTest::deepNestingStaysBalanced() {
     QVERIFY(DecodeAsn1Ber(Repeat("3080", depth) + "0500" + Repeat("0000", depth), doc));
     QCOMPARE(CountBalancedElements(doc), int(depth + 1));
     QVERIFY(doc.find("<ANALYZED_DATA_LENGTH>400002<") != std::string::npos);
+}
+
+void Asn1BerDocumentTest::streamedDocumentIsTheSame() {
+    const std::string inputs[] = {
+        "",
+        "30 03 02 01 05",
+        "30 80 31 05",
+        Repeat("3080", 5000) + Repeat("0101FF", 3000) + Repeat("0000", 4999),
+        Repeat("1303414243", 20000) + "02 05 01 02",
+    };
+    for (const std::string& input : inputs) {
+        std::string whole, streamed;
+        int parts = 0;
+        QVERIFY(DecodeAsn1Ber(input, whole));
+        QVERIFY(DecodeAsn1Ber(input, [&](std::string_view part) {
+            streamed += part;
+            ++parts;
+        }));
+        QCOMPARE(streamed, whole);
+        QCOMPARE(parts > 1, whole.size() > 70000);
+    }
+}
+
+// Bit strings are written from tables; the text must be the interpreted value encoded.
+void Asn1BerDocumentTest::bitStringValueTexts() {
+    std::mt19937 rng(7);
+    for (int i = 0; i < 2000; ++i) {
+        const int octets = int(rng() % 40) + 1;
+        std::string data = rng() % 4 == 0 ? "0" + std::to_string(rng() % 8) : "00";
+        const char* digits = rng() % 2 ? "0123456789ABCDEF" : "0123456789abcdef";
+        for (int k = 0; k < 2 * octets; ++k) data += digits[rng() % 16];
+        std::string value;
+        std::string expected = "<UNIVERSAL_PRIMITIVE_BITSTRING";
+        char len[8];
+        std::snprintf(len, sizeof len, "%02X", octets + 1);
+        std::string doc;
+        QVERIFY(DecodeAsn1Ber("03" + std::string(len) + data, doc));
+        const bool interpreted = InterpretUniversalValue("BITSTRING", data, value);
+        const std::string dr = " dr=\"" + GenRout::EncodeCharRefs(value) + "\">";
+        QVERIFY2((doc.find(dr) != std::string::npos) == interpreted, data.c_str());
+    }
+}
+
+// Octets drawn from those that open, close and nest structures, plus any others.
+void Asn1BerDocumentTest::rawOctetsGiveTheSameDocument() {
+    static const uint8_t common[] = {0x00, 0x80, 0x30, 0xA0, 0x24, 0x02, 0x01, 0x03,
+                                     0x04, 0x05, 0x06, 0x13, 0x17, 0x1F, 0x81, 0x82};
+    std::mt19937 rng(11);
+    for (int i = 0; i < 3000; ++i) {
+        std::string octets;
+        for (int n = int(rng() % 64); n > 0; --n)
+            octets += char(rng() % 3 ? common[rng() % std::size(common)] : rng() % 256);
+        if (i == 0) octets = Repeat(std::string("\x30\x80\x04\x80\x41\x00\x00", 7), 4000);
+        const QByteArray hex = QByteArray::fromStdString(octets).toHex().toUpper();
+        std::string expected, streamed;
+        QVERIFY(DecodeAsn1Ber(hex.toStdString(), expected));
+        QVERIFY(DecodeAsn1BerOctets(octets, [&](std::string_view part) { streamed += part; }));
+        QVERIFY2(streamed == expected, hex.constData());
+    }
 }
 
 QTEST_APPLESS_MAIN(Asn1BerDocumentTest)
