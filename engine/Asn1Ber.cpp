@@ -237,22 +237,40 @@ template class ScannerOf<RawOctets>;
 
 // ---- Levels ----
 
-namespace {
 // Every open definite scope that ends inside the data ends within MaxHeaderOctets +
 // MaxDefiniteLength octets of the record being assigned, and also within the data, so a
 // ring larger than the smaller of the two never holds two different ends in one slot.
-uint32_t RingSizeFor(uint32_t octets) {
-    const uint32_t span = std::min(octets, MaxHeaderOctets + MaxDefiniteLength) + 1;
-    uint32_t size = 16;
+// The ring starts small and grows to the longest scope seen.
+namespace {
+constexpr uint32_t SmallRing = 256;
+
+uint32_t RingSizeFor(uint64_t span) {
+    span = std::min<uint64_t>(span, MaxHeaderOctets + MaxDefiniteLength) + 1;
+    uint32_t size = SmallRing;
     while (size <= span) size *= 2;
     return size;
 }
 } // namespace
 
 LevelTracker::LevelTracker(uint32_t octets)
-    : Octets(octets), EndsAt(RingSizeFor(octets), 0), RingMask(RingSizeFor(octets) - 1) {}
+    : Octets(octets), EndsAt(SmallRing, 0), RingMask(SmallRing - 1) {}
 
-void LevelTracker::ReserveFor(uint32_t octets) { OpenIndefinite.reserve(octets / 2 + 1); }
+void LevelTracker::ReserveFor(uint32_t octets, uint64_t longestScope) {
+    OpenIndefinite.reserve(octets / 2 + 1);
+    GrowRing(RingSizeFor(longestScope));
+}
+
+// Moves the open ends, all within the ring's size after ExpiredUpTo, into a larger ring.
+void LevelTracker::GrowRing(uint32_t size) {
+    if (size <= EndsAt.size()) return;
+    std::vector<uint32_t> larger(size, 0);
+    for (uint32_t i = 1; i <= RingMask + 1; ++i) {
+        const uint32_t offset = ExpiredUpTo + i;
+        larger[offset & (size - 1)] = EndsAt[offset & RingMask];
+    }
+    EndsAt.swap(larger);
+    RingMask = size - 1;
+}
 
 void LevelTracker::ExpireDefiniteScopes(uint32_t pos) {
     if (OpenDefinite == 0) {
@@ -277,7 +295,10 @@ void LevelTracker::Assign(OutputList& r) {
         OpenIndefinite.push_back(r.EocLevel);
     } else if (r.DataLen > 0) {
         const uint64_t end = uint64_t(r.Pos) + r.StrucLen + r.DataLen;
-        if (end <= Octets) ++EndsAt[end & RingMask];
+        if (end <= Octets) {
+            if (end - r.Pos > RingMask) GrowRing(RingSizeFor(end - r.Pos));
+            ++EndsAt[end & RingMask];
+        }
         ++OpenDefinite;
     }
 }
@@ -302,17 +323,35 @@ void ReserveDocument(std::string& doc, uint32_t octets) {
     }
 }
 
-// The most content digits any one element holds: a primitive element's content runs from
-// its DatPos to the end of what the scanner consumed for it.
+// The largest things a scan meets, so that room for them can be made before writing.
+struct Extent {
+    size_t LongestDigits = 0; // content digits of one element
+    uint64_t LongestScope = 0; // octets from a definite constructed element to its end
+};
+
+// A primitive element's content runs from its DatPos to the end of what the scanner
+// consumed for it.
 template <class Source>
-size_t LongestElementDigits(Source source) {
+Extent ExtentOf(Source source) {
     ScannerOf<Source> scanner(std::move(source));
     OutputList r;
-    size_t longest = 0;
-    while (scanner.Next(r))
+    Extent e;
+    while (scanner.Next(r)) {
         if (r.TagForm == 0 && !r.IsEndOfContents() && r.DatPos > 0)
-            longest = std::max(longest, 2 * (size_t(r.Pos) + r.StrucLen - r.DatPos));
-    return longest;
+            e.LongestDigits = std::max(e.LongestDigits, 2 * (size_t(r.Pos) + r.StrucLen - r.DatPos));
+        if (r.TagForm == 1 && !r.Indefinite)
+            e.LongestScope = std::max(e.LongestScope, uint64_t(r.StrucLen) + r.DataLen);
+    }
+    return e;
+}
+
+// Allocates all that writing the document needs, so that no part goes out before a
+// failure.
+void ReserveAll(DocumentWriter& writer, LevelTracker& tracker, uint32_t octets,
+                const Extent& extent) {
+    writer.ReserveFor(octets);
+    writer.ReserveForElements(extent.LongestDigits);
+    tracker.ReserveFor(octets, extent.LongestScope);
 }
 
 } // namespace
@@ -381,13 +420,9 @@ bool DecodeAsn1Ber(std::string_view hexText, const DocumentSink& sink) {
     const std::optional<uint32_t> octets = OctetCount(text, hexText);
     if (!octets) return false;
     try {
-        // Everything the writing needs is allocated before the first part goes out, so a
-        // failure never leaves a partial document behind.
         DocumentWriter writer(sink);
         LevelTracker tracker(*octets);
-        writer.ReserveFor(*octets);
-        tracker.ReserveFor(*octets);
-        writer.ReserveForElements(LongestElementDigits(HexDigits(text.View)));
+        ReserveAll(writer, tracker, *octets, ExtentOf(HexDigits(text.View)));
         Scanner scanner{HexDigits(text.View)};
         ScanAndWrite(scanner, *octets, writer, tracker);
         return true;
@@ -403,12 +438,10 @@ bool DecodeAsn1BerOctets(std::string_view octets, const DocumentSink& sink) {
     try {
         DocumentWriter writer(sink);
         LevelTracker tracker(count);
-        writer.ReserveFor(count);
-        tracker.ReserveFor(count);
-        const size_t longest = LongestElementDigits(RawOctets(octets, false));
-        writer.ReserveForElements(longest);
+        const Extent extent = ExtentOf(RawOctets(octets, false));
+        ReserveAll(writer, tracker, count, extent);
         RawOctets source(octets);
-        source.ReserveDigits(longest);
+        source.ReserveDigits(extent.LongestDigits);
         ScannerOf<RawOctets> scanner(std::move(source));
         ScanAndWrite(scanner, count, writer, tracker);
         return true;

@@ -83,10 +83,11 @@ public:
     explicit LevelTracker(uint32_t octets);
     void Assign(OutputList& r);
     // Room for every scope the data can open, so that Assign never allocates.
-    void ReserveFor(uint32_t octets);
+    void ReserveFor(uint32_t octets, uint64_t longestScope);
 
 private:
     void ExpireDefiniteScopes(uint32_t pos);
+    void GrowRing(uint32_t size);
 
     uint32_t Octets;
     std::vector<uint32_t> EndsAt; // open definite scopes by end offset, modulo its size
