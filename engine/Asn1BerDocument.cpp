@@ -100,6 +100,7 @@ void DocumentWriter::Reserve(size_t n) {
 }
 
 inline void DocumentWriter::Put(std::string_view s) {
+    if (s.empty()) return; // an empty view may have no data pointer at all
     std::memcpy(Chunk.data() + Len, s.data(), s.size());
     Len += s.size();
 }
