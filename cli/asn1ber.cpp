@@ -3,6 +3,8 @@
 #include "InputFormats.h"
 #include "ValueConvert.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -45,11 +47,9 @@ std::optional<Input> ReadAll(const std::string& path) {
         std::fprintf(stderr, "asn1ber: cannot read '%s': %s\n", path.c_str(), std::strerror(errno));
         return std::nullopt;
     }
-    if (!stdIn && std::fseek(f, 0, SEEK_END) == 0) {
-        const long size = std::ftell(f);
-        if (size > 0) in.Bytes.reserve(size_t(size));
-        std::rewind(f);
-    }
+    struct stat st{};
+    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        in.Bytes.reserve(size_t(st.st_size));
     std::vector<char> buf(1 << 16);
     size_t got;
     while ((got = std::fread(buf.data(), 1, buf.size(), f)) > 0) in.Bytes.append(buf.data(), got);
@@ -140,8 +140,18 @@ int Convert(const std::vector<std::string>& args) {
 
 } // namespace
 
+int Run(std::vector<std::string> args);
+
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        return Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::bad_alloc&) {
+        std::fputs("asn1ber: out of memory\n", stderr);
+        return ExitInput;
+    }
+}
+
+int Run(std::vector<std::string> args) {
     if (args.empty()) return UsageError("no command given");
     const std::string command = args[0];
     args.erase(args.begin());

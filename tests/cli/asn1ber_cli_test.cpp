@@ -1,0 +1,153 @@
+// The asn1ber executable end to end: inputs, outputs, exit codes and messages.
+#include "Asn1Ber.h"
+
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int Exit = -1;
+    QByteArray Out;
+    QByteArray Err;
+};
+
+Run Asn1ber(const QStringList& args, const QByteArray& input = {}) {
+    QProcess p;
+    p.start(ASN1BER_EXE, args);
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+QByteArray Document(const QByteArray& hex) {
+    std::string doc;
+    if (!Asn1Ber::DecodeAsn1Ber(hex.toStdString(), doc)) return {};
+    return QByteArray::fromStdString(doc);
+}
+
+QByteArray ReadSample(const char* name) {
+    QFile f(QStringLiteral(SAMPLES_DIR "/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class Asn1berCliTest : public QObject {
+    Q_OBJECT
+private slots:
+    void decodeFormsGiveTheSameDocument_data();
+    void decodeFormsGiveTheSameDocument();
+    void unreadableInputs_data();
+    void unreadableInputs();
+    void convert_data();
+    void convert();
+    void usage_data();
+    void usage();
+};
+
+void Asn1berCliTest::decodeFormsGiveTheSameDocument_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("stdinData");
+    const QByteArray hex = ReadSample("certificate.hex");
+    QTest::newRow("hex file") << QStringList{"decode", SAMPLES_DIR "/certificate.hex"}
+                              << QByteArray();
+    QTest::newRow("hex on standard input") << QStringList{"decode", "-"} << hex;
+    QTest::newRow("der on standard input")
+        << QStringList{"decode", "--from", "der"} << QByteArray::fromHex(hex);
+    QTest::newRow("pem file")
+        << QStringList{"decode", "--from=pem", SAMPLES_DIR "/certificate.pem"} << QByteArray();
+}
+
+void Asn1berCliTest::decodeFormsGiveTheSameDocument() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, stdinData);
+    const QByteArray expected = Document(ReadSample("certificate.hex"));
+    QVERIFY(expected.contains("<UNIVERSAL_PRIMITIVE_OBJECT_ID"));
+    const Run r = Asn1ber(args, stdinData);
+    QCOMPARE(r.Exit, 0);
+    QCOMPARE(r.Err, QByteArray());
+    QCOMPARE(r.Out, expected);
+}
+
+void Asn1berCliTest::unreadableInputs_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("stdinData");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file") << QStringList{"decode", "/no/such/file.hex"} << QByteArray()
+                                  << "cannot read '/no/such/file.hex'";
+    QTest::newRow("a folder") << QStringList{"decode", SAMPLES_DIR} << QByteArray()
+                              << "cannot read";
+    QTest::newRow("invalid base64")
+        << QStringList{"decode", "--from", "pem"}
+        << QByteArray("-----BEGIN X-----\nMA*C\n-----END X-----\n")
+        << "'standard input' is not valid PEM: invalid base64 character";
+}
+
+void Asn1berCliTest::unreadableInputs() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, stdinData);
+    QFETCH(QString, message);
+    const Run r = Asn1ber(args, stdinData);
+    QCOMPARE(r.Exit, 2);
+    QCOMPARE(r.Out, QByteArray()); // never a partial document
+    QVERIFY2(QString::fromUtf8(r.Err).contains(message), r.Err.constData());
+}
+
+void Asn1berCliTest::convert_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("output");
+    QTest::newRow("boolean") << "boolean" << QByteArray("00 FF") << QByteArray("false\n");
+    QTest::newRow("long integer") << "integer" << QByteArray("01 02 03 04 05")
+                                  << QByteArray("4328719365\n");
+    QTest::newRow("negative integer") << "integer" << QByteArray("FFFFFFFF")
+                                      << QByteArray("-1\n");
+    QTest::newRow("bad bit string") << "bitstring" << QByteArray("03 FF") << QByteArray("Error\n");
+    QTest::newRow("object identifier") << "objectid" << QByteArray("2A 86 48 86 F7 0D")
+                                       << QByteArray("1 2 840 113549 \n");
+    QTest::newRow("characters as UTF-8") << "charset" << QByteArray("48 E4 0A")
+                                         << QByteArray("H\xC3\xA4_\n");
+    QTest::newRow("utc time") << "utctime" << QByteArray("3939303130323033303430355A")
+                              << QByteArray("99/01/02 03:04:05 Z\n");
+    QTest::newRow("generalized time") << "gentime"
+                                      << QByteArray("31393939303130323033303430352E355A")
+                                      << QByteArray("1999/01/02 03:04:05 .5Z\n");
+    QTest::newRow("empty input prints nothing") << "integer" << QByteArray() << QByteArray();
+}
+
+void Asn1berCliTest::convert() {
+    QFETCH(QString, type);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, output);
+    const Run r = Asn1ber({"convert", type}, input);
+    QCOMPARE(r.Exit, 0);
+    QCOMPARE(r.Out, output);
+}
+
+void Asn1berCliTest::usage_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("stdoutStart");
+    QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray("Usage: asn1ber");
+    QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("asn1ber 1.0.0.1");
+    QTest::newRow("no command") << QStringList{} << 2 << QByteArray();
+    QTest::newRow("unknown option") << QStringList{"decode", "--fast"} << 2 << QByteArray();
+    QTest::newRow("unknown form") << QStringList{"decode", "--from", "ber"} << 2 << QByteArray();
+    QTest::newRow("unknown type") << QStringList{"convert", "real"} << 2 << QByteArray();
+    QTest::newRow("two files") << QStringList{"decode", "a", "b"} << 2 << QByteArray();
+}
+
+void Asn1berCliTest::usage() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, stdoutStart);
+    const Run r = Asn1ber(args);
+    QCOMPARE(r.Exit, exitCode);
+    QVERIFY(r.Out.startsWith(stdoutStart));
+    if (exitCode != 0) QVERIFY(r.Err.contains("Usage: asn1ber decode"));
+}
+
+QTEST_GUILESS_MAIN(Asn1berCliTest)
+#include "asn1ber_cli_test.moc"
