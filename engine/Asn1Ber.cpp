@@ -16,24 +16,14 @@ namespace {
 std::string ErrorCode = "200";
 std::string ErrorDescription = "OK";
 
-constexpr std::array<uint8_t, 256> MakeHexValues() {
-    std::array<uint8_t, 256> v{};
-    for (int c = '0'; c <= '9'; ++c) v[c] = static_cast<uint8_t>(c - '0');
-    for (int c = 'A'; c <= 'F'; ++c) v[c] = static_cast<uint8_t>(c - 'A' + 10);
-    for (int c = 'a'; c <= 'f'; ++c) v[c] = static_cast<uint8_t>(c - 'a' + 10);
-    return v;
-}
-constexpr std::array<uint8_t, 256> HexValue = MakeHexValues();
 
 // Longest identifier (one octet and five subsequent ones) plus the longest length octets.
 constexpr uint32_t MaxHeaderOctets = 6 + 3;
 constexpr uint32_t MaxDefiniteLength = 0xFFFF;
 
-bool IsHex(char c) { return HexValue[static_cast<uint8_t>(c)] != 0 || c == '0'; }
-
 size_t HexDigitCount(std::string_view text) {
     size_t digits = 0;
-    for (char c : text) digits += IsHex(c) ? 1 : 0;
+    for (char c : text) digits += GenRout::IsHexDigit(c) ? 1 : 0;
     return digits;
 }
 
@@ -43,7 +33,7 @@ std::string CleanHex(std::string_view text, size_t digits) {
     s.reserve(digits + 1);
     if (digits % 2 == 1) s.push_back('0');
     for (char c : text)
-        if (IsHex(c)) s.push_back(c);
+        if (GenRout::IsHexDigit(c)) s.push_back(c);
     return s;
 }
 
@@ -90,8 +80,8 @@ const std::string& DecoderErrorDescription() { return ErrorDescription; }
 
 uint8_t HexDigits::Octet(uint32_t at) const {
     const size_t i = size_t(at) * 2;
-    return static_cast<uint8_t>(HexValue[static_cast<uint8_t>(S[i])] << 4 |
-                                HexValue[static_cast<uint8_t>(S[i + 1])]);
+    return static_cast<uint8_t>(GenRout::HexDigitValue(S[i]) << 4 |
+                                GenRout::HexDigitValue(S[i + 1]));
 }
 
 std::string_view RawOctets::Digits(uint32_t from, uint32_t to) {

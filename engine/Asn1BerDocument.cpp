@@ -72,10 +72,7 @@ constexpr std::array<OctetText, 256> MakeOctetTexts() {
 constexpr std::array<OctetText, 256> OctetTexts = MakeOctetTexts();
 
 uint8_t OctetOf(const char* two) {
-    auto v = [](char c) -> uint8_t {
-        return c <= '9' ? uint8_t(c - '0') : uint8_t((c | 0x20) - 'a' + 10);
-    };
-    return uint8_t(v(two[0]) << 4 | v(two[1]));
+    return uint8_t(GenRout::HexDigitValue(two[0]) << 4 | GenRout::HexDigitValue(two[1]));
 }
 
 } // namespace

@@ -11,26 +11,16 @@ namespace Asn1Ber {
 
 namespace {
 
-// Value of a hex digit; -1 for any other character.
-inline int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
+using GenRout::HexDigitValue;
 
 // Value of the octet written by the one or two digits at text[i..]; a non-hex digit
 // counts 0 (the decoders that care check the text first).
 inline unsigned OctetAt(std::string_view text, size_t i)
 {
-    const int hi = HexValue(text[i]);
+    const int hi = HexDigitValue(text[i]);
     if (i + 1 >= text.size())
         return hi < 0 ? 0u : static_cast<unsigned>(hi); // a single last digit
-    const int lo = HexValue(text[i + 1]);
+    const int lo = HexDigitValue(text[i + 1]);
     return static_cast<unsigned>((hi < 0 ? 0 : hi) * 16 + (lo < 0 ? 0 : lo));
 }
 
@@ -135,7 +125,7 @@ bool AppendBitString(std::string& out, std::string_view hex)
 {
     if (!IsValidBitString(hex))
         return false;
-    const unsigned u = static_cast<unsigned>(HexValue(hex[0]) * 16 + HexValue(hex[1]));
+    const unsigned u = static_cast<unsigned>(HexDigitValue(hex[0]) * 16 + HexDigitValue(hex[1]));
     if (NeedsRemoveSpaces(hex)) {
         const std::string cleaned = GenRout::RemoveSpaces(hex);
         const std::string_view d = std::string_view(cleaned).substr(cleaned.size() >= 2 ? 2 : cleaned.size());
@@ -263,7 +253,7 @@ void AppendIntegerValue(std::string& out, std::string_view digits)
     }
     uint32_t v = 0;
     for (char c : digits)
-        v = (v << 4) | static_cast<uint32_t>(HexValue(c));
+        v = (v << 4) | static_cast<uint32_t>(HexDigitValue(c));
     out.append(" (");
     AppendNumber(out, static_cast<int32_t>(v));
     out.push_back(')');
@@ -350,10 +340,10 @@ bool IsValidBitString(std::string_view hexText)
     const size_t n = hexText.size();
     if (n < 4)
         return false;
-    const int u1 = HexValue(hexText[0]);
-    const int u0 = HexValue(hexText[1]);
-    const int l1 = HexValue(hexText[n - 2]);
-    const int l0 = HexValue(hexText[n - 1]);
+    const int u1 = HexDigitValue(hexText[0]);
+    const int u0 = HexDigitValue(hexText[1]);
+    const int l1 = HexDigitValue(hexText[n - 2]);
+    const int l0 = HexDigitValue(hexText[n - 1]);
     if (u1 < 0 || u0 < 0 || l1 < 0 || l0 < 0)
         return false;
     const int u = u1 * 16 + u0;

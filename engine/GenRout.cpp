@@ -47,11 +47,6 @@ constexpr std::array<CharRef, 256> kCharRefs = MakeCharRefTable();
 
 } // namespace
 
-bool IsHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
 bool IsHexString(std::string_view text)
 {
     if (text.empty())

@@ -8,15 +8,10 @@
 
 namespace {
 
+// Value of a hex digit; 0 for any other character.
 int HexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return 0;
+    return std::max(0, GenRout::HexDigitValue(c));
 }
 
 char Upper(char c)
