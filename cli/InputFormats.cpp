@@ -29,10 +29,13 @@ constexpr int8_t Space = -2;
 
 constexpr std::array<int8_t, 256> MakeBase64Values() {
     std::array<int8_t, 256> v{};
-    for (auto& x : v) x = Invalid;
+    for (auto& x : v)
+        x = Invalid;
     const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (int i = 0; i < 64; ++i) v[static_cast<unsigned char>(alphabet[i])] = int8_t(i);
-    for (char c : {' ', '\t', '\r', '\n', '\f', '\v'}) v[static_cast<unsigned char>(c)] = Space;
+    for (int i = 0; i < 64; ++i)
+        v[static_cast<unsigned char>(alphabet[i])] = int8_t(i);
+    for (char c : {' ', '\t', '\r', '\n', '\f', '\v'})
+        v[static_cast<unsigned char>(c)] = Space;
     return v;
 }
 constexpr std::array<int8_t, 256> Base64Value = MakeBase64Values();

@@ -47,17 +47,19 @@ std::optional<Input> ReadAll(const std::string& path) {
         std::fprintf(stderr, "asn1ber: cannot read '%s': %s\n", path.c_str(), std::strerror(errno));
         return std::nullopt;
     }
-    struct stat st{};
+    struct stat st {};
     if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
         in.Bytes.reserve(size_t(st.st_size));
     std::vector<char> buf(1 << 16);
     size_t got;
-    while ((got = std::fread(buf.data(), 1, buf.size(), f)) > 0) in.Bytes.append(buf.data(), got);
+    while ((got = std::fread(buf.data(), 1, buf.size(), f)) > 0)
+        in.Bytes.append(buf.data(), got);
     const bool failed = std::ferror(f) != 0;
     const int err = errno;
     if (!stdIn) std::fclose(f);
     if (failed) {
-        std::fprintf(stderr, "asn1ber: cannot read '%s': %s\n", in.Name.c_str(), std::strerror(err));
+        std::fprintf(stderr, "asn1ber: cannot read '%s': %s\n", in.Name.c_str(),
+                     std::strerror(err));
         return std::nullopt;
     }
     return in;

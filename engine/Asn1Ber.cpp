@@ -16,14 +16,14 @@ namespace {
 std::string ErrorCode = "200";
 std::string ErrorDescription = "OK";
 
-
 // Longest identifier (one octet and five subsequent ones) plus the longest length octets.
 constexpr uint32_t MaxHeaderOctets = 6 + 3;
 constexpr uint32_t MaxDefiniteLength = 0xFFFF;
 
 size_t HexDigitCount(std::string_view text) {
     size_t digits = 0;
-    for (char c : text) digits += GenRout::IsHexDigit(c) ? 1 : 0;
+    for (char c : text)
+        digits += GenRout::IsHexDigit(c) ? 1 : 0;
     return digits;
 }
 
@@ -44,21 +44,24 @@ uint32_t OctetsIn(std::string_view text) {
 // What the scanner reads: the input itself when it is clean already, else a cleaned copy.
 // Failed: memory ran out while cleaning (status 601).
 struct CleanText {
+    std::string_view Input;
     std::string Owned;
-    std::string_view View;
+    bool IsCopy = false;
     bool Failed = false;
+
+    std::string_view View() const { return IsCopy ? std::string_view(Owned) : Input; }
 };
 
 CleanText MakeCleanText(std::string_view hexText) {
     CleanText clean;
     const size_t digits = HexDigitCount(hexText);
     if (digits == hexText.size() && digits % 2 == 0) {
-        clean.View = hexText;
+        clean.Input = hexText;
         return clean;
     }
     try {
         clean.Owned = CleanHex(hexText, digits);
-        clean.View = clean.Owned;
+        clean.IsCopy = true;
     } catch (const std::bad_alloc&) {
         SetDecoderStatus("601 General Error");
         clean.Failed = true;
@@ -73,8 +76,12 @@ void SetDecoderStatus(std::string_view statusText) {
     ErrorDescription = statusText.size() > 4 ? std::string(statusText.substr(4)) : std::string();
 }
 
-const std::string& DecoderErrorCode() { return ErrorCode; }
-const std::string& DecoderErrorDescription() { return ErrorDescription; }
+const std::string& DecoderErrorCode() {
+    return ErrorCode;
+}
+const std::string& DecoderErrorDescription() {
+    return ErrorDescription;
+}
 
 // ---- Sources ----
 
@@ -103,8 +110,7 @@ template <class Source>
 ScannerOf<Source>::ScannerOf(Source source)
     : Src(std::move(source)), N(static_cast<uint32_t>(Src.Octets())) {}
 
-template <class Source>
-bool ScannerOf<Source>::Next(OutputList& r) {
+template <class Source> bool ScannerOf<Source>::Next(OutputList& r) {
     if (Stopped || N == 0) return false;
     r = OutputList{};
     r.EocLevel = EocDepth;
@@ -120,8 +126,7 @@ bool ScannerOf<Source>::Next(OutputList& r) {
     return true;
 }
 
-template <class Source>
-bool ScannerOf<Source>::ReadIdentifier(OutputList& r) {
+template <class Source> bool ScannerOf<Source>::ReadIdentifier(OutputList& r) {
     if (p >= N) return false;
     const uint8_t b = Octet(p);
     r.TagClass = b >> 6;
@@ -152,8 +157,7 @@ bool ScannerOf<Source>::ReadIdentifier(OutputList& r) {
     return true;
 }
 
-template <class Source>
-bool ScannerOf<Source>::ReadLength(OutputList& r) {
+template <class Source> bool ScannerOf<Source>::ReadLength(OutputList& r) {
     if (p >= N) return false;
     r.LenPos = p;
     const uint8_t b = Octet(p);
@@ -184,8 +188,7 @@ bool ScannerOf<Source>::ReadLength(OutputList& r) {
     return true;
 }
 
-template <class Source>
-void ScannerOf<Source>::CheckEndOfContents(OutputList& r) {
+template <class Source> void ScannerOf<Source>::CheckEndOfContents(OutputList& r) {
     if (EocDepth > 0 && Octet(r.Pos) == 0 && Octet(r.Pos + 1) == 0) {
         r.TagClass = 255;
         r.TagForm = 255;
@@ -196,8 +199,7 @@ void ScannerOf<Source>::CheckEndOfContents(OutputList& r) {
     }
 }
 
-template <class Source>
-bool ScannerOf<Source>::ReadContent(OutputList& r) {
+template <class Source> bool ScannerOf<Source>::ReadContent(OutputList& r) {
     if (uint64_t(p) + r.DataLen > N) {
         r.DatPos = p;
         r.Data = Src.Digits(p, N);
@@ -237,7 +239,8 @@ constexpr uint32_t SmallRing = 256;
 uint32_t RingSizeFor(uint64_t span) {
     span = std::min<uint64_t>(span, MaxHeaderOctets + MaxDefiniteLength) + 1;
     uint32_t size = SmallRing;
-    while (size <= span) size *= 2;
+    while (size <= span)
+        size *= 2;
     return size;
 }
 } // namespace
@@ -297,7 +300,8 @@ void AssignLevels(std::vector<OutputList>& list) {
     uint32_t octets = 0;
     if (!list.empty()) octets = list.back().Pos + list.back().StrucLen;
     LevelTracker tracker(octets);
-    for (OutputList& r : list) tracker.Assign(r);
+    for (OutputList& r : list)
+        tracker.Assign(r);
 }
 
 // ---- Entry points ----
@@ -315,20 +319,20 @@ void ReserveDocument(std::string& doc, uint32_t octets) {
 
 // The largest things a scan meets, so that room for them can be made before writing.
 struct Extent {
-    size_t LongestDigits = 0; // content digits of one element
+    size_t LongestDigits = 0;  // content digits of one element
     uint64_t LongestScope = 0; // octets from a definite constructed element to its end
 };
 
 // A primitive element's content runs from its DatPos to the end of what the scanner
 // consumed for it.
-template <class Source>
-Extent ExtentOf(Source source) {
+template <class Source> Extent ExtentOf(Source source) {
     ScannerOf<Source> scanner(std::move(source));
     OutputList r;
     Extent e;
     while (scanner.Next(r)) {
         if (r.TagForm == 0 && !r.IsEndOfContents() && r.DatPos > 0)
-            e.LongestDigits = std::max(e.LongestDigits, 2 * (size_t(r.Pos) + r.StrucLen - r.DatPos));
+            e.LongestDigits =
+                std::max(e.LongestDigits, 2 * (size_t(r.Pos) + r.StrucLen - r.DatPos));
         if (r.TagForm == 1 && !r.Indefinite)
             e.LongestScope = std::max(e.LongestScope, uint64_t(r.StrucLen) + r.DataLen);
     }
@@ -379,8 +383,8 @@ void ScanAndWrite(ScannerOf<Source>& scanner, uint32_t octets, DocumentWriter& w
 // Octets of the input, or nothing when there are more than the records can count.
 std::optional<uint32_t> OctetCount(const CleanText& text, std::string_view hexText) {
     if (text.Failed) return OctetsIn(hexText);
-    if (text.View.size() / 2 > UINT32_MAX) return std::nullopt;
-    return static_cast<uint32_t>(text.View.size() / 2);
+    if (text.View().size() / 2 > UINT32_MAX) return std::nullopt;
+    return static_cast<uint32_t>(text.View().size() / 2);
 }
 
 } // namespace
@@ -395,7 +399,7 @@ bool DecodeAsn1Ber(std::string_view hexText, std::string& document) {
         ReserveDocument(doc, *octets);
         DocumentWriter writer([&doc](std::string_view part) { doc += part; });
         LevelTracker tracker(*octets);
-        Scanner scanner{HexDigits(text.View)};
+        Scanner scanner{HexDigits(text.View())};
         ScanAndWrite(scanner, *octets, writer, tracker);
         document.swap(doc);
         return true;
@@ -412,8 +416,8 @@ bool DecodeAsn1Ber(std::string_view hexText, const DocumentSink& sink) {
     try {
         DocumentWriter writer(sink);
         LevelTracker tracker(*octets);
-        ReserveAll(writer, tracker, *octets, ExtentOf(HexDigits(text.View)));
-        Scanner scanner{HexDigits(text.View)};
+        ReserveAll(writer, tracker, *octets, ExtentOf(HexDigits(text.View())));
+        Scanner scanner{HexDigits(text.View())};
         ScanAndWrite(scanner, *octets, writer, tracker);
         return true;
     } catch (const std::bad_alloc&) {

@@ -35,7 +35,8 @@ void BuildName(std::string& name, int32_t tagClass, int32_t tagForm, int32_t tag
 const std::string& UniversalName(int32_t tagNumber) {
     static const std::array<std::string, 29> names = [] {
         std::array<std::string, 29> v;
-        for (int32_t t = 1; t <= 28; ++t) v[t] = UniversalTypeName(t);
+        for (int32_t t = 1; t <= 28; ++t)
+            v[t] = UniversalTypeName(t);
         return v;
     }();
     return names[tagNumber];
@@ -57,13 +58,15 @@ constexpr std::array<OctetText, 256> MakeOctetTexts() {
         x.Hex[0] = digits[o >> 4];
         x.Hex[1] = digits[o & 15];
         const char blank[] = "&#32;";
-        for (int i = 0; i < 5; ++i) x.Hex[2 + i] = blank[i];
+        for (int i = 0; i < 5; ++i)
+            x.Hex[2 + i] = blank[i];
         int n = 0;
         for (int bit = 7; bit >= 0; --bit) {
             x.Bits[n++] = (o >> bit) & 1 ? '1' : '0';
             if (bit % 4 == 0) {
                 const char dot[] = "&#46;";
-                for (int i = 0; i < 5; ++i) x.Bits[n++] = dot[i];
+                for (int i = 0; i < 5; ++i)
+                    x.Bits[n++] = dot[i];
             }
         }
     }
@@ -83,7 +86,9 @@ DocumentWriter::DocumentWriter(DocumentSink sink) : Sink(std::move(sink)) {
     OtherName.reserve(64);
 }
 
-void DocumentWriter::ReserveFor(uint32_t octets) { Pending.reserve(octets / 2 + 1); }
+void DocumentWriter::ReserveFor(uint32_t octets) {
+    Pending.reserve(octets / 2 + 1);
+}
 
 // An element's value text holds at most 7 characters per content digit (a bit string:
 // "XX " and "bbbb.bbbb." per octet) and each becomes at most 6 in the document.
@@ -227,7 +232,8 @@ bool WriteResultDocument(const std::vector<OutputList>* list, const DecoderStati
         std::string doc;
         DocumentWriter writer([&doc](std::string_view part) { doc += part; });
         writer.Begin();
-        for (const OutputList& r : *list) writer.Write(r);
+        for (const OutputList& r : *list)
+            writer.Write(r);
         writer.Finish(stats);
         document.swap(doc);
         return true;

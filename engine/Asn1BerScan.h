@@ -17,7 +17,9 @@ public:
     explicit HexDigits(std::string_view cleanHex) : S(cleanHex) {}
     size_t Octets() const { return S.size() / 2; }
     uint8_t Octet(uint32_t at) const;
-    std::string_view Digits(uint32_t from, uint32_t to) { return S.substr(size_t(from) * 2, size_t(to - from) * 2); }
+    std::string_view Digits(uint32_t from, uint32_t to) {
+        return S.substr(size_t(from) * 2, size_t(to - from) * 2);
+    }
 
 private:
     std::string_view S;
@@ -43,8 +45,7 @@ private:
 // Reads one element after another from the data of a source (HexDigits or RawOctets).
 // Records come out in the order in which their identifier octets stand in the data; a
 // record's Data stays valid at least until the next record is read.
-template <class Source>
-class ScannerOf {
+template <class Source> class ScannerOf {
 public:
     explicit ScannerOf(Source source);
 
@@ -92,8 +93,8 @@ private:
     uint32_t Octets;
     std::vector<uint32_t> EndsAt; // open definite scopes by end offset, modulo its size
     uint32_t RingMask;
-    uint32_t ExpiredUpTo = 0;     // every end at or below this offset has been counted out
-    uint32_t OpenDefinite = 0;    // including those that end beyond the data
+    uint32_t ExpiredUpTo = 0;             // every end at or below this offset has been counted out
+    uint32_t OpenDefinite = 0;            // including those that end beyond the data
     std::vector<uint32_t> OpenIndefinite; // EocLevel of each open indefinite structure
 };
 

@@ -15,52 +15,42 @@ using GenRout::HexDigitValue;
 
 // Value of the octet written by the one or two digits at text[i..]; a non-hex digit
 // counts 0 (the decoders that care check the text first).
-inline unsigned OctetAt(std::string_view text, size_t i)
-{
+inline unsigned OctetAt(std::string_view text, size_t i) {
     const int hi = HexDigitValue(text[i]);
-    if (i + 1 >= text.size())
-        return hi < 0 ? 0u : static_cast<unsigned>(hi); // a single last digit
+    if (i + 1 >= text.size()) return hi < 0 ? 0u : static_cast<unsigned>(hi); // a single last digit
     const int lo = HexDigitValue(text[i + 1]);
     return static_cast<unsigned>((hi < 0 ? 0 : hi) * 16 + (lo < 0 ? 0 : lo));
 }
 
-template <typename Int>
-inline void AppendNumber(std::string& out, Int value)
-{
+template <typename Int> inline void AppendNumber(std::string& out, Int value) {
     char buf[24];
     const auto res = std::to_chars(buf, buf + sizeof buf, value);
     out.append(buf, static_cast<size_t>(res.ptr - buf));
 }
 
-inline bool IsHexNoSpaces(std::string_view text)
-{
+inline bool IsHexNoSpaces(std::string_view text) {
     return GenRout::IsHexString(text);
 }
 
 // True when the text holds a blank or a NUL, so that RemoveSpaces would change it.
-inline bool NeedsRemoveSpaces(std::string_view text)
-{
+inline bool NeedsRemoveSpaces(std::string_view text) {
     for (char c : text)
-        if (c == ' ' || c == '\0')
-            return true;
+        if (c == ' ' || c == '\0') return true;
     return false;
 }
 
 // DecodeCharString: complete octets as characters, 00 dropped, 01..1F as '_'.
-void AppendCharString(std::string& out, std::string_view hex)
-{
+void AppendCharString(std::string& out, std::string_view hex) {
     const size_t pairs = hex.size() / 2;
     for (size_t k = 0; k < pairs; ++k) {
         const unsigned code = OctetAt(hex, 2 * k);
-        if (code == 0)
-            continue;
+        if (code == 0) continue;
         out.push_back(code < 32 ? '_' : static_cast<char>(static_cast<unsigned char>(code)));
     }
 }
 
 // DecodeUtcTime (yearLen 2) and DecodeGeneralizedTime (yearLen 4).
-void AppendTime(std::string& out, std::string_view hex, size_t yearLen)
-{
+void AppendTime(std::string& out, std::string_view hex, size_t yearLen) {
     std::string t;
     t.reserve(hex.size() / 2);
     AppendCharString(t, hex);
@@ -72,11 +62,11 @@ void AppendTime(std::string& out, std::string_view hex, size_t yearLen)
             rest.remove_prefix(count);
         }
     };
-    take(yearLen, "/"); // year
-    take(2, "/");       // month
-    take(2, " ");       // day
-    take(2, ":");       // hour
-    take(2, "");        // minute
+    take(yearLen, "/");  // year
+    take(2, "/");        // month
+    take(2, " ");        // day
+    take(2, ":");        // hour
+    take(2, "");         // minute
     if (!rest.empty()) { // second, unless a zone designator or offset follows
         const char c = rest[0];
         if (c != 'Z' && c != 'z' && c != '+' && c != '-' && rest.size() >= 2) {
@@ -90,8 +80,7 @@ void AppendTime(std::string& out, std::string_view hex, size_t yearLen)
 }
 
 // Appends the decoded bit string of an already spaceless, all-hex D with u unused bits.
-void AppendBits(std::string& out, std::string_view d, unsigned u)
-{
+void AppendBits(std::string& out, std::string_view d, unsigned u) {
     static const char kUpperHex[] = "0123456789ABCDEF";
     const size_t octets = d.size() / 2; // a single last digit is ignored
     const size_t totalBits = octets * 8;
@@ -115,35 +104,30 @@ void AppendBits(std::string& out, std::string_view d, unsigned u)
     for (size_t b = 0; b < keptBits; ++b) {
         const unsigned octet = OctetAt(d, 2 * (b / 8));
         out.push_back(((octet >> (7 - b % 8)) & 1u) ? '1' : '0');
-        if (separate && (b + 1) % 4 == 0 && (b + 1) / 4 <= completeGroups)
-            out.push_back('.');
+        if (separate && (b + 1) % 4 == 0 && (b + 1) / 4 <= completeGroups) out.push_back('.');
     }
     out.push_back(']');
 }
 
-bool AppendBitString(std::string& out, std::string_view hex)
-{
-    if (!IsValidBitString(hex))
-        return false;
+bool AppendBitString(std::string& out, std::string_view hex) {
+    if (!IsValidBitString(hex)) return false;
     const unsigned u = static_cast<unsigned>(HexDigitValue(hex[0]) * 16 + HexDigitValue(hex[1]));
     if (NeedsRemoveSpaces(hex)) {
         const std::string cleaned = GenRout::RemoveSpaces(hex);
-        const std::string_view d = std::string_view(cleaned).substr(cleaned.size() >= 2 ? 2 : cleaned.size());
-        if (!d.empty() && !IsHexNoSpaces(d))
-            return false;
+        const std::string_view d =
+            std::string_view(cleaned).substr(cleaned.size() >= 2 ? 2 : cleaned.size());
+        if (!d.empty() && !IsHexNoSpaces(d)) return false;
         AppendBits(out, d, u);
         return true;
     }
     const std::string_view d = hex.substr(2);
-    if (!d.empty() && !IsHexNoSpaces(d))
-        return false;
+    if (!d.empty() && !IsHexNoSpaces(d)) return false;
     AppendBits(out, d, u);
     return true;
 }
 
 // Appends the arcs of an already spaceless, non-empty, all-hex S.
-void AppendObjectId(std::string& out, std::string_view s)
-{
+void AppendObjectId(std::string& out, std::string_view s) {
     bool first = true;
     size_t pos = 0;
     while (pos < s.size()) {
@@ -162,8 +146,7 @@ void AppendObjectId(std::string& out, std::string_view s)
                 pos += 2;
                 if (!tooBig) {
                     value = (value << 7) | (octet & 0x7Fu);
-                    if (value >= (uint64_t(1) << 31))
-                        tooBig = true;
+                    if (value >= (uint64_t(1) << 31)) tooBig = true;
                 }
                 if ((octet & 0x80u) == 0) {
                     closed = true;
@@ -193,22 +176,29 @@ void AppendObjectId(std::string& out, std::string_view s)
     }
 }
 
-bool AppendObjectIdChecked(std::string& out, std::string_view hex)
-{
+bool AppendObjectIdChecked(std::string& out, std::string_view hex) {
     if (NeedsRemoveSpaces(hex)) {
         const std::string s = GenRout::RemoveSpaces(hex);
-        if (!IsHexNoSpaces(s))
-            return false;
+        if (!IsHexNoSpaces(s)) return false;
         AppendObjectId(out, s);
         return true;
     }
-    if (!IsHexNoSpaces(hex))
-        return false;
+    if (!IsHexNoSpaces(hex)) return false;
     AppendObjectId(out, hex);
     return true;
 }
 
-enum class ValueKind { None, Boolean, Integer, BitString, ObjectId, Null, CharString, UtcTime, GenTime };
+enum class ValueKind {
+    None,
+    Boolean,
+    Integer,
+    BitString,
+    ObjectId,
+    Null,
+    CharString,
+    UtcTime,
+    GenTime
+};
 
 struct KindEntry {
     std::string_view name;
@@ -234,17 +224,14 @@ constexpr KindEntry kKinds[] = {
     {"GENERALIZED_TIME", ValueKind::GenTime},
 };
 
-inline ValueKind KindOf(std::string_view typeName)
-{
+inline ValueKind KindOf(std::string_view typeName) {
     for (const KindEntry& e : kKinds)
-        if (e.name == typeName)
-            return e.kind;
+        if (e.name == typeName) return e.kind;
     return ValueKind::None;
 }
 
 // The INTEGER value text of the result document for hex digits without blanks.
-void AppendIntegerValue(std::string& out, std::string_view digits)
-{
+void AppendIntegerValue(std::string& out, std::string_view digits) {
     if (digits.size() > 8) {
         out.push_back('(');
         AppendNumber(out, static_cast<uint64_t>(digits.size() / 2) * 8);
@@ -261,8 +248,8 @@ void AppendIntegerValue(std::string& out, std::string_view digits)
 
 } // namespace
 
-bool InterpretUniversalValue(std::string_view typeName, std::string_view hexData, std::string& valueText)
-{
+bool InterpretUniversalValue(std::string_view typeName, std::string_view hexData,
+                             std::string& valueText) {
     valueText.clear();
     bool ok = true;
     switch (KindOf(typeName)) {
@@ -271,19 +258,16 @@ bool InterpretUniversalValue(std::string_view typeName, std::string_view hexData
     case ValueKind::Null:
         return true;
     case ValueKind::Boolean:
-        if (!GenRout::IsHexString(hexData))
-            return false;
+        if (!GenRout::IsHexString(hexData)) return false;
         valueText = hexData.substr(0, 2) == "00" ? " (false)" : " (true)";
         return true;
     case ValueKind::Integer:
         if (NeedsRemoveSpaces(hexData)) {
             const std::string v = GenRout::RemoveSpaces(hexData);
-            if (!GenRout::IsHexString(v))
-                return false;
+            if (!GenRout::IsHexString(v)) return false;
             AppendIntegerValue(valueText, v);
         } else {
-            if (!GenRout::IsHexString(hexData))
-                return false;
+            if (!GenRout::IsHexString(hexData)) return false;
             AppendIntegerValue(valueText, hexData);
         }
         return true;
@@ -316,17 +300,14 @@ bool InterpretUniversalValue(std::string_view typeName, std::string_view hexData
     return true;
 }
 
-bool DecodeBoolean(std::string_view hexText, std::string& text)
-{
+bool DecodeBoolean(std::string_view hexText, std::string& text) {
     text.clear();
-    if (!GenRout::IsHexString(hexText))
-        return false;
+    if (!GenRout::IsHexString(hexText)) return false;
     text = hexText.substr(0, 2) == "00" ? "00" : "01";
     return true;
 }
 
-bool DecodeInteger(std::string_view hexText, std::string& text)
-{
+bool DecodeInteger(std::string_view hexText, std::string& text) {
     text = GenRout::RemoveSpaces(hexText);
     if (!GenRout::IsHexString(text)) {
         text.clear();
@@ -335,26 +316,21 @@ bool DecodeInteger(std::string_view hexText, std::string& text)
     return true;
 }
 
-bool IsValidBitString(std::string_view hexText)
-{
+bool IsValidBitString(std::string_view hexText) {
     const size_t n = hexText.size();
-    if (n < 4)
-        return false;
+    if (n < 4) return false;
     const int u1 = HexDigitValue(hexText[0]);
     const int u0 = HexDigitValue(hexText[1]);
     const int l1 = HexDigitValue(hexText[n - 2]);
     const int l0 = HexDigitValue(hexText[n - 1]);
-    if (u1 < 0 || u0 < 0 || l1 < 0 || l0 < 0)
-        return false;
+    if (u1 < 0 || u0 < 0 || l1 < 0 || l0 < 0) return false;
     const int u = u1 * 16 + u0;
-    if (u > 7)
-        return false;
+    if (u > 7) return false;
     const int last = l1 * 16 + l0;
     return last <= ((0xFF << u) & 0xFF);
 }
 
-bool DecodeBitString(std::string_view hexText, std::string& text)
-{
+bool DecodeBitString(std::string_view hexText, std::string& text) {
     text.clear();
     if (!AppendBitString(text, hexText)) {
         text.clear();
@@ -363,8 +339,7 @@ bool DecodeBitString(std::string_view hexText, std::string& text)
     return true;
 }
 
-bool DecodeObjectId(std::string_view hexText, std::string& text)
-{
+bool DecodeObjectId(std::string_view hexText, std::string& text) {
     text.clear();
     if (!AppendObjectIdChecked(text, hexText)) {
         text.clear();
@@ -373,22 +348,19 @@ bool DecodeObjectId(std::string_view hexText, std::string& text)
     return true;
 }
 
-bool DecodeCharString(std::string_view hexText, std::string& text)
-{
+bool DecodeCharString(std::string_view hexText, std::string& text) {
     text.clear();
     AppendCharString(text, hexText);
     return true;
 }
 
-bool DecodeUtcTime(std::string_view hexText, std::string& text)
-{
+bool DecodeUtcTime(std::string_view hexText, std::string& text) {
     text.clear();
     AppendTime(text, hexText, 2);
     return true;
 }
 
-bool DecodeGeneralizedTime(std::string_view hexText, std::string& text)
-{
+bool DecodeGeneralizedTime(std::string_view hexText, std::string& text) {
     text.clear();
     AppendTime(text, hexText, 4);
     return true;

@@ -8,7 +8,9 @@ namespace GenRout {
 
 namespace {
 
-bool IsDecDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDecDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Per character: how EncodeCharRefs writes it (up to six characters, "&#255;").
 struct CharRef {
@@ -16,14 +18,12 @@ struct CharRef {
     unsigned char len;
 };
 
-constexpr std::array<CharRef, 256> MakeCharRefTable()
-{
+constexpr std::array<CharRef, 256> MakeCharRefTable() {
     std::array<CharRef, 256> table{};
     for (int c = 0; c < 256; ++c) {
         CharRef& ref = table[c];
         ref.len = 0;
-        if (c < 32)
-            continue; // dropped
+        if (c < 32) continue; // dropped
         if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
             ref.text[0] = static_cast<char>(c);
             ref.len = 1;
@@ -32,10 +32,8 @@ constexpr std::array<CharRef, 256> MakeCharRefTable()
         int n = 0;
         ref.text[n++] = '&';
         ref.text[n++] = '#';
-        if (c >= 100)
-            ref.text[n++] = static_cast<char>('0' + c / 100);
-        if (c >= 10)
-            ref.text[n++] = static_cast<char>('0' + (c / 10) % 10);
+        if (c >= 100) ref.text[n++] = static_cast<char>('0' + c / 100);
+        if (c >= 10) ref.text[n++] = static_cast<char>('0' + (c / 10) % 10);
         ref.text[n++] = static_cast<char>('0' + c % 10);
         ref.text[n++] = ';';
         ref.len = static_cast<unsigned char>(n);
@@ -47,106 +45,84 @@ constexpr std::array<CharRef, 256> kCharRefs = MakeCharRefTable();
 
 } // namespace
 
-bool IsHexString(std::string_view text)
-{
-    if (text.empty())
-        return false;
+bool IsHexString(std::string_view text) {
+    if (text.empty()) return false;
     for (char c : text)
-        if (!IsHexDigit(c))
-            return false;
+        if (!IsHexDigit(c)) return false;
     return true;
 }
 
-bool IsIntegerString(std::string_view text)
-{
-    if (text.empty())
-        return false;
+bool IsIntegerString(std::string_view text) {
+    if (text.empty()) return false;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (IsDecDigit(c) || (i == 0 && c == '-'))
-            continue;
+        if (IsDecDigit(c) || (i == 0 && c == '-')) continue;
         return false;
     }
     return true;
 }
 
-std::string KeepHexChars(std::string_view text)
-{
+std::string KeepHexChars(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text)
-        if (IsHexDigit(c))
-            out.push_back(c);
+        if (IsHexDigit(c)) out.push_back(c);
     return out;
 }
 
-std::string NormalizeHex(std::string_view text, bool padOdd)
-{
+std::string NormalizeHex(std::string_view text, bool padOdd) {
     size_t count = 0;
     for (char c : text)
-        if (IsHexDigit(c))
-            ++count;
+        if (IsHexDigit(c)) ++count;
     std::string out;
     const bool pad = padOdd && (count % 2) == 1;
     out.reserve(count + (pad ? 1 : 0));
-    if (pad)
-        out.push_back('0');
+    if (pad) out.push_back('0');
     for (char c : text)
-        if (IsHexDigit(c))
-            out.push_back(c);
+        if (IsHexDigit(c)) out.push_back(c);
     return out;
 }
 
-std::string RemoveSpaces(std::string_view text)
-{
+std::string RemoveSpaces(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        if (c == '\0')
-            break;
-        if (c != ' ')
-            out.push_back(c);
+        if (c == '\0') break;
+        if (c != ' ') out.push_back(c);
     }
     return out;
 }
 
-std::string IntToBinStr(int32_t value, int digits)
-{
-    if (digits <= 0)
-        return {};
+std::string IntToBinStr(int32_t value, int digits) {
+    if (digits <= 0) return {};
     std::string out(static_cast<size_t>(digits), '0');
     const int64_t v = value; // bits above 31 repeat the sign bit
     for (int k = 0; k < digits; ++k) {
         const int bit = k < 63 ? static_cast<int>((v >> k) & 1) : (v < 0 ? 1 : 0);
-        if (bit)
-            out[static_cast<size_t>(digits - 1 - k)] = '1';
+        if (bit) out[static_cast<size_t>(digits - 1 - k)] = '1';
     }
     return out;
 }
 
-int32_t BinStrToInt(std::string_view bits)
-{
+int32_t BinStrToInt(std::string_view bits) {
     uint32_t v = 0;
     for (char c : bits)
         v = (v << 1) | (c == '1' ? 1u : 0u);
     return static_cast<int32_t>(v);
 }
 
-std::string GroupText(std::string_view text, int minLen, int groupSize, char separator)
-{
+std::string GroupText(std::string_view text, int minLen, int groupSize, char separator) {
     std::string padded;
     if (minLen > 0 && static_cast<size_t>(minLen) > text.size())
         padded.assign(static_cast<size_t>(minLen) - text.size(), '0');
     padded.append(text);
-    if (groupSize <= 0 || padded.size() <= static_cast<size_t>(groupSize))
-        return padded;
+    if (groupSize <= 0 || padded.size() <= static_cast<size_t>(groupSize)) return padded;
     const size_t g = static_cast<size_t>(groupSize);
     const size_t len = padded.size();
     std::string out;
     out.reserve(len + len / g);
     size_t first = len % g;
-    if (first == 0)
-        first = g;
+    if (first == 0) first = g;
     out.append(padded, 0, first);
     for (size_t i = first; i < len; i += g) {
         out.push_back(separator);
@@ -155,26 +131,19 @@ std::string GroupText(std::string_view text, int minLen, int groupSize, char sep
     return out;
 }
 
-std::string GroupDigits(std::string_view text, int groupSize, char separator)
-{
-    if (text.empty())
-        return {};
+std::string GroupDigits(std::string_view text, int groupSize, char separator) {
+    if (text.empty()) return {};
     return GroupText(text, 0, groupSize, separator);
 }
 
-std::string PadWithZeros(std::string_view text, int width)
-{
-    if (text.empty())
-        return {};
+std::string PadWithZeros(std::string_view text, int width) {
+    if (text.empty()) return {};
     return GroupText(text, width, 0, ' ');
 }
 
-std::string InsertSeparators(std::string_view text, int groupSize, char separator)
-{
-    if (text.empty())
-        return {};
-    if (groupSize <= 0 || text.size() <= static_cast<size_t>(groupSize))
-        return std::string(text);
+std::string InsertSeparators(std::string_view text, int groupSize, char separator) {
+    if (text.empty()) return {};
+    if (groupSize <= 0 || text.size() <= static_cast<size_t>(groupSize)) return std::string(text);
     const size_t g = static_cast<size_t>(groupSize);
     const size_t n = text.size() / g;
     std::string out;
@@ -187,8 +156,7 @@ std::string InsertSeparators(std::string_view text, int groupSize, char separato
     return out;
 }
 
-char* EncodeCharRefsTo(char* dst, std::string_view text)
-{
+char* EncodeCharRefsTo(char* dst, std::string_view text) {
     for (unsigned char c : text) {
         const CharRef& ref = kCharRefs[c];
         std::memcpy(dst, ref.text, 6);
@@ -197,24 +165,21 @@ char* EncodeCharRefsTo(char* dst, std::string_view text)
     return dst;
 }
 
-void AppendCharRefs(std::string& out, std::string_view text)
-{
+void AppendCharRefs(std::string& out, std::string_view text) {
     const size_t at = out.size();
     out.resize(at + 6 * text.size());
     char* end = EncodeCharRefsTo(out.data() + at, text);
     out.resize(static_cast<size_t>(end - out.data()));
 }
 
-std::string EncodeCharRefs(std::string_view text)
-{
+std::string EncodeCharRefs(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     AppendCharRefs(out, text);
     return out;
 }
 
-std::string DecodeCharRefs(std::string_view text)
-{
+std::string DecodeCharRefs(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     const size_t n = text.size();
@@ -222,8 +187,7 @@ std::string DecodeCharRefs(std::string_view text)
     while (i < n) {
         const char c = text[i];
         if (c != '&') {
-            if (c == '\0')
-                return out;
+            if (c == '\0') return out;
             out.push_back(c);
             ++i;
             continue;
@@ -256,8 +220,7 @@ std::string DecodeCharRefs(std::string_view text)
         }
         if (digits == 0) // fails IsHexString / IsIntegerString
             return out;
-        if (value == 0)
-            return out;
+        if (value == 0) return out;
         out.push_back(static_cast<char>(static_cast<unsigned char>(value)));
         i = j + 1; // skip the ';' (or the last character)
     }

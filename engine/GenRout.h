@@ -12,20 +12,28 @@ namespace GenRout {
 namespace Detail {
 constexpr std::array<int8_t, 256> MakeHexDigitValues() {
     std::array<int8_t, 256> v{};
-    for (auto& x : v) x = -1;
-    for (int c = '0'; c <= '9'; ++c) v[c] = int8_t(c - '0');
-    for (int c = 'A'; c <= 'F'; ++c) v[c] = int8_t(c - 'A' + 10);
-    for (int c = 'a'; c <= 'f'; ++c) v[c] = int8_t(c - 'a' + 10);
+    for (auto& x : v)
+        x = -1;
+    for (int c = '0'; c <= '9'; ++c)
+        v[c] = int8_t(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c)
+        v[c] = int8_t(c - 'A' + 10);
+    for (int c = 'a'; c <= 'f'; ++c)
+        v[c] = int8_t(c - 'a' + 10);
     return v;
 }
 inline constexpr std::array<int8_t, 256> HexDigitValues = MakeHexDigitValues();
 } // namespace Detail
 
 // Value of a hex digit; -1 for any other character.
-constexpr int HexDigitValue(char c) { return Detail::HexDigitValues[static_cast<uint8_t>(c)]; }
+constexpr int HexDigitValue(char c) {
+    return Detail::HexDigitValues[static_cast<uint8_t>(c)];
+}
 
 // Checks.
-constexpr bool IsHexDigit(char c) { return HexDigitValue(c) >= 0; }
+constexpr bool IsHexDigit(char c) {
+    return HexDigitValue(c) >= 0;
+}
 bool IsHexString(std::string_view text);     // non-empty and only hex digits
 bool IsIntegerString(std::string_view text); // non-empty decimal digits, '-' allowed first
 

@@ -14,21 +14,16 @@ namespace {
 
 const char* const kError = "Error";
 
-inline uint32_t HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return static_cast<uint32_t>(c - '0');
-    if (c >= 'A' && c <= 'F')
-        return static_cast<uint32_t>(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f')
-        return static_cast<uint32_t>(c - 'a' + 10);
+inline uint32_t HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return static_cast<uint32_t>(c - '0');
+    if (c >= 'A' && c <= 'F') return static_cast<uint32_t>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f') return static_cast<uint32_t>(c - 'a' + 10);
     return 0;
 }
 
 } // namespace
 
-std::string HexToSignedDecimal(std::string_view hexDigits)
-{
+std::string HexToSignedDecimal(std::string_view hexDigits) {
     // Width in bits: at least 32 (up to 8 digits the value is a 32-bit one), else 4 per digit.
     const size_t digits = hexDigits.size();
     const size_t widthBits = std::max<size_t>(32, digits * 4);
@@ -51,8 +46,7 @@ std::string HexToSignedDecimal(std::string_view hexDigits)
             carry = v >> 32;
         }
         const size_t topBits = widthBits % 32;
-        if (topBits != 0)
-            limbs.back() &= (uint32_t(1) << topBits) - 1;
+        if (topBits != 0) limbs.back() &= (uint32_t(1) << topBits) - 1;
     }
 
     // Repeated division by 10^9, collecting 9-digit chunks from the low end.
@@ -73,10 +67,8 @@ std::string HexToSignedDecimal(std::string_view hexDigits)
     }
 
     std::string out;
-    if (chunks.empty())
-        return "0";
-    if (negative)
-        out.push_back('-');
+    if (chunks.empty()) return "0";
+    if (negative) out.push_back('-');
     out += std::to_string(chunks.back());
     for (size_t k = chunks.size() - 1; k-- > 0;) {
         const std::string part = std::to_string(chunks[k]);
@@ -86,40 +78,31 @@ std::string HexToSignedDecimal(std::string_view hexDigits)
     return out;
 }
 
-std::optional<std::string> ConvertValue(std::string_view input, int valueType)
-{
-    if (input.empty())
-        return std::nullopt;
+std::optional<std::string> ConvertValue(std::string_view input, int valueType) {
+    if (input.empty()) return std::nullopt;
     const std::string h = GenRout::NormalizeHex(input, true);
     std::string text;
     switch (valueType) {
     case vtBoolean:
-        if (!DecodeBoolean(h, text))
-            return kError;
+        if (!DecodeBoolean(h, text)) return kError;
         return text == "00" ? "false" : "true";
     case vtInteger:
-        if (!DecodeInteger(h, text))
-            return kError;
+        if (!DecodeInteger(h, text)) return kError;
         return HexToSignedDecimal(text);
     case vtBitString:
-        if (!DecodeBitString(h, text))
-            return kError;
+        if (!DecodeBitString(h, text)) return kError;
         return text;
     case vtObjectId:
-        if (!DecodeObjectId(h, text))
-            return kError;
+        if (!DecodeObjectId(h, text)) return kError;
         return text;
     case vtCharString:
-        if (!DecodeCharString(h, text))
-            return kError;
+        if (!DecodeCharString(h, text)) return kError;
         return text;
     case vtUtcTime:
-        if (!DecodeUtcTime(h, text))
-            return kError;
+        if (!DecodeUtcTime(h, text)) return kError;
         return GenRout::DecodeCharRefs(text);
     case vtGeneralizedTime:
-        if (!DecodeGeneralizedTime(h, text))
-            return kError;
+        if (!DecodeGeneralizedTime(h, text)) return kError;
         return GenRout::DecodeCharRefs(text);
     default:
         return kError;

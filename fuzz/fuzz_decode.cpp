@@ -23,8 +23,8 @@ uint64_t NumberBetween(std::string_view doc, std::string_view open, std::string_
 }
 
 bool IsCharRefChar(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-           c == '&' || c == '#' || c == ';';
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '&' ||
+           c == '#' || c == ';';
 }
 
 void CheckValueTexts(std::string_view line) {
@@ -32,7 +32,8 @@ void CheckValueTexts(std::string_view line) {
     if (at == std::string_view::npos) return;
     const size_t end = line.find('"', at + 5);
     Require(end != std::string_view::npos);
-    for (char c : line.substr(at + 5, end - at - 5)) Require(IsCharRefChar(c));
+    for (char c : line.substr(at + 5, end - at - 5))
+        Require(IsCharRefChar(c));
 }
 
 // Start and end tags balance, and every value text is made of character references.
@@ -73,7 +74,8 @@ void CheckLevels(std::string_view text) {
     Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(text);
     std::vector<Asn1Ber::OutputList> literal = scan.List;
     AssignLevelsLiteral(literal);
-    for (size_t i = 0; i < literal.size(); ++i) Require(literal[i].Level == scan.List[i].Level);
+    for (size_t i = 0; i < literal.size(); ++i)
+        Require(literal[i].Level == scan.List[i].Level);
 }
 
 std::string AsHex(const uint8_t* data, size_t size) {

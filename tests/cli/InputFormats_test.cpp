@@ -21,14 +21,14 @@ void InputFormatsTest::base64_data() {
     QTest::addColumn<bool>("valid");
     QTest::addColumn<QByteArray>("octets");
     QTest::newRow("empty") << QByteArray("") << true << QByteArray();
-    QTest::newRow("no padding needed") << QByteArray("MAMCAQU=") << true
-                                       << QByteArray::fromHex("3003020105");
-    QTest::newRow("two padding characters") << QByteArray("MAM=") << true
-                                            << QByteArray::fromHex("3003");
-    QTest::newRow("white space anywhere") << QByteArray(" MA\r\nMC\tAQU= \n") << true
-                                          << QByteArray::fromHex("3003020105");
-    QTest::newRow("missing padding is accepted") << QByteArray("MAM") << true
-                                                 << QByteArray::fromHex("3003");
+    QTest::newRow("no padding needed")
+        << QByteArray("MAMCAQU=") << true << QByteArray::fromHex("3003020105");
+    QTest::newRow("two padding characters")
+        << QByteArray("MAM=") << true << QByteArray::fromHex("3003");
+    QTest::newRow("white space anywhere")
+        << QByteArray(" MA\r\nMC\tAQU= \n") << true << QByteArray::fromHex("3003020105");
+    QTest::newRow("missing padding is accepted")
+        << QByteArray("MAM") << true << QByteArray::fromHex("3003");
     QTest::newRow("character outside the alphabet") << QByteArray("MA*C") << false << QByteArray();
     QTest::newRow("data after padding") << QByteArray("MA==MAMC") << false << QByteArray();
     QTest::newRow("too much padding") << QByteArray("MAM==") << false << QByteArray();
@@ -42,8 +42,10 @@ void InputFormatsTest::base64() {
     std::string problem;
     const auto out = DecodeBase64(text.toStdString(), problem);
     QCOMPARE(out.has_value(), valid);
-    if (valid) QCOMPARE(QByteArray::fromStdString(*out), octets);
-    else QVERIFY(!problem.empty());
+    if (valid)
+        QCOMPARE(QByteArray::fromStdString(*out), octets);
+    else
+        QVERIFY(!problem.empty());
 }
 
 void InputFormatsTest::pem_data() {
@@ -58,10 +60,10 @@ void InputFormatsTest::pem_data() {
         << QByteArray("-----BEGIN A-----\r\nBQA=\r\n-----END A-----\r\n"
                       "-----BEGIN B-----\r\nAQH/\r\n-----END B-----\r\n")
         << true << QByteArray::fromHex("05000101FF");
-    QTest::newRow("no BEGIN line: the whole input") << QByteArray("BQA=\n") << true
-                                                    << QByteArray::fromHex("0500");
-    QTest::newRow("block without END") << QByteArray("-----BEGIN A-----\nBQA=\n") << false
-                                       << QByteArray();
+    QTest::newRow("no BEGIN line: the whole input")
+        << QByteArray("BQA=\n") << true << QByteArray::fromHex("0500");
+    QTest::newRow("block without END")
+        << QByteArray("-----BEGIN A-----\nBQA=\n") << false << QByteArray();
     QTest::newRow("invalid base64 in a block")
         << QByteArray("-----BEGIN A-----\nB!A=\n-----END A-----\n") << false << QByteArray();
 }
@@ -79,7 +81,8 @@ void InputFormatsTest::pem() {
 void InputFormatsTest::octetsToHex() {
     QCOMPARE(OctetsToHex(std::string("\x00\x7f\x80\xff", 4)), std::string("007F80FF"));
     std::string big;
-    for (int i = 0; i < 10000; ++i) big += char(i * 7);
+    for (int i = 0; i < 10000; ++i)
+        big += char(i * 7);
     QCOMPARE(QByteArray::fromStdString(OctetsToHex(big)),
              QByteArray::fromStdString(big).toHex().toUpper());
 }

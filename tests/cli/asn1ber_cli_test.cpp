@@ -56,8 +56,8 @@ void Asn1berCliTest::decodeFormsGiveTheSameDocument_data() {
     QTest::newRow("hex on standard input") << QStringList{"decode", "-"} << hex;
     QTest::newRow("der on standard input")
         << QStringList{"decode", "--from", "der"} << QByteArray::fromHex(hex);
-    QTest::newRow("pem file")
-        << QStringList{"decode", "--from=pem", SAMPLES_DIR "/certificate.pem"} << QByteArray();
+    QTest::newRow("pem file") << QStringList{"decode", "--from=pem", SAMPLES_DIR "/certificate.pem"}
+                              << QByteArray();
 }
 
 void Asn1berCliTest::decodeFormsGiveTheSameDocument() {
@@ -102,18 +102,17 @@ void Asn1berCliTest::convert_data() {
     QTest::newRow("boolean") << "boolean" << QByteArray("00 FF") << QByteArray("false\n");
     QTest::newRow("long integer") << "integer" << QByteArray("01 02 03 04 05")
                                   << QByteArray("4328719365\n");
-    QTest::newRow("negative integer") << "integer" << QByteArray("FFFFFFFF")
-                                      << QByteArray("-1\n");
+    QTest::newRow("negative integer") << "integer" << QByteArray("FFFFFFFF") << QByteArray("-1\n");
     QTest::newRow("bad bit string") << "bitstring" << QByteArray("03 FF") << QByteArray("Error\n");
-    QTest::newRow("object identifier") << "objectid" << QByteArray("2A 86 48 86 F7 0D")
-                                       << QByteArray("1 2 840 113549 \n");
-    QTest::newRow("characters as UTF-8") << "charset" << QByteArray("48 E4 0A")
-                                         << QByteArray("H\xC3\xA4_\n");
+    QTest::newRow("object identifier")
+        << "objectid" << QByteArray("2A 86 48 86 F7 0D") << QByteArray("1 2 840 113549 \n");
+    QTest::newRow("characters as UTF-8")
+        << "charset" << QByteArray("48 E4 0A") << QByteArray("H\xC3\xA4_\n");
     QTest::newRow("utc time") << "utctime" << QByteArray("3939303130323033303430355A")
                               << QByteArray("99/01/02 03:04:05 Z\n");
-    QTest::newRow("generalized time") << "gentime"
-                                      << QByteArray("31393939303130323033303430352E355A")
-                                      << QByteArray("1999/01/02 03:04:05 .5Z\n");
+    QTest::newRow("generalized time")
+        << "gentime" << QByteArray("31393939303130323033303430352E355A")
+        << QByteArray("1999/01/02 03:04:05 .5Z\n");
     QTest::newRow("empty input prints nothing") << "integer" << QByteArray() << QByteArray();
 }
 

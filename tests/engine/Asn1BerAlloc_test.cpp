@@ -19,8 +19,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 class Asn1BerAllocTest : public QObject {
     Q_OBJECT
@@ -67,7 +71,8 @@ void Asn1BerAllocTest::everyFailurePointGivesWholeDocumentOrNone() {
 // part or not at all.
 void Asn1BerAllocTest::streamingFailsBeforeAnyPart() {
     std::string input;
-    for (int i = 0; i < 3000; ++i) input += "30800201051303414243030300A8F00000";
+    for (int i = 0; i < 3000; ++i)
+        input += "30800201051303414243030300A8F00000";
     std::string normal;
     QVERIFY(Asn1Ber::DecodeAsn1Ber(input, normal));
     QVERIFY(normal.size() > 3 * 65536);

@@ -21,7 +21,8 @@ const char* const Statistics200 = "<TRELMARK_INFORMATION>\r\n<DECODER_STATISTICS
 // A whole document from its element lines (joined with CR LF) and its two lengths.
 QByteArray Document(const QStringList& elementLines, int input, int analysed) {
     QString doc = "<ASN1_BER_DECODER>\r\n";
-    for (const QString& line : elementLines) doc += line + "\r\n";
+    for (const QString& line : elementLines)
+        doc += line + "\r\n";
     doc += QString::fromLatin1(Statistics200).arg(input).arg(analysed);
     doc += "</ASN1_BER_DECODER>\r\n";
     return doc.toLatin1();
@@ -58,7 +59,8 @@ int CountBalancedElements(const std::string& doc) {
 
 std::string Repeat(std::string_view unit, size_t count) {
     std::string s;
-    for (size_t i = 0; i < count; ++i) s += unit;
+    for (size_t i = 0; i < count; ++i)
+        s += unit;
     return s;
 }
 
@@ -103,19 +105,20 @@ void Asn1BerDocumentTest::documents_data() {
     QTest::addColumn<int>("input");
     QTest::addColumn<int>("analysed");
 
-    const QString integer5 = "<UNIVERSAL_PRIMITIVE_INTEGER pos=\"2.0\" datlen=\"1\" lenpos=\"3\" "
-                             "datpos=\"4\" dr=\"&#32;&#40;5&#41;\">05</UNIVERSAL_PRIMITIVE_INTEGER>";
+    const QString integer5 =
+        "<UNIVERSAL_PRIMITIVE_INTEGER pos=\"2.0\" datlen=\"1\" lenpos=\"3\" "
+        "datpos=\"4\" dr=\"&#32;&#40;5&#41;\">05</UNIVERSAL_PRIMITIVE_INTEGER>";
     QTest::newRow("indefinite sequence")
         << QByteArray("30 80 02 01 05 00 00")
         << QStringList{"<UNIVERSAL_CONSTRUCTED_SEQUENCE pos=\"0.0\" datlen=\"0\" lenpos=\"1\" "
                        "datpos=\"2\">",
                        integer5, "</UNIVERSAL_CONSTRUCTED_SEQUENCE>"}
         << 7 << 7;
-    QTest::newRow("null")
-        << QByteArray("05 00")
-        << QStringList{"<UNIVERSAL_PRIMITIVE_NULL pos=\"0.0\" datlen=\"0\" lenpos=\"1\" datpos=\"2\" "
-                       "dr=\"\"></UNIVERSAL_PRIMITIVE_NULL>"}
-        << 2 << 2;
+    QTest::newRow("null") << QByteArray("05 00")
+                          << QStringList{"<UNIVERSAL_PRIMITIVE_NULL pos=\"0.0\" datlen=\"0\" "
+                                         "lenpos=\"1\" datpos=\"2\" "
+                                         "dr=\"\"></UNIVERSAL_PRIMITIVE_NULL>"}
+                          << 2 << 2;
     QTest::newRow("octet string has no value text")
         << QByteArray("04 02 41 42")
         << QStringList{"<UNIVERSAL_PRIMITIVE_OCTETSTRING pos=\"0.0\" datlen=\"2\" lenpos=\"1\" "
@@ -242,7 +245,8 @@ void Asn1BerDocumentTest::bitStringValueTexts() {
         const int octets = int(rng() % 40) + 1;
         std::string data = rng() % 4 == 0 ? "0" + std::to_string(rng() % 8) : "00";
         const char* digits = rng() % 2 ? "0123456789ABCDEF" : "0123456789abcdef";
-        for (int k = 0; k < 2 * octets; ++k) data += digits[rng() % 16];
+        for (int k = 0; k < 2 * octets; ++k)
+            data += digits[rng() % 16];
         std::string value;
         std::string expected = "<UNIVERSAL_PRIMITIVE_BITSTRING";
         char len[8];

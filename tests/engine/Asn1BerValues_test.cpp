@@ -6,10 +6,16 @@
 using namespace Asn1Ber;
 
 namespace {
-QByteArray Q(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
-std::string S(const QByteArray& b) { return std::string(b.constData(), static_cast<size_t>(b.size())); }
+QByteArray Q(const std::string& s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+std::string S(const QByteArray& b) {
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
 // Hex digits of the characters of a text.
-QByteArray HexOf(const char* chars) { return QByteArray(chars).toHex().toUpper(); }
+QByteArray HexOf(const char* chars) {
+    return QByteArray(chars).toHex().toUpper();
+}
 } // namespace
 
 class Asn1BerValuesTest : public QObject {
@@ -23,8 +29,7 @@ private slots:
     void decoders();
 };
 
-void Asn1BerValuesTest::names_data()
-{
+void Asn1BerValuesTest::names_data() {
     QTest::addColumn<QByteArray>("function");
     QTest::addColumn<int>("a");
     QTest::addColumn<int>("b");
@@ -54,8 +59,7 @@ void Asn1BerValuesTest::names_data()
     QTest::newRow("tag application 5") << QByteArray("tag") << 1 << 5 << QByteArray("5");
 }
 
-void Asn1BerValuesTest::names()
-{
+void Asn1BerValuesTest::names() {
     QFETCH(QByteArray, function);
     QFETCH(int, a);
     QFETCH(int, b);
@@ -72,48 +76,74 @@ void Asn1BerValuesTest::names()
     QCOMPARE(Q(result), expected);
 }
 
-void Asn1BerValuesTest::interpret_data()
-{
+void Asn1BerValuesTest::interpret_data() {
     QTest::addColumn<QByteArray>("type");
     QTest::addColumn<QByteArray>("hex");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("boolean 00") << QByteArray("BOOLEAN") << QByteArray("00") << true << QByteArray(" (false)");
-    QTest::newRow("boolean 01") << QByteArray("BOOLEAN") << QByteArray("01") << true << QByteArray(" (true)");
-    QTest::newRow("boolean FF") << QByteArray("BOOLEAN") << QByteArray("FF") << true << QByteArray(" (true)");
-    QTest::newRow("boolean 00FF") << QByteArray("BOOLEAN") << QByteArray("00FF") << true << QByteArray(" (false)");
-    QTest::newRow("boolean empty") << QByteArray("BOOLEAN") << QByteArray("") << false << QByteArray("");
-    QTest::newRow("integer 05") << QByteArray("INTEGER") << QByteArray("05") << true << QByteArray(" (5)");
-    QTest::newRow("integer 80") << QByteArray("INTEGER") << QByteArray("80") << true << QByteArray(" (128)");
-    QTest::newRow("integer FF") << QByteArray("INTEGER") << QByteArray("FF") << true << QByteArray(" (255)");
-    QTest::newRow("integer FFFFFFFF") << QByteArray("INTEGER") << QByteArray("FFFFFFFF") << true << QByteArray(" (-1)");
-    QTest::newRow("integer 80000000") << QByteArray("INTEGER") << QByteArray("80000000") << true << QByteArray(" (-2147483648)");
-    QTest::newRow("integer 5 octets") << QByteArray("INTEGER") << QByteArray("0102030405") << true << QByteArray("(40 bit integer)");
-    QTest::newRow("integer 8 octets") << QByteArray("INTEGER") << QByteArray("0102030405060708") << true << QByteArray("(64 bit integer)");
-    QTest::newRow("integer empty") << QByteArray("INTEGER") << QByteArray("") << false << QByteArray("");
+    QTest::newRow("boolean 00") << QByteArray("BOOLEAN") << QByteArray("00") << true
+                                << QByteArray(" (false)");
+    QTest::newRow("boolean 01") << QByteArray("BOOLEAN") << QByteArray("01") << true
+                                << QByteArray(" (true)");
+    QTest::newRow("boolean FF") << QByteArray("BOOLEAN") << QByteArray("FF") << true
+                                << QByteArray(" (true)");
+    QTest::newRow("boolean 00FF") << QByteArray("BOOLEAN") << QByteArray("00FF") << true
+                                  << QByteArray(" (false)");
+    QTest::newRow("boolean empty")
+        << QByteArray("BOOLEAN") << QByteArray("") << false << QByteArray("");
+    QTest::newRow("integer 05") << QByteArray("INTEGER") << QByteArray("05") << true
+                                << QByteArray(" (5)");
+    QTest::newRow("integer 80") << QByteArray("INTEGER") << QByteArray("80") << true
+                                << QByteArray(" (128)");
+    QTest::newRow("integer FF") << QByteArray("INTEGER") << QByteArray("FF") << true
+                                << QByteArray(" (255)");
+    QTest::newRow("integer FFFFFFFF")
+        << QByteArray("INTEGER") << QByteArray("FFFFFFFF") << true << QByteArray(" (-1)");
+    QTest::newRow("integer 80000000")
+        << QByteArray("INTEGER") << QByteArray("80000000") << true << QByteArray(" (-2147483648)");
+    QTest::newRow("integer 5 octets") << QByteArray("INTEGER") << QByteArray("0102030405") << true
+                                      << QByteArray("(40 bit integer)");
+    QTest::newRow("integer 8 octets") << QByteArray("INTEGER") << QByteArray("0102030405060708")
+                                      << true << QByteArray("(64 bit integer)");
+    QTest::newRow("integer empty")
+        << QByteArray("INTEGER") << QByteArray("") << false << QByteArray("");
     QTest::newRow("null") << QByteArray("NULL") << QByteArray("1234") << true << QByteArray("");
     QTest::newRow("null empty") << QByteArray("NULL") << QByteArray("") << true << QByteArray("");
-    QTest::newRow("bitstring") << QByteArray("BITSTRING") << QByteArray("03A8") << true << QByteArray(" (15 [1010.1])");
-    QTest::newRow("bitstring invalid") << QByteArray("BITSTRING") << QByteArray("03FF") << false << QByteArray("");
-    QTest::newRow("oid") << QByteArray("OBJECT_ID") << QByteArray("2A864886F70D") << true << QByteArray(" (1 2 840 113549 )");
-    QTest::newRow("oid empty") << QByteArray("OBJECT_ID") << QByteArray("") << false << QByteArray("");
-    QTest::newRow("ia5") << QByteArray("IA5_STRING") << QByteArray("4800690A") << true << QByteArray(" (Hi_)");
-    QTest::newRow("printable") << QByteArray("PRINTABLE_STRING") << QByteArray("4869") << true << QByteArray(" (Hi)");
-    QTest::newRow("object descriptor") << QByteArray("OBJECT_DESCRIPTOR") << QByteArray("41") << true << QByteArray(" (A)");
-    QTest::newRow("numeric empty") << QByteArray("NUMERIC_STRING") << QByteArray("") << true << QByteArray(" ()");
-    QTest::newRow("utc") << QByteArray("UTC_TIME") << HexOf("990102030405Z") << true << QByteArray(" (99/01/02 03:04:05 Z)");
-    QTest::newRow("utc empty") << QByteArray("UTC_TIME") << QByteArray("") << true << QByteArray(" ( )");
-    QTest::newRow("generalized") << QByteArray("GENERALIZED_TIME") << HexOf("19990102030405.5Z") << true << QByteArray(" (1999/01/02 03:04:05 .5Z)");
-    QTest::newRow("octetstring") << QByteArray("OCTETSTRING") << QByteArray("41") << false << QByteArray("");
-    QTest::newRow("enumerated") << QByteArray("ENUMERATED") << QByteArray("01") << false << QByteArray("");
+    QTest::newRow("bitstring") << QByteArray("BITSTRING") << QByteArray("03A8") << true
+                               << QByteArray(" (15 [1010.1])");
+    QTest::newRow("bitstring invalid")
+        << QByteArray("BITSTRING") << QByteArray("03FF") << false << QByteArray("");
+    QTest::newRow("oid") << QByteArray("OBJECT_ID") << QByteArray("2A864886F70D") << true
+                         << QByteArray(" (1 2 840 113549 )");
+    QTest::newRow("oid empty") << QByteArray("OBJECT_ID") << QByteArray("") << false
+                               << QByteArray("");
+    QTest::newRow("ia5") << QByteArray("IA5_STRING") << QByteArray("4800690A") << true
+                         << QByteArray(" (Hi_)");
+    QTest::newRow("printable") << QByteArray("PRINTABLE_STRING") << QByteArray("4869") << true
+                               << QByteArray(" (Hi)");
+    QTest::newRow("object descriptor")
+        << QByteArray("OBJECT_DESCRIPTOR") << QByteArray("41") << true << QByteArray(" (A)");
+    QTest::newRow("numeric empty")
+        << QByteArray("NUMERIC_STRING") << QByteArray("") << true << QByteArray(" ()");
+    QTest::newRow("utc") << QByteArray("UTC_TIME") << HexOf("990102030405Z") << true
+                         << QByteArray(" (99/01/02 03:04:05 Z)");
+    QTest::newRow("utc empty") << QByteArray("UTC_TIME") << QByteArray("") << true
+                               << QByteArray(" ( )");
+    QTest::newRow("generalized") << QByteArray("GENERALIZED_TIME") << HexOf("19990102030405.5Z")
+                                 << true << QByteArray(" (1999/01/02 03:04:05 .5Z)");
+    QTest::newRow("octetstring") << QByteArray("OCTETSTRING") << QByteArray("41") << false
+                                 << QByteArray("");
+    QTest::newRow("enumerated") << QByteArray("ENUMERATED") << QByteArray("01") << false
+                                << QByteArray("");
     QTest::newRow("real") << QByteArray("REAL") << QByteArray("01") << false << QByteArray("");
-    QTest::newRow("sequence") << QByteArray("SEQUENCE") << QByteArray("0500") << false << QByteArray("");
+    QTest::newRow("sequence") << QByteArray("SEQUENCE") << QByteArray("0500") << false
+                              << QByteArray("");
     QTest::newRow("set") << QByteArray("SET") << QByteArray("0500") << false << QByteArray("");
-    QTest::newRow("lower case name") << QByteArray("boolean") << QByteArray("01") << false << QByteArray("");
+    QTest::newRow("lower case name")
+        << QByteArray("boolean") << QByteArray("01") << false << QByteArray("");
 }
 
-void Asn1BerValuesTest::interpret()
-{
+void Asn1BerValuesTest::interpret() {
     QFETCH(QByteArray, type);
     QFETCH(QByteArray, hex);
     QFETCH(bool, ok);
@@ -123,55 +153,85 @@ void Asn1BerValuesTest::interpret()
     QCOMPARE(Q(text), expected);
 }
 
-void Asn1BerValuesTest::decoders_data()
-{
+void Asn1BerValuesTest::decoders_data() {
     QTest::addColumn<QByteArray>("decoder");
     QTest::addColumn<QByteArray>("hex");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("bool 00") << QByteArray("bool") << QByteArray("00") << true << QByteArray("00");
     QTest::newRow("bool FF") << QByteArray("bool") << QByteArray("FF") << true << QByteArray("01");
-    QTest::newRow("bool blank") << QByteArray("bool") << QByteArray("00 FF") << false << QByteArray("");
-    QTest::newRow("int blanks") << QByteArray("int") << QByteArray("01 02") << true << QByteArray("0102");
-    QTest::newRow("int case kept") << QByteArray("int") << QByteArray("aB") << true << QByteArray("aB");
-    QTest::newRow("int non-hex") << QByteArray("int") << QByteArray("0x12") << false << QByteArray("");
-    QTest::newRow("bits 03 A8") << QByteArray("bits") << QByteArray("03 A8") << true << QByteArray("15 [1010.1]");
-    QTest::newRow("bits 00 A8") << QByteArray("bits") << QByteArray("00 A8") << true << QByteArray("A8 [1010.1000.]");
-    QTest::newRow("bits 04 A8 F0") << QByteArray("bits") << QByteArray("04 A8 F0") << true << QByteArray("0A 8F [1010.1000.1111.]");
-    QTest::newRow("bits 03 FF") << QByteArray("bits") << QByteArray("03 FF") << false << QByteArray("");
-    QTest::newRow("bits 03 A9") << QByteArray("bits") << QByteArray("03 A9") << true << QByteArray("15 [1010.1]");
-    QTest::newRow("bits 07 80") << QByteArray("bits") << QByteArray("0780") << true << QByteArray("01 [1]");
-    QTest::newRow("bits 07 81") << QByteArray("bits") << QByteArray("0781") << false << QByteArray("");
-    QTest::newRow("bits 08 00") << QByteArray("bits") << QByteArray("0800") << false << QByteArray("");
+    QTest::newRow("bool blank") << QByteArray("bool") << QByteArray("00 FF") << false
+                                << QByteArray("");
+    QTest::newRow("int blanks") << QByteArray("int") << QByteArray("01 02") << true
+                                << QByteArray("0102");
+    QTest::newRow("int case kept")
+        << QByteArray("int") << QByteArray("aB") << true << QByteArray("aB");
+    QTest::newRow("int non-hex") << QByteArray("int") << QByteArray("0x12") << false
+                                 << QByteArray("");
+    QTest::newRow("bits 03 A8") << QByteArray("bits") << QByteArray("03 A8") << true
+                                << QByteArray("15 [1010.1]");
+    QTest::newRow("bits 00 A8") << QByteArray("bits") << QByteArray("00 A8") << true
+                                << QByteArray("A8 [1010.1000.]");
+    QTest::newRow("bits 04 A8 F0") << QByteArray("bits") << QByteArray("04 A8 F0") << true
+                                   << QByteArray("0A 8F [1010.1000.1111.]");
+    QTest::newRow("bits 03 FF") << QByteArray("bits") << QByteArray("03 FF") << false
+                                << QByteArray("");
+    QTest::newRow("bits 03 A9") << QByteArray("bits") << QByteArray("03 A9") << true
+                                << QByteArray("15 [1010.1]");
+    QTest::newRow("bits 07 80") << QByteArray("bits") << QByteArray("0780") << true
+                                << QByteArray("01 [1]");
+    QTest::newRow("bits 07 81") << QByteArray("bits") << QByteArray("0781") << false
+                                << QByteArray("");
+    QTest::newRow("bits 08 00") << QByteArray("bits") << QByteArray("0800") << false
+                                << QByteArray("");
     QTest::newRow("bits 03") << QByteArray("bits") << QByteArray("03") << false << QByteArray("");
-    QTest::newRow("bits 06 abc0") << QByteArray("bits") << QByteArray("06abc0") << true << QByteArray("02 AF [1010.1011.11]");
-    QTest::newRow("bits inner non-hex") << QByteArray("bits") << QByteArray("00 G0 A8") << false << QByteArray("");
-    QTest::newRow("bits trailing blank") << QByteArray("bits") << QByteArray("00 A8 ") << false << QByteArray("");
+    QTest::newRow("bits 06 abc0") << QByteArray("bits") << QByteArray("06abc0") << true
+                                  << QByteArray("02 AF [1010.1011.11]");
+    QTest::newRow("bits inner non-hex")
+        << QByteArray("bits") << QByteArray("00 G0 A8") << false << QByteArray("");
+    QTest::newRow("bits trailing blank")
+        << QByteArray("bits") << QByteArray("00 A8 ") << false << QByteArray("");
     QTest::newRow("oid 00") << QByteArray("oid") << QByteArray("00") << true << QByteArray("0 0 ");
     QTest::newRow("oid 81") << QByteArray("oid") << QByteArray("81") << true << QByteArray("0 -1 ");
-    QTest::newRow("oid 55 04 03") << QByteArray("oid") << QByteArray("55 04 03") << true << QByteArray("2 5 4 3 ");
-    QTest::newRow("oid rsa") << QByteArray("oid") << QByteArray("2A 86 48 86 F7 0D") << true << QByteArray("1 2 840 113549 ");
-    QTest::newRow("oid first 2 arc") << QByteArray("oid") << QByteArray("8837") << true << QByteArray("2 999 ");
-    QTest::newRow("oid unclosed later") << QByteArray("oid") << QByteArray("2A8648") << true << QByteArray("1 2 840 ");
-    QTest::newRow("oid unclosed tail") << QByteArray("oid") << QByteArray("2A86") << true << QByteArray("1 2 -1 ");
-    QTest::newRow("oid single digit") << QByteArray("oid") << QByteArray("2A5") << true << QByteArray("1 2 5 ");
-    QTest::newRow("oid 2^31") << QByteArray("oid") << QByteArray("2A8880808000") << true << QByteArray("1 2 -1 ");
-    QTest::newRow("oid 2^31-1") << QByteArray("oid") << QByteArray("2A87FFFFFF7F") << true << QByteArray("1 2 2147483647 ");
+    QTest::newRow("oid 55 04 03") << QByteArray("oid") << QByteArray("55 04 03") << true
+                                  << QByteArray("2 5 4 3 ");
+    QTest::newRow("oid rsa") << QByteArray("oid") << QByteArray("2A 86 48 86 F7 0D") << true
+                             << QByteArray("1 2 840 113549 ");
+    QTest::newRow("oid first 2 arc")
+        << QByteArray("oid") << QByteArray("8837") << true << QByteArray("2 999 ");
+    QTest::newRow("oid unclosed later")
+        << QByteArray("oid") << QByteArray("2A8648") << true << QByteArray("1 2 840 ");
+    QTest::newRow("oid unclosed tail")
+        << QByteArray("oid") << QByteArray("2A86") << true << QByteArray("1 2 -1 ");
+    QTest::newRow("oid single digit")
+        << QByteArray("oid") << QByteArray("2A5") << true << QByteArray("1 2 5 ");
+    QTest::newRow("oid 2^31") << QByteArray("oid") << QByteArray("2A8880808000") << true
+                              << QByteArray("1 2 -1 ");
+    QTest::newRow("oid 2^31-1") << QByteArray("oid") << QByteArray("2A87FFFFFF7F") << true
+                                << QByteArray("1 2 2147483647 ");
     QTest::newRow("oid empty") << QByteArray("oid") << QByteArray(" ") << false << QByteArray("");
-    QTest::newRow("oid non-hex") << QByteArray("oid") << QByteArray("2A,86") << false << QByteArray("");
-    QTest::newRow("chars") << QByteArray("chars") << QByteArray("4800690A") << true << QByteArray("Hi_");
-    QTest::newRow("chars latin1 odd") << QByteArray("chars") << QByteArray("E4FF7") << true << QByteArray("\xE4\xFF");
-    QTest::newRow("utc no seconds") << QByteArray("utc") << HexOf("9901020304Z") << true << QByteArray("99/01/02 03:04 Z");
-    QTest::newRow("utc minus") << QByteArray("utc") << HexOf("9901020304-0500") << true << QByteArray("99/01/02 03:04 -0500");
-    QTest::newRow("utc plus") << QByteArray("utc") << HexOf("9901020304+0100") << true << QByteArray("99/01/02 03:04 +0100");
-    QTest::newRow("utc lower z") << QByteArray("utc") << HexOf("9901020304z") << true << QByteArray("99/01/02 03:04 z");
+    QTest::newRow("oid non-hex") << QByteArray("oid") << QByteArray("2A,86") << false
+                                 << QByteArray("");
+    QTest::newRow("chars") << QByteArray("chars") << QByteArray("4800690A") << true
+                           << QByteArray("Hi_");
+    QTest::newRow("chars latin1 odd")
+        << QByteArray("chars") << QByteArray("E4FF7") << true << QByteArray("\xE4\xFF");
+    QTest::newRow("utc no seconds")
+        << QByteArray("utc") << HexOf("9901020304Z") << true << QByteArray("99/01/02 03:04 Z");
+    QTest::newRow("utc minus") << QByteArray("utc") << HexOf("9901020304-0500") << true
+                               << QByteArray("99/01/02 03:04 -0500");
+    QTest::newRow("utc plus") << QByteArray("utc") << HexOf("9901020304+0100") << true
+                              << QByteArray("99/01/02 03:04 +0100");
+    QTest::newRow("utc lower z") << QByteArray("utc") << HexOf("9901020304z") << true
+                                 << QByteArray("99/01/02 03:04 z");
     QTest::newRow("utc empty") << QByteArray("utc") << QByteArray("") << true << QByteArray(" ");
-    QTest::newRow("utc short") << QByteArray("utc") << HexOf("99012") << true << QByteArray("99/01/ 2");
-    QTest::newRow("gen") << QByteArray("gen") << HexOf("19990102030405.5Z") << true << QByteArray("1999/01/02 03:04:05 .5Z");
+    QTest::newRow("utc short") << QByteArray("utc") << HexOf("99012") << true
+                               << QByteArray("99/01/ 2");
+    QTest::newRow("gen") << QByteArray("gen") << HexOf("19990102030405.5Z") << true
+                         << QByteArray("1999/01/02 03:04:05 .5Z");
 }
 
-void Asn1BerValuesTest::decoders()
-{
+void Asn1BerValuesTest::decoders() {
     QFETCH(QByteArray, decoder);
     QFETCH(QByteArray, hex);
     QFETCH(bool, ok);

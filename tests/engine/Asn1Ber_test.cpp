@@ -29,14 +29,16 @@ QString Describe(const OutputList& r) {
 
 QStringList DescribeAll(const ScanResult& s) {
     QStringList out;
-    for (const OutputList& r : s.List) out << Describe(r);
+    for (const OutputList& r : s.List)
+        out << Describe(r);
     return out;
 }
 
 std::string Repeat(std::string_view unit, size_t count) {
     std::string s;
     s.reserve(unit.size() * count);
-    for (size_t i = 0; i < count; ++i) s += unit;
+    for (size_t i = 0; i < count; ++i)
+        s += unit;
     return s;
 }
 
@@ -93,14 +95,13 @@ void Asn1BerTest::records_data() {
     QTest::newRow("00 00 at top level is an element")
         << "00 00" << QStringList{"0/0/0 len=0 at=0,1,2 lvl=0 struc=2 eoc=0 data="} << 2u << 2u;
     QTest::newRow("truncated content")
-        << "02 05 01 02" << QStringList{"0/0/2 len=5 at=0,1,2 lvl=0 struc=2 eoc=0 data=0102"}
-        << 2u << 4u;
+        << "02 05 01 02" << QStringList{"0/0/2 len=5 at=0,1,2 lvl=0 struc=2 eoc=0 data=0102"} << 2u
+        << 4u;
     QTest::newRow("long form length of zero")
-        << "02 81 00" << QStringList{"0/0/2 len=0 at=0,1,0 lvl=0 struc=3 eoc=0 data="} << 3u
-        << 3u;
+        << "02 81 00" << QStringList{"0/0/2 len=0 at=0,1,0 lvl=0 struc=3 eoc=0 data="} << 3u << 3u;
     QTest::newRow("three length octets")
-        << "02 83 00 00 01" << QStringList{"0/0/2 len=0 at=0,1,0 lvl=0 struc=4 eoc=0 data="}
-        << 4u << 5u;
+        << "02 83 00 00 01" << QStringList{"0/0/2 len=0 at=0,1,0 lvl=0 struc=4 eoc=0 data="} << 4u
+        << 5u;
     QTest::newRow("two length octets")
         << "02 82 00 03 01 02 03"
         << QStringList{"0/0/2 len=3 at=0,1,4 lvl=0 struc=7 eoc=0 data=010203"} << 7u << 7u;
@@ -113,8 +114,8 @@ void Asn1BerTest::records_data() {
         << "1F 81 81 81 81 81 01 00"
         << QStringList{"0/0/0 len=0 at=0,0,0 lvl=0 struc=7 eoc=0 data="} << 7u << 8u;
     QTest::newRow("tag number of 2^31")
-        << "1F 88 80 80 80 00 00"
-        << QStringList{"0/0/0 len=0 at=0,0,0 lvl=0 struc=5 eoc=0 data="} << 5u << 7u;
+        << "1F 88 80 80 80 00 00" << QStringList{"0/0/0 len=0 at=0,0,0 lvl=0 struc=5 eoc=0 data="}
+        << 5u << 7u;
     QTest::newRow("single constructed octet")
         << "30" << QStringList{"0/1/16 len=0 at=0,0,0 lvl=0 struc=1 eoc=0 data="} << 1u << 1u;
     QTest::newRow("length octets end the input, indefinite")
@@ -136,11 +137,11 @@ void Asn1BerTest::records_data() {
                        "0/0/2 len=1 at=5,6,7 lvl=0 struc=3 eoc=0 data=07"}
         << 8u << 8u;
     QTest::newRow("indefinite primitive runs into the end")
-        << "04 80 41 42 00"
-        << QStringList{"0/0/4 len=inf at=0,1,2 lvl=0 struc=4 eoc=1 data=4142"} << 4u << 5u;
+        << "04 80 41 42 00" << QStringList{"0/0/4 len=inf at=0,1,2 lvl=0 struc=4 eoc=1 data=4142"}
+        << 4u << 5u;
     QTest::newRow("letter case of content is kept")
-        << "04 02 aB Cd" << QStringList{"0/0/4 len=2 at=0,1,2 lvl=0 struc=4 eoc=0 data=aBCd"}
-        << 4u << 4u;
+        << "04 02 aB Cd" << QStringList{"0/0/4 len=2 at=0,1,2 lvl=0 struc=4 eoc=0 data=aBCd"} << 4u
+        << 4u;
     QTest::newRow("no hex digits") << "xyz-!" << QStringList{} << 0u << 0u;
 }
 
@@ -164,7 +165,8 @@ void Asn1BerTest::levelsMatchLiteralRule() {
     std::uniform_int_distribution<int> length(1, 48);
     for (int i = 0; i < 20000; ++i) {
         std::string hex;
-        for (int n = length(rng); n > 0; --n) hex += octets[pick(rng)];
+        for (int n = length(rng); n > 0; --n)
+            hex += octets[pick(rng)];
         const ScanResult s = ScanAsn1Ber(hex);
         std::vector<OutputList> literal = s.List;
         AssignLevelsLiteral(literal);
@@ -180,7 +182,7 @@ void Asn1BerTest::deepIndefiniteNesting() {
     QCOMPARE(s.List.size(), 2 * depth + 1);
     QCOMPARE(s.List[depth - 1].Level, int32_t(depth - 1));
     QCOMPARE(s.List[depth - 1].EocLevel, uint32_t(depth));
-    QCOMPARE(s.List[depth].Level, int32_t(depth));       // the NULL
+    QCOMPARE(s.List[depth].Level, int32_t(depth));         // the NULL
     QCOMPARE(s.List[depth + 1].Level, int32_t(depth - 1)); // closes the innermost
     QCOMPARE(s.List.back().Level, 0);
     QCOMPARE(s.Statistics.AnalyzedDataLength, s.Statistics.InputDataLength);
@@ -198,7 +200,8 @@ void Asn1BerTest::deepDefiniteNesting() {
     hex += "0500";
     const ScanResult s = ScanAsn1Ber(hex);
     QCOMPARE(s.List.size(), size_t(depth + 1));
-    for (uint32_t i = 0; i <= depth; ++i) QCOMPARE(s.List[i].Level, int32_t(i));
+    for (uint32_t i = 0; i <= depth; ++i)
+        QCOMPARE(s.List[i].Level, int32_t(i));
 }
 
 void Asn1BerTest::statusResetsEachCall() {

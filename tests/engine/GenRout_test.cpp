@@ -6,8 +6,12 @@
 using namespace GenRout;
 
 namespace {
-QByteArray Q(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
-std::string S(const QByteArray& b) { return std::string(b.constData(), static_cast<size_t>(b.size())); }
+QByteArray Q(const std::string& s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+std::string S(const QByteArray& b) {
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
 } // namespace
 
 class GenRoutTest : public QObject {
@@ -30,8 +34,7 @@ private slots:
     void decodeCharRefs();
 };
 
-void GenRoutTest::isHexString_data()
-{
+void GenRoutTest::isHexString_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("expected");
     QTest::newRow("empty") << QByteArray("") << false;
@@ -41,17 +44,14 @@ void GenRoutTest::isHexString_data()
     QTest::newRow("g") << QByteArray("0g") << false;
 }
 
-void GenRoutTest::isHexString()
-{
+void GenRoutTest::isHexString() {
     QFETCH(QByteArray, text);
     QFETCH(bool, expected);
     QCOMPARE(IsHexString(S(text)), expected);
-    if (text.size() == 1)
-        QCOMPARE(IsHexDigit(text[0]), expected);
+    if (text.size() == 1) QCOMPARE(IsHexDigit(text[0]), expected);
 }
 
-void GenRoutTest::isIntegerString_data()
-{
+void GenRoutTest::isIntegerString_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("expected");
     QTest::newRow("-12") << QByteArray("-12") << true;
@@ -62,15 +62,13 @@ void GenRoutTest::isIntegerString_data()
     QTest::newRow("plain") << QByteArray("0123456789") << true;
 }
 
-void GenRoutTest::isIntegerString()
-{
+void GenRoutTest::isIntegerString() {
     QFETCH(QByteArray, text);
     QFETCH(bool, expected);
     QCOMPARE(IsIntegerString(S(text)), expected);
 }
 
-void GenRoutTest::normalizeHex_data()
-{
+void GenRoutTest::normalizeHex_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("padOdd");
     QTest::addColumn<QByteArray>("expected");
@@ -78,28 +76,26 @@ void GenRoutTest::normalizeHex_data()
     QTest::newRow("A 1-2 unpadded") << QByteArray("A 1-2") << false << QByteArray("A12");
     QTest::newRow("zz padded") << QByteArray("zz") << true << QByteArray("");
     QTest::newRow("even keeps case") << QByteArray("aB\r\ncD") << true << QByteArray("aBcD");
-    QTest::newRow("latin1 dropped") << QByteArray("\xE4" "0f") << true << QByteArray("0f");
+    QTest::newRow("latin1 dropped") << QByteArray("\xE4"
+                                                  "0f")
+                                    << true << QByteArray("0f");
 }
 
-void GenRoutTest::normalizeHex()
-{
+void GenRoutTest::normalizeHex() {
     QFETCH(QByteArray, text);
     QFETCH(bool, padOdd);
     QFETCH(QByteArray, expected);
     QCOMPARE(Q(NormalizeHex(S(text), padOdd)), expected);
-    if (!padOdd)
-        QCOMPARE(Q(KeepHexChars(S(text))), expected);
+    if (!padOdd) QCOMPARE(Q(KeepHexChars(S(text))), expected);
 }
 
-void GenRoutTest::removeSpaces()
-{
+void GenRoutTest::removeSpaces() {
     QCOMPARE(Q(RemoveSpaces(" a b\tc\r\n ")), QByteArray("ab\tc\r\n"));
     QCOMPARE(Q(RemoveSpaces(std::string_view("a b\0cd", 6))), QByteArray("ab"));
     QCOMPARE(Q(RemoveSpaces("")), QByteArray(""));
 }
 
-void GenRoutTest::binary()
-{
+void GenRoutTest::binary() {
     QCOMPARE(Q(IntToBinStr(200, 8)), QByteArray("11001000"));
     QCOMPARE(Q(IntToBinStr(5, 8)), QByteArray("00000101"));
     QCOMPARE(Q(IntToBinStr(0x1FF, 8)), QByteArray("11111111"));
@@ -111,28 +107,33 @@ void GenRoutTest::binary()
     QCOMPARE(BinStrToInt(std::string(32, '1')), -1);
 }
 
-void GenRoutTest::grouping_data()
-{
+void GenRoutTest::grouping_data() {
     QTest::addColumn<QByteArray>("function");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("size");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("group 1234567") << QByteArray("group") << QByteArray("1234567") << 3 << QByteArray("1.234.567");
-    QTest::newRow("group 123456") << QByteArray("group") << QByteArray("123456") << 3 << QByteArray("123.456");
-    QTest::newRow("group 1234") << QByteArray("group") << QByteArray("1234") << 3 << QByteArray("1.234");
-    QTest::newRow("group 999") << QByteArray("group") << QByteArray("999") << 3 << QByteArray("999");
+    QTest::newRow("group 1234567")
+        << QByteArray("group") << QByteArray("1234567") << 3 << QByteArray("1.234.567");
+    QTest::newRow("group 123456") << QByteArray("group") << QByteArray("123456") << 3
+                                  << QByteArray("123.456");
+    QTest::newRow("group 1234") << QByteArray("group") << QByteArray("1234") << 3
+                                << QByteArray("1.234");
+    QTest::newRow("group 999") << QByteArray("group") << QByteArray("999") << 3
+                               << QByteArray("999");
     QTest::newRow("group empty") << QByteArray("group") << QByteArray("") << 3 << QByteArray("");
     QTest::newRow("pad 7") << QByteArray("pad") << QByteArray("7") << 4 << QByteArray("0007");
     QTest::newRow("pad empty") << QByteArray("pad") << QByteArray("") << 4 << QByteArray("");
-    QTest::newRow("pad 12345") << QByteArray("pad") << QByteArray("12345") << 4 << QByteArray("12345");
+    QTest::newRow("pad 12345") << QByteArray("pad") << QByteArray("12345") << 4
+                               << QByteArray("12345");
     QTest::newRow("sep 1010") << QByteArray("sep") << QByteArray("1010") << 4 << QByteArray("1010");
-    QTest::newRow("sep 10101") << QByteArray("sep") << QByteArray("10101") << 4 << QByteArray("1010.1");
-    QTest::newRow("sep 8 bits") << QByteArray("sep") << QByteArray("10101000") << 4 << QByteArray("1010.1000.");
+    QTest::newRow("sep 10101") << QByteArray("sep") << QByteArray("10101") << 4
+                               << QByteArray("1010.1");
+    QTest::newRow("sep 8 bits") << QByteArray("sep") << QByteArray("10101000") << 4
+                                << QByteArray("1010.1000.");
     QTest::newRow("sep empty") << QByteArray("sep") << QByteArray("") << 4 << QByteArray("");
 }
 
-void GenRoutTest::grouping()
-{
+void GenRoutTest::grouping() {
     QFETCH(QByteArray, function);
     QFETCH(QByteArray, text);
     QFETCH(int, size);
@@ -147,8 +148,7 @@ void GenRoutTest::grouping()
     QCOMPARE(Q(result), expected);
 }
 
-void GenRoutTest::encodeCharRefs_data()
-{
+void GenRoutTest::encodeCharRefs_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("blank parens") << QByteArray(" (5)") << QByteArray("&#32;&#40;5&#41;");
@@ -159,15 +159,13 @@ void GenRoutTest::encodeCharRefs_data()
     QTest::newRow("empty") << QByteArray("") << QByteArray("");
 }
 
-void GenRoutTest::encodeCharRefs()
-{
+void GenRoutTest::encodeCharRefs() {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, expected);
     QCOMPARE(Q(EncodeCharRefs(S(text))), expected);
 }
 
-void GenRoutTest::appendCharRefs()
-{
+void GenRoutTest::appendCharRefs() {
     std::string out = "x=";
     AppendCharRefs(out, " (5)");
     AppendCharRefs(out, std::string_view("\0z", 2));
@@ -179,8 +177,7 @@ void GenRoutTest::appendCharRefs()
     QCOMPARE(Q(DecodeCharRefs(EncodeCharRefs(all))), Q(all));
 }
 
-void GenRoutTest::decodeCharRefs_data()
-{
+void GenRoutTest::decodeCharRefs_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("dec and hex") << QByteArray("a&#66;c&#x44;") << QByteArray("aBcD");
@@ -200,8 +197,7 @@ void GenRoutTest::decodeCharRefs_data()
     QTest::newRow("256 ends") << QByteArray("a&#256;b") << QByteArray("a");
 }
 
-void GenRoutTest::decodeCharRefs()
-{
+void GenRoutTest::decodeCharRefs() {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, expected);
     QCOMPARE(Q(DecodeCharRefs(S(text))), expected);

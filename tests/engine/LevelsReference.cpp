@@ -22,7 +22,8 @@ void RaiseDefiniteScope(std::vector<OutputList>& list, size_t e) {
 } // namespace
 
 void AssignLevelsLiteral(std::vector<OutputList>& list) {
-    for (OutputList& r : list) r.Level = 0;
+    for (OutputList& r : list)
+        r.Level = 0;
     for (size_t e = 0; e < list.size(); ++e) {
         if (list[e].TagForm != 1) continue;
         if (list[e].Indefinite)

@@ -6,9 +6,15 @@
 using namespace Asn1Ber;
 
 namespace {
-QByteArray Q(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
-std::string S(const QByteArray& b) { return std::string(b.constData(), static_cast<size_t>(b.size())); }
-QByteArray HexOf(const char* chars) { return QByteArray(chars).toHex(' ').toUpper(); }
+QByteArray Q(const std::string& s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+std::string S(const QByteArray& b) {
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+QByteArray HexOf(const char* chars) {
+    return QByteArray(chars).toHex(' ').toUpper();
+}
 } // namespace
 
 class ValueConvertTest : public QObject {
@@ -21,8 +27,7 @@ private slots:
     void hexToSignedDecimal();
 };
 
-void ValueConvertTest::convert_data()
-{
+void ValueConvertTest::convert_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("type");
     QTest::addColumn<QByteArray>("expected");
@@ -39,27 +44,31 @@ void ValueConvertTest::convert_data()
     QTest::newRow("int 80 00 00 00") << QByteArray("80 00 00 00") << 1 << QByteArray("-2147483648");
     QTest::newRow("int 5 octets") << QByteArray("01 02 03 04 05") << 1 << QByteArray("4328719365");
     QTest::newRow("int 5 octets FF") << QByteArray("FF FF FF FF FF") << 1 << QByteArray("-1");
-    QTest::newRow("int 00 80 00 00 00") << QByteArray("00 80 00 00 00") << 1 << QByteArray("2147483648");
-    QTest::newRow("int 9 digits padded") << QByteArray("8 00 00 00 00") << 1 << QByteArray("34359738368");
+    QTest::newRow("int 00 80 00 00 00")
+        << QByteArray("00 80 00 00 00") << 1 << QByteArray("2147483648");
+    QTest::newRow("int 9 digits padded")
+        << QByteArray("8 00 00 00 00") << 1 << QByteArray("34359738368");
     QTest::newRow("int no hex") << QByteArray("--") << 1 << QByteArray("Error");
     QTest::newRow("bits 03 A8") << QByteArray("03 A8") << 2 << QByteArray("15 [1010.1]");
     QTest::newRow("bits 03 FF") << QByteArray("03 FF") << 2 << QByteArray("Error");
     QTest::newRow("bits odd") << QByteArray("3A8") << 2 << QByteArray("15 [1010.1]");
-    QTest::newRow("oid rsa") << QByteArray("2A 86 48 86 F7 0D") << 3 << QByteArray("1 2 840 113549 ");
+    QTest::newRow("oid rsa") << QByteArray("2A 86 48 86 F7 0D") << 3
+                             << QByteArray("1 2 840 113549 ");
     QTest::newRow("oid no hex") << QByteArray("..") << 3 << QByteArray("Error");
     QTest::newRow("chars") << QByteArray("48 00 69 0A") << 4 << QByteArray("Hi_");
     QTest::newRow("chars no hex") << QByteArray("zz") << 4 << QByteArray("");
     QTest::newRow("chars latin1") << QByteArray("E4") << 4 << QByteArray("\xE4");
     QTest::newRow("utc") << HexOf("990102030405Z") << 5 << QByteArray("99/01/02 03:04:05 Z");
     QTest::newRow("utc no hex") << QByteArray("zz") << 5 << QByteArray(" ");
-    QTest::newRow("utc char refs") << HexOf("990102030405&#65;") << 5 << QByteArray("99/01/02 03:04:05 A");
-    QTest::newRow("gen") << HexOf("19990102030405.5Z") << 6 << QByteArray("1999/01/02 03:04:05 .5Z");
+    QTest::newRow("utc char refs")
+        << HexOf("990102030405&#65;") << 5 << QByteArray("99/01/02 03:04:05 A");
+    QTest::newRow("gen") << HexOf("19990102030405.5Z") << 6
+                         << QByteArray("1999/01/02 03:04:05 .5Z");
     QTest::newRow("type 7") << QByteArray("00") << 7 << QByteArray("Error");
     QTest::newRow("type -1") << QByteArray("00") << -1 << QByteArray("Error");
 }
 
-void ValueConvertTest::convert()
-{
+void ValueConvertTest::convert() {
     QFETCH(QByteArray, input);
     QFETCH(int, type);
     QFETCH(QByteArray, expected);
@@ -68,14 +77,12 @@ void ValueConvertTest::convert()
     QCOMPARE(Q(*result), expected);
 }
 
-void ValueConvertTest::emptyInput()
-{
+void ValueConvertTest::emptyInput() {
     for (int type = -1; type <= 7; ++type)
         QVERIFY(!ConvertValue("", type).has_value());
 }
 
-void ValueConvertTest::hexToSignedDecimal_data()
-{
+void ValueConvertTest::hexToSignedDecimal_data() {
     QTest::addColumn<QByteArray>("hex");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("empty") << QByteArray("") << QByteArray("0");
@@ -85,16 +92,19 @@ void ValueConvertTest::hexToSignedDecimal_data()
     QTest::newRow("0000000000") << QByteArray("0000000000") << QByteArray("0");
     QTest::newRow("0102030405") << QByteArray("0102030405") << QByteArray("4328719365");
     QTest::newRow("8000000000") << QByteArray("8000000000") << QByteArray("-549755813888");
-    QTest::newRow("64-bit max") << QByteArray("7fffffffffffffff") << QByteArray("9223372036854775807");
-    QTest::newRow("64-bit min") << QByteArray("8000000000000000") << QByteArray("-9223372036854775808");
+    QTest::newRow("64-bit max") << QByteArray("7fffffffffffffff")
+                                << QByteArray("9223372036854775807");
+    QTest::newRow("64-bit min") << QByteArray("8000000000000000")
+                                << QByteArray("-9223372036854775808");
     QTest::newRow("2^64") << QByteArray("010000000000000000") << QByteArray("18446744073709551616");
     QTest::newRow("128-bit -2") << QByteArray(32, 'F').replace(31, 1, "E") << QByteArray("-2");
-    QTest::newRow("10^30") << QByteArray("0C9F2C9CD04674EDEA40000000") << QByteArray("1000000000000000000000000000000");
-    QTest::newRow("-10^30") << QByteArray("F360D3632FB98B1215C0000000") << QByteArray("-1000000000000000000000000000000");
+    QTest::newRow("10^30") << QByteArray("0C9F2C9CD04674EDEA40000000")
+                           << QByteArray("1000000000000000000000000000000");
+    QTest::newRow("-10^30") << QByteArray("F360D3632FB98B1215C0000000")
+                            << QByteArray("-1000000000000000000000000000000");
 }
 
-void ValueConvertTest::hexToSignedDecimal()
-{
+void ValueConvertTest::hexToSignedDecimal() {
     QFETCH(QByteArray, hex);
     QFETCH(QByteArray, expected);
     QCOMPARE(Q(HexToSignedDecimal(S(hex))), expected);
