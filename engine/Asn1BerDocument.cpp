@@ -3,6 +3,7 @@
 #include "Asn1BerScan.h"
 #include "GenRout.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -86,8 +87,13 @@ DocumentWriter::DocumentWriter(DocumentSink sink) : Sink(std::move(sink)) {
     OtherName.reserve(64);
 }
 
+// Also builds every cached name now, as a name is otherwise built on its first use.
 void DocumentWriter::ReserveFor(uint32_t octets) {
     Pending.reserve(octets / 2 + 1);
+    UniversalName(1);
+    for (int32_t c = 0; c < 4; ++c)
+        for (int32_t f = 0; f < 2; ++f)
+            for (int32_t t = 0; t < CachedTagNumbers; ++t) Name({c, f, t});
 }
 
 // An element's value text holds at most 7 characters per content digit (a bit string:
@@ -185,10 +191,7 @@ void DocumentWriter::Begin() {
 
 void DocumentWriter::Write(const OutputList& r) {
     if (r.IsEndOfContents()) return;
-    while (r.Level < static_cast<int32_t>(Pending.size())) {
-        PutEndTag(Name(Pending.back()));
-        Pending.pop_back();
-    }
+    if (r.Level < static_cast<int32_t>(Pending.size())) CloseTo(size_t(std::max(r.Level, 0)));
     const Tag tag{r.TagClass, r.TagForm, r.TagNumber};
     const std::string& name = Name(tag);
     PutStartTag(r, name);
@@ -204,12 +207,18 @@ void DocumentWriter::Write(const OutputList& r) {
     FlushIfFull();
 }
 
-void DocumentWriter::Finish(const DecoderStatistics& stats) {
-    while (!Pending.empty()) {
+// Writes the end tags of the open structures above the given depth. A record can close
+// very many at once, so the chunk is handed on as it fills.
+void DocumentWriter::CloseTo(size_t depth) {
+    while (Pending.size() > depth) {
         PutEndTag(Name(Pending.back()));
         Pending.pop_back();
         FlushIfFull();
     }
+}
+
+void DocumentWriter::Finish(const DecoderStatistics& stats) {
+    CloseTo(0);
     Reserve(512);
     Put("<TRELMARK_INFORMATION>\r\n<DECODER_STATISTICS>\r\n<INPUT_DATA_LENGTH>");
     PutNumber(stats.InputDataLength);

@@ -129,6 +129,7 @@ private:
     void PutValueText(const OutputList& r);
     bool PutBitStringValue(std::string_view data);
     void FlushIfFull();
+    void CloseTo(size_t depth);
 
     DocumentSink Sink;
     std::string Chunk; // sized to its capacity; Len characters of it are written

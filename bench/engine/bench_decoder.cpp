@@ -324,13 +324,22 @@ int RunCase(const std::string& name, int reps) {
             Sink = Sink + doc.size();
         };
     };
+    // The streaming form the command-line tool uses: parts of 64 KB go to a sink that only
+    // counts them, so no document is held in memory.
+    auto streamOf = [](const std::string& text) {
+        return [&text] {
+            Asn1Ber::DecodeAsn1Ber(text, [](std::string_view part) { Sink = Sink + part.size(); });
+        };
+    };
     auto normalizeOf = [](const std::string& text) {
         return [&text] { Sink = Sink + GenRout::NormalizeHex(text, true).size(); };
     };
     const double dec1 = BestSeconds(decodeOf(hex), reps);
     const double norm1 = BestSeconds(normalizeOf(hex), reps);
+    const double stream1 = BestSeconds(streamOf(hex), reps);
     const std::string twice = hex + hex;
     const double dec2 = BestSeconds(decodeOf(twice), reps);
+    const double stream2 = BestSeconds(streamOf(twice), reps);
     const double norm2 = BestSeconds(normalizeOf(twice), reps);
 
     const double wall1 = BestSeconds(decodeOf(hex), reps, 0.2, WallSeconds);
@@ -347,6 +356,7 @@ int RunCase(const std::string& name, int reps) {
                     Mb(in) / t1, double(elements) / t1 / 1e6, t1 / double(elements) * 1e9);
     };
     row("decode", dec1, dec2);
+    row("stream", stream1, stream2);
     row("normalize", norm1, norm2);
     std::printf("   (CPU seconds; best wall time of the single decode %.4f s)\n", wall1);
     std::printf("   peak %.2f MB (input + VmHWM %.2f MB less %.2f MB resident before%s); "

@@ -30,6 +30,7 @@ class Asn1BerAllocTest : public QObject {
     Q_OBJECT
 private slots:
     void everyFailurePointGivesWholeDocumentOrNone();
+    void streamingFailsBeforeAnyPart_data();
     void streamingFailsBeforeAnyPart();
 };
 
@@ -69,12 +70,24 @@ void Asn1BerAllocTest::everyFailurePointGivesWholeDocumentOrNone() {
 
 // A document of several parts: a failure at any allocation either comes before the first
 // part or not at all.
-void Asn1BerAllocTest::streamingFailsBeforeAnyPart() {
-    std::string input;
+void Asn1BerAllocTest::streamingFailsBeforeAnyPart_data() {
+    QTest::addColumn<QByteArray>("input");
+    QByteArray many, deep;
     for (int i = 0; i < 3000; ++i)
-        input += "30800201051303414243030300A8F00000";
+        many += "30800201051303414243030300A8F00000";
+    // The second structure's first element closes all 20,000 of the first at once.
+    const QByteArray nested =
+        QByteArray("3080").repeated(20000) + "0500" + QByteArray("0000").repeated(20000);
+    deep = nested + nested;
+    QTest::newRow("many small structures") << many;
+    QTest::newRow("one element closing thousands") << deep;
+}
+
+void Asn1BerAllocTest::streamingFailsBeforeAnyPart() {
+    QFETCH(QByteArray, input);
     std::string normal;
-    QVERIFY(Asn1Ber::DecodeAsn1Ber(input, normal));
+    const std::string text = input.toStdString();
+    QVERIFY(Asn1Ber::DecodeAsn1Ber(text, normal));
     QVERIFY(normal.size() > 3 * 65536);
 
     std::string streamed;
@@ -83,7 +96,7 @@ void Asn1BerAllocTest::streamingFailsBeforeAnyPart() {
         QVERIFY(k < 100000);
         streamed.clear();
         AllocationsUntilFailure = k;
-        const bool ok = Asn1Ber::DecodeAsn1Ber(input, [&](std::string_view part) {
+        const bool ok = Asn1Ber::DecodeAsn1Ber(text, [&](std::string_view part) {
             streamed += part; // within the reserved capacity: allocates nothing
         });
         const bool failureHappened = AllocationsUntilFailure < 0;
