@@ -1,18 +1,11 @@
 // Tests of the GenRout text helpers.
 #include <QtTest>
 
+#include "TestText.h"
+
 #include "GenRout.h"
 
 using namespace GenRout;
-
-namespace {
-QByteArray Q(const std::string& s) {
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
-}
-std::string S(const QByteArray& b) {
-    return std::string(b.constData(), static_cast<size_t>(b.size()));
-}
-} // namespace
 
 class GenRoutTest : public QObject {
     Q_OBJECT

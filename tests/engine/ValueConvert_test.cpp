@@ -1,17 +1,13 @@
 // Tests of ConvertValue and HexToSignedDecimal.
 #include <QtTest>
 
+#include "TestText.h"
+
 #include "ValueConvert.h"
 
 using namespace Asn1Ber;
 
 namespace {
-QByteArray Q(const std::string& s) {
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
-}
-std::string S(const QByteArray& b) {
-    return std::string(b.constData(), static_cast<size_t>(b.size()));
-}
 QByteArray HexOf(const char* chars) {
     return QByteArray(chars).toHex(' ').toUpper();
 }
