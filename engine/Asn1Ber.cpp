@@ -248,8 +248,8 @@ uint32_t RingSizeFor(uint64_t span) {
 LevelTracker::LevelTracker(uint32_t octets)
     : Octets(octets), EndsAt(SmallRing, 0), RingMask(SmallRing - 1) {}
 
-void LevelTracker::ReserveFor(uint32_t octets, uint64_t longestScope) {
-    OpenIndefinite.reserve(octets / 2 + 1);
+void LevelTracker::ReserveFor(size_t mostOpenIndefinite, uint64_t longestScope) {
+    OpenIndefinite.reserve(mostOpenIndefinite);
     GrowRing(RingSizeFor(longestScope));
 }
 
@@ -319,17 +319,23 @@ void ReserveDocument(std::string& doc, uint32_t octets) {
 
 // The largest things a scan meets, so that room for them can be made before writing.
 struct Extent {
-    size_t LongestDigits = 0;  // content digits of one element
-    uint64_t LongestScope = 0; // octets from a definite constructed element to its end
+    size_t LongestDigits = 0;      // content digits of one element
+    uint64_t LongestScope = 0;     // octets from a definite constructed element to its end
+    size_t DeepestStructure = 0;   // open constructed elements, the innermost included
+    size_t MostOpenIndefinite = 0; // indefinite structures open at once
 };
 
 // A primitive element's content runs from its DatPos to the end of what the scanner
 // consumed for it.
-template <class Source> Extent ExtentOf(Source source) {
+template <class Source> Extent ExtentOf(Source source, uint32_t octets) {
     ScannerOf<Source> scanner(std::move(source));
+    LevelTracker tracker(octets);
     OutputList r;
     Extent e;
     while (scanner.Next(r)) {
+        tracker.Assign(r);
+        e.MostOpenIndefinite = std::max(e.MostOpenIndefinite, tracker.OpenIndefiniteCount());
+        if (r.TagForm == 1) e.DeepestStructure = std::max(e.DeepestStructure, size_t(r.Level) + 1);
         if (r.TagForm == 0 && !r.IsEndOfContents() && r.DatPos > 0)
             e.LongestDigits =
                 std::max(e.LongestDigits, 2 * (size_t(r.Pos) + r.StrucLen - r.DatPos));
@@ -341,11 +347,10 @@ template <class Source> Extent ExtentOf(Source source) {
 
 // Allocates all that writing the document needs, so that no part goes out before a
 // failure.
-void ReserveAll(DocumentWriter& writer, LevelTracker& tracker, uint32_t octets,
-                const Extent& extent) {
-    writer.ReserveFor(octets);
+void ReserveAll(DocumentWriter& writer, LevelTracker& tracker, const Extent& extent) {
+    writer.ReserveFor(extent.DeepestStructure);
     writer.ReserveForElements(extent.LongestDigits);
-    tracker.ReserveFor(octets, extent.LongestScope);
+    tracker.ReserveFor(extent.MostOpenIndefinite, extent.LongestScope);
 }
 
 } // namespace
@@ -416,7 +421,7 @@ bool DecodeAsn1Ber(std::string_view hexText, const DocumentSink& sink) {
     try {
         DocumentWriter writer(sink);
         LevelTracker tracker(*octets);
-        ReserveAll(writer, tracker, *octets, ExtentOf(HexDigits(text.View())));
+        ReserveAll(writer, tracker, ExtentOf(HexDigits(text.View()), *octets));
         Scanner scanner{HexDigits(text.View())};
         ScanAndWrite(scanner, *octets, writer, tracker);
         return true;
@@ -432,8 +437,8 @@ bool DecodeAsn1BerOctets(std::string_view octets, const DocumentSink& sink) {
     try {
         DocumentWriter writer(sink);
         LevelTracker tracker(count);
-        const Extent extent = ExtentOf(RawOctets(octets, false));
-        ReserveAll(writer, tracker, count, extent);
+        const Extent extent = ExtentOf(RawOctets(octets, false), count);
+        ReserveAll(writer, tracker, extent);
         RawOctets source(octets);
         source.ReserveDigits(extent.LongestDigits);
         ScannerOf<RawOctets> scanner(std::move(source));

@@ -88,12 +88,13 @@ DocumentWriter::DocumentWriter(DocumentSink sink) : Sink(std::move(sink)) {
 }
 
 // Also builds every cached name now, as a name is otherwise built on its first use.
-void DocumentWriter::ReserveFor(uint32_t octets) {
-    Pending.reserve(octets / 2 + 1);
+void DocumentWriter::ReserveFor(size_t deepestStructure) {
+    Pending.reserve(deepestStructure);
     UniversalName(1);
     for (int32_t c = 0; c < 4; ++c)
         for (int32_t f = 0; f < 2; ++f)
-            for (int32_t t = 0; t < CachedTagNumbers; ++t) Name({c, f, t});
+            for (int32_t t = 0; t < CachedTagNumbers; ++t)
+                Name({c, f, t});
 }
 
 // An element's value text holds at most 7 characters per content digit (a bit string:

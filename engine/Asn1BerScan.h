@@ -83,8 +83,10 @@ public:
     // octets: the length of the scanned data; scopes ending beyond it never close.
     explicit LevelTracker(uint32_t octets);
     void Assign(OutputList& r);
-    // Room for every scope the data can open, so that Assign never allocates.
-    void ReserveFor(uint32_t octets, uint64_t longestScope);
+    // Room for as many open indefinite structures and as long a definite scope as the
+    // data holds, so that Assign never allocates.
+    void ReserveFor(size_t mostOpenIndefinite, uint64_t longestScope);
+    size_t OpenIndefiniteCount() const { return OpenIndefinite.size(); }
 
 private:
     void ExpireDefiniteScopes(uint32_t pos);
@@ -108,9 +110,9 @@ public:
     void Begin();
     void Write(const OutputList& r);
     void Finish(const DecoderStatistics& stats);
-    // Room for every structure the data can open, so that Write allocates only for
-    // elements longer than any seen before.
-    void ReserveFor(uint32_t octets);
+    // Room for structures open this deep, and every cached name built, so that Write
+    // allocates only for elements longer than any seen before.
+    void ReserveFor(size_t deepestStructure);
     // Room for writing any element with up to this many content digits.
     void ReserveForElements(size_t digits);
 
