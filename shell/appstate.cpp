@@ -1,0 +1,5 @@
+#include "appstate.h"
+
+QString ResultFileName;
+bool ViewerBusyFlag = false;
+bool ViewerActivatedFlag = false;

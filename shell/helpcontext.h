@@ -1,0 +1,22 @@
+// helpcontext: opens the program's help at a context number.
+#pragma once
+
+class QWidget;
+
+constexpr int HelpContextMain = 1006;
+constexpr int HelpContextSettings = 1010;
+constexpr int HelpContextViewer = 1020;
+
+// Shows help for a context; the program installs its help window, tests record.
+class THelpSeam {
+public:
+    virtual ~THelpSeam() = default;
+    virtual void ShowHelp(int context, QWidget* parent) = 0;
+};
+
+// Replaces the seam; nullptr restores the default, which reports that no help
+// is available.
+void SetHelpSeam(THelpSeam* seam);
+THelpSeam* CurrentHelpSeam();
+
+void ShowHelpContext(int context, QWidget* parent = nullptr);
