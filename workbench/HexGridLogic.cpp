@@ -9,25 +9,21 @@
 namespace {
 
 // Value of a hex digit; 0 for any other character.
-int HexValue(char c)
-{
+int HexValue(char c) {
     return std::max(0, GenRout::HexDigitValue(c));
 }
 
-char Upper(char c)
-{
+char Upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-std::string HexDigits(int64_t value, int digits)
-{
+std::string HexDigits(int64_t value, int digits) {
     char buffer[24];
     std::snprintf(buffer, sizeof buffer, "%0*llX", digits, static_cast<unsigned long long>(value));
     return buffer;
 }
 
-int32_t ToInt32(int64_t value)
-{
+int32_t ToInt32(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
 }
@@ -35,18 +31,14 @@ int32_t ToInt32(int64_t value)
 } // namespace
 
 // Digit text that is clean already, as owners normally pass it, is not copied.
-void THexGridLogic::CleanHexData()
-{
-    if (!GenRout::IsHexString(HexData))
-        HexData = GenRout::KeepHexChars(HexData);
-    if (HexData.size() % 2 != 0)
-        HexData.insert(HexData.begin(), '0');
+void THexGridLogic::CleanHexData() {
+    if (!GenRout::IsHexString(HexData)) HexData = GenRout::KeepHexChars(HexData);
+    if (HexData.size() % 2 != 0) HexData.insert(HexData.begin(), '0');
 }
 
 // The cursor byte is taken in the layout still shown, the other width, so that
 // the caller can put the cursor back on it once the new layout stands.
-void THexGridLogic::SetBytesPerRow(int32_t n)
-{
+void THexGridLogic::SetBytesPerRow(int32_t n) {
     BytesPerRow = (n == 16) ? 16 : 10;
     CursorCol = std::max(CursorCol, 1);
     CursorRow = std::max(CursorRow, 1);
@@ -55,95 +47,72 @@ void THexGridLogic::SetBytesPerRow(int32_t n)
     LayoutGrid();
 }
 
-void THexGridLogic::LayoutGrid()
-{
+void THexGridLogic::LayoutGrid() {
     LayoutWidth = (BytesPerRow == 16) ? 16 : 10;
     const int64_t bytes = ByteCount();
     int64_t rows = bytes / LayoutWidth + 1;
-    if (bytes % LayoutWidth != 0)
-        ++rows;
+    if (bytes % LayoutWidth != 0) ++rows;
     Rows = ToInt32(rows);
     Cols = LayoutWidth + 1 + (ShowAscii ? 1 : 0);
     ClampCursor();
 }
 
-int32_t THexGridLogic::ColWidth(int32_t col) const
-{
-    if (col == 0)
-        return HeaderColWidth;
-    if (IsAsciiCol(col))
-        return AsciiCharWidth * LayoutWidth + 12;
+int32_t THexGridLogic::ColWidth(int32_t col) const {
+    if (col == 0) return HeaderColWidth;
+    if (IsAsciiCol(col)) return AsciiCharWidth * LayoutWidth + 12;
     return IsDataCol(col) ? DataColWidth : 0;
 }
 
-int64_t THexGridLogic::ByteIndex(int32_t col, int32_t row) const
-{
+int64_t THexGridLogic::ByteIndex(int32_t col, int32_t row) const {
     return static_cast<int64_t>(row - 1) * LayoutWidth + (col - 1);
 }
 
-void THexGridLogic::ClampCursor()
-{
+void THexGridLogic::ClampCursor() {
     CursorCol = std::clamp(CursorCol, 1, LayoutWidth);
     CursorRow = std::clamp(CursorRow, 1, std::max(1, Rows - 1));
 }
 
-void THexGridLogic::SetCursor(int32_t col, int32_t row)
-{
+void THexGridLogic::SetCursor(int32_t col, int32_t row) {
     CursorCol = col;
     CursorRow = row;
     ClampCursor();
 }
 
-void THexGridLogic::PlaceCursorOnByte(int64_t index)
-{
+void THexGridLogic::PlaceCursorOnByte(int64_t index) {
     index = std::max<int64_t>(index, 0);
     CursorCol = static_cast<int32_t>(index % LayoutWidth) + 1;
     CursorRow = ToInt32(index / LayoutWidth + 1);
     ClampCursor();
 }
 
-std::string THexGridLogic::CellTextAt(int32_t col, int32_t row) const
-{
-    if (row < 0 || col < 0 || row >= Rows || col >= Cols || (row == 0 && col == 0))
-        return {};
-    if (col == 0)
-        return RowHeaderText(row);
-    if (row == 0)
-        return ColHeaderText(col);
-    if (HexData.empty())
-        return {};
-    if (IsAsciiCol(col))
-        return AsciiText(row);
+std::string THexGridLogic::CellTextAt(int32_t col, int32_t row) const {
+    if (row < 0 || col < 0 || row >= Rows || col >= Cols || (row == 0 && col == 0)) return {};
+    if (col == 0) return RowHeaderText(row);
+    if (row == 0) return ColHeaderText(col);
+    if (HexData.empty()) return {};
+    if (IsAsciiCol(col)) return AsciiText(row);
     return DataText(ByteIndex(col, row));
 }
 
-std::string THexGridLogic::RowHeaderText(int32_t row) const
-{
+std::string THexGridLogic::RowHeaderText(int32_t row) const {
     const int64_t offset = static_cast<int64_t>(row - 1) * LayoutWidth;
-    if (LayoutWidth == 16)
-        return HexDigits(offset, 8);
+    if (LayoutWidth == 16) return HexDigits(offset, 8);
     return GenRout::PadWithZeros(std::to_string(offset), 8);
 }
 
-std::string THexGridLogic::ColHeaderText(int32_t col) const
-{
-    if (IsAsciiCol(col))
-        return {};
-    if (LayoutWidth == 16)
-        return HexDigits(col - 1, 2);
+std::string THexGridLogic::ColHeaderText(int32_t col) const {
+    if (IsAsciiCol(col)) return {};
+    if (LayoutWidth == 16) return HexDigits(col - 1, 2);
     return GenRout::PadWithZeros(std::to_string(col - 1), 2);
 }
 
-std::string THexGridLogic::DataText(int64_t index) const
-{
-    if (index < 0 || 2 * index + 2 > static_cast<int64_t>(HexData.size()))
-        return {};
+std::string THexGridLogic::DataText(int64_t index) const {
+    if (index < 0 || 2 * index + 2 > static_cast<int64_t>(HexData.size())) return {};
     const size_t at = static_cast<size_t>(2 * index);
     return {Upper(HexData[at]), Upper(HexData[at + 1])};
 }
 
-std::string THexGridLogic::AsciiText(int32_t row) const
-{
+std::string THexGridLogic::AsciiText(int32_t row) const {
     const int64_t first = ByteIndex(1, row);
     const int64_t end = std::min<int64_t>(first + LayoutWidth, ByteCount());
     std::string text;
@@ -155,27 +124,21 @@ std::string THexGridLogic::AsciiText(int32_t row) const
     return text;
 }
 
-THexColor THexGridLogic::ContentColor() const
-{
-    if (GrayContent)
-        return HexGridColors::GrayContent;
-    if (WhiteContent)
-        return HexGridColors::WhiteContent;
-    if (OliveContent)
-        return HexGridColors::OliveContent;
+THexColor THexGridLogic::ContentColor() const {
+    if (GrayContent) return HexGridColors::GrayContent;
+    if (WhiteContent) return HexGridColors::WhiteContent;
+    if (OliveContent) return HexGridColors::OliveContent;
     return HexGridColors::PinkContent;
 }
 
-THexCellLook THexGridLogic::CellLook(int32_t col, int32_t row) const
-{
+THexCellLook THexGridLogic::CellLook(int32_t col, int32_t row) const {
     THexCellLook look;
     if (col == 0 || row == 0) {
         look.Header = true;
         look.Text = HexGridColors::Navy;
         return look;
     }
-    if (!IsDataCol(col))
-        return look;
+    if (!IsDataCol(col)) return look;
     const bool cursor = (col == CursorCol && row == CursorRow);
     if (HighlightEnabled) {
         look = HighlightLook(ByteIndex(col, row), cursor);
@@ -193,12 +156,10 @@ THexCellLook THexGridLogic::CellLook(int32_t col, int32_t row) const
 
 // A cursor cell outside the coloured range passes through the same tests as the
 // range's own cells, so it takes the colour of the side it lies on.
-THexCellLook THexGridLogic::HighlightLook(int64_t index, bool cursor) const
-{
+THexCellLook THexGridLogic::HighlightLook(int64_t index, bool cursor) const {
     THexCellLook look;
     const bool inRange = index >= HighlightStart && index <= HighlightEnd;
-    if (!cursor && !inRange)
-        return look;
+    if (!cursor && !inRange) return look;
     if (SegmentMode) {
         const int64_t tagEnd = static_cast<int64_t>(HighlightStart) + TagSegment;
         const int64_t lengthEnd = tagEnd + LengthSegment;
@@ -216,10 +177,8 @@ THexCellLook THexGridLogic::HighlightLook(int64_t index, bool cursor) const
     return look;
 }
 
-std::array<std::string, 5> THexGridLogic::StatusValues() const
-{
-    if (CellText.size() < 2)
-        return {};
+std::array<std::string, 5> THexGridLogic::StatusValues() const {
+    if (CellText.size() < 2) return {};
     const int value = HexValue(CellText[0]) * 16 + HexValue(CellText[1]);
     const std::string bits = GenRout::GroupDigits(GenRout::IntToBinStr(value, 8), 4, '.');
     const int32_t length = std::max(SelectedLength, 0);
@@ -232,8 +191,7 @@ std::array<std::string, 5> THexGridLogic::StatusValues() const
     };
 }
 
-void THexGridLogic::SetHighlight(uint16_t flags, uint16_t secondLen, uint16_t totalLen)
-{
+void THexGridLogic::SetHighlight(uint16_t flags, uint16_t secondLen, uint16_t totalLen) {
     LastFlags = flags;
     LastSecondLen = secondLen;
     LastTotalLen = totalLen;
@@ -249,14 +207,12 @@ void THexGridLogic::SetHighlight(uint16_t flags, uint16_t secondLen, uint16_t to
     HighlightEnd = ToInt32(static_cast<int64_t>(HighlightStart) + totalLen - 1);
 }
 
-bool THexGridLogic::SetSegmentMode(bool on)
-{
+bool THexGridLogic::SetSegmentMode(bool on) {
     if (!on) {
         SegmentMode = false;
         return false;
     }
-    if (SegmentMode)
-        return false;
+    if (SegmentMode) return false;
     SegmentMode = true;
     SetHighlight(static_cast<uint16_t>(LastFlags), static_cast<uint16_t>(LastSecondLen),
                  static_cast<uint16_t>(LastTotalLen));
@@ -265,24 +221,20 @@ bool THexGridLogic::SetSegmentMode(bool on)
 
 // An index outside the rows of the grid, negative ones included, starts the
 // range at byte 1 and sends the cursor to the first row.
-void THexGridLogic::GoToByte(int32_t index, bool moveCursor)
-{
+void THexGridLogic::GoToByte(int32_t index, bool moveCursor) {
     HighlightStart = index;
     int32_t row = 1;
     int32_t col = 1;
     const int64_t indexRow = index / LayoutWidth + 1;
-    if (index >= 0)
-        col = index % LayoutWidth + 1;
+    if (index >= 0) col = index % LayoutWidth + 1;
     if (index >= 0 && indexRow < Rows)
         row = static_cast<int32_t>(indexRow);
     else
         HighlightStart = 1;
-    if (moveCursor)
-        SetCursor(col, row);
+    if (moveCursor) SetCursor(col, row);
 }
 
-bool THexGridLogic::ClearRange()
-{
+bool THexGridLogic::ClearRange() {
     const bool shown = AnchorSet || RangeComplete;
     AnchorSet = false;
     RangeComplete = false;
@@ -290,13 +242,11 @@ bool THexGridLogic::ClearRange()
     return shown;
 }
 
-int64_t THexGridLogic::ReadingKey(int32_t col, int32_t row) const
-{
+int64_t THexGridLogic::ReadingKey(int32_t col, int32_t row) const {
     return static_cast<int64_t>(row) * LayoutWidth + col;
 }
 
-void THexGridLogic::MarkRangeCell(int32_t col, int32_t row)
-{
+void THexGridLogic::MarkRangeCell(int32_t col, int32_t row) {
     if (!AnchorSet) {
         RangeStartRow = row;
         RangeStartCol = col;
@@ -317,10 +267,8 @@ void THexGridLogic::MarkRangeCell(int32_t col, int32_t row)
                              ReadingKey(RangeStartCol, RangeStartRow) + 1);
 }
 
-bool THexGridLogic::InRange(int32_t col, int32_t row) const
-{
-    if (!IsDataCol(col) || row < 1)
-        return false;
+bool THexGridLogic::InRange(int32_t col, int32_t row) const {
+    if (!IsDataCol(col) || row < 1) return false;
     if (RangeComplete) {
         const int64_t key = ReadingKey(col, row);
         return key >= ReadingKey(RangeStartCol, RangeStartRow) &&
@@ -330,8 +278,7 @@ bool THexGridLogic::InRange(int32_t col, int32_t row) const
 }
 
 // The digits as stored, limited to the bytes that exist.
-std::string THexGridLogic::CopyText() const
-{
+std::string THexGridLogic::CopyText() const {
     int64_t first = HighlightStart;
     int64_t last = HighlightEnd;
     if (RangeComplete) {
@@ -340,7 +287,7 @@ std::string THexGridLogic::CopyText() const
     }
     first = std::max<int64_t>(first, 0);
     last = std::min<int64_t>(last, ByteCount() - 1);
-    if (last < first)
-        return {};
-    return HexData.substr(static_cast<size_t>(2 * first), static_cast<size_t>(2 * (last - first + 1)));
+    if (last < first) return {};
+    return HexData.substr(static_cast<size_t>(2 * first),
+                          static_cast<size_t>(2 * (last - first + 1)));
 }

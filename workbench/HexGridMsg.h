@@ -18,7 +18,8 @@ constexpr int HexGridMsg = 0xA400;
 constexpr uint32_t hgPosition = 0xA1;  // byte index in lParam (both directions)
 constexpr uint32_t hgHighlight = 0xA2; // owner to grid: Flags in wParam, lengths in lParam
 constexpr uint32_t hgLayout = 0xA3;    // grid to owner: BytesPerRow in lParam
-constexpr uint32_t hgSegments = 0xA4;  // grid asks with lParam 0; owner answers 1 (on) or other (off)
+constexpr uint32_t hgSegments =
+    0xA4; // grid asks with lParam 0; owner answers 1 (on) or other (off)
 
 // Flags of hgHighlight: the first segment's length and the content colour choice.
 constexpr uint32_t hgFirstSegmentMask = 0x0FFF;
@@ -29,9 +30,7 @@ constexpr uint32_t hgGrayContent = 0x8000;
 class THexGridEvent : public QEvent {
 public:
     THexGridEvent(uint32_t wParam, int64_t lParam)
-        : QEvent(static_cast<QEvent::Type>(HexGridMsg)), WParam(wParam), LParam(lParam)
-    {
-    }
+        : QEvent(static_cast<QEvent::Type>(HexGridMsg)), WParam(wParam), LParam(lParam) {}
 
     uint32_t SubCode() const { return WParam & 0xFFFF; }
     uint32_t HighWord() const { return WParam >> 16; }
@@ -42,26 +41,21 @@ public:
 
 // Sends the message and returns after the receiver has handled it; nothing
 // happens when the receiver is gone.
-inline void SendHexGridMsg(const QPointer<QObject>& receiver, uint32_t wParam, int64_t lParam)
-{
-    if (receiver.isNull())
-        return;
+inline void SendHexGridMsg(const QPointer<QObject>& receiver, uint32_t wParam, int64_t lParam) {
+    if (receiver.isNull()) return;
     THexGridEvent event(wParam, lParam);
     QCoreApplication::sendEvent(receiver.data(), &event);
 }
 
 // wParam and lParam of the two requests with which an owner colours a range.
-inline uint32_t HexGridPositionWParam(bool moveCursor)
-{
+inline uint32_t HexGridPositionWParam(bool moveCursor) {
     return (static_cast<uint32_t>(moveCursor ? 1 : 0) << 16) | hgPosition;
 }
 
-inline uint32_t HexGridHighlightWParam(uint16_t flags)
-{
+inline uint32_t HexGridHighlightWParam(uint16_t flags) {
     return (static_cast<uint32_t>(flags) << 16) | hgHighlight;
 }
 
-inline int64_t HexGridHighlightLParam(uint16_t secondLen, uint16_t totalLen)
-{
+inline int64_t HexGridHighlightLParam(uint16_t secondLen, uint16_t totalLen) {
     return (static_cast<int64_t>(secondLen) << 16) | totalLen;
 }

@@ -38,9 +38,9 @@ public:
     void SetGridFont(const QFont& font);
     const QFont& GridFont() const { return Font; }
 
-    void Relayout();                              // after the logic's layout changed
-    bool MoveCursorTo(int32_t col, int32_t row);  // as the user does: the handler may refuse
-    void ShowCursor();                            // scrolls the cursor cell into view
+    void Relayout();                             // after the logic's layout changed
+    bool MoveCursorTo(int32_t col, int32_t row); // as the user does: the handler may refuse
+    void ShowCursor();                           // scrolls the cursor cell into view
     void UpdateCell(int32_t col, int32_t row);
     void SetInputBlocked(bool blocked) { InputBlocked = blocked; }
 

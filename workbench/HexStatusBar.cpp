@@ -6,30 +6,26 @@
 
 namespace {
 
-constexpr std::array<int, THexStatusBar::PanelCount> PanelWidths = {30, 30, 33, 35, 28, 65, 45, 20, 30, 50, 50};
+constexpr std::array<int, THexStatusBar::PanelCount> PanelWidths = {30, 30, 33, 35, 28, 65,
+                                                                    45, 20, 30, 50, 50};
 
 } // namespace
 
-THexStatusBar::THexStatusBar(QWidget* parent) : QWidget(parent)
-{
+THexStatusBar::THexStatusBar(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
 }
 
-void THexStatusBar::SetPanelText(int index, const QString& text)
-{
-    if (index < 0 || index >= PanelCount || Texts[index] == text)
-        return;
+void THexStatusBar::SetPanelText(int index, const QString& text) {
+    if (index < 0 || index >= PanelCount || Texts[index] == text) return;
     Texts[index] = text;
     update(PanelRect(index));
 }
 
-QString THexStatusBar::PanelText(int index) const
-{
+QString THexStatusBar::PanelText(int index) const {
     return (index >= 0 && index < PanelCount) ? Texts[index] : QString();
 }
 
-QRect THexStatusBar::PanelRect(int index) const
-{
+QRect THexStatusBar::PanelRect(int index) const {
     int left = 0;
     for (int i = 0; i < index && i < PanelCount; ++i)
         left += PanelWidths[i];
@@ -37,8 +33,7 @@ QRect THexStatusBar::PanelRect(int index) const
     return IsValuePanel(index) ? outer.adjusted(1, 1, -1, -1) : outer;
 }
 
-void THexStatusBar::paintEvent(QPaintEvent* /*event*/)
-{
+void THexStatusBar::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     for (int i = 0; i < PanelCount - 1; ++i) {
         const QRect inner = PanelRect(i);

@@ -14,8 +14,7 @@ namespace {
 constexpr int ToolBarHeight = 29;
 constexpr int StatusBarHeight = 19;
 
-QFont GridFont()
-{
+QFont GridFont() {
     QFont font = QFontDatabase::families().contains(QStringLiteral("Courier New"))
                      ? QFont(QStringLiteral("Courier New"))
                      : QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -26,8 +25,7 @@ QFont GridFont()
 }
 
 // The button pictures: a short text or, for Copy, two overlapping sheets.
-QIcon ToolIcon(const QString& text)
-{
+QIcon ToolIcon(const QString& text) {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -46,9 +44,8 @@ QIcon ToolIcon(const QString& text)
     return QIcon(pixmap);
 }
 
-QToolButton* MakeButton(QWidget* parent, const QString& name, const QString& hint, const QString& picture,
-                        bool checkable)
-{
+QToolButton* MakeButton(QWidget* parent, const QString& name, const QString& hint,
+                        const QString& picture, bool checkable) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setToolTip(hint);
@@ -60,8 +57,7 @@ QToolButton* MakeButton(QWidget* parent, const QString& name, const QString& hin
     return button;
 }
 
-QFrame* MakeSeparator(QWidget* parent)
-{
+QFrame* MakeSeparator(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
@@ -69,15 +65,13 @@ QFrame* MakeSeparator(QWidget* parent)
     return line;
 }
 
-QColor ToQColor(THexColor color)
-{
+QColor ToQColor(THexColor color) {
     return QColor(color.R, color.G, color.B);
 }
 
 } // namespace
 
-THexGrid_Frame::THexGrid_Frame(QWidget* parent) : QFrame(parent)
-{
+THexGrid_Frame::THexGrid_Frame(QWidget* parent) : QFrame(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -102,8 +96,7 @@ THexGrid_Frame::THexGrid_Frame(QWidget* parent) : QFrame(parent)
     connect(SendNotifyTimer, &QTimer::timeout, this, &THexGrid_Frame::SendNotifyTimerTimer);
 }
 
-void THexGrid_Frame::BuildToolBar()
-{
+void THexGrid_Frame::BuildToolBar() {
     ToolBar1 = new QFrame(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -111,10 +104,14 @@ void THexGrid_Frame::BuildToolBar()
     auto* row = new QHBoxLayout(ToolBar1);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(0);
-    Dec_TB = MakeButton(ToolBar1, QStringLiteral("Dec_TB"), QStringLiteral("Decimal"), QStringLiteral("10"), true);
-    Hex_TB = MakeButton(ToolBar1, QStringLiteral("Hex_TB"), QStringLiteral("Hex"), QStringLiteral("16"), true);
-    Ascii_TB = MakeButton(ToolBar1, QStringLiteral("Ascii_TB"), QStringLiteral("ASCII"), QStringLiteral("A"), true);
-    Copy_TB = MakeButton(ToolBar1, QStringLiteral("Copy_TB"), QStringLiteral("Copy Data"), QString(), false);
+    Dec_TB = MakeButton(ToolBar1, QStringLiteral("Dec_TB"), QStringLiteral("Decimal"),
+                        QStringLiteral("10"), true);
+    Hex_TB = MakeButton(ToolBar1, QStringLiteral("Hex_TB"), QStringLiteral("Hex"),
+                        QStringLiteral("16"), true);
+    Ascii_TB = MakeButton(ToolBar1, QStringLiteral("Ascii_TB"), QStringLiteral("ASCII"),
+                          QStringLiteral("A"), true);
+    Copy_TB = MakeButton(ToolBar1, QStringLiteral("Copy_TB"), QStringLiteral("Copy Data"),
+                         QString(), false);
     row->addWidget(MakeSeparator(ToolBar1));
     row->addWidget(Dec_TB);
     row->addWidget(Hex_TB);
@@ -128,8 +125,7 @@ void THexGrid_Frame::BuildToolBar()
     connect(Copy_TB, &QToolButton::clicked, this, &THexGrid_Frame::Copy_TBClick);
 }
 
-void THexGrid_Frame::BuildStatusBar()
-{
+void THexGrid_Frame::BuildStatusBar() {
     Hex_StatusBar = new THexStatusBar(this);
     Hex_StatusBar->setObjectName(QStringLiteral("Hex_StatusBar"));
     Hex_StatusBar->setFixedHeight(0);
@@ -138,8 +134,7 @@ void THexGrid_Frame::BuildStatusBar()
         Hex_StatusBar->SetPanelText(2 * i, QString::fromLatin1(labels[i]));
 }
 
-void THexGrid_Frame::LoadGrid()
-{
+void THexGrid_Frame::LoadGrid() {
     HexGrid->show();
     ToolBar1->setFixedHeight(ToolBarHeight);
     for (QToolButton* button : {Dec_TB, Hex_TB, Ascii_TB, Copy_TB})
@@ -160,23 +155,20 @@ void THexGrid_Frame::LoadGrid()
     UpdateStatusBar();
 }
 
-void THexGrid_Frame::SetBytesPerRow(int32_t n)
-{
+void THexGrid_Frame::SetBytesPerRow(int32_t n) {
     THexGridLogic::SetBytesPerRow(n);
     Hex_TB->setChecked(BytesPerRow == 16);
     Dec_TB->setChecked(BytesPerRow != 16);
     HexGrid->Relayout();
 }
 
-void THexGrid_Frame::LayoutGrid()
-{
+void THexGrid_Frame::LayoutGrid() {
     THexGridLogic::LayoutGrid();
     HexGrid->Relayout();
 }
 
 // Switches the row width and keeps the cursor on its byte.
-void THexGrid_Frame::SetWidth(int32_t n, QToolButton* button)
-{
+void THexGrid_Frame::SetWidth(int32_t n, QToolButton* button) {
     if (BytesPerRow == n) {
         button->setChecked(true);
         return;
@@ -189,18 +181,15 @@ void THexGrid_Frame::SetWidth(int32_t n, QToolButton* button)
     NotifyLayout();
 }
 
-void THexGrid_Frame::SetDecimal()
-{
+void THexGrid_Frame::SetDecimal() {
     SetWidth(10, Dec_TB);
 }
 
-void THexGrid_Frame::SetHexadecimal()
-{
+void THexGrid_Frame::SetHexadecimal() {
     SetWidth(16, Hex_TB);
 }
 
-void THexGrid_Frame::SetAsciiColumn(bool on)
-{
+void THexGrid_Frame::SetAsciiColumn(bool on) {
     const int32_t row = CursorRow;
     const int32_t col = CursorCol;
     ShowAscii = on;
@@ -211,86 +200,75 @@ void THexGrid_Frame::SetAsciiColumn(bool on)
     SetCursor(col, row);
 }
 
-void THexGrid_Frame::Dec_TBClick()
-{
+void THexGrid_Frame::Dec_TBClick() {
     SetDecimal();
 }
 
-void THexGrid_Frame::Hex_TBClick()
-{
+void THexGrid_Frame::Hex_TBClick() {
     SetHexadecimal();
 }
 
-void THexGrid_Frame::Ascii_TBClick()
-{
+void THexGrid_Frame::Ascii_TBClick() {
     SetAsciiColumn(Ascii_TB->isChecked());
 }
 
-void THexGrid_Frame::UpdateStatusBar()
-{
-    if (!HasCursorCell())
-        return;
+void THexGrid_Frame::UpdateStatusBar() {
+    if (!HasCursorCell()) return;
     CellText = CellTextAt(CursorCol, CursorRow);
     const std::array<std::string, 5> values = StatusValues();
     for (int i = 0; i < 5; ++i)
-        Hex_StatusBar->SetPanelText(2 * i + 1, QString::fromLatin1(values[i].data(),
-                                                                   static_cast<qsizetype>(values[i].size())));
+        Hex_StatusBar->SetPanelText(
+            2 * i + 1,
+            QString::fromLatin1(values[i].data(), static_cast<qsizetype>(values[i].size())));
 }
 
-void THexGrid_Frame::Hex_StatusBarDrawPanel(QPainter& painter, int index, const QRect& rect)
-{
+void THexGrid_Frame::Hex_StatusBarDrawPanel(QPainter& painter, int index, const QRect& rect) {
     QFont font = QApplication::font();
     font.setPointSize(8);
     painter.setFont(font);
     painter.setPen(ToQColor(HexGridColors::Navy));
     if (THexStatusBar::IsValuePanel(index))
         painter.fillRect(rect, ToQColor(HexGridColors::ValuePanel));
-    painter.drawText(rect.left() + 1, rect.top() + 1 + QFontMetrics(font).ascent(), Hex_StatusBar->PanelText(index));
+    painter.drawText(rect.left() + 1, rect.top() + 1 + QFontMetrics(font).ascent(),
+                     Hex_StatusBar->PanelText(index));
 }
 
-void THexGrid_Frame::Repaint()
-{
+void THexGrid_Frame::Repaint() {
     HexGrid->viewport()->update();
 }
 
-bool THexGrid_Frame::GridShown() const
-{
+bool THexGrid_Frame::GridShown() const {
     return HexGrid->isVisibleTo(this);
 }
 
-void THexGrid_Frame::NotifyPosition(int32_t index)
-{
-    if (!NotifyEnabled)
-        return;
+void THexGrid_Frame::NotifyPosition(int32_t index) {
+    if (!NotifyEnabled) return;
     SendHexGridMsg(NotifyWnd, hgPosition, index);
     RequestSegmentMode();
 }
 
-void THexGrid_Frame::RequestSegmentMode()
-{
-    if (NotifyEnabled)
-        SendHexGridMsg(NotifyWnd, hgSegments, 0);
+void THexGrid_Frame::RequestSegmentMode() {
+    if (NotifyEnabled) SendHexGridMsg(NotifyWnd, hgSegments, 0);
 }
 
-void THexGrid_Frame::NotifyLayout()
-{
+void THexGrid_Frame::NotifyLayout() {
     SendHexGridMsg(NotifyWnd, hgLayout, BytesPerRow);
 }
 
-void THexGrid_Frame::customEvent(QEvent* event)
-{
+void THexGrid_Frame::customEvent(QEvent* event) {
     if (event->type() == static_cast<QEvent::Type>(HexGridMsg))
         HexGridMessage(*static_cast<THexGridEvent*>(event));
 }
 
-void THexGrid_Frame::HexGridMessage(const THexGridEvent& message)
-{
+void THexGrid_Frame::HexGridMessage(const THexGridEvent& message) {
     switch (message.SubCode()) {
     case hgPosition:
-        GoToByte(static_cast<int32_t>(static_cast<uint32_t>(message.LParam)), (message.HighWord() & 0xFF) != 0);
+        GoToByte(static_cast<int32_t>(static_cast<uint32_t>(message.LParam)),
+                 (message.HighWord() & 0xFF) != 0);
         break;
     case hgHighlight:
-        SetHighlight(static_cast<uint16_t>(message.HighWord()), static_cast<uint16_t>(message.LParam >> 16),
+        SetHighlight(static_cast<uint16_t>(message.HighWord()),
+                     static_cast<uint16_t>(message.LParam >> 16),
                      static_cast<uint16_t>(message.LParam));
         break;
     case hgSegments:
@@ -303,70 +281,56 @@ void THexGrid_Frame::HexGridMessage(const THexGridEvent& message)
 
 // The owner's answer to the segment request arrives before the request
 // returns, so the segment setting is in place before the range moves.
-void THexGrid_Frame::GoToByte(int32_t index, bool moveCursor)
-{
+void THexGrid_Frame::GoToByte(int32_t index, bool moveCursor) {
     RequestSegmentMode();
     const bool move = moveCursor && GridShown();
     HexGrid->UpdateCell(CursorCol, CursorRow);
     THexGridLogic::GoToByte(index, move);
-    if (!move)
-        return;
+    if (!move) return;
     HexGrid->UpdateCell(CursorCol, CursorRow);
     HexGrid->ShowCursor();
     UpdateStatusBar();
 }
 
-void THexGrid_Frame::SetHighlight(uint16_t flags, uint16_t secondLen, uint16_t totalLen)
-{
+void THexGrid_Frame::SetHighlight(uint16_t flags, uint16_t secondLen, uint16_t totalLen) {
     THexGridLogic::SetHighlight(flags, secondLen, totalLen);
-    if (GridShown())
-        Repaint();
+    if (GridShown()) Repaint();
     UpdateStatusBar();
 }
 
-void THexGrid_Frame::SetSegmentMode(bool on)
-{
-    if (!THexGridLogic::SetSegmentMode(on))
-        return;
-    if (GridShown())
-        Repaint();
+void THexGrid_Frame::SetSegmentMode(bool on) {
+    if (!THexGridLogic::SetSegmentMode(on)) return;
+    if (GridShown()) Repaint();
     UpdateStatusBar();
 }
 
 // The owner's handling of the notification may run further events; the grid
 // takes no input until it is done.
-void THexGrid_Frame::AfterInteraction()
-{
+void THexGrid_Frame::AfterInteraction() {
     HexGrid->SetInputBlocked(true);
-    if (NotifyPending && HasCursorCell())
-        NotifyPosition(static_cast<int32_t>(CursorByte()));
+    if (NotifyPending && HasCursorCell()) NotifyPosition(static_cast<int32_t>(CursorByte()));
     NotifyPending = false;
     HexGrid->SetInputBlocked(false);
     HexGrid->setFocus();
 }
 
-void THexGrid_Frame::SendNotifyTimerTimer()
-{
+void THexGrid_Frame::SendNotifyTimerTimer() {
     SendNotifyTimer->stop();
     NotifyPending = true;
-    if (HasCursorCell())
-        NotifyPosition(static_cast<int32_t>(CursorByte()));
+    if (HasCursorCell()) NotifyPosition(static_cast<int32_t>(CursorByte()));
 }
 
-void THexGrid_Frame::Copy_TBClick()
-{
+void THexGrid_Frame::Copy_TBClick() {
     const std::string digits = CopyText();
-    QApplication::clipboard()->setText(QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size())));
+    QApplication::clipboard()->setText(
+        QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size())));
 }
 
-void THexGrid_Frame::ClearRangeShown()
-{
-    if (ClearRange())
-        Repaint();
+void THexGrid_Frame::ClearRangeShown() {
+    if (ClearRange()) Repaint();
 }
 
-bool THexGrid_Frame::HexGridKeyDown(int key)
-{
+bool THexGrid_Frame::HexGridKeyDown(int key) {
     if (key == Qt::Key_Escape) {
         ClearRangeShown();
         return false;
@@ -383,38 +347,33 @@ bool THexGrid_Frame::HexGridKeyDown(int key)
     return false;
 }
 
-void THexGrid_Frame::HexGridKeyUp()
-{
+void THexGrid_Frame::HexGridKeyUp() {
     NotifyPending = true;
     AfterInteraction();
 }
 
 // The cursor never stands in the ASCII column. A pending notification reports
 // the cell being left.
-bool THexGrid_Frame::HexGridSelectCell(int32_t col, int32_t /*row*/)
-{
-    if (IsAsciiCol(col))
-        return false;
-    if (NotifyPending && HasCursorCell())
-        NotifyPosition(static_cast<int32_t>(CursorByte()));
+bool THexGrid_Frame::HexGridSelectCell(int32_t col, int32_t /*row*/) {
+    if (IsAsciiCol(col)) return false;
+    if (NotifyPending && HasCursorCell()) NotifyPosition(static_cast<int32_t>(CursorByte()));
     NotifyPending = false;
     return true;
 }
 
-void THexGrid_Frame::HexGridCursorMoved()
-{
+void THexGrid_Frame::HexGridCursorMoved() {
     UpdateStatusBar();
 }
 
-void THexGrid_Frame::HexGridMouseUp(Qt::MouseButton button, int32_t col, int32_t row)
-{
+void THexGrid_Frame::HexGridMouseUp(Qt::MouseButton button, int32_t col, int32_t row) {
     if (button == Qt::LeftButton) {
         ClearRangeShown();
         NotifyPending = true;
         AfterInteraction();
         return;
     }
-    if (button != Qt::RightButton || !SelectionEnabled || !IsDataCol(col) || row < 1 || row >= RowCount())
+    if (button != Qt::RightButton || !SelectionEnabled || !IsDataCol(col) || row < 1 ||
+        row >= RowCount())
         return;
     HexGrid->MoveCursorTo(col, row);
     MarkRangeCell(col, row);
@@ -422,19 +381,14 @@ void THexGrid_Frame::HexGridMouseUp(Qt::MouseButton button, int32_t col, int32_t
     UpdateStatusBar();
 }
 
-void THexGrid_Frame::HexGridClick()
-{
+void THexGrid_Frame::HexGridClick() {
     AfterInteraction();
 }
 
-void THexGrid_Frame::HexGridMouseWheelDown()
-{
-    if (!SendNotifyTimer->isActive())
-        SendNotifyTimer->start();
+void THexGrid_Frame::HexGridMouseWheelDown() {
+    if (!SendNotifyTimer->isActive()) SendNotifyTimer->start();
 }
 
-void THexGrid_Frame::HexGridMouseWheelUp()
-{
-    if (!SendNotifyTimer->isActive())
-        SendNotifyTimer->start();
+void THexGrid_Frame::HexGridMouseWheelUp() {
+    if (!SendNotifyTimer->isActive()) SendNotifyTimer->start();
 }

@@ -79,7 +79,8 @@ public:
 
 std::string Bytes(std::initializer_list<int> list) {
     std::string s;
-    for (int b : list) s.push_back(static_cast<char>(b));
+    for (int b : list)
+        s.push_back(static_cast<char>(b));
     return s;
 }
 
@@ -92,7 +93,8 @@ struct Lcg {
     }
     std::string Octets(size_t n) {
         std::string s(n, '\0');
-        for (char& c : s) c = static_cast<char>(Next());
+        for (char& c : s)
+            c = static_cast<char>(Next());
         return s;
     }
 };
@@ -104,8 +106,8 @@ std::string AlgorithmId(Der& d, const std::string& oid) {
 std::string Name(Der& d, const std::string& country, const std::string& org,
                  const std::string& unit, const std::string& common) {
     auto rdn = [&d](int attr, uint8_t stringTag, const std::string& value) {
-        return d.Tlv(0x31, d.Tlv(0x30, d.Tlv(0x06, Bytes({0x55, 0x04, attr})) +
-                                            d.Tlv(stringTag, value)));
+        return d.Tlv(0x31,
+                     d.Tlv(0x30, d.Tlv(0x06, Bytes({0x55, 0x04, attr})) + d.Tlv(stringTag, value)));
     };
     return d.Tlv(0x30, rdn(6, 0x13, country) + rdn(10, 0x0C, org) + rdn(11, 0x0C, unit) +
                            rdn(3, 0x0C, common));
@@ -149,7 +151,8 @@ Input MakeCert() {
     Input in;
     Der d;
     uint32_t count = 0;
-    while (in.Octets.size() < 4'000'000) in.Octets += Certificate(d, count++);
+    while (in.Octets.size() < 4'000'000)
+        in.Octets += Certificate(d, count++);
     in.Elements = d.Count;
     in.About = std::to_string(count) + " certificate-like structures of about " +
                std::to_string(in.Octets.size() / count) + " octets";
@@ -163,10 +166,18 @@ Input MakeFlat() {
     Lcg rnd{7};
     for (uint32_t i = 0; i < Count; ++i) {
         switch (i % 4) {
-        case 0: in.Octets += Bytes({0x02, 0x01, rnd.Next() & 0x7F}); break;
-        case 1: in.Octets += Bytes({0x01, 0x01, (i & 4) ? 0xFF : 0x00}); break;
-        case 2: in.Octets += Bytes({0x05, 0x00}); break;
-        default: in.Octets += Bytes({0x02, 0x02, 0x01 | (rnd.Next() & 0x7F), rnd.Next()}); break;
+        case 0:
+            in.Octets += Bytes({0x02, 0x01, rnd.Next() & 0x7F});
+            break;
+        case 1:
+            in.Octets += Bytes({0x01, 0x01, (i & 4) ? 0xFF : 0x00});
+            break;
+        case 2:
+            in.Octets += Bytes({0x05, 0x00});
+            break;
+        default:
+            in.Octets += Bytes({0x02, 0x02, 0x01 | (rnd.Next() & 0x7F), rnd.Next()});
+            break;
         }
     }
     in.Elements = Count;
@@ -178,7 +189,8 @@ Input MakeIndefinite() {
     Input in;
     constexpr uint32_t Depth = 100'000;
     in.Octets.reserve(Depth * 4 + 2);
-    for (uint32_t i = 0; i < Depth; ++i) in.Octets += Bytes({0x30, 0x80});
+    for (uint32_t i = 0; i < Depth; ++i)
+        in.Octets += Bytes({0x30, 0x80});
     in.Octets += Bytes({0x05, 0x00});
     in.Octets.append(size_t(Depth) * 2, '\0');
     in.Elements = Depth + 1;
@@ -265,7 +277,8 @@ double BestSeconds(const std::function<void()>& run, int reps, double minSample 
                    double (*clock)() = CpuSeconds) {
     auto sample = [&run, clock](uint32_t iters) {
         const double t0 = clock();
-        for (uint32_t i = 0; i < iters; ++i) run();
+        for (uint32_t i = 0; i < iters; ++i)
+            run();
         return clock() - t0;
     };
     run(); // warm-up
@@ -276,11 +289,14 @@ double BestSeconds(const std::function<void()>& run, int reps, double minSample 
         t = sample(iters);
     }
     double best = t / iters;
-    for (int r = 1; r < reps; ++r) best = std::min(best, sample(iters) / iters);
+    for (int r = 1; r < reps; ++r)
+        best = std::min(best, sample(iters) / iters);
     return best;
 }
 
-double Mb(double bytes) { return bytes / 1e6; }
+double Mb(double bytes) {
+    return bytes / 1e6;
+}
 
 int RunCase(const std::string& name, int reps) {
     const auto* make = FindCase(name);
@@ -412,7 +428,8 @@ bool RunChild(const std::string& self, const std::string& name, int reps, Result
     std::string out;
     char buf[4096];
     ssize_t got;
-    while ((got = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(got));
+    while ((got = read(fds[0], buf, sizeof buf)) > 0)
+        out.append(buf, size_t(got));
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -508,7 +525,8 @@ int main(int argc, char** argv) {
     if (!single.empty()) return RunCase(single, reps);
 
     if (names.empty())
-        for (const auto& c : Cases()) names.push_back(c.first);
+        for (const auto& c : Cases())
+            names.push_back(c.first);
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) {

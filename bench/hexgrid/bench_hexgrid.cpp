@@ -13,8 +13,7 @@
 
 namespace {
 
-std::string MakeHex(size_t bytes)
-{
+std::string MakeHex(size_t bytes) {
     static const char digits[] = "0123456789abcdef";
     std::string hex(bytes * 2, '0');
     for (size_t i = 0; i < bytes; ++i) {
@@ -25,21 +24,18 @@ std::string MakeHex(size_t bytes)
     return hex;
 }
 
-void WaitExposed(QWidget& widget)
-{
+void WaitExposed(QWidget& widget) {
     QElapsedTimer timer;
     timer.start();
     while (!(widget.windowHandle() && widget.windowHandle()->isExposed()) && timer.elapsed() < 5000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-double Milliseconds(const QElapsedTimer& timer)
-{
+double Milliseconds(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-void Run(const char* name, size_t bytes)
-{
+void Run(const char* name, size_t bytes) {
     const std::string hex = MakeHex(bytes);
 
     QElapsedTimer timer;
@@ -82,10 +78,8 @@ void Run(const char* name, size_t bytes)
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Run("64 KB", 64 * 1024);
     Run("4 MB", 4 * 1024 * 1024);

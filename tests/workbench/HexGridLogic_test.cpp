@@ -6,8 +6,7 @@
 
 namespace {
 
-THexGridLogic Loaded(const std::string& hex, int32_t bytesPerRow, bool ascii = false)
-{
+THexGridLogic Loaded(const std::string& hex, int32_t bytesPerRow, bool ascii = false) {
     THexGridLogic grid;
     grid.HexData = hex;
     grid.ShowAscii = ascii;
@@ -16,8 +15,7 @@ THexGridLogic Loaded(const std::string& hex, int32_t bytesPerRow, bool ascii = f
     return grid;
 }
 
-std::string Bytes(int count)
-{
+std::string Bytes(int count) {
     std::string hex;
     for (int i = 0; i < count; ++i) {
         const char digits[] = "0123456789ABCDEF";
@@ -27,8 +25,7 @@ std::string Bytes(int count)
     return hex;
 }
 
-QString Q(const std::string& text)
-{
+QString Q(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -64,8 +61,7 @@ private slots:
     void staleOrBrokenDataReadsNothingOutside();
 };
 
-void HexGridLogicTest::layout_data()
-{
+void HexGridLogicTest::layout_data() {
     QTest::addColumn<int>("bytes");
     QTest::addColumn<int>("perRow");
     QTest::addColumn<bool>("ascii");
@@ -81,8 +77,7 @@ void HexGridLogicTest::layout_data()
     QTest::newRow("width 0 becomes 10") << 11 << 0 << true << 3 << 12 << 10;
 }
 
-void HexGridLogicTest::layout()
-{
+void HexGridLogicTest::layout() {
     QFETCH(int, bytes);
     QFETCH(int, perRow);
     QFETCH(bool, ascii);
@@ -97,12 +92,10 @@ void HexGridLogicTest::layout()
     QCOMPARE(grid.ColWidth(0), 67);
     QCOMPARE(grid.ColWidth(1), 26);
     QCOMPARE(grid.ColWidth(width), 26);
-    if (ascii)
-        QCOMPARE(grid.ColWidth(width + 1), grid.AsciiCharWidth * width + 12);
+    if (ascii) QCOMPARE(grid.ColWidth(width + 1), grid.AsciiCharWidth * width + 12);
 }
 
-void HexGridLogicTest::cellText_data()
-{
+void HexGridLogicTest::cellText_data() {
     QTest::addColumn<QByteArray>("hex");
     QTest::addColumn<int>("perRow");
     QTest::addColumn<int>("col");
@@ -122,13 +115,13 @@ void HexGridLogicTest::cellText_data()
     QTest::newRow("lower case shown upper") << QByteArray("3a ff") << 16 << 2 << 1 << "FF";
     QTest::newRow("cell after the last byte") << text21 << 16 << 6 << 2 << "";
     QTest::newRow("last existing byte") << text21 << 16 << 5 << 2 << "46";
-    QTest::newRow("ASCII of a full row, 7F and 00 as dots") << text21 << 16 << 17 << 1 << "Hello, world!..A";
+    QTest::newRow("ASCII of a full row, 7F and 00 as dots")
+        << text21 << 16 << 17 << 1 << "Hello, world!..A";
     QTest::newRow("ASCII of a short row") << text21 << 16 << 17 << 2 << "BCDEF";
     QTest::newRow("no data: header still numbered") << QByteArray() << 16 << 3 << 0 << "02";
 }
 
-void HexGridLogicTest::cellText()
-{
+void HexGridLogicTest::cellText() {
     QFETCH(QByteArray, hex);
     QFETCH(int, perRow);
     QFETCH(int, col);
@@ -139,19 +132,18 @@ void HexGridLogicTest::cellText()
     QCOMPARE(Q(grid.CellTextAt(col, row)), text);
 }
 
-void HexGridLogicTest::cleanHexData_data()
-{
+void HexGridLogicTest::cleanHexData_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("stored");
 
     QTest::newRow("odd count gets a leading 0") << QByteArray("ABC") << QByteArray("0ABC");
-    QTest::newRow("separators dropped, case kept") << QByteArray("30 0a\r\n-z1") << QByteArray("300a1").prepend('0');
+    QTest::newRow("separators dropped, case kept")
+        << QByteArray("30 0a\r\n-z1") << QByteArray("300a1").prepend('0');
     QTest::newRow("nothing hex") << QByteArray("xyz") << QByteArray();
     QTest::newRow("empty") << QByteArray() << QByteArray();
 }
 
-void HexGridLogicTest::cleanHexData()
-{
+void HexGridLogicTest::cleanHexData() {
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, stored);
 
@@ -159,8 +151,7 @@ void HexGridLogicTest::cleanHexData()
     QCOMPARE(QByteArray::fromStdString(grid.HexData), stored);
 }
 
-void HexGridLogicTest::switchWidthKeepsCursorByte_data()
-{
+void HexGridLogicTest::switchWidthKeepsCursorByte_data() {
     QTest::addColumn<int>("bytes");
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("byte");
@@ -173,8 +164,7 @@ void HexGridLogicTest::switchWidthKeepsCursorByte_data()
     QTest::newRow("empty cell past the data, 16 to 10: last row") << 17 << 16 << 31 << 2 << 2;
 }
 
-void HexGridLogicTest::switchWidthKeepsCursorByte()
-{
+void HexGridLogicTest::switchWidthKeepsCursorByte() {
     QFETCH(int, bytes);
     QFETCH(int, from);
     QFETCH(int, byte);
@@ -195,8 +185,7 @@ void HexGridLogicTest::switchWidthKeepsCursorByte()
 // flags, second length and total length; the expected fill of bytes 0..15 as a
 // string of letters: w white, 1 first segment, 2 second segment, o olive,
 // p pink, F a framed cursor cell (its fill follows in brackets).
-void HexGridLogicTest::highlightColours_data()
-{
+void HexGridLogicTest::highlightColours_data() {
     QTest::addColumn<bool>("segments");
     QTest::addColumn<int>("cursor");
     QTest::addColumn<int>("start");
@@ -209,8 +198,10 @@ void HexGridLogicTest::highlightColours_data()
     const auto w = [](int n) { return QString(n, QLatin1Char('w')); };
     QTest::newRow("segments: tag 2, length 1, olive content 2")
         << true << 10 << 10 << 0x2002 << 1 << 5 << w(10) + "F[1]12oo" + w(1) << 14;
-    QTest::newRow("one range, pink") << false << 3 << 3 << 0 << 0 << 4 << w(3) + "F[p]ppp" + w(9) << 6;
-    QTest::newRow("TotalLen 0 at byte 0: nothing, no frame") << false << 0 << 0 << 0 << 0 << 0 << w(16) << -1;
+    QTest::newRow("one range, pink")
+        << false << 3 << 3 << 0 << 0 << 4 << w(3) + "F[p]ppp" + w(9) << 6;
+    QTest::newRow("TotalLen 0 at byte 0: nothing, no frame")
+        << false << 0 << 0 << 0 << 0 << 0 << w(16) << -1;
     QTest::newRow("TotalLen 0 above byte 0: cursor alone, framed")
         << false << 4 << 4 << 0 << 0 << 0 << w(4) + "F[p]" + w(11) << 3;
     QTest::newRow("segments: cursor before the range takes segment 1")
@@ -223,8 +214,7 @@ void HexGridLogicTest::highlightColours_data()
         << true << 0 << 0 << 0x8002 << 2 << 6 << "F[1]122gg" + w(10) << 5;
 }
 
-void HexGridLogicTest::highlightColours()
-{
+void HexGridLogicTest::highlightColours() {
     QFETCH(bool, segments);
     QFETCH(int, cursor);
     QFETCH(int, start);
@@ -245,18 +235,12 @@ void HexGridLogicTest::highlightColours()
     QCOMPARE(grid.SelectedLength, totalLen);
 
     auto letter = [](THexColor c) {
-        if (c == HexGridColors::White)
-            return 'w';
-        if (c == HexGridColors::FirstSegment)
-            return '1';
-        if (c == HexGridColors::SecondSegment)
-            return '2';
-        if (c == HexGridColors::OliveContent)
-            return 'o';
-        if (c == HexGridColors::PinkContent)
-            return 'p';
-        if (c == HexGridColors::GrayContent)
-            return 'g';
+        if (c == HexGridColors::White) return 'w';
+        if (c == HexGridColors::FirstSegment) return '1';
+        if (c == HexGridColors::SecondSegment) return '2';
+        if (c == HexGridColors::OliveContent) return 'o';
+        if (c == HexGridColors::PinkContent) return 'p';
+        if (c == HexGridColors::GrayContent) return 'g';
         return '?';
     };
     QString shown;
@@ -271,8 +255,7 @@ void HexGridLogicTest::highlightColours()
     QCOMPARE(shown, fills);
 }
 
-void HexGridLogicTest::contentColour_data()
-{
+void HexGridLogicTest::contentColour_data() {
     QTest::addColumn<int>("flags");
     QTest::addColumn<THexColor>("colour");
 
@@ -284,8 +267,7 @@ void HexGridLogicTest::contentColour_data()
     QTest::newRow("white wins over olive") << 0x6000 << HexGridColors::WhiteContent;
 }
 
-void HexGridLogicTest::contentColour()
-{
+void HexGridLogicTest::contentColour() {
     QFETCH(int, flags);
     QFETCH(THexColor, colour);
 
@@ -294,8 +276,7 @@ void HexGridLogicTest::contentColour()
     QCOMPARE(grid.ContentColor(), colour);
 }
 
-void HexGridLogicTest::cursorWithoutHighlight()
-{
+void HexGridLogicTest::cursorWithoutHighlight() {
     THexGridLogic grid = Loaded(Bytes(40), 16, true);
     grid.PlaceCursorOnByte(18);
     const THexCellLook cursor = grid.CellLook(3, 2);
@@ -310,8 +291,7 @@ void HexGridLogicTest::cursorWithoutHighlight()
     QVERIFY(grid.CellLook(5, 0).Header);
 }
 
-void HexGridLogicTest::statusValues_data()
-{
+void HexGridLogicTest::statusValues_data() {
     QTest::addColumn<QByteArray>("cell");
     QTest::addColumn<int>("selected");
     QTest::addColumn<QStringList>("values");
@@ -319,14 +299,15 @@ void HexGridLogicTest::statusValues_data()
     QTest::newRow("2D") << QByteArray("2D") << 5
                         << QStringList{" 2D", " 045", " 0010.1101", " -", " 00005"};
     QTest::newRow("7F raw character, negative length as 0")
-        << QByteArray("7F") << -3 << QStringList{" 7F", " 127", " 0111.1111", QStringLiteral(" \x7f"), " 00000"};
+        << QByteArray("7F") << -3
+        << QStringList{" 7F", " 127", " 0111.1111", QStringLiteral(" \x7f"), " 00000"};
     QTest::newRow("FF") << QByteArray("FF") << 65535
-                        << QStringList{" FF", " 255", " 1111.1111", QString(" ") + QChar(0xFF), " 65535"};
+                        << QStringList{" FF", " 255", " 1111.1111", QString(" ") + QChar(0xFF),
+                                       " 65535"};
     QTest::newRow("cell without a byte") << QByteArray() << 5 << QStringList{"", "", "", "", ""};
 }
 
-void HexGridLogicTest::statusValues()
-{
+void HexGridLogicTest::statusValues() {
     QFETCH(QByteArray, cell);
     QFETCH(int, selected);
     QFETCH(QStringList, values);
@@ -339,8 +320,7 @@ void HexGridLogicTest::statusValues()
         QCOMPARE(Q(shown[i]), values[i]);
 }
 
-void HexGridLogicTest::segmentModeRecomputesHighlight()
-{
+void HexGridLogicTest::segmentModeRecomputesHighlight() {
     THexGridLogic grid = Loaded(Bytes(32), 16);
     grid.HighlightEnabled = true;
     grid.GoToByte(4, true);
@@ -359,8 +339,7 @@ void HexGridLogicTest::segmentModeRecomputesHighlight()
     QCOMPARE(grid.CellLook(7, 1).Fill, HexGridColors::OliveContent);
 }
 
-void HexGridLogicTest::goToByte_data()
-{
+void HexGridLogicTest::goToByte_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("move");
     QTest::addColumn<int>("start");
@@ -376,8 +355,7 @@ void HexGridLogicTest::goToByte_data()
     QTest::newRow("largest index") << 2147483647 << true << 1 << 1 << 16;
 }
 
-void HexGridLogicTest::goToByte()
-{
+void HexGridLogicTest::goToByte() {
     QFETCH(int, index);
     QFETCH(bool, move);
     QFETCH(int, start);
@@ -394,8 +372,7 @@ void HexGridLogicTest::goToByte()
     QVERIFY(grid.CopyText().size() <= grid.HexData.size());
 }
 
-void HexGridLogicTest::rightClickRange()
-{
+void HexGridLogicTest::rightClickRange() {
     THexGridLogic grid = Loaded(Bytes(40), 10);
     grid.SelectionEnabled = true;
 
@@ -427,8 +404,7 @@ void HexGridLogicTest::rightClickRange()
     QVERIFY(!grid.ClearRange());
 }
 
-void HexGridLogicTest::rangeColoursDataCellsOnly()
-{
+void HexGridLogicTest::rangeColoursDataCellsOnly() {
     THexGridLogic grid = Loaded(Bytes(40), 16, true);
     grid.HighlightEnabled = true;
     grid.GoToByte(0, true);
@@ -447,8 +423,7 @@ void HexGridLogicTest::rangeColoursDataCellsOnly()
     QCOMPARE(grid.CellLook(2, 1).Fill, HexGridColors::PinkContent);
 }
 
-void HexGridLogicTest::copyText_data()
-{
+void HexGridLogicTest::copyText_data() {
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("totalLen");
     QTest::addColumn<QString>("text");
@@ -460,8 +435,7 @@ void HexGridLogicTest::copyText_data()
     QTest::newRow("start past the data") << 12 << 4 << "";
 }
 
-void HexGridLogicTest::copyText()
-{
+void HexGridLogicTest::copyText() {
     QFETCH(int, start);
     QFETCH(int, totalLen);
     QFETCH(QString, text);
@@ -472,8 +446,7 @@ void HexGridLogicTest::copyText()
     QCOMPARE(Q(grid.CopyText()), text);
 }
 
-void HexGridLogicTest::staleOrBrokenDataReadsNothingOutside()
-{
+void HexGridLogicTest::staleOrBrokenDataReadsNothingOutside() {
     THexGridLogic grid = Loaded(Bytes(64), 16, true);
     grid.HexData.assign(1, '1'); // changed by an owner without a new layout
     grid.SelectionEnabled = true;
@@ -483,8 +456,7 @@ void HexGridLogicTest::staleOrBrokenDataReadsNothingOutside()
     for (int row = -1; row <= grid.RowCount(); ++row) {
         for (int col = -1; col <= grid.ColCount(); ++col) {
             const std::string text = grid.CellTextAt(col, row);
-            if (row > 0 && col > 0)
-                QVERIFY(text.empty());
+            if (row > 0 && col > 0) QVERIFY(text.empty());
             grid.CellLook(col, row);
         }
     }

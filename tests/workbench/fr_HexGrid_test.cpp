@@ -23,8 +23,7 @@ struct TMessage {
 // Receives the grid's messages and answers its segment requests as a viewer does.
 class TOwner : public QWidget {
 public:
-    TOwner()
-    {
+    TOwner() {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         Grid = new THexGrid_Frame(this);
@@ -33,8 +32,7 @@ public:
         resize(640, 400);
     }
 
-    void Load(const std::string& hex, int32_t bytesPerRow, bool all = true)
-    {
+    void Load(const std::string& hex, int32_t bytesPerRow, bool all = true) {
         Grid->HexData = hex;
         Grid->BytesPerRow = bytesPerRow;
         Grid->ShowAscii = true;
@@ -46,12 +44,10 @@ public:
 
     void Send(uint32_t wParam, int64_t lParam) { SendHexGridMsg(Grid.data(), wParam, lParam); }
 
-    QList<int64_t> Positions() const
-    {
+    QList<int64_t> Positions() const {
         QList<int64_t> positions;
         for (const TMessage& m : Received)
-            if (m.SubCode == hgPosition)
-                positions << m.LParam;
+            if (m.SubCode == hgPosition) positions << m.LParam;
         return positions;
     }
 
@@ -60,19 +56,15 @@ public:
     int64_t SegmentAnswer = 1;
 
 protected:
-    void customEvent(QEvent* event) override
-    {
-        if (event->type() != static_cast<QEvent::Type>(HexGridMsg))
-            return;
+    void customEvent(QEvent* event) override {
+        if (event->type() != static_cast<QEvent::Type>(HexGridMsg)) return;
         const auto& message = *static_cast<THexGridEvent*>(event);
         Received.append({message.SubCode(), message.HighWord(), message.LParam});
-        if (message.SubCode() == hgSegments)
-            Send(message.WParam, SegmentAnswer);
+        if (message.SubCode() == hgSegments) Send(message.WParam, SegmentAnswer);
     }
 };
 
-std::string Bytes(int count)
-{
+std::string Bytes(int count) {
     std::string hex;
     const char digits[] = "0123456789ABCDEF";
     for (int i = 0; i < count; ++i) {
@@ -82,29 +74,25 @@ std::string Bytes(int count)
     return hex;
 }
 
-QColor Rgb(THexColor c)
-{
+QColor Rgb(THexColor c) {
     return QColor(c.R, c.G, c.B);
 }
 
-QPoint CellPoint(THexGrid_Frame& grid, int col, int row)
-{
+QPoint CellPoint(THexGrid_Frame& grid, int col, int row) {
     return grid.HexGrid->CellRect(col, row).center();
 }
 
 // The fill of a cell, read left of where its text starts.
-QColor FillOf(THexGrid_Frame& grid, int col, int row)
-{
+QColor FillOf(THexGrid_Frame& grid, int col, int row) {
     const QImage image = grid.HexGrid->viewport()->grab().toImage();
     const QRect rect = grid.HexGrid->CellRect(col, row);
     return image.pixelColor(rect.left() + 2, rect.center().y());
 }
 
-void Wheel(QWidget* target, int delta)
-{
+void Wheel(QWidget* target, int delta) {
     const QPointF pos(target->width() / 2.0, target->height() / 2.0);
-    QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
 }
 
@@ -137,20 +125,17 @@ private:
     std::unique_ptr<TOwner> Owner;
 };
 
-void HexGridFrameTest::init()
-{
+void HexGridFrameTest::init() {
     Owner = std::make_unique<TOwner>();
     Owner->show();
     QVERIFY(QTest::qWaitForWindowExposed(Owner.get()));
 }
 
-void HexGridFrameTest::cleanup()
-{
+void HexGridFrameTest::cleanup() {
     Owner.reset();
 }
 
-void HexGridFrameTest::loadGridSetsUpWidgets()
-{
+void HexGridFrameTest::loadGridSetsUpWidgets() {
     THexGrid_Frame& grid = *Owner->Grid;
     QVERIFY(grid.HexGrid->isHidden());
     QVERIFY(!grid.Copy_TB->isEnabled());
@@ -175,11 +160,11 @@ void HexGridFrameTest::loadGridSetsUpWidgets()
     QCOMPARE(grid.Hex_StatusBar->PanelText(8), QStringLiteral(" Len"));
     QCOMPARE(grid.Hex_StatusBar->PanelText(1), QStringLiteral(" 0A"));
     const QFontMetrics metrics(grid.HexGrid->GridFont());
-    QCOMPARE(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
+    QCOMPARE(metrics.horizontalAdvance(QLatin1Char('i')),
+             metrics.horizontalAdvance(QLatin1Char('W')));
 }
 
-void HexGridFrameTest::segmentAnswerArrivesBeforeRequestReturns()
-{
+void HexGridFrameTest::segmentAnswerArrivesBeforeRequestReturns() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->SegmentAnswer = 2;
     Owner->Load(Bytes(40), 16);
@@ -193,8 +178,7 @@ void HexGridFrameTest::segmentAnswerArrivesBeforeRequestReturns()
     QVERIFY(!grid.SegmentMode);
 }
 
-void HexGridFrameTest::ownerColoursSegmentExample()
-{
+void HexGridFrameTest::ownerColoursSegmentExample() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load(Bytes(40), 16);
     Owner->Received.clear();
@@ -227,8 +211,7 @@ void HexGridFrameTest::ownerColoursSegmentExample()
     QCOMPARE(FillOf(grid, 7, 2), Rgb(HexGridColors::PinkContent));
 }
 
-void HexGridFrameTest::clickNotifiesOwner()
-{
+void HexGridFrameTest::clickNotifiesOwner() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load(Bytes(40), 16);
     Owner->Received.clear();
@@ -244,8 +227,7 @@ void HexGridFrameTest::clickNotifiesOwner()
     QCOMPARE(Owner->Positions(), (QList<int64_t>{20, 20}));
 }
 
-void HexGridFrameTest::keyReleaseNotifiesOwner()
-{
+void HexGridFrameTest::keyReleaseNotifiesOwner() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load(Bytes(40), 10);
     Owner->Received.clear();
@@ -257,8 +239,7 @@ void HexGridFrameTest::keyReleaseNotifiesOwner()
     QCOMPARE(Owner->Positions(), (QList<int64_t>{10, 11, 11}));
 }
 
-void HexGridFrameTest::arrowsWrapRows()
-{
+void HexGridFrameTest::arrowsWrapRows() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load(Bytes(25), 10);
     QTest::keyClick(grid.HexGrid, Qt::Key_End);
@@ -280,8 +261,7 @@ void HexGridFrameTest::arrowsWrapRows()
     QCOMPARE(Owner->Positions().last(), 29);
 }
 
-void HexGridFrameTest::wheelStepNotifiesAfterTimer()
-{
+void HexGridFrameTest::wheelStepNotifiesAfterTimer() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load(Bytes(64), 16);
     QTest::mouseClick(grid.HexGrid->viewport(), Qt::LeftButton, {}, CellPoint(grid, 3, 1));
@@ -298,8 +278,7 @@ void HexGridFrameTest::wheelStepNotifiesAfterTimer()
     QTRY_COMPARE(Owner->Positions(), (QList<int64_t>{18, 18, 2}));
 }
 
-void HexGridFrameTest::rightClickRangeAndCopy()
-{
+void HexGridFrameTest::rightClickRangeAndCopy() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load("000102030405060708090a0b0c0d0e0f", 16);
     QWidget* area = grid.HexGrid->viewport();
@@ -337,11 +316,11 @@ void HexGridFrameTest::rightClickRangeAndCopy()
     QVERIFY(FillOf(grid, 3, 1) != Rgb(HexGridColors::Range));
 }
 
-void HexGridFrameTest::rowWidthButtonsKeepCursorByte()
-{
+void HexGridFrameTest::rowWidthButtonsKeepCursorByte() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load(Bytes(40), 16);
-    QTest::mouseClick(grid.HexGrid->viewport(), Qt::LeftButton, {}, CellPoint(grid, 2, 2)); // byte 17
+    QTest::mouseClick(grid.HexGrid->viewport(), Qt::LeftButton, {},
+                      CellPoint(grid, 2, 2)); // byte 17
     Owner->Received.clear();
 
     QTest::mouseClick(grid.Dec_TB, Qt::LeftButton);
@@ -366,8 +345,7 @@ void HexGridFrameTest::rowWidthButtonsKeepCursorByte()
     QCOMPARE(Owner->Received.last().LParam, 16);
 }
 
-void HexGridFrameTest::asciiColumnNeverTakesCursor()
-{
+void HexGridFrameTest::asciiColumnNeverTakesCursor() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load("48656C6C6F", 16);
     QCOMPARE(grid.ColCount(), 18);
@@ -384,8 +362,7 @@ void HexGridFrameTest::asciiColumnNeverTakesCursor()
     QCOMPARE(Owner->Received[0].SubCode, hgLayout);
 }
 
-void HexGridFrameTest::statusBarShowsCursorByte()
-{
+void HexGridFrameTest::statusBarShowsCursorByte() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load("2D7F", 16);
     const QStringList first{" 2D", " 045", " 0010.1101", " -"};
@@ -408,8 +385,7 @@ void HexGridFrameTest::statusBarShowsCursorByte()
 }
 
 // As the input frame uses it: no notifications, colouring or ranges.
-void HexGridFrameTest::displayOnlyGridStaysQuiet()
-{
+void HexGridFrameTest::displayOnlyGridStaysQuiet() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load(Bytes(30), 16, false);
     QVERIFY(!grid.Copy_TB->isVisible());
@@ -428,8 +404,7 @@ void HexGridFrameTest::displayOnlyGridStaysQuiet()
     QCOMPARE(Owner->Received[0].SubCode, hgLayout);
 }
 
-void HexGridFrameTest::badOwnerRequests_data()
-{
+void HexGridFrameTest::badOwnerRequests_data() {
     QTest::addColumn<qint64>("index");
     QTest::addColumn<int>("totalLen");
     QTest::addColumn<int>("start");
@@ -440,8 +415,7 @@ void HexGridFrameTest::badOwnerRequests_data()
     QTest::newRow("length past the data") << qint64(30) << 65535 << 30;
 }
 
-void HexGridFrameTest::badOwnerRequests()
-{
+void HexGridFrameTest::badOwnerRequests() {
     QFETCH(qint64, index);
     QFETCH(int, totalLen);
     QFETCH(int, start);
@@ -449,7 +423,8 @@ void HexGridFrameTest::badOwnerRequests()
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load(Bytes(35), 16);
     Owner->Send(HexGridPositionWParam(true), index);
-    Owner->Send(HexGridHighlightWParam(0x0FFF), HexGridHighlightLParam(0xFFFF, static_cast<uint16_t>(totalLen)));
+    Owner->Send(HexGridHighlightWParam(0x0FFF),
+                HexGridHighlightLParam(0xFFFF, static_cast<uint16_t>(totalLen)));
     Owner->Send(0x1234, 5); // unknown sub-code: ignored
     QCOMPARE(grid.HighlightStart, start);
     QVERIFY(grid.HasCursorCell());
@@ -458,8 +433,7 @@ void HexGridFrameTest::badOwnerRequests()
     QVERIFY(QApplication::clipboard()->text().size() <= 70);
 }
 
-void HexGridFrameTest::emptyDataSurvivesInput()
-{
+void HexGridFrameTest::emptyDataSurvivesInput() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load("", 16);
     QCOMPARE(grid.RowCount(), 1);
@@ -479,8 +453,7 @@ void HexGridFrameTest::emptyDataSurvivesInput()
     area->grab();
 }
 
-void HexGridFrameTest::goneOwnerGetsNothing()
-{
+void HexGridFrameTest::goneOwnerGetsNothing() {
     auto* owner = new QWidget;
     auto* grid = new THexGrid_Frame;
     grid->resize(500, 300);
@@ -501,8 +474,7 @@ void HexGridFrameTest::goneOwnerGetsNothing()
 }
 
 // After a scroll by one row only the row that comes into view is drawn.
-void HexGridFrameTest::scrollingPaintsOnlyNewRows()
-{
+void HexGridFrameTest::scrollingPaintsOnlyNewRows() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load(Bytes(64 * 1024), 16);
     QApplication::processEvents();
