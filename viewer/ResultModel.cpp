@@ -1,0 +1,311 @@
+#include "ResultModel.h"
+
+#include <algorithm>
+
+TResultModel::TResultModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+// ---------------------------------------------------------------- settings
+
+void TResultModel::SetTree(TResultTree* tree) {
+    beginResetModel();
+    Tree_ = tree;
+    Visible_.clear();
+    Expanded_.clear();
+    FocusedRow_ = -1;
+    if (Tree_) {
+        Visible_.resize(static_cast<size_t>(Tree_->TopCount()));
+        for (int32_t i = 0; i < Tree_->TopCount(); ++i)
+            Visible_[static_cast<size_t>(i)] = i;
+        Expanded_.assign(static_cast<size_t>(Tree_->RowCount()), 0);
+    }
+    endResetModel();
+}
+
+void TResultModel::SetShowImages(bool show) {
+    if (show == ShowImages_) return;
+    ShowImages_ = show;
+    if (!Visible_.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {ResultImageRole});
+}
+
+void TResultModel::SetFocusedRow(int row) {
+    const int old = FocusedRow_;
+    FocusedRow_ = (row >= 0 && row < rowCount()) ? row : -1;
+    if (old == FocusedRow_) return;
+    RowChanged(old);
+    RowChanged(FocusedRow_);
+}
+
+void TResultModel::RowChanged(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    emit dataChanged(index(row, 0), index(row, ResultColumnCount - 1));
+}
+
+// ---------------------------------------------------------------- mapping
+
+int32_t TResultModel::NodeAt(int row) const {
+    if (row < 0 || row >= rowCount()) return -1;
+    return Visible_[static_cast<size_t>(row)];
+}
+
+int TResultModel::RowOfNode(int32_t node) const {
+    const auto it = std::find(Visible_.begin(), Visible_.end(), node);
+    return it == Visible_.end() ? -1 : static_cast<int>(it - Visible_.begin());
+}
+
+bool TResultModel::NodeExpanded(int32_t node) const {
+    return node >= 0 && static_cast<size_t>(node) < Expanded_.size() &&
+           Expanded_[static_cast<size_t>(node)] != 0;
+}
+
+void TResultModel::SetNodeExpanded(int32_t node, bool expanded) {
+    if (Expanded_.size() < static_cast<size_t>(Tree_->RowCount()))
+        Expanded_.resize(static_cast<size_t>(Tree_->RowCount()), 0);
+    Expanded_[static_cast<size_t>(node)] = expanded ? 1 : 0;
+}
+
+bool TResultModel::IsExpanded(int row) const {
+    return NodeExpanded(NodeAt(row));
+}
+
+// ---------------------------------------------------------------- expand and collapse
+
+// Appends the rows that show below node while it is expanded: its children,
+// and below each expanded child its own visible rows, in display order.
+void TResultModel::AppendVisibleSubtree(int32_t node, std::vector<int32_t>& out) const {
+    std::vector<std::pair<int32_t, int32_t>> stack; // (parent, next child index)
+    stack.emplace_back(node, 0);
+    while (!stack.empty()) {
+        auto& [parent, i] = stack.back();
+        if (i >= Tree_->ChildNodeCount(parent)) {
+            stack.pop_back();
+            continue;
+        }
+        const int32_t child = Tree_->ChildNode(parent, i++);
+        out.push_back(child);
+        if (NodeExpanded(child) && Tree_->Row(child).ChildCount > 0) stack.emplace_back(child, 0);
+    }
+}
+
+// Builds the subtree of the row's node when it is not built yet.
+bool TResultModel::EnsureBuilt(int row) {
+    const int32_t node = NodeAt(row);
+    if (node < 0 || Tree_->Row(node).ChildrenBuilt) return true;
+    const bool ok = Tree_->BuildSubtree(node) == TLoadStatus::Ok;
+    Expanded_.resize(static_cast<size_t>(Tree_->RowCount()), 0);
+    RowChanged(row); // the Len and Pos texts appear
+    if (!ok) emit BuildFailed();
+    return ok;
+}
+
+bool TResultModel::Expand(int row) {
+    const int32_t node = NodeAt(row);
+    if (node < 0 || NodeExpanded(node)) return true;
+    if (!EnsureBuilt(row)) return false;
+    if (Tree_->Row(node).ChildCount == 0) return true;
+    SetNodeExpanded(node, true);
+    std::vector<int32_t> shown;
+    AppendVisibleSubtree(node, shown);
+    beginInsertRows({}, row + 1, row + static_cast<int>(shown.size()));
+    Visible_.insert(Visible_.begin() + row + 1, shown.begin(), shown.end());
+    if (FocusedRow_ > row) FocusedRow_ += static_cast<int>(shown.size());
+    endInsertRows();
+    RowChanged(row);
+    return true;
+}
+
+void TResultModel::Collapse(int row) {
+    const int32_t node = NodeAt(row);
+    if (node < 0 || !NodeExpanded(node)) return;
+    SetNodeExpanded(node, false);
+    const int32_t depth = Tree_->Row(node).Depth;
+    int end = row + 1;
+    while (end < rowCount() && Tree_->Row(NodeAt(end)).Depth > depth)
+        ++end;
+    if (end > row + 1) {
+        beginRemoveRows({}, row + 1, end - 1);
+        Visible_.erase(Visible_.begin() + row + 1, Visible_.begin() + end);
+        if (FocusedRow_ >= end)
+            FocusedRow_ -= end - row - 1;
+        else if (FocusedRow_ > row)
+            FocusedRow_ = -1;
+        endRemoveRows();
+    }
+    RowChanged(row);
+}
+
+bool TResultModel::Toggle(int row) {
+    if (IsExpanded(row)) {
+        Collapse(row);
+        return true;
+    }
+    return Expand(row);
+}
+
+void TResultModel::ExpandAll() {
+    if (!Tree_) return;
+    beginResetModel();
+    Expanded_.assign(static_cast<size_t>(Tree_->RowCount()), 0);
+    for (int32_t n = 0; n < Tree_->RowCount(); ++n)
+        if (Tree_->Row(n).ChildCount > 0) Expanded_[static_cast<size_t>(n)] = 1;
+    Visible_.clear();
+    Visible_.reserve(static_cast<size_t>(Tree_->RowCount()));
+    AppendVisibleSubtree(-1, Visible_);
+    FocusedRow_ = -1;
+    endResetModel();
+}
+
+void TResultModel::CollapseAll() {
+    SetTree(Tree_);
+}
+
+int TResultModel::RevealNode(int32_t node) {
+    if (!Tree_ || node < 0 || node >= Tree_->RowCount()) return -1;
+    // The topmost collapsed ancestor is visible; expanding it with every
+    // ancestor below it marked expanded shows the node in one insertion.
+    int32_t top = -1;
+    for (int32_t a = Tree_->Row(node).Parent; a >= 0; a = Tree_->Row(a).Parent)
+        if (!NodeExpanded(a)) top = a;
+    if (top < 0) return RowOfNode(node);
+    for (int32_t a = Tree_->Row(node).Parent; a != top; a = Tree_->Row(a).Parent)
+        SetNodeExpanded(a, true);
+    Expand(RowOfNode(top));
+    return RowOfNode(node);
+}
+
+TResultModel::TByteHit TResultModel::SelectElementAtByte(uint32_t offset) {
+    TByteHit hit;
+    if (!Tree_) return hit;
+    const bool firstBuilt = Tree_->TopCount() > 0 && Tree_->Row(0).ChildrenBuilt;
+    hit.Selection = Tree_->SelectElementAtByte(offset);
+    if (Tree_->TopCount() > 0 && !firstBuilt) {
+        Expanded_.resize(static_cast<size_t>(Tree_->RowCount()), 0);
+        RowChanged(RowOfNode(0));
+    }
+    if (hit.Selection.SelectRow >= 0) hit.Row = RevealNode(hit.Selection.SelectRow);
+    return hit;
+}
+
+// ---------------------------------------------------------------- texts and looks
+
+QString TResultModel::HeaderText(int column) {
+    switch (column) {
+    case ColParameter:
+        return QStringLiteral("Parameter");
+    case ColPos:
+        return QStringLiteral("Pos");
+    case ColLen:
+        return QStringLiteral("Len");
+    case ColValue:
+        return QStringLiteral("Value");
+    case ColNo:
+        return QStringLiteral("No");
+    case ColDescription:
+        return QStringLiteral("Description");
+    default:
+        return {};
+    }
+}
+
+QFont TResultModel::TreeFont() {
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSize(8);
+    return font;
+}
+
+QFont TResultModel::HeaderFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    font.setBold(true);
+    return font;
+}
+
+int TResultModel::ImageOf(int32_t node) const {
+    const TResultNodeData& row = Tree_->Row(node);
+    if (!ShowImages_ || !ResultElement::IsConstructed(row.Element)) return ImageNone;
+    const bool open = NodeExpanded(node);
+    if (ResultElement::HasLenPos(row.Element))
+        return open ? ImageConstructedOpen : ImageConstructedClosed;
+    return open ? ImageOtherOpen : ImageOtherClosed;
+}
+
+// ---------------------------------------------------------------- QAbstractItemModel
+
+QModelIndex TResultModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || row < 0 || row >= rowCount() || column < 0 ||
+        column >= ResultColumnCount)
+        return {};
+    return createIndex(row, column);
+}
+
+QModelIndex TResultModel::parent(const QModelIndex&) const {
+    return {};
+}
+
+int TResultModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(Visible_.size());
+}
+
+int TResultModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ResultColumnCount;
+}
+
+bool TResultModel::hasChildren(const QModelIndex& parent) const {
+    return !parent.isValid() && !Visible_.empty();
+}
+
+Qt::ItemFlags TResultModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+QVariant TResultModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !Tree_ || index.row() >= rowCount()) return {};
+    const int32_t node = NodeAt(index.row());
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromStdString(Tree_->CellText(node, column));
+    case Qt::ForegroundRole:
+        if (column == ColParameter)
+            return ResultElement::IsConstructed(Tree_->Row(node).Element)
+                       ? ResultColors::Constructed
+                       : ResultColors::Navy;
+        return (column == ColPos || column == ColLen) ? ResultColors::Gray : ResultColors::Navy;
+    case Qt::BackgroundRole:
+        if (index.row() == FocusedRow_) return ResultColors::FocusedBackground;
+        return {};
+    case Qt::FontRole:
+        return TreeFont();
+    case ResultDepthRole:
+        return Tree_->Row(node).Depth;
+    case ResultHasChildrenRole:
+        return Tree_->HasChildRows(node);
+    case ResultExpandedRole:
+        return NodeExpanded(node);
+    case ResultImageRole:
+        return column == ColParameter ? ImageOf(node) : int(ImageNone);
+    case ResultNodeRole:
+        return node;
+    case ResultHasNextSiblingRole:
+        return Tree_->HasNextSibling(node);
+    default:
+        return {};
+    }
+}
+
+QVariant TResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= ResultColumnCount) return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return HeaderText(section);
+    case Qt::FontRole:
+        return HeaderFont();
+    case Qt::ForegroundRole:
+        return ResultColors::Navy;
+    default:
+        return {};
+    }
+}

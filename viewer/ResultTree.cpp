@@ -1,0 +1,446 @@
+#include "ResultTree.h"
+
+#include "GenRout.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace {
+
+constexpr std::string_view RootName = "ASN1_BER_DECODER";
+constexpr std::string_view DummyTagName = "dummy_tag_inserted_by_trelmark";
+
+// Parse options: whitespace-only text is dropped, character references are
+// decoded, and no entity other than the five predefined ones is expanded.
+constexpr unsigned ParseOptions = pugi::parse_default;
+
+bool IsTextNode(pugi::xml_node node) {
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+bool SameUpperCase(std::string_view name, std::string_view upper) {
+    if (name.size() != upper.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != upper[i]) return false;
+    }
+    return true;
+}
+
+// The statistics block and the request blocks of the document get no row.
+bool IsSkippedBlock(pugi::xml_node node) {
+    const std::string_view name = node.name();
+    return SameUpperCase(name, "TRELMARKREQUESTADDINFO") ||
+           SameUpperCase(name, "TRELMARKREQUESTINPUTDATA") || name == "TRELMARK_INFORMATION";
+}
+
+// A plain 32-bit integer conversion: an optional sign and decimal digits.
+bool ToInt32(std::string_view text, int32_t& value) {
+    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+    if (text.empty() || text[0] == '+') return false;
+    int32_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    value = v;
+    return true;
+}
+
+// An attribute's value as an integer when it passes IsIntegerString and fits; else 0.
+int32_t IntAttribute(pugi::xml_node element, const char* name) {
+    const std::string_view text = element.attribute(name).value();
+    int32_t value = 0;
+    if (!GenRout::IsIntegerString(text) || !ToInt32(text, value)) return 0;
+    return value;
+}
+
+std::string_view PosIntegerPart(std::string_view pos) {
+    const size_t point = pos.find('.');
+    return point == std::string_view::npos ? std::string_view() : pos.substr(0, point);
+}
+
+// Differences and sums wrap to 32 bits, as the row's lengths travel as such.
+int32_t Wrap32(int64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
+} // namespace
+
+namespace ResultElement {
+
+std::string_view GetDisplayName(pugi::xml_node element) {
+    if (!element) return {};
+    const std::string_view name = element.name();
+    return name == DummyTagName ? std::string_view("NULL") : name;
+}
+
+std::string_view GetPosText(pugi::xml_node element) {
+    return element.attribute("pos").value();
+}
+
+bool HasLenPos(pugi::xml_node element) {
+    return static_cast<bool>(element.attribute("lenpos"));
+}
+
+int32_t GetDataLength(pugi::xml_node element) {
+    return IntAttribute(element, "datlen");
+}
+
+int32_t GetHeaderLength(pugi::xml_node element) {
+    const std::string_view posPart = PosIntegerPart(GetPosText(element));
+    int32_t pos = 0;
+    if (!GenRout::IsIntegerString(posPart) || !ToInt32(posPart, pos)) return 0;
+    return Wrap32(int64_t{IntAttribute(element, "lenpos")} - pos);
+}
+
+int32_t GetLengthFieldLength(pugi::xml_node element) {
+    return Wrap32(int64_t{IntAttribute(element, "datpos")} - IntAttribute(element, "lenpos"));
+}
+
+int32_t GetTotalLength(pugi::xml_node element) {
+    if (!element) return 0;
+    return Wrap32(int64_t{GetHeaderLength(element)} + GetLengthFieldLength(element) +
+                  GetDataLength(element));
+}
+
+std::string_view GetDescription(pugi::xml_node element) {
+    const std::string_view dr = element.attribute("dr").value();
+    return dr.empty() ? std::string_view(" ") : dr;
+}
+
+std::string_view GetValueText(pugi::xml_node element) {
+    const pugi::xml_node first = element.first_child();
+    return IsTextNode(first) ? std::string_view(first.value()) : std::string_view(" ");
+}
+
+bool FirstChildIsText(pugi::xml_node element) {
+    return IsTextNode(element.first_child());
+}
+
+bool IsConstructed(pugi::xml_node element) {
+    const pugi::xml_node first = element.first_child();
+    return first && !IsTextNode(first);
+}
+
+} // namespace ResultElement
+
+using namespace ResultElement;
+
+// ---------------------------------------------------------------- loading
+
+void TResultTree::Clear() {
+    ResultDoc_.reset();
+    Rows_.clear();
+    Rows_.shrink_to_fit();
+    TopCount_ = 0;
+    FileSize_ = 0;
+}
+
+TLoadStatus TResultTree::LoadFile(const std::filesystem::path& path,
+                                  const TResultTreeOptions& options) {
+    Clear();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return TLoadStatus::LoadFailed;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return TLoadStatus::LoadFailed;
+    if (!ResultDoc_.load_file(path.c_str(), ParseOptions)) return TLoadStatus::LoadFailed;
+    FileSize_ = size;
+    return BuildResultTree(options);
+}
+
+TLoadStatus TResultTree::LoadText(std::string_view text, const TResultTreeOptions& options) {
+    Clear();
+    if (!ResultDoc_.load_buffer(text.data(), text.size(), ParseOptions))
+        return TLoadStatus::LoadFailed;
+    FileSize_ = text.size();
+    return BuildResultTree(options);
+}
+
+TLoadStatus TResultTree::BuildResultTree(const TResultTreeOptions& options) {
+    const pugi::xml_node root = ResultDoc_.document_element();
+    if (!SameUpperCase(root.name(), RootName)) return TLoadStatus::NotAResult;
+    const TLoadStatus status = AddTopLevelRows(root, options);
+    if (status != TLoadStatus::Ok) return status;
+    if ((options.IniTree && TopCount_ <= options.IniThreshold) || TopCount_ == 1)
+        return BuildAllSubtrees();
+    return TLoadStatus::Ok;
+}
+
+// The octet offset of an element: the integer before the point of its pos
+// text, -1 without a pos text. False when the text has no point or its part
+// before the point is not a 32-bit integer.
+bool TResultTree::PosOf(pugi::xml_node element, int32_t& bytePos) {
+    const std::string_view pos = GetPosText(element);
+    bytePos = -1;
+    if (pos.empty()) return true;
+    int32_t value = 0;
+    if (pos.find('.') == std::string_view::npos || !ToInt32(PosIntegerPart(pos), value))
+        return false;
+    bytePos = value;
+    return true;
+}
+
+TLoadStatus TResultTree::AddTopLevelRows(pugi::xml_node root, const TResultTreeOptions& options) {
+    size_t count = 0;
+    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling())
+        ++count;
+    Rows_.reserve(count);
+    uint32_t n = 0;
+    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
+        if (IsSkippedBlock(c)) continue;
+        pugi::xml_node shown = c;
+        if (!options.Root && !HasLenPos(c) && c.first_child() && !c.first_child().next_sibling())
+            shown = c.first_child();
+        TResultNodeData row;
+        row.No = ++n;
+        row.Element = shown;
+        if (!PosOf(shown, row.BytePos)) return TLoadStatus::LoadFailed;
+        Rows_.push_back(row);
+        ++TopCount_;
+    }
+    return TLoadStatus::Ok;
+}
+
+// ---------------------------------------------------------------- building
+
+TLoadStatus TResultTree::BuildAllSubtrees() {
+    for (int32_t node = 0; node < TopCount_; ++node)
+        if (BuildSubtree(node) != TLoadStatus::Ok) return TLoadStatus::LoadFailed;
+    return TLoadStatus::Ok;
+}
+
+// Position inheritance over the subtree below subtreeRoot, in document order:
+// an element with a pos text gives it to every ancestor above it up to the
+// first one with a pos attribute of its own, at most up to subtreeRoot. So
+// an element without a position shows that of its first descendant that has
+// one. False when a pos text does not convert.
+bool TResultTree::InheritPositions(pugi::xml_node subtreeRoot) {
+    pugi::xml_node e = subtreeRoot.first_child();
+    if (IsTextNode(e)) return true;
+    while (e) {
+        const std::string_view pos = GetPosText(e);
+        if (!pos.empty()) {
+            int32_t bytePos = 0;
+            if (!PosOf(e, bytePos)) return false;
+            for (pugi::xml_node a = e.parent(); a; a = a.parent()) {
+                if (a.attribute("pos")) break;
+                a.append_attribute("pos").set_value(e.attribute("pos").value());
+                if (a == subtreeRoot) break;
+            }
+        }
+        // Next node in document order among the nodes that get rows: into
+        // the children unless the first is text, else on to the next sibling
+        // of the nearest ancestor that has one; a text node ends its level.
+        pugi::xml_node first = e.first_child();
+        if (first && !IsTextNode(first)) {
+            e = first;
+            continue;
+        }
+        for (;;) {
+            if (e == subtreeRoot) return true;
+            const pugi::xml_node next = e.next_sibling();
+            if (next && !IsTextNode(next)) {
+                e = next;
+                break;
+            }
+            e = e.parent();
+            if (e == subtreeRoot) return true;
+        }
+    }
+    return true;
+}
+
+// Appends the rows for the child elements of node's element, up to its first
+// text node.
+void TResultTree::MakeChildRows(int32_t node) {
+    const TResultNodeData parent = Rows_[static_cast<size_t>(node)];
+    const int32_t first = RowCount();
+    int32_t count = 0;
+    for (pugi::xml_node e = parent.Element.first_child(); e && !IsTextNode(e);
+         e = e.next_sibling()) {
+        TResultNodeData row;
+        row.No = parent.No;
+        row.ChildrenBuilt = true;
+        row.Element = e;
+        PosOf(e, row.BytePos); // checked by InheritPositions
+        row.Parent = node;
+        row.Depth = parent.Depth + 1;
+        Rows_.push_back(row);
+        ++count;
+    }
+    TResultNodeData& p = Rows_[static_cast<size_t>(node)];
+    p.FirstChild = count ? first : -1;
+    p.ChildCount = count;
+}
+
+TLoadStatus TResultTree::BuildSubtree(int32_t node) {
+    if (node < 0 || node >= RowCount()) return TLoadStatus::Ok;
+    TResultNodeData& row = Rows_[static_cast<size_t>(node)];
+    if (row.ChildrenBuilt) return TLoadStatus::Ok;
+    row.ChildrenBuilt = true;
+    if (!InheritPositions(row.Element)) return TLoadStatus::LoadFailed;
+    PosOf(row.Element, row.BytePos);
+    // Breadth first: the children of every row made here go into the slots
+    // after it, so each row's children are consecutive.
+    const size_t begin = Rows_.size();
+    MakeChildRows(node);
+    for (size_t i = begin; i < Rows_.size(); ++i)
+        MakeChildRows(static_cast<int32_t>(i));
+    return TLoadStatus::Ok;
+}
+
+// ---------------------------------------------------------------- navigation
+
+int32_t TResultTree::ChildNodeCount(int32_t parent) const {
+    if (parent < 0) return TopCount_;
+    if (parent >= RowCount()) return 0;
+    return Row(parent).ChildCount;
+}
+
+int32_t TResultTree::ChildNode(int32_t parent, int32_t i) const {
+    if (i < 0 || i >= ChildNodeCount(parent)) return -1;
+    return parent < 0 ? i : Row(parent).FirstChild + i;
+}
+
+int32_t TResultTree::IndexInParent(int32_t node) const {
+    const int32_t parent = Row(node).Parent;
+    return parent < 0 ? node : node - Row(parent).FirstChild;
+}
+
+bool TResultTree::HasNextSibling(int32_t node) const {
+    return IndexInParent(node) + 1 < ChildNodeCount(Row(node).Parent);
+}
+
+bool TResultTree::HasChildRows(int32_t node) const {
+    const TResultNodeData& row = Row(node);
+    return row.ChildrenBuilt ? row.ChildCount > 0 : IsConstructed(row.Element);
+}
+
+int32_t TResultTree::NextNode(int32_t node) const {
+    if (Row(node).ChildCount > 0) return Row(node).FirstChild;
+    for (int32_t n = node; n >= 0; n = Row(n).Parent)
+        if (HasNextSibling(n)) return n + 1;
+    return -1;
+}
+
+int32_t TResultTree::PreviousNode(int32_t node) const {
+    if (IndexInParent(node) == 0) return Row(node).Parent;
+    int32_t n = node - 1;
+    while (Row(n).ChildCount > 0)
+        n = Row(n).FirstChild + Row(n).ChildCount - 1;
+    return n;
+}
+
+// ---------------------------------------------------------------- octet to row
+
+TByteSelection TResultTree::SelectElementAtByte(uint32_t offset) {
+    TByteSelection result;
+    if (TopCount_ == 0) return result;
+    int32_t r = 0;
+    if (!Row(r).ChildrenBuilt && BuildSubtree(r) != TLoadStatus::Ok) return result;
+    uint32_t selectedNo = Row(r).No;
+    while (GetPosText(Row(r).Element) != "0.0") {
+        r = NextNode(r);
+        if (r < 0) return result;
+    }
+    uint32_t cur = static_cast<uint32_t>(Row(r).BytePos);
+    int64_t lastPos = 0;
+    bool pastEnd = false;
+    while (offset > cur) {
+        const int32_t next = NextNode(r);
+        if (next < 0) {
+            pastEnd = true;
+            break;
+        }
+        r = next;
+        selectedNo = Row(r).No;
+        while (Row(r).BytePos == -1) {
+            r = NextNode(r);
+            if (r < 0) return result;
+        }
+        cur = static_cast<uint32_t>(Row(r).BytePos);
+        lastPos = Row(r).BytePos;
+    }
+    if (offset != cur && !pastEnd) {
+        r = PreviousNode(r);
+        while (r >= 0 && GetPosText(Row(r).Element).empty())
+            r = PreviousNode(r);
+        if (r < 0) return result;
+    }
+    int64_t start = Row(r).BytePos;
+    int32_t flags = GetHeaderLength(Row(r).Element);
+    if (Row(r).ChildCount > 0) {
+        if (!HasLenPos(Row(r).Element)) {
+            while (Row(r).ChildCount > 0)
+                r = Row(r).FirstChild;
+        } else {
+            flags |= 0x8000;
+        }
+    }
+    const pugi::xml_node element = Row(r).Element;
+    if (HasLenPos(element) && flags == 0) flags = 1;
+
+    result.Found = true;
+    result.SelectRow = r;
+    result.PanesRow = r;
+    result.SelectedNo = selectedNo;
+    int32_t totalLen = GetTotalLength(element);
+    if (totalLen == 0) totalLen = 1;
+    int32_t secondLen = GetLengthFieldLength(element);
+    if (start + totalLen <= int64_t{offset}) {
+        if (pastEnd) {
+            flags = 0x4000;
+            start = offset;
+            totalLen = 1;
+        } else {
+            flags = 0x2000;
+            start += totalLen;
+            const int64_t gap = lastPos - start;
+            totalLen = gap > 0 ? Wrap32(gap) : 1;
+        }
+        secondLen = 0;
+        result.SelectRow = -1;
+    }
+    result.Start = start;
+    result.Flags = flags;
+    result.SecondLen = secondLen;
+    result.TotalLen = totalLen;
+    return result;
+}
+
+// ---------------------------------------------------------------- cell texts
+
+std::string TResultTree::LengthText(int32_t node) const {
+    const TResultNodeData& row = Row(node);
+    if (!row.ChildrenBuilt) return {};
+    const int32_t datlen = GetDataLength(row.Element);
+    if (HasLenPos(row.Element)) return std::to_string(datlen) + ".0";
+    return std::to_string(datlen / 8) + "." + std::to_string(datlen % 8);
+}
+
+std::string TResultTree::NoText(int32_t node) const {
+    const TResultNodeData& row = Row(node);
+    if (row.Parent >= 0) return {};
+    return GenRout::PadWithZeros(std::to_string(row.No), 4);
+}
+
+std::string TResultTree::CellText(int32_t node, int column) const {
+    if (node < 0 || node >= RowCount()) return {};
+    const pugi::xml_node element = Row(node).Element;
+    switch (column) {
+    case ColParameter:
+        return std::string(GetDisplayName(element));
+    case ColPos:
+        return std::string(GetPosText(element));
+    case ColLen:
+        return LengthText(node);
+    case ColValue:
+        return std::string(GetValueText(element));
+    case ColNo:
+        return NoText(node);
+    case ColDescription:
+        return std::string(GetDescription(element));
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,216 @@
+// ResultTree: a decoder result document parsed with pugixml and the rows of the
+// result viewer's tree, without any widget.
+//
+// The tree owns the parsed document (ResultDoc) and a flat vector of row
+// records. Rows are identified by their index in that vector (a "node"):
+// the top-level rows take nodes 0 .. TopCount() - 1 in document order, and
+// the children of a row are made together, into consecutive slots, the first
+// time its subtree is built, so that child i of a row is FirstChild + i.
+// Every walk over rows or elements is an explicit loop: a document nested
+// 100,000 levels deep loads, builds and is walked without deep recursion.
+// Cell texts are computed on request from the elements; nothing per cell is
+// stored.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Row record of the result tree.
+struct TResultNodeData {
+    // Serial number of the top-level row, from 1 in document order; every
+    // row below a top-level row carries the number of its top-level row.
+    uint32_t No = 0;
+    // Whether the rows for the element's descendants have been made. False
+    // for a new top-level row, true for every row made below one.
+    bool ChildrenBuilt = false;
+    // The document element the row shows; owned by the document.
+    pugi::xml_node Element;
+    // Octet offset of the element: the part of its pos value before the
+    // point; -1 without a pos value.
+    int32_t BytePos = -1;
+    // Links of the row tree: the parent node (-1 for a top-level row), the
+    // first child node (-1 while there is none) and the number of children,
+    // which sit in consecutive nodes.
+    int32_t Parent = -1;
+    int32_t FirstChild = -1;
+    int32_t ChildCount = 0;
+    // Depth of the row: 0 for a top-level row.
+    int32_t Depth = 0;
+};
+
+// Settings that decide how rows are made.
+struct TResultTreeOptions {
+    // Build every subtree at load when there are at most IniThreshold
+    // top-level rows (a single top-level row is always built).
+    bool IniTree = true;
+    int32_t IniThreshold = 500;
+    // When false, a top-level element without lenpos that has exactly one
+    // child node is shown as that child.
+    bool Root = true;
+};
+
+// Outcome of a load or of building rows.
+enum class TLoadStatus {
+    Ok,
+    // The document element is not ASN1_BER_DECODER (letter case aside); the
+    // window shows "The selected input file does not contain an ASN.1
+    // Decoder result !" and hides itself.
+    NotAResult,
+    // The file is missing or unreadable, not well-formed XML, or a pos value
+    // does not convert; the window shows "Decoder Result could not be
+    // loaded !" and closes.
+    LoadFailed,
+};
+
+// What SelectElementAtByte found for an octet offset: which row the window
+// selects, which element fills the panes, and the highlight it sends to the
+// grid (SendHighlight with MoveCursor 0).
+struct TByteSelection {
+    // False: nothing is selected, filled or sent, and SelectedNo stays.
+    bool Found = false;
+    // The row to focus and select; -1 when the octet lies outside every
+    // element (no row is focused then).
+    int32_t SelectRow = -1;
+    // The row whose element fills the value and info panes (also in the
+    // two cases in which no row is selected).
+    int32_t PanesRow = -1;
+    // The window's new SelectedNo.
+    uint32_t SelectedNo = 0;
+    // The highlight: first octet, flags (identifier length, 0x8000 for an
+    // element with child rows, 0x4000 after the last element, 0x2000 in a
+    // gap between elements), length-field length and total length.
+    int64_t Start = 0;
+    int32_t Flags = 0;
+    int32_t SecondLen = 0;
+    int32_t TotalLen = 0;
+};
+
+// Element accessors. Each takes a document element, possibly absent, and
+// never fails: a missing or malformed attribute gives the default. The texts
+// returned point into the document and stay valid until it changes.
+namespace ResultElement {
+// The element's name; "NULL" for dummy_tag_inserted_by_trelmark; empty for
+// an absent element.
+std::string_view GetDisplayName(pugi::xml_node element);
+// The pos value as written (for example 12.0); empty when absent.
+std::string_view GetPosText(pugi::xml_node element);
+// True when the element has a lenpos attribute, whatever its value.
+bool HasLenPos(pugi::xml_node element);
+// datlen when it is an integer, else 0.
+int32_t GetDataLength(pugi::xml_node element);
+// lenpos minus the integer part of pos (identifier octets); 0 when the part
+// of pos before the point is not an integer.
+int32_t GetHeaderLength(pugi::xml_node element);
+// datpos minus lenpos (length octets); a missing or malformed one counts 0.
+int32_t GetLengthFieldLength(pugi::xml_node element);
+// Header, length-field and data lengths added; 0 for an absent element.
+int32_t GetTotalLength(pugi::xml_node element);
+// The dr value when present and not empty; else one blank.
+std::string_view GetDescription(pugi::xml_node element);
+// The text of the element's first child node when that is text (a
+// primitive element's content octets in hex); else one blank.
+std::string_view GetValueText(pugi::xml_node element);
+// True when the element's first child node is text or CDATA.
+bool FirstChildIsText(pugi::xml_node element);
+// True when the element has a first child node that is not text: it is
+// constructed, gets maroon text and a row image, and has child rows once
+// its subtree is built.
+bool IsConstructed(pugi::xml_node element);
+} // namespace ResultElement
+
+// Columns of the result tree, in their designed order.
+enum TResultColumn : int {
+    ColParameter = 0,
+    ColPos = 1,
+    ColLen = 2,
+    ColValue = 3,
+    ColNo = 4,
+    ColDescription = 5,
+    ResultColumnCount = 6,
+};
+
+class TResultTree {
+public:
+    TResultTree() = default;
+    TResultTree(const TResultTree&) = delete;
+    TResultTree& operator=(const TResultTree&) = delete;
+
+    // Parses the file at path into ResultDoc and builds the rows
+    // (BuildResultTree). Any earlier document and rows are discarded first.
+    // Rows made before a failure stay.
+    TLoadStatus LoadFile(const std::filesystem::path& path, const TResultTreeOptions& options);
+    // The same over a document held in memory (tests, fuzzing); FileSize()
+    // is the text's length.
+    TLoadStatus LoadText(std::string_view text, const TResultTreeOptions& options);
+    // Frees the document and the rows.
+    void Clear();
+
+    // Size of the result file in octets, measured at load.
+    uint64_t FileSize() const { return FileSize_; }
+    // The parsed document; its elements are changed in memory only by
+    // position inheritance.
+    const pugi::xml_document& ResultDoc() const { return ResultDoc_; }
+
+    // Row records; node n is Rows()[n].
+    const std::vector<TResultNodeData>& Rows() const { return Rows_; }
+    int32_t RowCount() const { return static_cast<int32_t>(Rows_.size()); }
+    const TResultNodeData& Row(int32_t node) const { return Rows_[static_cast<size_t>(node)]; }
+    // Number of top-level rows (nodes 0 .. TopCount() - 1).
+    int32_t TopCount() const { return TopCount_; }
+    // The child node at index i of a node, or of the top level for node -1.
+    int32_t ChildNode(int32_t parent, int32_t i) const;
+    // Number of children of a node, or of the top level for node -1.
+    int32_t ChildNodeCount(int32_t parent) const;
+    // Index of the node among its siblings.
+    int32_t IndexInParent(int32_t node) const;
+    // True when a sibling follows the node.
+    bool HasNextSibling(int32_t node) const;
+    // True when the row has children to show: its child rows once its
+    // subtree is built, and before that whether its element is constructed.
+    bool HasChildRows(int32_t node) const;
+
+    // Makes the rows below a node whose ChildrenBuilt is false, with
+    // position inheritance, and sets ChildrenBuilt. Nodes made are appended
+    // at the end of Rows(). Returns LoadFailed when a pos value in the
+    // subtree does not convert; the subtree then stays without rows (and
+    // counts as built).
+    TLoadStatus BuildSubtree(int32_t node);
+    // BuildSubtree for every top-level row.
+    TLoadStatus BuildAllSubtrees();
+
+    // The next and the previous node in the order in which the rows are
+    // listed with every row expanded (a parent before its children); -1
+    // past either end.
+    int32_t NextNode(int32_t node) const;
+    int32_t PreviousNode(int32_t node) const;
+
+    // Maps an octet offset reported by the grid to a row. Builds the first
+    // top-level row's subtree when it is not built yet.
+    TByteSelection SelectElementAtByte(uint32_t offset);
+
+    // The text of one cell (columns as TResultColumn); empty for an unknown
+    // column or node.
+    std::string CellText(int32_t node, int column) const;
+    // Column Len: empty before the subtree is built; datlen + ".0" with
+    // lenpos; else datlen counted in bits as octets.bits.
+    std::string LengthText(int32_t node) const;
+    // Column No: the top-level row's No padded to four digits; empty below.
+    std::string NoText(int32_t node) const;
+
+private:
+    TLoadStatus BuildResultTree(const TResultTreeOptions& options);
+    TLoadStatus AddTopLevelRows(pugi::xml_node root, const TResultTreeOptions& options);
+    bool InheritPositions(pugi::xml_node subtreeRoot);
+    void MakeChildRows(int32_t node);
+    static bool PosOf(pugi::xml_node element, int32_t& bytePos);
+
+    pugi::xml_document ResultDoc_;
+    std::vector<TResultNodeData> Rows_;
+    int32_t TopCount_ = 0;
+    uint64_t FileSize_ = 0;
+};
