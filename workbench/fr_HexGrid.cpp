@@ -78,11 +78,11 @@ THexGrid_Frame::THexGrid_Frame(QWidget* parent) : QFrame(parent) {
     BuildToolBar();
     layout->addWidget(ToolBar1);
 
-    HexGrid = new THexGridView(*this, *this, this);
+    HexGrid = new THexGridView(GridLogic, *this, this);
     HexGrid->setObjectName(QStringLiteral("HexGrid"));
     const QFont font = GridFont();
     HexGrid->SetGridFont(font);
-    AsciiCharWidth = QFontMetrics(font).horizontalAdvance(QLatin1Char('W'));
+    GridLogic.AsciiCharWidth = QFontMetrics(font).horizontalAdvance(QLatin1Char('W'));
     HexGrid->hide();
     layout->addWidget(HexGrid, 1);
 
@@ -140,30 +140,30 @@ void THexGrid_Frame::LoadGrid() {
     for (QToolButton* button : {Dec_TB, Hex_TB, Ascii_TB, Copy_TB})
         button->setEnabled(true);
     Hex_StatusBar->setFixedHeight(StatusBarHeight);
-    CleanHexData();
+    GridLogic.CleanHexData();
     Ascii_TB->setChecked(ShowAscii);
-    SegmentMode = false;
+    GridLogic.SegmentMode = false;
     SetBytesPerRow((BytesPerRow == 10 || BytesPerRow == 16) ? BytesPerRow : 10);
     RequestSegmentMode();
     Hex_StatusBar->DrawPanel = [this](QPainter& painter, int index, const QRect& rect) {
         Hex_StatusBarDrawPanel(painter, index, rect);
     };
     Hex_StatusBar->update();
-    ClearRange();
+    GridLogic.ClearRange();
     Copy_TB->setVisible(SelectionEnabled);
     Repaint();
     UpdateStatusBar();
 }
 
 void THexGrid_Frame::SetBytesPerRow(int32_t n) {
-    THexGridLogic::SetBytesPerRow(n);
+    GridLogic.SetBytesPerRow(n);
     Hex_TB->setChecked(BytesPerRow == 16);
     Dec_TB->setChecked(BytesPerRow != 16);
     HexGrid->Relayout();
 }
 
 void THexGrid_Frame::LayoutGrid() {
-    THexGridLogic::LayoutGrid();
+    GridLogic.LayoutGrid();
     HexGrid->Relayout();
 }
 
@@ -174,7 +174,7 @@ void THexGrid_Frame::SetWidth(int32_t n, QToolButton* button) {
         return;
     }
     SetBytesPerRow(n);
-    PlaceCursorOnByte(CursorIndex);
+    GridLogic.PlaceCursorOnByte(GridLogic.CursorIndex);
     HexGrid->ShowCursor();
     Repaint();
     UpdateStatusBar();
@@ -190,14 +190,14 @@ void THexGrid_Frame::SetHexadecimal() {
 }
 
 void THexGrid_Frame::SetAsciiColumn(bool on) {
-    const int32_t row = CursorRow;
-    const int32_t col = CursorCol;
+    const int32_t row = GridLogic.CursorRow;
+    const int32_t col = GridLogic.CursorCol;
     ShowAscii = on;
     Ascii_TB->setChecked(on);
     LayoutGrid();
     Repaint();
     NotifyLayout();
-    SetCursor(col, row);
+    GridLogic.SetCursor(col, row);
 }
 
 void THexGrid_Frame::Dec_TBClick() {
@@ -213,9 +213,9 @@ void THexGrid_Frame::Ascii_TBClick() {
 }
 
 void THexGrid_Frame::UpdateStatusBar() {
-    if (!HasCursorCell()) return;
-    CellText = CellTextAt(CursorCol, CursorRow);
-    const std::array<std::string, 5> values = StatusValues();
+    if (!GridLogic.HasCursorCell()) return;
+    GridLogic.CellText = GridLogic.CellTextAt(GridLogic.CursorCol, GridLogic.CursorRow);
+    const std::array<std::string, 5> values = GridLogic.StatusValues();
     for (int i = 0; i < 5; ++i)
         Hex_StatusBar->SetPanelText(
             2 * i + 1,
@@ -245,6 +245,10 @@ void THexGrid_Frame::NotifyPosition(int32_t index) {
     if (!NotifyEnabled) return;
     SendHexGridMsg(NotifyWnd, hgPosition, index);
     RequestSegmentMode();
+}
+
+void THexGrid_Frame::NotifyCursorByte() {
+    if (GridLogic.HasCursorCell()) NotifyPosition(static_cast<int32_t>(GridLogic.CursorByte()));
 }
 
 void THexGrid_Frame::RequestSegmentMode() {
@@ -284,22 +288,22 @@ void THexGrid_Frame::HexGridMessage(const THexGridEvent& message) {
 void THexGrid_Frame::GoToByte(int32_t index, bool moveCursor) {
     RequestSegmentMode();
     const bool move = moveCursor && GridShown();
-    HexGrid->UpdateCell(CursorCol, CursorRow);
-    THexGridLogic::GoToByte(index, move);
+    HexGrid->UpdateCell(GridLogic.CursorCol, GridLogic.CursorRow);
+    GridLogic.GoToByte(index, move);
     if (!move) return;
-    HexGrid->UpdateCell(CursorCol, CursorRow);
+    HexGrid->UpdateCell(GridLogic.CursorCol, GridLogic.CursorRow);
     HexGrid->ShowCursor();
     UpdateStatusBar();
 }
 
 void THexGrid_Frame::SetHighlight(uint16_t flags, uint16_t secondLen, uint16_t totalLen) {
-    THexGridLogic::SetHighlight(flags, secondLen, totalLen);
+    GridLogic.SetHighlight(flags, secondLen, totalLen);
     if (GridShown()) Repaint();
     UpdateStatusBar();
 }
 
 void THexGrid_Frame::SetSegmentMode(bool on) {
-    if (!THexGridLogic::SetSegmentMode(on)) return;
+    if (!GridLogic.SetSegmentMode(on)) return;
     if (GridShown()) Repaint();
     UpdateStatusBar();
 }
@@ -308,26 +312,26 @@ void THexGrid_Frame::SetSegmentMode(bool on) {
 // takes no input until it is done.
 void THexGrid_Frame::AfterInteraction() {
     HexGrid->SetInputBlocked(true);
-    if (NotifyPending && HasCursorCell()) NotifyPosition(static_cast<int32_t>(CursorByte()));
-    NotifyPending = false;
+    if (GridLogic.NotifyPending) NotifyCursorByte();
+    GridLogic.NotifyPending = false;
     HexGrid->SetInputBlocked(false);
     HexGrid->setFocus();
 }
 
 void THexGrid_Frame::SendNotifyTimerTimer() {
     SendNotifyTimer->stop();
-    NotifyPending = true;
-    if (HasCursorCell()) NotifyPosition(static_cast<int32_t>(CursorByte()));
+    GridLogic.NotifyPending = true;
+    NotifyCursorByte();
 }
 
 void THexGrid_Frame::Copy_TBClick() {
-    const std::string digits = CopyText();
+    const std::string digits = GridLogic.CopyText();
     QApplication::clipboard()->setText(
         QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size())));
 }
 
 void THexGrid_Frame::ClearRangeShown() {
-    if (ClearRange()) Repaint();
+    if (GridLogic.ClearRange()) Repaint();
 }
 
 bool THexGrid_Frame::HexGridKeyDown(int key) {
@@ -335,29 +339,30 @@ bool THexGrid_Frame::HexGridKeyDown(int key) {
         ClearRangeShown();
         return false;
     }
-    const int32_t lastRow = RowCount() - 1;
-    if (key == Qt::Key_Right && CursorCol == Width() && CursorRow < lastRow) {
-        HexGrid->MoveCursorTo(1, CursorRow + 1);
+    const int32_t lastRow = GridLogic.RowCount() - 1;
+    if (key == Qt::Key_Right && GridLogic.CursorCol == GridLogic.Width() &&
+        GridLogic.CursorRow < lastRow) {
+        HexGrid->MoveCursorTo(1, GridLogic.CursorRow + 1);
         return true;
     }
-    if (key == Qt::Key_Left && CursorCol == 1 && CursorRow > 1) {
-        HexGrid->MoveCursorTo(Width(), CursorRow - 1);
+    if (key == Qt::Key_Left && GridLogic.CursorCol == 1 && GridLogic.CursorRow > 1) {
+        HexGrid->MoveCursorTo(GridLogic.Width(), GridLogic.CursorRow - 1);
         return true;
     }
     return false;
 }
 
 void THexGrid_Frame::HexGridKeyUp() {
-    NotifyPending = true;
+    GridLogic.NotifyPending = true;
     AfterInteraction();
 }
 
 // The cursor never stands in the ASCII column. A pending notification reports
 // the cell being left.
 bool THexGrid_Frame::HexGridSelectCell(int32_t col, int32_t /*row*/) {
-    if (IsAsciiCol(col)) return false;
-    if (NotifyPending && HasCursorCell()) NotifyPosition(static_cast<int32_t>(CursorByte()));
-    NotifyPending = false;
+    if (GridLogic.IsAsciiCol(col)) return false;
+    if (GridLogic.NotifyPending) NotifyCursorByte();
+    GridLogic.NotifyPending = false;
     return true;
 }
 
@@ -368,15 +373,15 @@ void THexGrid_Frame::HexGridCursorMoved() {
 void THexGrid_Frame::HexGridMouseUp(Qt::MouseButton button, int32_t col, int32_t row) {
     if (button == Qt::LeftButton) {
         ClearRangeShown();
-        NotifyPending = true;
+        GridLogic.NotifyPending = true;
         AfterInteraction();
         return;
     }
-    if (button != Qt::RightButton || !SelectionEnabled || !IsDataCol(col) || row < 1 ||
-        row >= RowCount())
+    if (button != Qt::RightButton || !SelectionEnabled || !GridLogic.IsDataCol(col) || row < 1 ||
+        row >= GridLogic.RowCount())
         return;
     HexGrid->MoveCursorTo(col, row);
-    MarkRangeCell(col, row);
+    GridLogic.MarkRangeCell(col, row);
     Repaint();
     UpdateStatusBar();
 }

@@ -5,8 +5,8 @@
 // BytesPerRow, ShowAscii and NotifyWnd, then calls LoadGrid. The owner colours a
 // range by sending hgPosition and then hgHighlight to the frame; the frame
 // reports the byte the user moved to with hgPosition and asks for the segment
-// setting with hgSegments. All computing is done by THexGridLogic; the frame
-// wires it to the widgets.
+// setting with hgSegments. All computing is done by the THexGridLogic the frame
+// holds; the frame wires it to the widgets and repaints after every change.
 #pragma once
 
 #include "HexGridLogic.h"
@@ -20,12 +20,25 @@
 class QTimer;
 class QToolButton;
 
-class THexGrid_Frame : public QFrame, public THexGridLogic, private THexGridHandler {
+class THexGrid_Frame : public QFrame, private THexGridHandler {
     Q_OBJECT
 public:
     explicit THexGrid_Frame(QWidget* parent = nullptr);
 
+private:
+    THexGridLogic GridLogic; // declared first: the owner-set fields below refer into it
+
+public:
+    // Owner-set fields, read by LoadGrid. They are the logic's own fields, so the
+    // frame's handlers keep them in step (a cleaned HexData, a switched row width
+    // or ASCII column) and LoadGrid does not copy the digit text.
+    std::string& HexData = GridLogic.HexData;
+    int32_t& BytesPerRow = GridLogic.BytesPerRow;
+    bool& ShowAscii = GridLogic.ShowAscii;
     QPointer<QObject> NotifyWnd;
+    bool& NotifyEnabled = GridLogic.NotifyEnabled;
+    bool& HighlightEnabled = GridLogic.HighlightEnabled;
+    bool& SelectionEnabled = GridLogic.SelectionEnabled;
 
     QFrame* ToolBar1 = nullptr;
     QToolButton* Dec_TB = nullptr;
@@ -37,29 +50,15 @@ public:
     QTimer* SendNotifyTimer = nullptr;
 
     void LoadGrid();
-    void SetBytesPerRow(int32_t n);
-    void LayoutGrid();
-    void SetDecimal();
-    void SetHexadecimal();
-    void SetAsciiColumn(bool on);
-    void UpdateStatusBar();
-    void NotifyPosition(int32_t index);
-    void RequestSegmentMode();
-    void NotifyLayout();
-
-    void GoToByte(int32_t index, bool moveCursor);
-    void SetHighlight(uint16_t flags, uint16_t secondLen, uint16_t totalLen);
-    void SetSegmentMode(bool on);
-    void AfterInteraction();
 
     // Handlers that the input frame also calls from its own buttons.
     void Dec_TBClick();
     void Hex_TBClick();
     void Ascii_TBClick();
     void Copy_TBClick();
-    void SendNotifyTimerTimer();
-    void HexGridMessage(const THexGridEvent& message);
-    void Hex_StatusBarDrawPanel(QPainter& painter, int index, const QRect& rect);
+
+    // What the grid shows: cursor, coloured and marked ranges, layout.
+    const THexGridLogic& Logic() const { return GridLogic; }
 
 protected:
     void customEvent(QEvent* event) override;
@@ -73,9 +72,26 @@ private:
     void HexGridClick() override;
     void HexGridMouseWheelDown() override;
     void HexGridMouseWheelUp() override;
+    void HexGridMessage(const THexGridEvent& message);
+    void SendNotifyTimerTimer();
+    void Hex_StatusBarDrawPanel(QPainter& painter, int index, const QRect& rect);
 
     void BuildToolBar();
     void BuildStatusBar();
+    void SetBytesPerRow(int32_t n);
+    void LayoutGrid();
+    void SetDecimal();
+    void SetHexadecimal();
+    void SetAsciiColumn(bool on);
+    void UpdateStatusBar();
+    void NotifyPosition(int32_t index);
+    void NotifyCursorByte(); // NotifyPosition with the cursor byte, when there is one
+    void RequestSegmentMode();
+    void NotifyLayout();
+    void GoToByte(int32_t index, bool moveCursor);
+    void SetHighlight(uint16_t flags, uint16_t secondLen, uint16_t totalLen);
+    void SetSegmentMode(bool on);
+    void AfterInteraction();
     void ClearRangeShown();
     void Repaint();
     bool GridShown() const;

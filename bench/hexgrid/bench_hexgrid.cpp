@@ -73,7 +73,7 @@ void Run(const char* name, size_t bytes) {
     std::printf("%-6s copy %8.3f ms | LoadGrid %8.3f ms | full paint %8.3f ms, %lld cells | "
                 "one-row scroll %lld cells | %d rows\n",
                 name, copyMs, loadMs, paintMs, static_cast<long long>(paintedCells),
-                static_cast<long long>(scrolledCells), grid.RowCount());
+                static_cast<long long>(scrolledCells), grid.Logic().RowCount());
 }
 
 } // namespace

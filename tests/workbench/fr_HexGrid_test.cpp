@@ -154,7 +154,7 @@ void HexGridFrameTest::loadGridSetsUpWidgets() {
     QVERIFY(!grid.Hex_TB->isChecked());
     QVERIFY(grid.Ascii_TB->isChecked());
     QVERIFY(grid.Copy_TB->isVisible());
-    QVERIFY(grid.SegmentMode); // asked the owner while loading
+    QVERIFY(grid.Logic().SegmentMode); // asked the owner while loading
     QCOMPARE(Owner->Received.last().SubCode, hgSegments);
     QCOMPARE(grid.Hex_StatusBar->PanelText(0), QStringLiteral(" Hex"));
     QCOMPARE(grid.Hex_StatusBar->PanelText(8), QStringLiteral(" Len"));
@@ -168,14 +168,15 @@ void HexGridFrameTest::segmentAnswerArrivesBeforeRequestReturns() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->SegmentAnswer = 2;
     Owner->Load(Bytes(40), 16);
-    QVERIFY(!grid.SegmentMode);
+    QVERIFY(!grid.Logic().SegmentMode);
 
+    // An owner's position request makes the grid ask for the segment setting first.
     Owner->SegmentAnswer = 1;
-    grid.RequestSegmentMode();
-    QVERIFY(grid.SegmentMode);
+    Owner->Send(HexGridPositionWParam(false), 3);
+    QVERIFY(grid.Logic().SegmentMode);
     Owner->SegmentAnswer = 0;
-    grid.RequestSegmentMode();
-    QVERIFY(!grid.SegmentMode);
+    Owner->Send(HexGridPositionWParam(false), 3);
+    QVERIFY(!grid.Logic().SegmentMode);
 }
 
 void HexGridFrameTest::ownerColoursSegmentExample() {
@@ -187,10 +188,10 @@ void HexGridFrameTest::ownerColoursSegmentExample() {
     Owner->Send(HexGridHighlightWParam(hgOliveContent | 2), HexGridHighlightLParam(1, 5));
 
     QCOMPARE(Owner->Received.size(), 1); // the segment request of GoToByte
-    QCOMPARE(grid.HighlightStart, 10);
-    QCOMPARE(grid.HighlightEnd, 14);
-    QCOMPARE(grid.CursorRow, 1);
-    QCOMPARE(grid.CursorCol, 11);
+    QCOMPARE(grid.Logic().HighlightStart, 10);
+    QCOMPARE(grid.Logic().HighlightEnd, 14);
+    QCOMPARE(grid.Logic().CursorRow, 1);
+    QCOMPARE(grid.Logic().CursorCol, 11);
     QCOMPARE(FillOf(grid, 10, 1), QColor(Qt::white));
     QCOMPARE(FillOf(grid, 11, 1), Rgb(HexGridColors::FirstSegment));
     QCOMPARE(FillOf(grid, 12, 1), Rgb(HexGridColors::FirstSegment));
@@ -206,7 +207,7 @@ void HexGridFrameTest::ownerColoursSegmentExample() {
     // Without moving the cursor, only the range moves.
     Owner->Send(HexGridPositionWParam(false), 20);
     Owner->Send(HexGridHighlightWParam(1), HexGridHighlightLParam(1, 3));
-    QCOMPARE(grid.CursorCol, 11);
+    QCOMPARE(grid.Logic().CursorCol, 11);
     QCOMPARE(FillOf(grid, 5, 2), Rgb(HexGridColors::FirstSegment));
     QCOMPARE(FillOf(grid, 7, 2), Rgb(HexGridColors::PinkContent));
 }
@@ -243,21 +244,21 @@ void HexGridFrameTest::arrowsWrapRows() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load(Bytes(25), 10);
     QTest::keyClick(grid.HexGrid, Qt::Key_End);
-    QCOMPARE(grid.CursorCol, 10);
+    QCOMPARE(grid.Logic().CursorCol, 10);
     QTest::keyClick(grid.HexGrid, Qt::Key_Right);
-    QCOMPARE(grid.CursorRow, 2);
-    QCOMPARE(grid.CursorCol, 1);
+    QCOMPARE(grid.Logic().CursorRow, 2);
+    QCOMPARE(grid.Logic().CursorCol, 1);
     QTest::keyClick(grid.HexGrid, Qt::Key_Left);
-    QCOMPARE(grid.CursorRow, 1);
-    QCOMPARE(grid.CursorCol, 10);
+    QCOMPARE(grid.Logic().CursorRow, 1);
+    QCOMPARE(grid.Logic().CursorCol, 10);
     QTest::keyClick(grid.HexGrid, Qt::Key_Home);
     QTest::keyClick(grid.HexGrid, Qt::Key_Left); // first row: no wrap
-    QCOMPARE(grid.CursorCol, 1);
-    QCOMPARE(grid.CursorRow, 1);
+    QCOMPARE(grid.Logic().CursorCol, 1);
+    QCOMPARE(grid.Logic().CursorRow, 1);
     QTest::keyClick(grid.HexGrid, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(grid.HexGrid, Qt::Key_Right); // last row: no wrap
-    QCOMPARE(grid.CursorRow, 3);
-    QCOMPARE(grid.CursorCol, 10);
+    QCOMPARE(grid.Logic().CursorRow, 3);
+    QCOMPARE(grid.Logic().CursorCol, 10);
     QCOMPARE(Owner->Positions().last(), 29);
 }
 
@@ -268,13 +269,13 @@ void HexGridFrameTest::wheelStepNotifiesAfterTimer() {
     Owner->Received.clear();
 
     Wheel(grid.HexGrid->viewport(), -120);
-    QCOMPARE(grid.CursorRow, 2);
+    QCOMPARE(grid.Logic().CursorRow, 2);
     QVERIFY(Owner->Positions().isEmpty());
     QTRY_COMPARE(Owner->Positions(), QList<int64_t>{18});
 
     // The notification stays due: the next move reports the cell left, then the new one.
     Wheel(grid.HexGrid->viewport(), 120);
-    QCOMPARE(grid.CursorRow, 1);
+    QCOMPARE(grid.Logic().CursorRow, 1);
     QTRY_COMPARE(Owner->Positions(), (QList<int64_t>{18, 18, 2}));
 }
 
@@ -284,7 +285,7 @@ void HexGridFrameTest::rightClickRangeAndCopy() {
     QWidget* area = grid.HexGrid->viewport();
 
     QTest::mouseClick(area, Qt::RightButton, {}, CellPoint(grid, 6, 1));
-    QCOMPARE(grid.CursorCol, 6);
+    QCOMPARE(grid.Logic().CursorCol, 6);
     QCOMPARE(FillOf(grid, 6, 1), Rgb(HexGridColors::Range));
     QCOMPARE(grid.Hex_StatusBar->PanelText(9), QStringLiteral(" 00000"));
     QTest::mouseClick(area, Qt::RightButton, {}, CellPoint(grid, 3, 1));
@@ -298,7 +299,7 @@ void HexGridFrameTest::rightClickRangeAndCopy() {
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("02030405"));
 
     QTest::keyClick(grid.HexGrid, Qt::Key_Escape);
-    QVERIFY(!grid.AnchorSet);
+    QVERIFY(!grid.Logic().AnchorSet);
     QVERIFY(FillOf(grid, 4, 1) != Rgb(HexGridColors::Range));
 
     // Without a marked range Copy takes the coloured bytes, as stored.
@@ -310,9 +311,9 @@ void HexGridFrameTest::rightClickRangeAndCopy() {
     // A left release clears a marked range.
     QTest::mouseClick(area, Qt::RightButton, {}, CellPoint(grid, 2, 1));
     QTest::mouseClick(area, Qt::RightButton, {}, CellPoint(grid, 4, 1));
-    QVERIFY(grid.RangeComplete);
+    QVERIFY(grid.Logic().RangeComplete);
     QTest::mouseClick(area, Qt::LeftButton, {}, CellPoint(grid, 8, 1));
-    QVERIFY(!grid.RangeComplete);
+    QVERIFY(!grid.Logic().RangeComplete);
     QVERIFY(FillOf(grid, 3, 1) != Rgb(HexGridColors::Range));
 }
 
@@ -325,8 +326,8 @@ void HexGridFrameTest::rowWidthButtonsKeepCursorByte() {
 
     QTest::mouseClick(grid.Dec_TB, Qt::LeftButton);
     QCOMPARE(grid.BytesPerRow, 10);
-    QCOMPARE(grid.CursorRow, 2);
-    QCOMPARE(grid.CursorCol, 8);
+    QCOMPARE(grid.Logic().CursorRow, 2);
+    QCOMPARE(grid.Logic().CursorCol, 8);
     QVERIFY(grid.Dec_TB->isChecked());
     QVERIFY(!grid.Hex_TB->isChecked());
     QCOMPARE(Owner->Received.size(), 1);
@@ -340,24 +341,24 @@ void HexGridFrameTest::rowWidthButtonsKeepCursorByte() {
 
     QTest::mouseClick(grid.Hex_TB, Qt::LeftButton);
     QCOMPARE(grid.BytesPerRow, 16);
-    QCOMPARE(grid.CursorRow, 2);
-    QCOMPARE(grid.CursorCol, 2);
+    QCOMPARE(grid.Logic().CursorRow, 2);
+    QCOMPARE(grid.Logic().CursorCol, 2);
     QCOMPARE(Owner->Received.last().LParam, 16);
 }
 
 void HexGridFrameTest::asciiColumnNeverTakesCursor() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load("48656C6C6F", 16);
-    QCOMPARE(grid.ColCount(), 18);
+    QCOMPARE(grid.Logic().ColCount(), 18);
     QTest::mouseClick(grid.HexGrid->viewport(), Qt::LeftButton, {}, CellPoint(grid, 17, 1));
-    QCOMPARE(grid.CursorCol, 1);
+    QCOMPARE(grid.Logic().CursorCol, 1);
     QTest::mouseClick(grid.HexGrid->viewport(), Qt::RightButton, {}, CellPoint(grid, 17, 1));
-    QVERIFY(!grid.AnchorSet);
+    QVERIFY(!grid.Logic().AnchorSet);
 
     Owner->Received.clear();
     QTest::mouseClick(grid.Ascii_TB, Qt::LeftButton);
     QVERIFY(!grid.ShowAscii);
-    QCOMPARE(grid.ColCount(), 17);
+    QCOMPARE(grid.Logic().ColCount(), 17);
     QCOMPARE(Owner->Received.size(), 1);
     QCOMPARE(Owner->Received[0].SubCode, hgLayout);
 }
@@ -393,7 +394,7 @@ void HexGridFrameTest::displayOnlyGridStaysQuiet() {
     QTest::mouseClick(grid.HexGrid->viewport(), Qt::RightButton, {}, CellPoint(grid, 6, 1));
     QTest::keyClick(grid.HexGrid, Qt::Key_Down);
     QVERIFY(Owner->Positions().isEmpty());
-    QVERIFY(!grid.AnchorSet);
+    QVERIFY(!grid.Logic().AnchorSet);
     QCOMPARE(FillOf(grid, 4, 2), Rgb(HexGridColors::Navy));
     QCOMPARE(FillOf(grid, 6, 1), QColor(Qt::white));
 
@@ -426,8 +427,8 @@ void HexGridFrameTest::badOwnerRequests() {
     Owner->Send(HexGridHighlightWParam(0x0FFF),
                 HexGridHighlightLParam(0xFFFF, static_cast<uint16_t>(totalLen)));
     Owner->Send(0x1234, 5); // unknown sub-code: ignored
-    QCOMPARE(grid.HighlightStart, start);
-    QVERIFY(grid.HasCursorCell());
+    QCOMPARE(grid.Logic().HighlightStart, start);
+    QVERIFY(grid.Logic().HasCursorCell());
     grid.HexGrid->viewport()->grab();
     QTest::mouseClick(grid.Copy_TB, Qt::LeftButton);
     QVERIFY(QApplication::clipboard()->text().size() <= 70);
@@ -436,7 +437,7 @@ void HexGridFrameTest::badOwnerRequests() {
 void HexGridFrameTest::emptyDataSurvivesInput() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load("", 16);
-    QCOMPARE(grid.RowCount(), 1);
+    QCOMPARE(grid.Logic().RowCount(), 1);
     Owner->Received.clear();
     QWidget* area = grid.HexGrid->viewport();
     QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(100, 40));
@@ -468,8 +469,8 @@ void HexGridFrameTest::goneOwnerGetsNothing() {
     QTest::mouseClick(grid->HexGrid->viewport(), Qt::LeftButton, {}, CellPoint(*grid, 3, 2));
     QTest::keyClick(grid->HexGrid, Qt::Key_Down);
     grid->Hex_TBClick();
-    QCOMPARE(grid->CursorRow, 2);
-    QCOMPARE(grid->CursorCol, 7);
+    QCOMPARE(grid->Logic().CursorRow, 2);
+    QCOMPARE(grid->Logic().CursorCol, 7);
     delete grid;
 }
 
@@ -483,13 +484,13 @@ void HexGridFrameTest::scrollingPaintsOnlyNewRows() {
     area->repaint();
     const int64_t fullPaint = grid.HexGrid->DrawnCells;
     const int visibleRows = area->height() / THexGridLogic::RowHeight + 1;
-    QVERIFY(fullPaint <= int64_t(visibleRows) * grid.ColCount());
+    QVERIFY(fullPaint <= int64_t(visibleRows) * grid.Logic().ColCount());
 
     grid.HexGrid->DrawnCells = 0;
     grid.HexGrid->verticalScrollBar()->setValue(grid.HexGrid->verticalScrollBar()->value() + 1);
     QApplication::processEvents();
     QVERIFY(grid.HexGrid->DrawnCells > 0);
-    QVERIFY2(grid.HexGrid->DrawnCells <= 3 * grid.ColCount(),
+    QVERIFY2(grid.HexGrid->DrawnCells <= 3 * grid.Logic().ColCount(),
              qPrintable(QStringLiteral("%1 cells drawn").arg(grid.HexGrid->DrawnCells)));
 }
 
