@@ -1,0 +1,64 @@
+#include "frm_help.h"
+
+#include "messages.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+QString HelpAnchor(int context) {
+    return QStringLiteral("context-%1").arg(context);
+}
+
+THelp_Form::THelp_Form(const QString& helpFile, QWidget* parent)
+    : QWidget(parent, Qt::Window), HelpFile(helpFile) {
+    setWindowTitle(QStringLiteral("ASN.1 BER Decoder Help"));
+    resize(760, 620);
+    Help_Browser = new QTextBrowser;
+    Help_Browser->setOpenExternalLinks(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Help_Browser);
+}
+
+bool THelp_Form::ShowContext(int context, QWidget* parent) {
+    if (!QFileInfo(HelpFile).isFile()) {
+        ShowError(QStringLiteral("Helpfile not found !"), parent);
+        return false;
+    }
+    const QString anchor = HelpAnchor(context);
+    if (!LoadHelpFile() || !HasAnchor(anchor)) {
+        ShowError(QStringLiteral("Help not available !"), parent);
+        return false;
+    }
+    show();
+    raise();
+    activateWindow();
+    Help_Browser->scrollToAnchor(anchor);
+    return true;
+}
+
+// The file is read again at every request, so an edited or replaced help file
+// shows without a restart.
+bool THelp_Form::LoadHelpFile() {
+    QFile file(HelpFile);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QString html = QString::fromUtf8(file.readAll());
+    if (html.isEmpty()) return false;
+    Help_Browser->document()->setBaseUrl(
+        QUrl::fromLocalFile(QFileInfo(HelpFile).absoluteFilePath()));
+    Help_Browser->setHtml(html);
+    return true;
+}
+
+bool THelp_Form::HasAnchor(const QString& anchor) const {
+    const QTextDocument* document = Help_Browser->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().anchorNames().contains(anchor)) return true;
+    }
+    return false;
+}

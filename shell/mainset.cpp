@@ -1,0 +1,242 @@
+#include "mainset.h"
+
+#include "appconfig.h"
+#include "cl_appdownloader.h"
+#include "helpcontext.h"
+#include "messages.h"
+#include "monitors.h"
+
+#include "GenRout.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int DialogWidth = 443;
+constexpr int DialogHeight = 300;
+constexpr int PathWidth = 380;
+
+QString ChooseFolderDialog(QWidget* parent, const QString& title) {
+    return QFileDialog::getExistingDirectory(parent, title, QString());
+}
+
+QString WithSeparator(const QString& folder) {
+    const QString native = QDir::toNativeSeparators(folder);
+    if (native.isEmpty() || native.endsWith(QDir::separator())) return native;
+    return native + QDir::separator();
+}
+
+} // namespace
+
+QString ShortenPath(const QString& path, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(path) <= width) return path;
+    const QChar sep = path.contains(QLatin1Char('\\')) ? QLatin1Char('\\') : QLatin1Char('/');
+    const QStringList parts = path.split(sep);
+    // parts[0] is the root ("" or a drive); the folder's own name is the last
+    // non-empty part. Inner parts [1, cut] give way to one "...".
+    const qsizetype last = path.endsWith(sep) ? parts.size() - 2 : parts.size() - 1;
+    QString text = path;
+    for (qsizetype cut = 1; cut < last; ++cut) {
+        QStringList shortened{parts.first(), QStringLiteral("...")};
+        shortened += parts.mid(cut + 1);
+        text = shortened.join(sep);
+        if (metrics.horizontalAdvance(text) <= width) return text;
+    }
+    return metrics.elidedText(text, Qt::ElideMiddle, width);
+}
+
+TMainSetting_Form::TMainSetting_Form(QWidget* parent)
+    : QDialog(parent), ChooseFolder(ChooseFolderDialog) {
+    setWindowTitle(QStringLiteral("Settings"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedWidth(DialogWidth);
+
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->addWidget(CreatePathGroup());
+    pageLayout->addWidget(CreateOptionsGroup());
+    pageLayout->addWidget(CreateUpdateGroup());
+    pageLayout->addStretch();
+
+    Main_PageControl = new QTabWidget;
+    Main_PageControl->addTab(page, QStringLiteral("Main"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(Main_PageControl, 1);
+    layout->addWidget(CreateButtonPanel());
+}
+
+QWidget* TMainSetting_Form::CreatePathGroup() {
+    auto* group = new QGroupBox(QStringLiteral("Path Settings"));
+    auto* layout = new QVBoxLayout(group);
+    layout->setSpacing(2);
+    layout->addWidget(new QLabel(QStringLiteral("Decoder Result")));
+
+    ResultDir_Label = new QLabel;
+    ResultDir_Label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ResultDir_Label->setAutoFillBackground(true);
+    QPalette cream = ResultDir_Label->palette();
+    cream.setColor(QPalette::Window, QColor(255, 251, 240));
+    cream.setColor(QPalette::WindowText, Qt::black);
+    ResultDir_Label->setPalette(cream);
+    ResultDir_Label->setFixedWidth(PathWidth + 8);
+    ResultDir_Label->setContentsMargins(2, 1, 2, 1);
+
+    ResultDir_Button = new QToolButton;
+    ResultDir_Button->setText(QStringLiteral("..."));
+    ResultDir_Button->setToolTip(QStringLiteral("Select the folder for Decoder Results"));
+    connect(ResultDir_Button, &QToolButton::clicked, this,
+            &TMainSetting_Form::ResultDir_ButtonClick);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(ResultDir_Label);
+    row->addWidget(ResultDir_Button);
+    row->addStretch();
+    layout->addLayout(row);
+    return group;
+}
+
+QWidget* TMainSetting_Form::CreateOptionsGroup() {
+    auto* group = new QGroupBox(QStringLiteral("Options"));
+    auto* layout = new QGridLayout(group);
+    NewResultWnd_CB = new QCheckBox(QStringLiteral("New Result Window"));
+    DelTemp_CB = new QCheckBox(QStringLiteral("Delete Temp Dir"));
+    MaxPDU_Edit = new QLineEdit;
+    MaxPDU_Edit->setFixedWidth(90);
+    MaxPDU_Edit->setAlignment(Qt::AlignRight);
+    connect(MaxPDU_Edit, &QLineEdit::textChanged, this, &TMainSetting_Form::MaxPDU_EditChange);
+
+    auto* size = new QHBoxLayout;
+    size->addWidget(MaxPDU_Edit);
+    size->addWidget(new QLabel(QStringLiteral("Bytes")));
+    size->addStretch();
+
+    layout->addWidget(NewResultWnd_CB, 0, 0);
+    layout->addWidget(DelTemp_CB, 1, 0);
+    layout->addWidget(new QLabel(QStringLiteral("Max. PDU size")), 0, 1);
+    layout->addLayout(size, 1, 1);
+    layout->setColumnStretch(1, 1);
+    return group;
+}
+
+QWidget* TMainSetting_Form::CreateUpdateGroup() {
+    auto* group = new QGroupBox(QStringLiteral("Update"));
+    auto* layout = new QHBoxLayout(group);
+    AutoUpdate_CB = new QCheckBox(QStringLiteral("Check for Update"));
+    CheckUpdate_Button = new QPushButton(QStringLiteral("Check for Update"));
+    CheckUpdate_Button->setAutoDefault(false);
+    connect(CheckUpdate_Button, &QPushButton::clicked, this,
+            &TMainSetting_Form::CheckUpdate_ButtonClick);
+    layout->addWidget(AutoUpdate_CB);
+    layout->addStretch();
+    layout->addWidget(CheckUpdate_Button);
+    return group;
+}
+
+QWidget* TMainSetting_Form::CreateButtonPanel() {
+    auto* panel = new QWidget;
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    OK_Button = new QPushButton(QStringLiteral("OK"));
+    OK_Button->setDefault(true);
+    Cancel_Button = new QPushButton(QStringLiteral("Cancel"));
+    Cancel_Button->setAutoDefault(false);
+    Help_Button = new QPushButton(QStringLiteral("Help"));
+    Help_Button->setAutoDefault(false);
+    connect(OK_Button, &QPushButton::clicked, this, &TMainSetting_Form::OK_ButtonClick);
+    connect(Cancel_Button, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Help_Button, &QPushButton::clicked, this,
+            [this] { ShowHelpContext(HelpContextSettings, this); });
+    layout->addStretch();
+    layout->addWidget(OK_Button);
+    layout->addWidget(Cancel_Button);
+    layout->addWidget(Help_Button);
+    return panel;
+}
+
+void TMainSetting_Form::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+// The window's help request (F1, the title bar's help button) shows the
+// dialog's help context instead of Qt's "What's This" mode.
+bool TMainSetting_Form::event(QEvent* event) {
+    if (event->type() == QEvent::EnterWhatsThisMode || event->type() == QEvent::WhatsThis) {
+        ShowHelpContext(HelpContextSettings, this);
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        ShowHelpContext(HelpContextSettings, this);
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+void TMainSetting_Form::FormShow() {
+    setFixedHeight(DialogHeight);
+    Main_PageControl->setCurrentIndex(0);
+    NewResultWnd_CB->setChecked(AppSettings.NewResultWnd);
+    DelTemp_CB->setChecked(AppSettings.DelTemp);
+    AutoUpdate_CB->setChecked(AppSettings.AutoUpdate);
+    ShowResultDir();
+    MaxPDU_Edit->setText(QString::number(AppSettings.MaxPDULength));
+}
+
+void TMainSetting_Form::ShowResultDir() {
+    const QFontMetrics metrics(ResultDir_Label->font());
+    ResultDir_Label->setText(ShortenPath(AppSettings.ResultDir, metrics, PathWidth));
+    ResultDir_Label->setToolTip(AppSettings.ResultDir);
+}
+
+// A cancelled choice keeps the folder that was set.
+void TMainSetting_Form::ResultDir_ButtonClick() {
+    const QString folder =
+        ChooseFolder(this, QStringLiteral("Select the folder for Decoder Results"));
+    if (!folder.isEmpty()) AppSettings.ResultDir = WithSeparator(folder);
+    ShowResultDir();
+}
+
+void TMainSetting_Form::MaxPDU_EditChange(const QString& text) {
+    if (!GenRout::IsIntegerString(text.toStdString())) MaxPDU_Edit->setText(QStringLiteral("1000"));
+}
+
+// A size that is an integer text but no 32-bit number ("-", too many digits)
+// is refused before anything is taken over, and the dialog stays open.
+void TMainSetting_Form::OK_ButtonClick() {
+    bool ok = false;
+    const qint32 maxPduLength = MaxPDU_Edit->text().toInt(&ok);
+    if (!ok) {
+        ShowError(QStringLiteral("Max. PDU size must be a whole number from -2147483648 to "
+                                 "2147483647 !"),
+                  this);
+        MaxPDU_Edit->setFocus();
+        MaxPDU_Edit->selectAll();
+        return;
+    }
+    AppSettings.NewResultWnd = NewResultWnd_CB->isChecked();
+    AppSettings.DelTemp = DelTemp_CB->isChecked();
+    AppSettings.MaxPDULength = maxPduLength;
+    AppSettings.AutoUpdate = AutoUpdate_CB->isChecked();
+    accept();
+}
+
+void TMainSetting_Form::CheckUpdate_ButtonClick() {
+    if (!Updater) return;
+    Updater->SetAppVerHint(true);
+    Updater->CheckForUpdate(MonitorIndexAt(x(), y()));
+}
