@@ -112,6 +112,11 @@ void WriteKey(TIniText& ini, const TKey& key, const TAppSettings& settings) {
 void ReadConfiguration() {
     TAppSettings settings;
     settings.ResultDir = DefaultResultFolder;
+    if (!HasDataFolder()) {
+        AppSettings = settings;
+        ReportNoDataFolder();
+        return;
+    }
     TIniText ini;
     if (ini.LoadFile(ConfigFilePath))
         for (const TKey& key : Keys)
@@ -121,6 +126,10 @@ void ReadConfiguration() {
 }
 
 bool WriteConfiguration() {
+    if (!HasDataFolder()) {
+        ReportNoDataFolder();
+        return true;
+    }
     TIniText ini;
     // A file that exists but cannot be read is not overwritten: that would
     // lose the keys of other programs in it.

@@ -49,9 +49,13 @@ extern TAppSettings AppSettings;
 
 // Loads every key from ConfigFilePath into AppSettings (defaults for what is
 // missing or unreadable), then empties TempFolder when DelTemp is on.
+// Without a data folder it takes the defaults, deletes nothing and tells the
+// user once that settings cannot be kept.
 void ReadConfiguration();
 
 // Writes every key of AppSettings to ConfigFilePath, keeping whatever else the
 // file holds. false when the file could not be written; the caller shows
-// "Ini-File could not be written !".
+// "Ini-File could not be written !". Without a data folder nothing is written
+// and the result is true: the user has been told once already that settings
+// cannot be kept, and is not told again at every save.
 bool WriteConfiguration();

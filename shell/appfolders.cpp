@@ -19,6 +19,8 @@ bool StartedFlag = false;
 
 namespace {
 
+bool NoDataFolderReported = false;
+
 const QChar Sep = QDir::separator();
 
 QString WithSeparator(const QString& path) {
@@ -50,6 +52,9 @@ QString FirstWay() {
     QString base = AppDataVariable();
     if (base.isEmpty() || !QFileInfo(base).isDir()) base = DataFolderBase();
     if (base.isEmpty()) return QString();
+    // A relative "appdata" is fixed to the start folder now, so that the paths
+    // built from it do not move with the current folder.
+    if (QDir::isRelativePath(base)) base = QDir::toNativeSeparators(QDir(base).absolutePath());
     const QString path = VendorFolder(WithSeparator(base));
     if (QFileInfo(path).isDir() || QDir().mkpath(path)) return path;
     return QString();
@@ -84,6 +89,12 @@ bool RemoveEntry(const QFileInfo& entry) {
     return IsLink(entry) && QDir().rmdir(path);
 }
 
+// The folder as a path without trailing separators, so that a link in its
+// place is seen as a link and not as the folder it points to.
+QString WithoutTrailingSeparator(const QString& folder) {
+    return QDir::cleanPath(folder);
+}
+
 } // namespace
 
 QString GetAppDataFolder() {
@@ -110,11 +121,27 @@ void InitFolders() {
     CreateFolder(TempFolder);
     CreateFolder(DefaultResultFolder);
     CreateFolder(TreeViewFolder);
+    NoDataFolderReported = false;
+}
+
+bool HasDataFolder() {
+    return !AppDataFolder.isEmpty() && QDir::isAbsolutePath(AppDataFolder) &&
+           QFileInfo(AppDataFolder).isDir();
+}
+
+void ReportNoDataFolder() {
+    if (NoDataFolderReported) return;
+    NoDataFolderReported = true;
+    ShowWarning(QStringLiteral("Data Folder could not be created, settings cannot be kept !"));
 }
 
 bool DeleteFolderTree(const QString& folder, const TEntryRemover& remover) {
+    // An empty or relative path names a folder that depends on where the
+    // program was started: never empty it.
+    if (folder.isEmpty() || QDir::isRelativePath(folder)) return false;
     const TEntryRemover& remove = remover ? remover : TEntryRemover(RemoveEntry);
-    const QFileInfo root(folder);
+    const QString path = WithoutTrailingSeparator(folder);
+    const QFileInfo root(path);
     if (IsLink(root)) return remove(root);
 
     // An explicit stack keeps the depth of the folder tree off the call stack.
@@ -124,7 +151,7 @@ bool DeleteFolderTree(const QString& folder, const TEntryRemover& remover) {
         qsizetype Next = 0;
     };
     std::vector<TFrame> stack;
-    stack.push_back({folder, FolderEntries(folder)});
+    stack.push_back({path, FolderEntries(path)});
     while (!stack.empty()) {
         TFrame& top = stack.back();
         if (top.Next == top.Entries.size()) {

@@ -4,6 +4,7 @@
 #include "appconfig.h"
 #include "appfolders.h"
 #include "messages.h"
+#include "permissionbits.h"
 
 namespace {
 
@@ -60,6 +61,10 @@ private slots:
     void unwritableFolderFailsAndKeepsValues();
     void delTempEmptiesTempFolder_data();
     void delTempEmptiesTempFolder();
+    void linkedTempFolderIsNotFollowed();
+    void readBeforeInitFoldersDeletesNothing();
+    void noDataFolderKeepsNothing_data();
+    void noDataFolderKeepsNothing();
 
 private:
     QScopedPointer<QTemporaryDir> Root;
@@ -291,6 +296,110 @@ void AppConfigTest::delTempEmptiesTempFolder() {
     QVERIFY(QFileInfo(TempFolder).isDir());
     QCOMPARE(QFileInfo::exists(old.fileName()), !emptied);
     QVERIFY(messages.Entries.isEmpty());
+}
+
+void AppConfigTest::linkedTempFolderIsNotFollowed() {
+    const QString outside = Root->filePath("outside");
+    QVERIFY(QDir().mkpath(outside));
+    QFile keep(outside + "/keep.txt");
+    QVERIFY(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    QVERIFY(QDir().rmdir(TempFolder));
+    QVERIFY(QFile::link(outside, TempFolder.chopped(1)));
+    TRecordedMessages messages;
+    ReadConfiguration();
+    QVERIFY(AppSettings.DelTemp);
+    QVERIFY(QFileInfo(keep.fileName()).isFile());
+    QVERIFY(QFileInfo(TempFolder).isDir());
+    QVERIFY(messages.Entries.isEmpty());
+}
+
+namespace {
+
+// A folder the program might be started from, with files that are not ours.
+struct TStartFolder {
+    explicit TStartFolder(const QString& path) : Path(path) {
+        QDir().mkpath(Path + "/Temp");
+        for (const QString& name : {QString("keep.txt"), QString("Temp/keep.xml")}) {
+            QFile file(Path + "/" + name);
+            if (file.open(QIODevice::WriteOnly)) file.write("x");
+        }
+        Previous = QDir::currentPath();
+        QDir::setCurrent(Path);
+    }
+    ~TStartFolder() { QDir::setCurrent(Previous); }
+    bool Untouched() const {
+        return QFileInfo(Path + "/keep.txt").isFile() &&
+               QFileInfo(Path + "/Temp/keep.xml").isFile();
+    }
+    QString Path;
+    QString Previous;
+};
+
+const QString NoSettingsText =
+    QStringLiteral("Data Folder could not be created, settings cannot be kept !");
+
+} // namespace
+
+void AppConfigTest::readBeforeInitFoldersDeletesNothing() {
+    AppDataFolder.clear();
+    ConfigFilePath.clear();
+    TempFolder.clear();
+    DefaultResultFolder.clear();
+    TreeViewFolder.clear();
+    TStartFolder start(Root->filePath("start"));
+    TRecordedMessages messages;
+    ReadConfiguration();
+    QVERIFY(start.Untouched());
+    QVERIFY(AppSettings.DelTemp);
+    QCOMPARE(messages.Entries.size(), 1);
+    QCOMPARE(messages.Entries[0].Kind, TMessageKind::Warning);
+    QCOMPARE(messages.Entries[0].Text, NoSettingsText);
+}
+
+void AppConfigTest::noDataFolderKeepsNothing_data() {
+    QTest::addColumn<QString>("appdata"); // "<locked>" for a folder without write permission
+    QTest::newRow("folder without write permission") << "<locked>";
+    QTest::newRow("read-only file system") << "/proc";
+}
+
+// Without a data folder every path is relative to the start folder: nothing
+// there is deleted, read or written, and the user hears of it once.
+void AppConfigTest::noDataFolderKeepsNothing() {
+    QFETCH(QString, appdata);
+    if (appdata == "<locked>") {
+        appdata = Root->filePath("locked");
+        QVERIFY(QDir().mkpath(appdata));
+        QVERIFY(QFile::setPermissions(appdata, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    qputenv("appdata", appdata.toLocal8Bit());
+    TStartFolder start(Root->filePath("start"));
+    const QByteArray own = "[Main]\nDelTemp=1\n[ASN1]\nMaxPDULength=77\n";
+    {
+        QFile file(start.Path + "/qelvan.ini");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(own);
+    }
+    TRecordedMessages messages;
+    {
+        TPermissionBitsApply bits;
+        InitFolders();
+        ReadConfiguration();
+        QVERIFY(start.Untouched());
+        QVERIFY(AppSettings == Defaults());
+        AppSettings.MaxPDULength = 99;
+        QVERIFY(WriteConfiguration());
+        ReadConfiguration();
+        QVERIFY(WriteConfiguration());
+    }
+    QVERIFY(start.Untouched());
+    QFile file(start.Path + "/qelvan.ini");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), own);
+    QCOMPARE(messages.Entries.size(), 1);
+    QCOMPARE(messages.Entries[0].Kind, TMessageKind::Warning);
+    QCOMPARE(messages.Entries[0].Caption, QStringLiteral("Warning"));
+    QCOMPARE(messages.Entries[0].Text, NoSettingsText);
 }
 
 QTEST_GUILESS_MAIN(AppConfigTest)

@@ -3,6 +3,7 @@
 
 #include "appfolders.h"
 #include "messages.h"
+#include "permissionbits.h"
 
 namespace {
 
@@ -28,8 +29,16 @@ private slots:
     void initFoldersBuildsAndCreatesThePaths();
     void relativeConfigHomeIsIgnored();
     void noUsableFolderGivesRelativePaths();
+    void unwritableAppDataGivesNoDataFolder_data();
+    void unwritableAppDataGivesNoDataFolder();
+    void relativeAppDataIsMadeAbsolute();
     void deleteFolderTreeRemovesNestedEntries();
     void linksAreRemovedNotFollowed();
+    void linkedFolderIsRemovedNotFollowed_data();
+    void linkedFolderIsRemovedNotFollowed();
+    void linkedTempFolderIsNotFollowed();
+    void emptyOrRelativeFolderIsNeverEmptied_data();
+    void emptyOrRelativeFolderIsNeverEmptied();
     void deletionStopsAtTheFirstFailure();
     void clearTempFolder();
     void clearTempFolderWarnsOnceOnFailure();
@@ -155,6 +164,46 @@ void AppFoldersTest::noUsableFolderGivesRelativePaths() {
     QVERIFY(QFileInfo(Root->filePath("TreeView")).isDir());
 }
 
+void AppFoldersTest::unwritableAppDataGivesNoDataFolder_data() {
+    QTest::addColumn<QString>("appdata"); // "<locked>" for a folder without write permission
+    QTest::newRow("folder without write permission") << "<locked>";
+    QTest::newRow("read-only file system") << "/proc";
+}
+
+// An existing "appdata" in which the data folder cannot be made leaves no data
+// folder at all, so nothing is kept in the folder the program started from.
+void AppFoldersTest::unwritableAppDataGivesNoDataFolder() {
+    QFETCH(QString, appdata);
+    if (appdata == "<locked>") {
+        appdata = Root->filePath("locked");
+        QVERIFY(QDir().mkpath(appdata));
+        QVERIFY(QFile::setPermissions(appdata, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    qputenv("appdata", appdata.toLocal8Bit());
+    QVERIFY(QDir().mkpath(Root->filePath("start")));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(Root->filePath("start")));
+    {
+        TPermissionBitsApply bits;
+        InitFolders();
+    }
+    QDir::setCurrent(previous);
+    QCOMPARE(AppDataFolder, QString());
+    QVERIFY(!HasDataFolder());
+    QVERIFY(!QFileInfo::exists(appdata + "/Halvorin"));
+}
+
+void AppFoldersTest::relativeAppDataIsMadeAbsolute() {
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(Root->path()));
+    qputenv("appdata", "appdata");
+    InitFolders();
+    QDir::setCurrent(previous);
+    QCOMPARE(AppDataFolder, Root->filePath("appdata/") + Tail());
+    QCOMPARE(TempFolder, AppDataFolder + "Temp/");
+    QVERIFY(HasDataFolder());
+}
+
 void AppFoldersTest::deleteFolderTreeRemovesNestedEntries() {
     const QString folder = Root->filePath("tree");
     WriteFile(folder + "/a.xml");
@@ -179,6 +228,73 @@ void AppFoldersTest::linksAreRemovedNotFollowed() {
     QVERIFY(DeleteFolderTree(folder));
     QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(QFileInfo(outside + "/keep.txt").isFile());
+}
+
+void AppFoldersTest::linkedFolderIsRemovedNotFollowed_data() {
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("without separator") << "";
+    QTest::newRow("with separator") << "/";
+    QTest::newRow("with two separators") << "//";
+}
+
+void AppFoldersTest::linkedFolderIsRemovedNotFollowed() {
+    QFETCH(QString, suffix);
+    const QString outside = Root->filePath("outside");
+    WriteFile(outside + "/keep.txt");
+    WriteFile(outside + "/sub/keep.txt");
+    const QString link = Root->filePath("link");
+    QVERIFY(QFile::link(outside, link));
+    QVERIFY(DeleteFolderTree(link + suffix));
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QVERIFY(QFileInfo(outside + "/keep.txt").isFile());
+    QVERIFY(QFileInfo(outside + "/sub/keep.txt").isFile());
+}
+
+// TempFolder as InitFolders builds it ends with a separator; a link in its
+// place is replaced by an empty folder and what it points to stays.
+void AppFoldersTest::linkedTempFolderIsNotFollowed() {
+    InitFolders();
+    const QString outside = Root->filePath("outside");
+    WriteFile(outside + "/keep.txt");
+    QVERIFY(QDir().rmdir(TempFolder));
+    QVERIFY(QFile::link(outside, TempFolder.chopped(1)));
+    TRecordedMessages messages;
+    QVERIFY(ClearTempFolder());
+    QVERIFY(QFileInfo(outside + "/keep.txt").isFile());
+    QVERIFY(!QFileInfo(TempFolder.chopped(1)).isSymLink());
+    QVERIFY(QFileInfo(TempFolder).isDir());
+    QVERIFY(messages.Entries.isEmpty());
+}
+
+void AppFoldersTest::emptyOrRelativeFolderIsNeverEmptied_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("empty path") << "";
+    QTest::newRow("dot") << ".";
+    QTest::newRow("relative with separator") << "Temp/";
+    QTest::newRow("relative without separator") << "Temp";
+}
+
+// Before InitFolders, or without a data folder, TempFolder is empty or
+// relative: the folder it names depends on where the program was started.
+void AppFoldersTest::emptyOrRelativeFolderIsNeverEmptied() {
+    QFETCH(QString, folder);
+    const QString start = Root->filePath("start");
+    WriteFile(start + "/keep.txt");
+    WriteFile(start + "/Temp/keep.xml");
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(start));
+    TRecordedMessages messages;
+    const bool deleted = DeleteFolderTree(folder);
+    TempFolder = folder;
+    const bool cleared = ClearTempFolder();
+    QDir::setCurrent(previous);
+    QVERIFY(!deleted);
+    QVERIFY(!cleared);
+    QVERIFY(QFileInfo(start + "/keep.txt").isFile());
+    QVERIFY(QFileInfo(start + "/Temp/keep.xml").isFile());
+    QCOMPARE(messages.Entries.size(), 1);
+    QCOMPARE(messages.Entries[0].Text,
+             QStringLiteral("Temporary Directory could not be deleted !"));
 }
 
 void AppFoldersTest::deletionStopsAtTheFirstFailure() {
