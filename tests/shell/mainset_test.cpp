@@ -1,6 +1,7 @@
 // Tests of the settings dialog, driven through its controls.
 #include <QtTest>
 
+#include "RecordedHelp.h"
 #include "appconfig.h"
 #include "cl_appdownloader.h"
 #include "helpcontext.h"
@@ -13,21 +14,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
-
-namespace {
-
-class TRecordedHelp : public THelpSeam {
-public:
-    TRecordedHelp() : Previous(CurrentHelpSeam()) { SetHelpSeam(this); }
-    ~TRecordedHelp() override { SetHelpSeam(Previous); }
-    void ShowHelp(int context, QWidget*) override { Contexts.append(context); }
-    QList<int> Contexts;
-
-private:
-    THelpSeam* Previous;
-};
-
-} // namespace
 
 class MainSettingTest : public QObject {
     Q_OBJECT
