@@ -1,26 +1,9 @@
 #include "InputFormats.h"
 
 #include <array>
+#include <cstdint>
 
 namespace Asn1Cli {
-
-std::string OctetsToHex(std::string_view octets) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    hex.reserve(octets.size() * 2);
-    char block[4096];
-    size_t n = 0;
-    for (unsigned char c : octets) {
-        block[n++] = digits[c >> 4];
-        block[n++] = digits[c & 0xF];
-        if (n == sizeof block) {
-            hex.append(block, n);
-            n = 0;
-        }
-    }
-    hex.append(block, n);
-    return hex;
-}
 
 namespace {
 

@@ -7,9 +7,6 @@
 
 namespace Asn1Cli {
 
-// Raw octets as hex digits, two per octet, upper case.
-std::string OctetsToHex(std::string_view octets);
-
 // The octets of a PEM text: the base64 bodies of every BEGIN/END block joined, or the
 // whole text as base64 when it has no BEGIN line. Nothing when the base64 is not valid;
 // problem then says what is wrong.

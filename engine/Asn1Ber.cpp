@@ -13,36 +13,17 @@ namespace Asn1Ber {
 
 namespace {
 
-std::string ErrorCode = "200";
-std::string ErrorDescription = "OK";
-
 // Longest identifier (one octet and five subsequent ones) plus the longest length octets.
 constexpr uint32_t MaxHeaderOctets = 6 + 3;
 constexpr uint32_t MaxDefiniteLength = 0xFFFF;
 
-size_t HexDigitCount(std::string_view text) {
-    size_t digits = 0;
-    for (char c : text)
-        digits += GenRout::IsHexDigit(c) ? 1 : 0;
-    return digits;
-}
-
-// The cleaned text of an input: its hex digits, a 0 in front of an odd count.
-std::string CleanHex(std::string_view text, size_t digits) {
-    std::string s;
-    s.reserve(digits + 1);
-    if (digits % 2 == 1) s.push_back('0');
-    for (char c : text)
-        if (GenRout::IsHexDigit(c)) s.push_back(c);
-    return s;
-}
-
 uint32_t OctetsIn(std::string_view text) {
-    return static_cast<uint32_t>(std::min<size_t>((HexDigitCount(text) + 1) / 2, UINT32_MAX));
+    return static_cast<uint32_t>(
+        std::min<size_t>((GenRout::HexDigitCount(text) + 1) / 2, UINT32_MAX));
 }
 
 // What the scanner reads: the input itself when it is clean already, else a cleaned copy.
-// Failed: memory ran out while cleaning (status 601).
+// Failed: memory ran out while cleaning (the decoding's status becomes 601).
 struct CleanText {
     std::string_view Input;
     std::string Owned;
@@ -52,18 +33,17 @@ struct CleanText {
     std::string_view View() const { return IsCopy ? std::string_view(Owned) : Input; }
 };
 
-CleanText MakeCleanText(std::string_view hexText) {
+CleanText MakeCleanText(std::string_view hexText, DecoderStatus& status) {
     CleanText clean;
-    const size_t digits = HexDigitCount(hexText);
-    if (digits == hexText.size() && digits % 2 == 0) {
+    if (GenRout::IsNormalizedHex(hexText, true)) {
         clean.Input = hexText;
         return clean;
     }
     try {
-        clean.Owned = CleanHex(hexText, digits);
+        clean.Owned = GenRout::NormalizeHex(hexText, true);
         clean.IsCopy = true;
     } catch (const std::bad_alloc&) {
-        SetDecoderStatus("601 General Error");
+        SetDecoderStatus(status, "601 General Error");
         clean.Failed = true;
     }
     return clean;
@@ -71,36 +51,24 @@ CleanText MakeCleanText(std::string_view hexText) {
 
 } // namespace
 
-void SetDecoderStatus(std::string_view statusText) {
-    ErrorCode = std::string(statusText.substr(0, 3));
-    ErrorDescription = statusText.size() > 4 ? std::string(statusText.substr(4)) : std::string();
-}
-
-const std::string& DecoderErrorCode() {
-    return ErrorCode;
-}
-const std::string& DecoderErrorDescription() {
-    return ErrorDescription;
+void SetDecoderStatus(DecoderStatus& status, std::string_view statusText) {
+    status.Code = statusText.substr(0, 3);
+    status.Description = statusText.size() > 4 ? statusText.substr(4) : std::string_view();
 }
 
 // ---- Sources ----
 
 uint8_t HexDigits::Octet(uint32_t at) const {
     const size_t i = size_t(at) * 2;
-    return static_cast<uint8_t>(GenRout::HexDigitValue(S[i]) << 4 |
-                                GenRout::HexDigitValue(S[i + 1]));
+    return GenRout::OctetFromDigits(S[i], S[i + 1]);
 }
 
 std::string_view RawOctets::Digits(uint32_t from, uint32_t to) {
-    static const char digits[] = "0123456789ABCDEF";
     if (!WithDigits) return {};
     Buffer.resize(size_t(to - from) * 2);
     char* out = Buffer.data();
-    for (uint32_t i = from; i < to; ++i) {
-        const uint8_t o = Octet(i);
-        *out++ = digits[o >> 4];
-        *out++ = digits[o & 15];
-    }
+    for (uint32_t i = from; i < to; ++i)
+        out = GenRout::PutOctetDigits(out, Octet(i));
     return Buffer;
 }
 
@@ -356,9 +324,8 @@ void ReserveAll(DocumentWriter& writer, LevelTracker& tracker, const Extent& ext
 } // namespace
 
 ScanResult ScanAsn1Ber(std::string_view hexText) {
-    SetDecoderStatus("200 OK");
     ScanResult result;
-    result.Text = CleanHex(hexText, HexDigitCount(hexText));
+    result.Text = GenRout::NormalizeHex(hexText, true);
     Scanner scanner{HexDigits(result.Text)};
     LevelTracker tracker(scanner.OctetCount());
     OutputList r;
@@ -375,14 +342,14 @@ namespace {
 // Scans, assigns levels and writes; the document goes to the sink in parts.
 template <class Source>
 void ScanAndWrite(ScannerOf<Source>& scanner, uint32_t octets, DocumentWriter& writer,
-                  LevelTracker& tracker) {
+                  LevelTracker& tracker, const DecoderStatus& status) {
     writer.Begin();
     OutputList r;
     while (scanner.Next(r)) {
         tracker.Assign(r);
         writer.Write(r);
     }
-    writer.Finish({octets, scanner.Position()});
+    writer.Finish({octets, scanner.Position()}, status);
 }
 
 // Octets of the input, or nothing when there are more than the records can count.
@@ -395,8 +362,8 @@ std::optional<uint32_t> OctetCount(const CleanText& text, std::string_view hexTe
 } // namespace
 
 bool DecodeAsn1Ber(std::string_view hexText, std::string& document) {
-    SetDecoderStatus("200 OK");
-    const CleanText text = MakeCleanText(hexText);
+    DecoderStatus status;
+    const CleanText text = MakeCleanText(hexText, status);
     const std::optional<uint32_t> octets = OctetCount(text, hexText);
     if (!octets) return false;
     try {
@@ -405,7 +372,7 @@ bool DecodeAsn1Ber(std::string_view hexText, std::string& document) {
         DocumentWriter writer([&doc](std::string_view part) { doc += part; });
         LevelTracker tracker(*octets);
         Scanner scanner{HexDigits(text.View())};
-        ScanAndWrite(scanner, *octets, writer, tracker);
+        ScanAndWrite(scanner, *octets, writer, tracker, status);
         document.swap(doc);
         return true;
     } catch (const std::bad_alloc&) {
@@ -414,8 +381,8 @@ bool DecodeAsn1Ber(std::string_view hexText, std::string& document) {
 }
 
 bool DecodeAsn1Ber(std::string_view hexText, const DocumentSink& sink) {
-    SetDecoderStatus("200 OK");
-    const CleanText text = MakeCleanText(hexText);
+    DecoderStatus status;
+    const CleanText text = MakeCleanText(hexText, status);
     const std::optional<uint32_t> octets = OctetCount(text, hexText);
     if (!octets) return false;
     try {
@@ -423,7 +390,7 @@ bool DecodeAsn1Ber(std::string_view hexText, const DocumentSink& sink) {
         LevelTracker tracker(*octets);
         ReserveAll(writer, tracker, ExtentOf(HexDigits(text.View()), *octets));
         Scanner scanner{HexDigits(text.View())};
-        ScanAndWrite(scanner, *octets, writer, tracker);
+        ScanAndWrite(scanner, *octets, writer, tracker, status);
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -431,7 +398,6 @@ bool DecodeAsn1Ber(std::string_view hexText, const DocumentSink& sink) {
 }
 
 bool DecodeAsn1BerOctets(std::string_view octets, const DocumentSink& sink) {
-    SetDecoderStatus("200 OK");
     if (octets.size() > UINT32_MAX) return false;
     const auto count = static_cast<uint32_t>(octets.size());
     try {
@@ -442,7 +408,7 @@ bool DecodeAsn1BerOctets(std::string_view octets, const DocumentSink& sink) {
         RawOctets source(octets);
         source.ReserveDigits(extent.LongestDigits);
         ScannerOf<RawOctets> scanner(std::move(source));
-        ScanAndWrite(scanner, count, writer, tracker);
+        ScanAndWrite(scanner, count, writer, tracker, DecoderStatus{});
         return true;
     } catch (const std::bad_alloc&) {
         return false;

@@ -33,11 +33,24 @@ struct DecoderStatistics {
     uint32_t AnalyzedDataLength = 0;
 };
 
+// DecoderStatus: the status of one decoding, written into its document. "200 OK", or
+// "601 General Error" when memory ran out while the input was cleaned. Each decoding
+// carries its own, so that decodings at the same time never see each other's.
+struct DecoderStatus {
+    std::string Code = "200";
+    std::string Description = "OK";
+};
+
+// Sets a status from a status text: the code is its first three characters, the
+// description its characters from the fifth on.
+void SetDecoderStatus(DecoderStatus& status, std::string_view statusText);
+
 // The scanned list together with the cleaned text its Data views point into.
 struct ScanResult {
     std::string Text;
     std::vector<OutputList> List;
     DecoderStatistics Statistics;
+    DecoderStatus Status;
 };
 
 // Decodes any text (only its hex digits count) into the result document.
@@ -61,22 +74,22 @@ void AssignLevels(std::vector<OutputList>& list);
 
 // Writes the result document of a list with levels; false for an absent list.
 bool WriteResultDocument(const std::vector<OutputList>* list, const DecoderStatistics& stats,
-                         std::string& document);
-
-// Decoder status, module state read by the writer: "200 OK" or "601 General Error".
-void SetDecoderStatus(std::string_view statusText);
-const std::string& DecoderErrorCode();
-const std::string& DecoderErrorDescription();
+                         const DecoderStatus& status, std::string& document);
 
 // Names.
 std::string TagClassName(int32_t tagClass);
 std::string TagFormName(int32_t tagForm);
 std::string UniversalTypeName(int32_t tagNumber);
 std::string TagNumberName(int32_t tagClass, int32_t tagNumber);
+// The tag number that has typeName as its universal type name (the lowest, for "RESERVED");
+// 0 for any other name.
+int32_t UniversalTagNumber(std::string_view typeName);
 
-// Value text of a universal primitive element, as the result document shows it.
+// Value text of a universal primitive element, as the result document shows it, by the
+// element's universal type name or, without matching any name, by its tag number.
 bool InterpretUniversalValue(std::string_view typeName, std::string_view hexData,
                              std::string& valueText);
+bool InterpretUniversalValue(int32_t tagNumber, std::string_view hexData, std::string& valueText);
 
 // Single-value decoders: false means the value is malformed and text is empty.
 bool DecodeBoolean(std::string_view hexText, std::string& text);

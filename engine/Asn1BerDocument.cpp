@@ -32,17 +32,6 @@ void BuildName(std::string& name, int32_t tagClass, int32_t tagForm, int32_t tag
     name += TagNumberName(tagClass, tagNumber);
 }
 
-// Universal type names for tags 1 to 28, the only tags that carry a value text.
-const std::string& UniversalName(int32_t tagNumber) {
-    static const std::array<std::string, 29> names = [] {
-        std::array<std::string, 29> v;
-        for (int32_t t = 1; t <= 28; ++t)
-            v[t] = UniversalTypeName(t);
-        return v;
-    }();
-    return names[tagNumber];
-}
-
 // The value text of a bit string without unused bits, already written as character
 // references: " (" then "XX " per octet, "[", "bbbb.bbbb." per octet, "])".
 // Entries are padded so that each is copied with one fixed-size move.
@@ -53,11 +42,10 @@ struct OctetText {
 
 constexpr std::array<OctetText, 256> MakeOctetTexts() {
     std::array<OctetText, 256> t{};
-    const char* digits = "0123456789ABCDEF";
     for (int o = 0; o < 256; ++o) {
         OctetText& x = t[o];
-        x.Hex[0] = digits[o >> 4];
-        x.Hex[1] = digits[o & 15];
+        x.Hex[0] = GenRout::UpperHexDigits[o >> 4];
+        x.Hex[1] = GenRout::UpperHexDigits[o & 15];
         const char blank[] = "&#32;";
         for (int i = 0; i < 5; ++i)
             x.Hex[2 + i] = blank[i];
@@ -75,10 +63,6 @@ constexpr std::array<OctetText, 256> MakeOctetTexts() {
 }
 constexpr std::array<OctetText, 256> OctetTexts = MakeOctetTexts();
 
-uint8_t OctetOf(const char* two) {
-    return uint8_t(GenRout::HexDigitValue(two[0]) << 4 | GenRout::HexDigitValue(two[1]));
-}
-
 } // namespace
 
 DocumentWriter::DocumentWriter(DocumentSink sink) : Sink(std::move(sink)) {
@@ -90,7 +74,6 @@ DocumentWriter::DocumentWriter(DocumentSink sink) : Sink(std::move(sink)) {
 // Also builds every cached name now, as a name is otherwise built on its first use.
 void DocumentWriter::ReserveFor(size_t deepestStructure) {
     Pending.reserve(deepestStructure);
-    UniversalName(1);
     for (int32_t c = 0; c < 4; ++c)
         for (int32_t f = 0; f < 2; ++f)
             for (int32_t t = 0; t < CachedTagNumbers; ++t)
@@ -159,7 +142,8 @@ bool DocumentWriter::PutBitStringValue(std::string_view data) {
     char* hex = Chunk.data() + Len;
     char* bits = hex + 7 * octets + 5;
     for (size_t i = 0; i < octets; ++i) {
-        const OctetText& text = OctetTexts[OctetOf(&data[2 + 2 * i])];
+        const OctetText& text =
+            OctetTexts[GenRout::OctetFromDigits(data[2 + 2 * i], data[3 + 2 * i])];
         std::memcpy(hex + 7 * i, text.Hex, 8);
         std::memcpy(bits + 18 * i, text.Bits, 24);
     }
@@ -172,7 +156,7 @@ bool DocumentWriter::PutBitStringValue(std::string_view data) {
 void DocumentWriter::PutValueText(const OutputList& r) {
     if (r.TagClass != 0 || r.TagForm != 0 || r.TagNumber < 1 || r.TagNumber > 28) return;
     if (r.TagNumber == 3 && PutBitStringValue(r.Data)) return;
-    if (!InterpretUniversalValue(UniversalName(r.TagNumber), r.Data, ValueText)) return;
+    if (!InterpretUniversalValue(r.TagNumber, r.Data, ValueText)) return;
     Reserve(6 * ValueText.size() + 16);
     Put(" dr=\"");
     Len = size_t(GenRout::EncodeCharRefsTo(Chunk.data() + Len, ValueText) - Chunk.data());
@@ -218,7 +202,7 @@ void DocumentWriter::CloseTo(size_t depth) {
     }
 }
 
-void DocumentWriter::Finish(const DecoderStatistics& stats) {
+void DocumentWriter::Finish(const DecoderStatistics& stats, const DecoderStatus& status) {
     CloseTo(0);
     Reserve(512);
     Put("<TRELMARK_INFORMATION>\r\n<DECODER_STATISTICS>\r\n<INPUT_DATA_LENGTH>");
@@ -226,9 +210,9 @@ void DocumentWriter::Finish(const DecoderStatistics& stats) {
     Put("</INPUT_DATA_LENGTH>\r\n<ANALYZED_DATA_LENGTH>");
     PutNumber(stats.AnalyzedDataLength);
     Put("</ANALYZED_DATA_LENGTH>\r\n<ERROR_CODE>");
-    Put(std::string_view(DecoderErrorCode()).substr(0, 3));
+    Put(std::string_view(status.Code).substr(0, 3));
     Put("</ERROR_CODE>\r\n<ERROR_DESCRIPTION>");
-    Put(std::string_view(DecoderErrorDescription()).substr(0, 100));
+    Put(std::string_view(status.Description).substr(0, 100));
     Put("</ERROR_DESCRIPTION>\r\n</DECODER_STATISTICS>\r\n</TRELMARK_INFORMATION>\r\n"
         "</ASN1_BER_DECODER>\r\n");
     Sink({Chunk.data(), Len});
@@ -236,7 +220,7 @@ void DocumentWriter::Finish(const DecoderStatistics& stats) {
 }
 
 bool WriteResultDocument(const std::vector<OutputList>* list, const DecoderStatistics& stats,
-                         std::string& document) {
+                         const DecoderStatus& status, std::string& document) {
     if (list == nullptr) return false;
     try {
         std::string doc;
@@ -244,7 +228,7 @@ bool WriteResultDocument(const std::vector<OutputList>* list, const DecoderStati
         writer.Begin();
         for (const OutputList& r : *list)
             writer.Write(r);
-        writer.Finish(stats);
+        writer.Finish(stats, status);
         document.swap(doc);
         return true;
     } catch (const std::bad_alloc&) {

@@ -70,4 +70,10 @@ std::string TagNumberName(int32_t tagClass, int32_t tagNumber) {
     return std::to_string(tagNumber);
 }
 
+int32_t UniversalTagNumber(std::string_view typeName) {
+    for (int32_t t = 1; t <= 28; ++t)
+        if (typeName == kUniversalNames[t]) return t;
+    return 0;
+}
+
 } // namespace Asn1Ber

@@ -109,7 +109,7 @@ public:
     explicit DocumentWriter(DocumentSink sink);
     void Begin();
     void Write(const OutputList& r);
-    void Finish(const DecoderStatistics& stats);
+    void Finish(const DecoderStatistics& stats, const DecoderStatus& status);
     // Room for structures open this deep, and every cached name built, so that Write
     // allocates only for elements longer than any seen before.
     void ReserveFor(size_t deepestStructure);

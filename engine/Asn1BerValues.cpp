@@ -4,6 +4,7 @@
 #include "Asn1Ber.h"
 #include "GenRout.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 
@@ -16,10 +17,8 @@ using GenRout::HexDigitValue;
 // Value of the octet written by the one or two digits at text[i..]; a non-hex digit
 // counts 0 (the decoders that care check the text first).
 inline unsigned OctetAt(std::string_view text, size_t i) {
-    const int hi = HexDigitValue(text[i]);
-    if (i + 1 >= text.size()) return hi < 0 ? 0u : static_cast<unsigned>(hi); // a single last digit
-    const int lo = HexDigitValue(text[i + 1]);
-    return static_cast<unsigned>((hi < 0 ? 0 : hi) * 16 + (lo < 0 ? 0 : lo));
+    if (i + 1 >= text.size()) return GenRout::OctetFromDigits('0', text[i]); // a single last digit
+    return GenRout::OctetFromDigits(text[i], text[i + 1]);
 }
 
 template <typename Int> inline void AppendNumber(std::string& out, Int value) {
@@ -81,7 +80,6 @@ void AppendTime(std::string& out, std::string_view hex, size_t yearLen) {
 
 // Appends the decoded bit string of an already spaceless, all-hex D with u unused bits.
 void AppendBits(std::string& out, std::string_view d, unsigned u) {
-    static const char kUpperHex[] = "0123456789ABCDEF";
     const size_t octets = d.size() / 2; // a single last digit is ignored
     const size_t totalBits = octets * 8;
     const size_t keptBits = totalBits >= u ? totalBits - u : 0;
@@ -92,8 +90,8 @@ void AppendBits(std::string& out, std::string_view d, unsigned u) {
         const unsigned cur = OctetAt(d, 2 * k);
         const unsigned v = u == 0 ? cur : (((prev << (8 - u)) | (cur >> u)) & 0xFFu);
         prev = cur;
-        out.push_back(kUpperHex[v >> 4]);
-        out.push_back(kUpperHex[v & 15]);
+        out.push_back(GenRout::UpperHexDigits[v >> 4]);
+        out.push_back(GenRout::UpperHexDigits[v & 15]);
         out.push_back(' ');
     }
 
@@ -111,7 +109,7 @@ void AppendBits(std::string& out, std::string_view d, unsigned u) {
 
 bool AppendBitString(std::string& out, std::string_view hex) {
     if (!IsValidBitString(hex)) return false;
-    const unsigned u = static_cast<unsigned>(HexDigitValue(hex[0]) * 16 + HexDigitValue(hex[1]));
+    const unsigned u = GenRout::OctetFromDigits(hex[0], hex[1]);
     if (NeedsRemoveSpaces(hex)) {
         const std::string cleaned = GenRout::RemoveSpaces(hex);
         const std::string_view d =
@@ -200,34 +198,24 @@ enum class ValueKind {
     GenTime
 };
 
-struct KindEntry {
-    std::string_view name;
-    ValueKind kind;
-};
+// How each universal tag number's value is interpreted; index = tag number.
+constexpr std::array<ValueKind, 29> KindsByTag = [] {
+    std::array<ValueKind, 29> k{};
+    k.fill(ValueKind::None);
+    k[1] = ValueKind::Boolean;
+    k[2] = ValueKind::Integer;
+    k[3] = ValueKind::BitString;
+    k[5] = ValueKind::Null;
+    k[6] = ValueKind::ObjectId;
+    for (int t : {7, 18, 19, 20, 21, 22, 25, 26, 27}) // OBJECT_DESCRIPTOR and the strings
+        k[t] = ValueKind::CharString;
+    k[23] = ValueKind::UtcTime;
+    k[24] = ValueKind::GenTime;
+    return k;
+}();
 
-constexpr KindEntry kKinds[] = {
-    {"BOOLEAN", ValueKind::Boolean},
-    {"INTEGER", ValueKind::Integer},
-    {"BITSTRING", ValueKind::BitString},
-    {"OBJECT_ID", ValueKind::ObjectId},
-    {"NULL", ValueKind::Null},
-    {"PRINTABLE_STRING", ValueKind::CharString},
-    {"TELETEX_STRING", ValueKind::CharString},
-    {"VIDEOTEX_STRING", ValueKind::CharString},
-    {"IA5_STRING", ValueKind::CharString},
-    {"GRAPHIC_STRING", ValueKind::CharString},
-    {"VISIBLE_STRING", ValueKind::CharString},
-    {"GENERAL_STRING", ValueKind::CharString},
-    {"NUMERIC_STRING", ValueKind::CharString},
-    {"OBJECT_DESCRIPTOR", ValueKind::CharString},
-    {"UTC_TIME", ValueKind::UtcTime},
-    {"GENERALIZED_TIME", ValueKind::GenTime},
-};
-
-inline ValueKind KindOf(std::string_view typeName) {
-    for (const KindEntry& e : kKinds)
-        if (e.name == typeName) return e.kind;
-    return ValueKind::None;
+inline ValueKind KindOf(int32_t tagNumber) {
+    return tagNumber >= 1 && tagNumber <= 28 ? KindsByTag[tagNumber] : ValueKind::None;
 }
 
 // The INTEGER value text of the result document for hex digits without blanks.
@@ -250,9 +238,13 @@ void AppendIntegerValue(std::string& out, std::string_view digits) {
 
 bool InterpretUniversalValue(std::string_view typeName, std::string_view hexData,
                              std::string& valueText) {
+    return InterpretUniversalValue(UniversalTagNumber(typeName), hexData, valueText);
+}
+
+bool InterpretUniversalValue(int32_t tagNumber, std::string_view hexData, std::string& valueText) {
     valueText.clear();
     bool ok = true;
-    switch (KindOf(typeName)) {
+    switch (KindOf(tagNumber)) {
     case ValueKind::None:
         return false;
     case ValueKind::Null:
@@ -319,14 +311,11 @@ bool DecodeInteger(std::string_view hexText, std::string& text) {
 bool IsValidBitString(std::string_view hexText) {
     const size_t n = hexText.size();
     if (n < 4) return false;
-    const int u1 = HexDigitValue(hexText[0]);
-    const int u0 = HexDigitValue(hexText[1]);
-    const int l1 = HexDigitValue(hexText[n - 2]);
-    const int l0 = HexDigitValue(hexText[n - 1]);
-    if (u1 < 0 || u0 < 0 || l1 < 0 || l0 < 0) return false;
-    const int u = u1 * 16 + u0;
+    for (size_t i : {size_t(0), size_t(1), n - 2, n - 1})
+        if (!GenRout::IsHexDigit(hexText[i])) return false;
+    const int u = GenRout::OctetFromDigits(hexText[0], hexText[1]);
     if (u > 7) return false;
-    const int last = l1 * 16 + l0;
+    const int last = GenRout::OctetFromDigits(hexText[n - 2], hexText[n - 1]);
     return last <= ((0xFF << u) & 0xFF);
 }
 

@@ -62,25 +62,44 @@ bool IsIntegerString(std::string_view text) {
     return true;
 }
 
-std::string KeepHexChars(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+std::string OctetsToHex(std::string_view octets) {
+    std::string hex(octets.size() * 2, '0');
+    char* out = hex.data();
+    for (char c : octets)
+        out = PutOctetDigits(out, static_cast<uint8_t>(c));
+    return hex;
+}
+
+size_t HexDigitCount(std::string_view text) {
+    size_t count = 0;
     for (char c : text)
-        if (IsHexDigit(c)) out.push_back(c);
-    return out;
+        count += IsHexDigit(c) ? 1 : 0;
+    return count;
+}
+
+std::string KeepHexChars(std::string_view text) {
+    return NormalizeHex(text, false);
 }
 
 std::string NormalizeHex(std::string_view text, bool padOdd) {
-    size_t count = 0;
-    for (char c : text)
-        if (IsHexDigit(c)) ++count;
-    std::string out;
-    const bool pad = padOdd && (count % 2) == 1;
-    out.reserve(count + (pad ? 1 : 0));
-    if (pad) out.push_back('0');
-    for (char c : text)
-        if (IsHexDigit(c)) out.push_back(c);
+    const size_t count = HexDigitCount(text);
+    const size_t pad = padOdd && (count % 2) == 1 ? 1 : 0;
+    // Every character is stored and only a digit moves the end on, so there is no branch
+    // per character; the one spare character takes a store after the last digit.
+    std::string out(pad + count + 1, '0');
+    char* at = out.data() + pad;
+    for (char c : text) {
+        *at = c;
+        at += IsHexDigit(c) ? 1 : 0;
+    }
+    out.resize(pad + count);
     return out;
+}
+
+bool IsNormalizedHex(std::string_view text, bool padOdd) {
+    for (char c : text)
+        if (!IsHexDigit(c)) return false;
+    return !padOdd || text.size() % 2 == 0;
 }
 
 std::string RemoveSpaces(std::string_view text) {
@@ -204,17 +223,9 @@ std::string DecodeCharRefs(std::string_view text) {
         uint32_t value = 0; // reduced modulo 256 while collecting
         size_t digits = 0;
         while (j + 1 < n && text[j] != ';') {
-            const char d = text[j];
-            unsigned v;
-            if (IsDecDigit(d))
-                v = static_cast<unsigned>(d - '0');
-            else if (hex && d >= 'A' && d <= 'F')
-                v = static_cast<unsigned>(d - 'A' + 10);
-            else if (hex && d >= 'a' && d <= 'f')
-                v = static_cast<unsigned>(d - 'a' + 10);
-            else
-                return out;
-            value = (value * (hex ? 16u : 10u) + v) % 256u;
+            const int v = HexDigitValue(text[j]); // decimal digits are the values below 10
+            if (v < 0 || (!hex && v > 9)) return out;
+            value = (value * (hex ? 16u : 10u) + static_cast<unsigned>(v)) % 256u;
             ++digits;
             ++j;
         }

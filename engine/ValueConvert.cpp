@@ -14,13 +14,6 @@ namespace {
 
 const char* const kError = "Error";
 
-inline uint32_t HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return static_cast<uint32_t>(c - '0');
-    if (c >= 'A' && c <= 'F') return static_cast<uint32_t>(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f') return static_cast<uint32_t>(c - 'a' + 10);
-    return 0;
-}
-
 } // namespace
 
 std::string HexToSignedDecimal(std::string_view hexDigits) {
@@ -32,7 +25,7 @@ std::string HexToSignedDecimal(std::string_view hexDigits) {
 
     for (size_t i = 0; i < digits; ++i) {
         const size_t bit = (digits - 1 - i) * 4; // position of this digit's lowest bit
-        limbs[bit / 32] |= HexDigitValue(hexDigits[i]) << (bit % 32);
+        limbs[bit / 32] |= uint32_t(GenRout::OctetFromDigits('0', hexDigits[i])) << (bit % 32);
     }
 
     const size_t topBit = widthBits - 1;

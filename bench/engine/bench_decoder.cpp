@@ -226,17 +226,6 @@ const std::function<Input()>* FindCase(const std::string& name) {
     return nullptr;
 }
 
-std::string ToHex(std::string_view octets) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string s(octets.size() * 2, '0');
-    for (size_t i = 0; i < octets.size(); ++i) {
-        const auto b = static_cast<uint8_t>(octets[i]);
-        s[2 * i] = digits[b >> 4];
-        s[2 * i + 1] = digits[b & 15];
-    }
-    return s;
-}
-
 // ---- Measuring ----
 
 // A field of /proc/self/status in bytes (the file gives kB); 0 when absent.
@@ -310,7 +299,7 @@ int RunCase(const std::string& name, int reps) {
     std::string about;
     {
         Input in = (*make)();
-        hex = ToHex(in.Octets);
+        hex = GenRout::OctetsToHex(in.Octets);
         elements = in.Elements;
         about = in.About;
     }
@@ -323,10 +312,10 @@ int RunCase(const std::string& name, int reps) {
     size_t docSize = 0;
     {
         std::string doc;
-        if (!Asn1Ber::DecodeAsn1Ber(hex, doc) || Asn1Ber::DecoderErrorCode() != "200") {
-            std::fprintf(stderr, "bench_decoder: case %s did not decode: %s %s\n", name.c_str(),
-                         Asn1Ber::DecoderErrorCode().c_str(),
-                         Asn1Ber::DecoderErrorDescription().c_str());
+        if (!Asn1Ber::DecodeAsn1Ber(hex, doc) ||
+            doc.find("<ERROR_CODE>200</ERROR_CODE>") == std::string::npos) {
+            std::fprintf(stderr, "bench_decoder: case %s did not decode with status 200\n",
+                         name.c_str());
             return 1;
         }
         docSize = doc.size();

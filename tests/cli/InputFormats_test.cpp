@@ -1,4 +1,4 @@
-// Base64, PEM and hex conversions of the command-line tool.
+// Base64, PEM and text conversions of the command-line tool.
 #include "InputFormats.h"
 
 #include <QtTest>
@@ -12,7 +12,6 @@ private slots:
     void base64();
     void pem_data();
     void pem();
-    void octetsToHex();
     void latin1ToUtf8();
 };
 
@@ -76,15 +75,6 @@ void InputFormatsTest::pem() {
     const auto out = PemToOctets(text.toStdString(), problem);
     QCOMPARE(out.has_value(), valid);
     if (valid) QCOMPARE(QByteArray::fromStdString(*out), octets);
-}
-
-void InputFormatsTest::octetsToHex() {
-    QCOMPARE(OctetsToHex(std::string("\x00\x7f\x80\xff", 4)), std::string("007F80FF"));
-    std::string big;
-    for (int i = 0; i < 10000; ++i)
-        big += char(i * 7);
-    QCOMPARE(QByteArray::fromStdString(OctetsToHex(big)),
-             QByteArray::fromStdString(big).toHex().toUpper());
 }
 
 void InputFormatsTest::latin1ToUtf8() {

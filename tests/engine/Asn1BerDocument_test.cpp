@@ -74,6 +74,7 @@ private slots:
     void documents();
     void writerKeepsTagsBalancedWhateverTheLevels();
     void absentListWritesNothing();
+    void eachDocumentWritesItsOwnStatus();
     void deepNestingStaysBalanced();
     void streamedDocumentIsTheSame();
     void bitStringValueTexts();
@@ -195,9 +196,8 @@ void Asn1BerDocumentTest::writerKeepsTagsBalancedWhateverTheLevels() {
     list[1].Level = 5; // deeper than anything open: written at the current depth
     list[2].TagNumber = 5;
     list[2].Level = 0;
-    SetDecoderStatus("200 OK");
     std::string doc;
-    QVERIFY(WriteResultDocument(&list, {3, 3}, doc));
+    QVERIFY(WriteResultDocument(&list, {3, 3}, DecoderStatus{}, doc));
     QCOMPARE(CountBalancedElements(doc), 3);
     QVERIFY(doc.find("</UNIVERSAL_CONSTRUCTED_SET>\r\n</UNIVERSAL_CONSTRUCTED_SEQUENCE>\r\n"
                      "<UNIVERSAL_PRIMITIVE_NULL") != std::string::npos);
@@ -205,8 +205,25 @@ void Asn1BerDocumentTest::writerKeepsTagsBalancedWhateverTheLevels() {
 
 void Asn1BerDocumentTest::absentListWritesNothing() {
     std::string doc = "unchanged";
-    QVERIFY(!WriteResultDocument(nullptr, {}, doc));
+    QVERIFY(!WriteResultDocument(nullptr, {}, DecoderStatus{}, doc));
     QCOMPARE(doc, std::string("unchanged"));
+}
+
+// Two documents written side by side: each shows the status it was given, and a decoding
+// in between does not change either.
+void Asn1BerDocumentTest::eachDocumentWritesItsOwnStatus() {
+    const ScanResult scan = ScanAsn1Ber("3003020105");
+    DecoderStatus failed;
+    SetDecoderStatus(failed, "601 General Error");
+    std::string first, second, decoded;
+    QVERIFY(WriteResultDocument(&scan.List, scan.Statistics, failed, first));
+    QVERIFY(DecodeAsn1Ber("0500", decoded));
+    QVERIFY(WriteResultDocument(&scan.List, scan.Statistics, scan.Status, second));
+    QVERIFY(first.find("<ERROR_CODE>601</ERROR_CODE>\r\n"
+                       "<ERROR_DESCRIPTION>General Error</ERROR_DESCRIPTION>") !=
+            std::string::npos);
+    QCOMPARE(QByteArray::fromStdString(second), Decode("3003020105"));
+    QVERIFY(decoded.find("<ERROR_CODE>200</ERROR_CODE>") != std::string::npos);
 }
 
 void Asn1BerDocumentTest::deepNestingStaysBalanced() {

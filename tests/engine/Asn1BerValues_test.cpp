@@ -21,6 +21,7 @@ private slots:
     void names();
     void interpret_data();
     void interpret();
+    void interpretByTagNumber();
     void decoders_data();
     void decoders();
 };
@@ -147,6 +148,45 @@ void Asn1BerValuesTest::interpret() {
     std::string text = "stale";
     QCOMPARE(InterpretUniversalValue(S(type), S(hex), text), ok);
     QCOMPARE(Q(text), expected);
+}
+
+// Looking the value text up by tag number gives what the type name gives, for every tag
+// and for contents that each decoder accepts or refuses.
+void Asn1BerValuesTest::interpretByTagNumber() {
+    const char* contents[] = {"",
+                              "00",
+                              "05",
+                              "FF",
+                              "0780",
+                              "07 81",
+                              "2A864886F70D",
+                              "81",
+                              "0102030405",
+                              "3939303130323033303430355A",
+                              "41 42",
+                              "xy"};
+    for (int32_t tag = -1; tag <= 31; ++tag) {
+        const std::string name = UniversalTypeName(tag);
+        const int32_t named = UniversalTagNumber(name);
+        QCOMPARE(named, tag >= 11 && tag <= 15  ? 11
+                        : tag == 28             ? 11
+                        : tag >= 1 && tag <= 28 ? tag
+                                                : 0);
+        for (const char* hex : contents) {
+            std::string byTag = "stale", byName = "stale";
+            const bool okByTag = InterpretUniversalValue(tag, hex, byTag);
+            QCOMPARE(okByTag, InterpretUniversalValue(name, hex, byName));
+            QCOMPARE(Q(byTag), Q(byName));
+        }
+    }
+    QCOMPARE(UniversalTagNumber("OBJECT_ID"), 6);
+    QCOMPARE(UniversalTagNumber("boolean"), 0);
+    QCOMPARE(UniversalTagNumber(""), 0);
+    std::string text;
+    QVERIFY(InterpretUniversalValue(2, "FFFFFFFF", text));
+    QCOMPARE(Q(text), QByteArray(" (-1)"));
+    QVERIFY(!InterpretUniversalValue(4, "41", text));
+    QCOMPARE(Q(text), QByteArray(""));
 }
 
 void Asn1BerValuesTest::decoders_data() {

@@ -205,12 +205,13 @@ void Asn1BerTest::deepDefiniteNesting() {
 }
 
 void Asn1BerTest::statusResetsEachCall() {
-    SetDecoderStatus("601 General Error");
-    QCOMPARE(DecoderErrorCode(), std::string("601"));
-    QCOMPARE(DecoderErrorDescription(), std::string("General Error"));
-    ScanAsn1Ber("0500");
-    QCOMPARE(DecoderErrorCode(), std::string("200"));
-    QCOMPARE(DecoderErrorDescription(), std::string("OK"));
+    DecoderStatus status;
+    SetDecoderStatus(status, "601 General Error");
+    QCOMPARE(status.Code, std::string("601"));
+    QCOMPARE(status.Description, std::string("General Error"));
+    const ScanResult s = ScanAsn1Ber("0500");
+    QCOMPARE(s.Status.Code, std::string("200"));
+    QCOMPARE(s.Status.Description, std::string("OK"));
 }
 
 QTEST_APPLESS_MAIN(Asn1BerTest)

@@ -16,6 +16,8 @@ private slots:
     void isIntegerString();
     void normalizeHex_data();
     void normalizeHex();
+    void octetDigits();
+    void octetsToHex();
     void removeSpaces();
     void binary();
     void grouping_data();
@@ -80,6 +82,41 @@ void GenRoutTest::normalizeHex() {
     QFETCH(QByteArray, expected);
     QCOMPARE(Q(NormalizeHex(S(text), padOdd)), expected);
     if (!padOdd) QCOMPARE(Q(KeepHexChars(S(text))), expected);
+    QCOMPARE(IsNormalizedHex(S(text), padOdd), S(expected) == S(text));
+}
+
+// Every character as a digit value and in an octet: digits both ways, and any other
+// character counts 0 in an octet.
+void GenRoutTest::octetDigits() {
+    const QByteArray digits = "0123456789abcdefABCDEF";
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        const qsizetype at = digits.indexOf(ch);
+        const int expected = at < 0 ? -1 : (at < 16 ? int(at) : int(at) - 6);
+        QCOMPARE(HexDigitValue(ch), expected);
+        QCOMPARE(IsHexDigit(ch), expected >= 0);
+        QCOMPARE(int(OctetFromDigits(ch, 'f')), std::max(expected, 0) * 16 + 15);
+        QCOMPARE(int(OctetFromDigits('8', ch)), 128 + std::max(expected, 0));
+        char two[2];
+        QVERIFY(PutOctetDigits(two, uint8_t(c)) == two + 2);
+        QCOMPARE(QByteArray(two, 2), QByteArray(1, ch).toHex().toUpper());
+        QCOMPARE(int(OctetFromDigits(two[0], two[1])), c);
+    }
+    QCOMPARE(HexDigitCount("A 1-2\xE4g"), size_t(3));
+    QCOMPARE(HexDigitCount(""), size_t(0));
+    QVERIFY(IsNormalizedHex("", true));
+    QVERIFY(!IsNormalizedHex("abc", true));
+    QVERIFY(IsNormalizedHex("abc", false));
+}
+
+void GenRoutTest::octetsToHex() {
+    QCOMPARE(OctetsToHex(std::string("\x00\x7f\x80\xff", 4)), std::string("007F80FF"));
+    QCOMPARE(OctetsToHex(""), std::string());
+    std::string big;
+    for (int i = 0; i < 10000; ++i)
+        big += char(i * 7);
+    QCOMPARE(QByteArray::fromStdString(OctetsToHex(big)),
+             QByteArray::fromStdString(big).toHex().toUpper());
 }
 
 void GenRoutTest::removeSpaces() {
