@@ -37,8 +37,10 @@ bool IsSkippedBlock(pugi::xml_node node) {
 
 // A plain 32-bit integer conversion: an optional sign and decimal digits.
 bool ToInt32(std::string_view text, int32_t& value) {
-    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-    if (text.empty() || text[0] == '+') return false;
+    if (!text.empty() && text[0] == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text[0] == '-') return false;
+    }
     int32_t v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size()) return false;
@@ -278,8 +280,9 @@ TLoadStatus TResultTree::BuildSubtree(int32_t node) {
     TResultNodeData& row = Rows_[static_cast<size_t>(node)];
     if (row.ChildrenBuilt) return TLoadStatus::Ok;
     row.ChildrenBuilt = true;
-    if (!InheritPositions(row.Element)) return TLoadStatus::LoadFailed;
+    const bool inherited = InheritPositions(row.Element);
     PosOf(row.Element, row.BytePos);
+    if (!inherited) return TLoadStatus::LoadFailed;
     // Breadth first: the children of every row made here go into the slots
     // after it, so each row's children are consecutive.
     const size_t begin = Rows_.size();

@@ -1,0 +1,104 @@
+// Loads any bytes as a result document, as the viewer does without its window,
+// and checks the row tree: links, order, accessors, cell texts and the
+// octet-to-row search.
+#include "ResultTree.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+// Every row's children sit in consecutive nodes and point back to it.
+void CheckLinks(const TResultTree& tree) {
+    Require(tree.TopCount() <= tree.RowCount());
+    for (int32_t n = 0; n < tree.RowCount(); ++n) {
+        const TResultNodeData& row = tree.Row(n);
+        Require((row.Parent < 0) == (n < tree.TopCount()));
+        Require(row.ChildCount >= 0);
+        Require(row.ChildCount == 0 || row.ChildrenBuilt);
+        for (int32_t i = 0; i < row.ChildCount; ++i) {
+            const int32_t child = tree.ChildNode(n, i);
+            Require(child > n && child < tree.RowCount());
+            Require(tree.Row(child).Parent == n);
+            Require(tree.Row(child).Depth == row.Depth + 1);
+            Require(tree.Row(child).No == row.No);
+        }
+        // The row's offset is the integer before the point of its pos text.
+        const std::string_view pos = ResultElement::GetPosText(row.Element);
+        if (pos.empty()) {
+            Require(row.BytePos == -1);
+        } else {
+            const size_t point = pos.find('.');
+            Require(point != std::string_view::npos);
+            Require(std::stoll(std::string(pos.substr(0, point))) == row.BytePos);
+        }
+    }
+}
+
+// Walking the rows forward and back visits each row once, in reverse.
+void CheckOrder(const TResultTree& tree) {
+    int32_t count = 0;
+    int32_t last = -1;
+    for (int32_t n = tree.TopCount() ? 0 : -1; n >= 0; n = tree.NextNode(n)) {
+        Require(tree.PreviousNode(n) == last);
+        last = n;
+        Require(++count <= tree.RowCount());
+    }
+    Require(count == tree.RowCount());
+}
+
+void ReadCells(const TResultTree& tree) {
+    for (int32_t n = 0; n < tree.RowCount(); ++n) {
+        for (int c = 0; c < ResultColumnCount; ++c)
+            (void)tree.CellText(n, c);
+        const pugi::xml_node e = tree.Row(n).Element;
+        (void)ResultElement::GetTotalLength(e);
+        Require(!ResultElement::GetDescription(e).empty());
+        Require(!ResultElement::GetValueText(e).empty());
+        (void)tree.HasChildRows(n);
+    }
+}
+
+void CheckSelection(TResultTree& tree, uint32_t offset) {
+    const TByteSelection s = tree.SelectElementAtByte(offset);
+    if (!s.Found) return;
+    Require(s.PanesRow >= 0 && s.PanesRow < tree.RowCount());
+    Require(s.SelectRow == -1 || s.SelectRow == s.PanesRow);
+    Require(s.TotalLen != 0);
+    Require(s.SelectRow >= 0 || (s.Flags == 0x4000 || s.Flags == 0x2000));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    TResultTreeOptions options;
+    options.IniTree = (data[0] & 1) != 0;
+    options.Root = (data[0] & 2) != 0;
+    options.IniThreshold = data[0] >> 2;
+    const uint32_t offset = data[1];
+    const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
+
+    TResultTree tree;
+    const TLoadStatus status = tree.LoadText(text, options);
+    if (status != TLoadStatus::LoadFailed) Require(tree.FileSize() == text.size());
+    if (status == TLoadStatus::NotAResult) Require(tree.RowCount() == 0);
+    CheckLinks(tree);
+    CheckOrder(tree);
+    ReadCells(tree);
+    CheckSelection(tree, offset);
+    CheckSelection(tree, 0);
+    CheckSelection(tree, 0xFFFFFFFFu);
+    (void)tree.BuildAllSubtrees();
+    CheckLinks(tree);
+    CheckOrder(tree);
+    ReadCells(tree);
+    CheckSelection(tree, offset);
+    return 0;
+}
