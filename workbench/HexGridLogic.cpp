@@ -191,18 +191,18 @@ std::array<std::string, 5> THexGridLogic::StatusValues() const {
     };
 }
 
-void THexGridLogic::SetHighlight(uint16_t flags, uint16_t secondLen, uint16_t totalLen) {
+void THexGridLogic::SetHighlight(uint16_t flags, uint32_t secondLen, uint32_t totalLen) {
     LastFlags = flags;
     LastSecondLen = secondLen;
     LastTotalLen = totalLen;
     GrayContent = (flags & 0x8000) != 0;
     WhiteContent = (flags & 0x4000) != 0;
     OliveContent = (flags & 0x2000) != 0;
-    SelectedLength = totalLen;
+    SelectedLength = ToInt32(totalLen);
     if (SegmentMode) {
         TagSegment = flags & 0xFFF;
-        LengthSegment = secondLen;
-        ContentSegment = totalLen - TagSegment - secondLen;
+        LengthSegment = ToInt32(secondLen);
+        ContentSegment = ToInt32(int64_t{totalLen} - TagSegment - int64_t{secondLen});
     }
     HighlightEnd = ToInt32(static_cast<int64_t>(HighlightStart) + totalLen - 1);
 }
@@ -214,8 +214,7 @@ bool THexGridLogic::SetSegmentMode(bool on) {
     }
     if (SegmentMode) return false;
     SegmentMode = true;
-    SetHighlight(static_cast<uint16_t>(LastFlags), static_cast<uint16_t>(LastSecondLen),
-                 static_cast<uint16_t>(LastTotalLen));
+    SetHighlight(static_cast<uint16_t>(LastFlags), LastSecondLen, LastTotalLen);
     return true;
 }
 

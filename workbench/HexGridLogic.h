@@ -71,8 +71,8 @@ public:
     bool WhiteContent = false;
     bool SegmentMode = false;
     int32_t LastFlags = 0;
-    int32_t LastSecondLen = 0;
-    int32_t LastTotalLen = 0;
+    uint32_t LastSecondLen = 0;
+    uint32_t LastTotalLen = 0;
 
     std::string CellText; // text of the cursor cell at the last status update
 
@@ -119,7 +119,7 @@ public:
     std::array<std::string, 5> StatusValues() const;
 
     // The owner's requests.
-    void SetHighlight(uint16_t flags, uint16_t secondLen, uint16_t totalLen);
+    void SetHighlight(uint16_t flags, uint32_t secondLen, uint32_t totalLen);
     bool SetSegmentMode(bool on); // true when the highlight was recomputed
     void GoToByte(int32_t index, bool moveCursor);
 

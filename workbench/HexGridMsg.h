@@ -16,7 +16,7 @@
 constexpr int HexGridMsg = 0xA400;
 
 constexpr uint32_t hgPosition = 0xA1;  // byte index in lParam (both directions)
-constexpr uint32_t hgHighlight = 0xA2; // owner to grid: Flags in wParam, lengths in lParam
+constexpr uint32_t hgHighlight = 0xA2; // owner to grid: Flags in wParam, two lengths in lParam
 constexpr uint32_t hgLayout = 0xA3;    // grid to owner: BytesPerRow in lParam
 constexpr uint32_t hgSegments =
     0xA4; // grid asks with lParam 0; owner answers 1 (on) or other (off)
@@ -56,6 +56,16 @@ inline uint32_t HexGridHighlightWParam(uint16_t flags) {
     return (static_cast<uint32_t>(flags) << 16) | hgHighlight;
 }
 
-inline int64_t HexGridHighlightLParam(uint16_t secondLen, uint16_t totalLen) {
-    return (static_cast<int64_t>(secondLen) << 16) | totalLen;
+// The lParam of hgHighlight: SecondLen in the high 32 bits, TotalLen in the low
+// 32 bits, so that an element of 65,536 octets or more is coloured whole.
+inline int64_t HexGridHighlightLParam(uint32_t secondLen, uint32_t totalLen) {
+    return static_cast<int64_t>((static_cast<uint64_t>(secondLen) << 32) | totalLen);
+}
+
+inline uint32_t HexGridHighlightSecondLen(int64_t lParam) {
+    return static_cast<uint32_t>(static_cast<uint64_t>(lParam) >> 32);
+}
+
+inline uint32_t HexGridHighlightTotalLen(int64_t lParam) {
+    return static_cast<uint32_t>(static_cast<uint64_t>(lParam));
 }

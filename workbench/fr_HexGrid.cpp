@@ -272,8 +272,8 @@ void THexGrid_Frame::HexGridMessage(const THexGridEvent& message) {
         break;
     case hgHighlight:
         SetHighlight(static_cast<uint16_t>(message.HighWord()),
-                     static_cast<uint16_t>(message.LParam >> 16),
-                     static_cast<uint16_t>(message.LParam));
+                     HexGridHighlightSecondLen(message.LParam),
+                     HexGridHighlightTotalLen(message.LParam));
         break;
     case hgSegments:
         SetSegmentMode(message.LParam == 1);
@@ -296,7 +296,7 @@ void THexGrid_Frame::GoToByte(int32_t index, bool moveCursor) {
     UpdateStatusBar();
 }
 
-void THexGrid_Frame::SetHighlight(uint16_t flags, uint16_t secondLen, uint16_t totalLen) {
+void THexGrid_Frame::SetHighlight(uint16_t flags, uint32_t secondLen, uint32_t totalLen) {
     GridLogic.SetHighlight(flags, secondLen, totalLen);
     if (GridShown()) Repaint();
     UpdateStatusBar();

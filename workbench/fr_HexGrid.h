@@ -89,7 +89,7 @@ private:
     void RequestSegmentMode();
     void NotifyLayout();
     void GoToByte(int32_t index, bool moveCursor);
-    void SetHighlight(uint16_t flags, uint16_t secondLen, uint16_t totalLen);
+    void SetHighlight(uint16_t flags, uint32_t secondLen, uint32_t totalLen);
     void SetSegmentMode(bool on);
     void AfterInteraction();
     void ClearRangeShown();

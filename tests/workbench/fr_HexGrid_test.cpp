@@ -106,6 +106,8 @@ private slots:
     void loadGridSetsUpWidgets();
     void segmentAnswerArrivesBeforeRequestReturns();
     void ownerColoursSegmentExample();
+    void longElementColouredWhole_data();
+    void longElementColouredWhole();
     void clickNotifiesOwner();
     void keyReleaseNotifiesOwner();
     void arrowsWrapRows();
@@ -210,6 +212,52 @@ void HexGridFrameTest::ownerColoursSegmentExample() {
     QCOMPARE(grid.Logic().CursorCol, 11);
     QCOMPARE(FillOf(grid, 5, 2), Rgb(HexGridColors::FirstSegment));
     QCOMPARE(FillOf(grid, 7, 2), Rgb(HexGridColors::PinkContent));
+}
+
+// Lengths of 65,536 and more travel whole in the highlight request: the last
+// octet of a long element is coloured, the octet after it is not.
+void HexGridFrameTest::longElementColouredWhole_data() {
+    QTest::addColumn<uint32_t>("secondLen");
+    QTest::addColumn<uint32_t>("totalLen");
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QString>("len");
+
+    const QColor content = Rgb(HexGridColors::PinkContent);
+    const QColor white(Qt::white);
+    QTest::newRow("content of 65,536 octets: last")
+        << 4u << 65542u << 65551 << content << QStringLiteral(" 65542");
+    QTest::newRow("content of 65,536 octets: after")
+        << 4u << 65542u << 65552 << white << QStringLiteral(" 65542");
+    QTest::newRow("total of exactly 65,536")
+        << 2u << 65536u << 65545 << content << QStringLiteral(" 65536");
+    QTest::newRow("170,000 octets: last")
+        << 4u << 170000u << 170009 << content << QStringLiteral(" 170000");
+    QTest::newRow("length segment past 65,535")
+        << 70000u << 70010u << 70011 << Rgb(HexGridColors::SecondSegment)
+        << QStringLiteral(" 70010");
+    QTest::newRow("content after a long length segment")
+        << 70000u << 70010u << 70012 << content << QStringLiteral(" 70010");
+}
+
+void HexGridFrameTest::longElementColouredWhole() {
+    QFETCH(uint32_t, secondLen);
+    QFETCH(uint32_t, totalLen);
+    QFETCH(int, byte);
+    QFETCH(QColor, fill);
+    QFETCH(QString, len);
+
+    THexGrid_Frame& grid = *Owner->Grid;
+    Owner->Load(Bytes(180000), 16);
+    Owner->Send(HexGridPositionWParam(true), 10);
+    Owner->Send(HexGridHighlightWParam(2), HexGridHighlightLParam(secondLen, totalLen));
+
+    QCOMPARE(grid.Logic().HighlightEnd, 10 + int(totalLen) - 1);
+    QCOMPARE(grid.Hex_StatusBar->PanelText(9), len);
+    const int row = byte / 16 + 1;
+    grid.HexGrid->verticalScrollBar()->setValue(row - 1);
+    QCOMPARE(grid.HexGrid->TopRow(), row);
+    QCOMPARE(FillOf(grid, byte % 16 + 1, row), fill);
 }
 
 void HexGridFrameTest::clickNotifiesOwner() {
