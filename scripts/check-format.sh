@@ -7,13 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 dirs=(engine shell workbench viewer app cli tests fuzz bench)
-specs=()
-for d in "${dirs[@]}"; do specs+=("$d/*.cpp" "$d/*.h"); done
+patterns=()
+for d in "${dirs[@]}"; do patterns+=("$d/*.cpp" "$d/*.h"); done
 
 if [ $# -gt 0 ]; then
-  mapfile -t files < <(git diff --name-only --diff-filter=ACMR "$1" -- "${specs[@]}")
+  mapfile -t files < <(git diff --name-only --diff-filter=ACMR "$1" -- "${patterns[@]}")
 else
-  mapfile -t files < <(git ls-files -- "${specs[@]}")
+  mapfile -t files < <(git ls-files -- "${patterns[@]}")
 fi
 [ ${#files[@]} -eq 0 ] && { echo "No C++ files to check."; exit 0; }
 
