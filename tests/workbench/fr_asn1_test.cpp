@@ -639,7 +639,7 @@ void Asn1FrameTest::pageChangeEnablesTheTools() {
     QVERIFY(!Frame->Dec_TB->isEnabled());
     QTest::mouseClick(Frame->Grid_TB, Qt::LeftButton);
     QCOMPARE(Frame->HexGrid_Frame->HexData, std::string());
-    QCOMPARE(Frame->HexGrid_Frame->RowCount(), 1);
+    QCOMPARE(Frame->HexGrid_Frame->Logic().RowCount(), 1);
 
     ChooseValuePage();
     Frame->ASN1_PageControl->setCurrentIndex(0);
