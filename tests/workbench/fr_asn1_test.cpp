@@ -139,6 +139,7 @@ private:
 void Asn1FrameTest::init() {
     Temp = std::make_unique<QTemporaryDir>();
     QVERIFY(Temp->isValid());
+    AppDataFolder = Temp->path() + QLatin1Char('/');
     TempFolder = Temp->path() + QLatin1Char('/');
     ConfigFilePath = Temp->path() + QStringLiteral("/qelvan.ini");
     AppSettings = TAppSettings();
