@@ -1,0 +1,626 @@
+// The result viewer window driven as a user drives it: loading result files
+// that the engine made, clicking rows and octets, the panes, the status bar,
+// the top bar, failures and a very deep document.
+#include "decresult.h"
+
+#include "Asn1Ber.h"
+#include "ResultModel.h"
+#include "ResultPanes.h"
+#include "ResultStatusBar.h"
+#include "ResultTreeView.h"
+#include "appconfig.h"
+#include "appstate.h"
+#include "desktoplinks.h"
+#include "fr_HexGrid.h"
+#include "frm_text.h"
+#include "helpcontext.h"
+#include "messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct TGridMessage {
+    uint32_t SubCode;
+    uint32_t High;
+    int64_t LParam;
+    friend bool operator==(const TGridMessage&, const TGridMessage&) = default;
+};
+
+// Watches what the window sends to its grid.
+class TGridRecorder : public QObject {
+public:
+    QList<TGridMessage> Messages;
+
+    // The last hgPosition and hgHighlight pair, as start, move, flags, second and total.
+    QList<int64_t> LastHighlight() const {
+        for (qsizetype i = Messages.size() - 1; i > 0; --i)
+            if (Messages[i].SubCode == hgHighlight && Messages[i - 1].SubCode == hgPosition)
+                return {Messages[i - 1].LParam, Messages[i - 1].High, Messages[i].High,
+                        Messages[i].LParam >> 32 ? Messages[i].LParam >> 32
+                                                 : (Messages[i].LParam >> 16) & 0xFFFF,
+                        Messages[i].LParam >> 32 ? Messages[i].LParam & 0xFFFFFFFF
+                                                 : Messages[i].LParam & 0xFFFF};
+        return {};
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == static_cast<QEvent::Type>(HexGridMsg)) {
+            const auto& message = *static_cast<THexGridEvent*>(event);
+            if (message.SubCode() == hgPosition || message.SubCode() == hgHighlight)
+                Messages.append({message.SubCode(), message.HighWord(), message.LParam});
+        }
+        return false;
+    }
+};
+
+class TRecordingHost : public TViewerHost {
+public:
+    void ResultWindowClosed(int32_t index) override { Closed.append(index); }
+    void AboutCommand(QWidget* sender) override { AboutSenders.append(sender); }
+    QList<int32_t> Closed;
+    QList<QWidget*> AboutSenders;
+};
+
+class TRecordedHelp : public THelpSeam {
+public:
+    TRecordedHelp() { SetHelpSeam(this); }
+    ~TRecordedHelp() override { SetHelpSeam(nullptr); }
+    void ShowHelp(int context, QWidget*) override { Contexts.append(context); }
+    QList<int> Contexts;
+};
+
+QString Repeat(const char* piece, int count) {
+    return QString::fromLatin1(piece).repeated(count);
+}
+
+} // namespace
+
+class DecResultTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void loadSelectsTheFirstRowAndHighlightsIt();
+    void treeClickOnIntegerRow();
+    void upAndDownKeysSelectRows();
+    void octetClicks_data();
+    void octetClicks();
+    void clickInTheGapAfterEndOfContents();
+    void clickAfterTheLastElement();
+    void statusBarTexts();
+    void valueModes();
+    void descriptionLineBreaks();
+    void copyButtons();
+    void expandButtonAndDoubleClickToggle();
+    void expandAndCollapseAll();
+    void columnMenu();
+    void columnsAndHeader();
+    void topBarLayout();
+    void topBarCommands();
+    void textViewSharedByWindows();
+    void busyStateDisablesTheWindow();
+    void badFiles_data();
+    void badFiles();
+    void veryDeepDocument();
+
+private:
+    QString WriteResult(const QString& hex);
+    QString WriteFile(const QByteArray& bytes);
+    TDecoderResult_Form& Open(const QString& path, const QString& inputHex);
+    int RowNamed(const QString& name) const;
+    QString FocusedName() const;
+    void ClickOctet(int octet);
+    void ClickRow(int row);
+
+    std::unique_ptr<QTemporaryDir> Dir;
+    std::unique_ptr<TRecordedMessages> Messages;
+    std::unique_ptr<TRecordingHost> Host;
+    std::unique_ptr<TDecoderResult_Form> Window;
+    TGridRecorder Recorder;
+    int FileCount = 0;
+};
+
+void DecResultTest::init() {
+    Dir = std::make_unique<QTemporaryDir>();
+    Messages = std::make_unique<TRecordedMessages>();
+    Host = std::make_unique<TRecordingHost>();
+    Recorder.Messages.clear();
+}
+
+void DecResultTest::cleanup() {
+    Window.reset();
+    Host.reset();
+    Messages.reset();
+    Dir.reset();
+}
+
+QString DecResultTest::WriteFile(const QByteArray& bytes) {
+    const QString path = Dir->filePath(QStringLiteral("%1.XML").arg(++FileCount));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QString DecResultTest::WriteResult(const QString& hex) {
+    std::string document;
+    if (!Asn1Ber::DecodeAsn1Ber(hex.toStdString(), document)) qFatal("the engine made no document");
+    return WriteFile(QByteArray::fromStdString(document));
+}
+
+TDecoderResult_Form& DecResultTest::Open(const QString& path, const QString& inputHex) {
+    Window = std::make_unique<TDecoderResult_Form>(Host.get());
+    Window->BusySettleMs = 0;
+    Window->ResultPath = path;
+    Window->ResultWindowIndex = 2;
+    Window->InputHex = inputHex.toStdString();
+    Window->HexGrid_Frame->installEventFilter(&Recorder);
+    Window->show();
+    if (!QTest::qWaitForWindowExposed(Window.get())) qWarning("window not exposed");
+    return *Window;
+}
+
+int DecResultTest::RowNamed(const QString& name) const {
+    for (int row = 0; row < Window->Model->rowCount(); ++row)
+        if (Window->Model->index(row, ColParameter).data().toString() == name) return row;
+    return -1;
+}
+
+QString DecResultTest::FocusedName() const {
+    const int row = Window->FocusedRow();
+    return row < 0 ? QString() : Window->Model->index(row, ColParameter).data().toString();
+}
+
+void DecResultTest::ClickOctet(int octet) {
+    THexGrid_Frame& grid = *Window->HexGrid_Frame;
+    const int perRow = grid.BytesPerRow;
+    const QPoint point = grid.HexGrid->CellRect(octet % perRow + 1, octet / perRow + 1).center();
+    QTest::mouseClick(grid.HexGrid->viewport(), Qt::LeftButton, {}, point);
+}
+
+void DecResultTest::ClickRow(int row) {
+    const QModelIndex index = Window->Model->index(row, ColParameter);
+    const QRect rect = Window->VST->visualRect(index);
+    const int depth = index.data(ResultDepthRole).toInt();
+    const QPoint point(rect.left() + (depth + 1) * ResultTreeGeometry::Indent + 24,
+                       rect.center().y());
+    QTest::mouseClick(Window->VST->viewport(), Qt::LeftButton, {}, point);
+}
+
+void DecResultTest::loadSelectsTheFirstRowAndHighlightsIt() {
+    TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105");
+    QVERIFY(window.LoadSucceeded);
+    QVERIFY(window.DocumentLoaded);
+    QVERIFY(Messages->Entries.isEmpty());
+    QCOMPARE(window.windowTitle(), QStringLiteral("ASN.1 Decoder Result (3) - 1.XML"));
+    QCOMPARE(window.Model->rowCount(), 2);
+    QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_CONSTRUCTED_SEQUENCE"));
+    QCOMPARE(window.VST->selectionModel()->selectedRows().size(), 1);
+    // The SEQUENCE: start 0 with the cursor moved, identifier length 1 with the
+    // child-rows flag, one length octet, five octets in all.
+    QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{0, 1, 0x8001, 1, 5}));
+    QCOMPARE(window.HexGrid_Frame->Logic().HighlightStart, 0);
+    QCOMPARE(window.HexGrid_Frame->Logic().LastTotalLen, 5);
+    QCOMPARE(window.Value_Memo->toPlainText(), QStringLiteral(" "));
+    QCOMPARE(window.SelectedNo, 1u);
+    QVERIFY(window.XML_TB->isEnabled());
+    QVERIFY(window.Web_TB->isEnabled());
+    QVERIFY(window.Expand_TB->isEnabled());
+    QVERIFY(window.Collapse_TB->isEnabled());
+    QVERIFY(window.VST->hasFocus());
+}
+
+void DecResultTest::treeClickOnIntegerRow() {
+    TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105");
+    const int integer = RowNamed(QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
+    QCOMPARE(integer, 1);
+    Recorder.Messages.clear();
+    ClickRow(integer);
+    QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
+    QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{2, 1, 1, 1, 3}));
+    QCOMPARE(window.HexGrid_Frame->Logic().HighlightStart, 2);
+    QVERIFY(window.HexGrid_Frame->Logic().SegmentMode);
+    QCOMPARE(window.Value_Memo->toPlainText(), QStringLiteral("05"));
+    const int32_t node = window.Model->NodeAt(integer);
+    const std::string_view description =
+        ResultElement::GetDescription(window.ResultTree.Row(node).Element);
+    QVERIFY(description.size() > 1);
+    QCOMPARE(window.AddInfo_Memo->toPlainText(), QString::fromStdString(AddInfoText(description)));
+    QCOMPARE(window.Result_StatusBar->PanelText(1), QStringLiteral("0001 - [1/1] - (0)"));
+}
+
+void DecResultTest::upAndDownKeysSelectRows() {
+    TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105");
+    Recorder.Messages.clear();
+    QTest::keyClick(window.VST, Qt::Key_Down);
+    QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
+    QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{2, 1, 1, 1, 3}));
+    QCOMPARE(window.Value_Memo->toPlainText(), QStringLiteral("05"));
+    QTest::keyClick(window.VST, Qt::Key_Up);
+    QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_CONSTRUCTED_SEQUENCE"));
+    QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{0, 1, 0x8001, 1, 5}));
+}
+
+void DecResultTest::octetClicks_data() {
+    QTest::addColumn<int>("octet");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QList<int64_t>>("highlight");
+    const QString sequence = QStringLiteral("UNIVERSAL_CONSTRUCTED_SEQUENCE");
+    const QString integer = QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER");
+    QTest::newRow("identifier of the SEQUENCE")
+        << 0 << sequence << QList<int64_t>{0, 0, 0x8001, 1, 5};
+    QTest::newRow("length of the SEQUENCE") << 1 << sequence << QList<int64_t>{0, 0, 0x8001, 1, 5};
+    QTest::newRow("identifier of the INTEGER") << 2 << integer << QList<int64_t>{2, 0, 1, 1, 3};
+    QTest::newRow("content of the INTEGER") << 4 << integer << QList<int64_t>{2, 0, 1, 1, 3};
+}
+
+void DecResultTest::octetClicks() {
+    QFETCH(int, octet);
+    QFETCH(QString, name);
+    QFETCH(QList<int64_t>, highlight);
+    TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105");
+    // Start from the other row, so that the click has to move the selection.
+    ClickRow(octet < 2 ? 1 : 0);
+    Recorder.Messages.clear();
+    ClickOctet(octet);
+    QCOMPARE(FocusedName(), name);
+    QCOMPARE(window.VST->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(Recorder.LastHighlight(), highlight);
+    QCOMPARE(window.HexGrid_Frame->Logic().HighlightStart, highlight[0]);
+    QCOMPARE(window.SelectedNo, 1u);
+}
+
+void DecResultTest::clickInTheGapAfterEndOfContents() {
+    const QString hex = QStringLiteral("30800201050000020106");
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    Recorder.Messages.clear();
+    ClickOctet(5);
+    QCOMPARE(window.FocusedRow(), -1);
+    QVERIFY(window.VST->selectionModel()->selectedRows().isEmpty());
+    QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{5, 0, 0x2000, 0, 2}));
+    QCOMPARE(window.HexGrid_Frame->Logic().HighlightStart, 5);
+    QCOMPARE(window.HexGrid_Frame->Logic().LastTotalLen, 2);
+    QVERIFY(!window.HexGrid_Frame->Logic().SegmentMode);
+    // The next click into an element selects it again.
+    ClickOctet(8);
+    QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
+    QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{7, 0, 1, 1, 3}));
+}
+
+void DecResultTest::clickAfterTheLastElement() {
+    TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105AABB");
+    Recorder.Messages.clear();
+    ClickOctet(6);
+    QCOMPARE(window.FocusedRow(), -1);
+    QVERIFY(window.VST->selectionModel()->selectedRows().isEmpty());
+    QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{6, 0, 0x4000, 0, 1}));
+    QCOMPARE(window.HexGrid_Frame->Logic().LastTotalLen, 1);
+}
+
+void DecResultTest::statusBarTexts() {
+    const QString path = WriteResult("3003020105");
+    TDecoderResult_Form& window = Open(path, "3003020105");
+    const TResultStatusBar& bar = *window.Result_StatusBar;
+    QCOMPARE(bar.PanelText(0), QStringLiteral("Msg"));
+    QCOMPARE(bar.PanelText(1), QStringLiteral("0001 - [1/1] - (1)"));
+    QCOMPARE(bar.PanelText(2), QStringLiteral("Result"));
+    QCOMPARE(bar.PanelText(3), QString::fromStdString(FileSizeText(QFileInfo(path).size())));
+    QCOMPARE(bar.PanelText(4), QStringLiteral("Mark"));
+    QCOMPARE(bar.PanelText(5), QString());
+    QCOMPARE(bar.height(), 19);
+
+    // Two top-level elements with three and no children.
+    const QString two = QStringLiteral("3009020101020102020103") + QStringLiteral("0500");
+    Open(WriteResult(two), two);
+    QCOMPARE(Window->Result_StatusBar->PanelText(1), QStringLiteral("0001 - [2/2] - (3)"));
+    ClickRow(RowNamed(QStringLiteral("UNIVERSAL_PRIMITIVE_NULL")));
+    QCOMPARE(Window->Result_StatusBar->PanelText(1), QStringLiteral("0002 - [2/2] - (0)"));
+}
+
+void DecResultTest::valueModes() {
+    const QString hex = QStringLiteral("0405410A42E9FF");
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    QCOMPARE(window.Value_Memo->toPlainText(), QStringLiteral("410A42E9FF"));
+    QVERIFY(!window.Hex_TB->isChecked() && !window.Text_TB->isChecked() &&
+            !window.Ascii_TB->isChecked());
+
+    QTest::mouseClick(window.Text_TB, Qt::LeftButton);
+    QVERIFY(window.Text_TB->isChecked());
+    QCOMPARE(window.Value_Memo->toPlainText(), QString::fromUtf8("A\nB\xEF\xBF\xBD\xEF\xBF\xBD"));
+
+    QTest::mouseClick(window.Ascii_TB, Qt::LeftButton);
+    QVERIFY(window.Ascii_TB->isChecked());
+    QVERIFY(!window.Text_TB->isChecked());
+    QCOMPARE(window.Value_Memo->toPlainText(), QString::fromUtf8("A\x7F"
+                                                                 "B\xC3\xA9\xC3\xBF"));
+
+    // The mode's own button again leaves it down and the pane as it is.
+    QTest::mouseClick(window.Ascii_TB, Qt::LeftButton);
+    QVERIFY(window.Ascii_TB->isChecked());
+    QCOMPARE(window.ValueMode, TValueMode::Ascii);
+
+    QTest::mouseClick(window.Hex_TB, Qt::LeftButton);
+    QVERIFY(window.Hex_TB->isChecked() && !window.Ascii_TB->isChecked());
+    QCOMPARE(window.Value_Memo->toPlainText(), QStringLiteral("410A42E9FF"));
+
+    // Word wrap only for values of at most 4096 characters.
+    QCOMPARE(window.Value_Memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    Open(WriteResult(QStringLiteral("048209C4") + Repeat("41", 2500)), QString());
+    QCOMPARE(Window->Value_Memo->toPlainText().size(), 5000);
+    QCOMPARE(Window->Value_Memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+}
+
+void DecResultTest::descriptionLineBreaks() {
+    const QString path =
+        WriteFile("<?xml version=\"1.0\"?>\r\n<ASN1_BER_DECODER>\r\n"
+                  "<UNIVERSAL_PRIMITIVE_INTEGER pos=\"0.0\" lenpos=\"1\" datpos=\"2\" datlen=\"1\" "
+                  "dr=\"first line\\nsecond line\">05</UNIVERSAL_PRIMITIVE_INTEGER>\r\n"
+                  "</ASN1_BER_DECODER>\r\n");
+    TDecoderResult_Form& window = Open(path, "020105");
+    QCOMPARE(window.AddInfo_Memo->toPlainText(), QStringLiteral("first line\nsecond line"));
+    QCOMPARE(window.AddInfo_Memo->document()->blockCount(), 2);
+}
+
+void DecResultTest::copyButtons() {
+    TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105");
+    ClickRow(1);
+    QTest::mouseClick(window.CopyVal_TB, Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("05"));
+    QTest::mouseClick(window.CopyInfo_TB, Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), window.AddInfo_Memo->toPlainText());
+    QVERIFY(!window.AddInfo_Memo->toPlainText().trimmed().isEmpty());
+}
+
+void DecResultTest::expandButtonAndDoubleClickToggle() {
+    TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105");
+    const QModelIndex first = window.Model->index(0, ColParameter);
+    const QPoint button =
+        TResultTreeDelegate::ButtonRect(window.VST->visualRect(first), 0).center();
+    QTest::mouseClick(window.VST->viewport(), Qt::LeftButton, {}, button);
+    QCOMPARE(window.Model->rowCount(), 1);
+    QVERIFY(!window.Model->IsExpanded(0));
+    QCOMPARE(first.data(ResultImageRole).toInt(), int(ImageConstructedClosed));
+    QTest::mouseClick(window.VST->viewport(), Qt::LeftButton, {}, button);
+    QCOMPARE(window.Model->rowCount(), 2);
+    QCOMPARE(first.data(ResultImageRole).toInt(), int(ImageConstructedOpen));
+
+    const QPoint name = window.VST->visualRect(first).center();
+    QTest::mouseDClick(window.VST->viewport(), Qt::LeftButton, {}, name);
+    QCOMPARE(window.Model->rowCount(), 1);
+    QTest::mouseDClick(window.VST->viewport(), Qt::LeftButton, {}, name);
+    QCOMPARE(window.Model->rowCount(), 2);
+}
+
+void DecResultTest::expandAndCollapseAll() {
+    // SEQUENCE { SEQUENCE { INTEGER 5, SEQUENCE { NULL } } }
+    const QString nested = QStringLiteral("3009300702010530020500");
+    TDecoderResult_Form& window = Open(WriteResult(nested), nested);
+    const int all = window.Model->rowCount();
+    QCOMPARE(all, 5);
+    ClickRow(all - 1);
+    QTest::mouseClick(window.Collapse_TB, Qt::LeftButton);
+    QCOMPARE(window.Model->rowCount(), 1);
+    QCOMPARE(window.FocusedRow(), 0);
+    QCOMPARE(Recorder.LastHighlight().value(0), 0);
+    QTest::mouseClick(window.Expand_TB, Qt::LeftButton);
+    QCOMPARE(window.Model->rowCount(), all);
+    QCOMPARE(window.FocusedRow(), 0);
+}
+
+void DecResultTest::columnMenu() {
+    TAppSettings settings;
+    settings.Description = false;
+    Window = std::make_unique<TDecoderResult_Form>(Host.get());
+    TDecoderResult_Form& window = *Window;
+    window.CopySettings(settings);
+    window.ApplyColumnVisibility();
+    QHeaderView* header = window.VST->header();
+    QVERIFY(header->isSectionHidden(ColDescription));
+    QCOMPARE(header->sectionResizeMode(ColValue), QHeaderView::Stretch);
+    QVERIFY(!window.pmiDescription->isChecked());
+    QVERIFY(window.pmiPos->isChecked());
+
+    window.pmiDescription->trigger();
+    QVERIFY(window.ShowDescriptionColumn);
+    QVERIFY(!header->isSectionHidden(ColDescription));
+    QCOMPARE(header->sectionResizeMode(ColDescription), QHeaderView::Stretch);
+    QCOMPARE(header->sectionResizeMode(ColValue), QHeaderView::Interactive);
+    QCOMPARE(header->sectionSize(ColValue), 80);
+
+    window.pmiPos->trigger();
+    window.pmiLength->trigger();
+    QVERIFY(header->isSectionHidden(ColPos));
+    QVERIFY(header->isSectionHidden(ColLen));
+    QVERIFY(header->isSectionHidden(ColNo));
+    // The window's copies change; the settings it came from do not.
+    QVERIFY(AppSettings.Pos);
+}
+
+void DecResultTest::columnsAndHeader() {
+    TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105");
+    QHeaderView* header = window.VST->header();
+    QCOMPARE(header->logicalIndex(0), int(ColNo));
+    QVERIFY(header->isSectionHidden(ColNo));
+    QCOMPARE(header->logicalIndex(1), int(ColParameter));
+    QCOMPARE(header->sectionSize(ColParameter), 405);
+    QCOMPARE(header->height(), 20);
+    QStringList texts;
+    for (int column = 0; column < ResultColumnCount; ++column)
+        texts << window.Model->headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(texts, (QStringList{"Parameter", "Pos", "Len", "Value", "No", "Description"}));
+    QCOMPARE(window.Model->index(1, ColPos).data().toString(), QStringLiteral("2.0"));
+    QCOMPARE(window.Model->index(1, ColLen).data().toString(), QStringLiteral("1.0"));
+    QCOMPARE(window.Model->index(1, ColValue).data().toString(), QStringLiteral("05"));
+
+    // The tree paints the cream background, the focused row's background and
+    // the maroon name of the SEQUENCE.
+    const QImage image = window.VST->viewport()->grab().toImage();
+    const QRect sequenceRow = window.VST->visualRect(window.Model->index(0, ColPos));
+    QCOMPARE(image.pixelColor(sequenceRow.right() - 1, sequenceRow.center().y()),
+             QColor(255, 240, 202));
+    const QRect integerRow = window.VST->visualRect(window.Model->index(1, ColPos));
+    QCOMPARE(image.pixelColor(integerRow.right() - 1, integerRow.center().y()),
+             QColor(255, 251, 240));
+    const QRect below(0, integerRow.bottom() + 10, 5, 5);
+    QCOMPARE(image.pixelColor(below.topLeft()), QColor(255, 251, 240));
+}
+
+void DecResultTest::topBarLayout() {
+    TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105");
+    QCOMPARE(window.size(), QSize(800, 600));
+    QCOMPARE(window.VST->height(), 350);
+    window.resize(1000, 600);
+    QTRY_COMPARE(window.Top_Panel->width(), 1000);
+    QCOMPARE(window.Exit_TB->geometry().right() + 1, 1000 - 4);
+    QCOMPARE(window.About_TB->geometry().right() + 1 + 2, window.Exit_TB->x());
+    QCOMPARE(window.Help_TB->geometry().right() + 1 + 2, window.About_TB->x());
+    QCOMPARE(window.Expand_TB->x(), 4);
+    QCOMPARE(window.Collapse_TB->x(), window.Expand_TB->geometry().right() + 1 + 2);
+    QCOMPARE(window.Web_TB->x(), window.XML_TB->geometry().right() + 1 + 2);
+    QCOMPARE(window.Hex_TB->x(), 4);
+    QCOMPARE(window.Text_TB->x(), window.Hex_TB->geometry().right() + 1 + 2);
+    QCOMPARE(window.CopyInfo_TB->x(), 4);
+    QCOMPARE(window.Expand_TB->toolTip(), QStringLiteral("Expand All"));
+    QCOMPARE(window.Web_TB->toolTip(), QStringLiteral("Display Result in Web-Browser"));
+    QCOMPARE(window.CopyVal_TB->toolTip(), QStringLiteral("copy value to clipboard"));
+}
+
+void DecResultTest::topBarCommands() {
+    const QString path = WriteResult("3003020105");
+    TDecoderResult_Form& window = Open(path, "3003020105");
+    TRecordedHelp help;
+    TRecordedLinks opens;
+    QTest::mouseClick(window.Help_TB, Qt::LeftButton);
+    QTest::keyClick(&window, Qt::Key_F1);
+    QCOMPARE(help.Contexts, (QList<int>{1020, 1020}));
+    QTest::mouseClick(window.Web_TB, Qt::LeftButton);
+    QCOMPARE(opens.Urls, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QTest::mouseClick(window.About_TB, Qt::LeftButton);
+    QCOMPARE(Host->AboutSenders, QList<QWidget*>{&window});
+    QTest::mouseClick(window.Exit_TB, Qt::LeftButton);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(Host->Closed, QList<int32_t>{2});
+    QVERIFY(!window.DocumentLoaded);
+    QVERIFY(!window.XML_TB->isEnabled());
+    QCOMPARE(window.Model->rowCount(), 0);
+}
+
+void DecResultTest::textViewSharedByWindows() {
+    const QString first = WriteResult("3003020105");
+    const QString second = WriteResult("0500");
+    TDecoderResult_Form& one = Open(first, "3003020105");
+    QTest::mouseClick(one.XML_TB, Qt::LeftButton);
+    QFile stored(first);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QString expected = QString::fromUtf8(stored.readAll());
+    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QVERIFY(Text_Form()->isVisible());
+    QCOMPARE(Text_Form()->Text_Memo->toPlainText(), expected);
+
+    auto other = std::make_unique<TDecoderResult_Form>(Host.get());
+    other->BusySettleMs = 0;
+    other->ResultPath = second;
+    other->show();
+    QTest::mouseClick(other->XML_TB, Qt::LeftButton);
+    QVERIFY(
+        Text_Form()->Text_Memo->toPlainText().contains(QStringLiteral("UNIVERSAL_PRIMITIVE_NULL")));
+    Text_Form()->hide();
+}
+
+void DecResultTest::busyStateDisablesTheWindow() {
+    Window = std::make_unique<TDecoderResult_Form>(Host.get());
+    TDecoderResult_Form& window = *Window;
+    window.BusySettleMs = 50;
+    window.BeginBusy();
+    QVERIFY(window.Busy);
+    QVERIFY(ViewerBusyFlag);
+    QVERIFY(!window.isEnabled());
+    QElapsedTimer timer;
+    timer.start();
+    window.EndBusy();
+    QVERIFY(timer.elapsed() >= 45);
+    QVERIFY(!window.Busy);
+    QVERIFY(!ViewerBusyFlag);
+    QVERIFY(window.isEnabled());
+
+    ViewerActivatedFlag = false;
+    window.FormActivate();
+    QVERIFY(ViewerActivatedFlag);
+}
+
+void DecResultTest::badFiles_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("message");
+    const QString notLoaded = QStringLiteral("Decoder Result could not be loaded !");
+    const QString notAResult =
+        QStringLiteral("The selected input file does not contain an ASN.1 Decoder result !");
+    QTest::newRow("not XML") << QByteArray("this is no XML <<") << true << notLoaded;
+    QTest::newRow("empty") << QByteArray() << true << notLoaded;
+    QTest::newRow("binary garbage") << QByteArray("\x00\xFF\x10<\x80", 5) << true << notLoaded;
+    QTest::newRow("truncated") << QByteArray("<ASN1_BER_DECODER><A pos=\"0.0\">") << true
+                               << notLoaded;
+    QTest::newRow("pos not an integer")
+        << QByteArray("<ASN1_BER_DECODER><A pos=\"x.0\"/></ASN1_BER_DECODER>") << true << notLoaded;
+    QTest::newRow("another root") << QByteArray("<OTHER><A pos=\"0.0\"/></OTHER>") << true
+                                  << notAResult;
+    QTest::newRow("missing") << QByteArray() << false << notLoaded;
+}
+
+void DecResultTest::badFiles() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, exists);
+    QFETCH(QString, message);
+    const QString path = exists ? WriteFile(content) : Dir->filePath(QStringLiteral("none.XML"));
+    TDecoderResult_Form& window = Open(path, "3003020105");
+    QCOMPARE(Messages->Entries.size(), 1);
+    QCOMPARE(Messages->Entries[0].Caption, QStringLiteral("Error"));
+    QCOMPARE(Messages->Entries[0].Text, message);
+    QVERIFY(window.ResultClose_Timer->isActive());
+    QCOMPARE(window.ResultClose_Timer->interval(), 100);
+    if (message.startsWith(QStringLiteral("The selected"))) {
+        QVERIFY(!window.DocumentLoaded);
+        QVERIFY(!window.XML_TB->isEnabled());
+        QVERIFY(window.x() >= window.screen()->geometry().right());
+    }
+    QTRY_VERIFY(!window.isVisible());
+    QCOMPARE(Host->Closed, QList<int32_t>{2});
+    QCOMPARE(Messages->Entries.size(), 1);
+}
+
+void DecResultTest::veryDeepDocument() {
+    constexpr int depth = 100000;
+    const QString hex = Repeat("3080", depth) + Repeat("0000", depth);
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    QVERIFY(window.LoadSucceeded);
+    QCOMPARE(window.Model->rowCount(), depth);
+    window.VST->scrollToBottom();
+    QVERIFY(!window.VST->viewport()->grab().isNull());
+    QTest::mouseClick(window.Collapse_TB, Qt::LeftButton);
+    QCOMPARE(window.Model->rowCount(), 1);
+    QTest::mouseClick(window.Expand_TB, Qt::LeftButton);
+    QCOMPARE(window.Model->rowCount(), depth);
+    ClickOctet(2 * 5000 + 1);
+    QCOMPARE(window.Model->index(window.FocusedRow(), ColParameter).data(ResultDepthRole).toInt(),
+             5000);
+    QVERIFY(!window.VST->viewport()->grab().isNull());
+    window.close();
+    QCOMPARE(Host->Closed, QList<int32_t>{2});
+}
+
+QTEST_MAIN(DecResultTest)
+#include "decresult_test.moc"

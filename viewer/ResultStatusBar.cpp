@@ -1,0 +1,69 @@
+#include "ResultStatusBar.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::array<int, TResultStatusBar::PanelCount> PanelWidths = {25, 150, 40, 140,
+                                                                       35, 35,  50};
+const QColor TextColour(0, 0, 128);
+
+bool HasBevel(int index) {
+    return index == 1 || index == 3 || index == 5;
+}
+
+} // namespace
+
+TResultStatusBar::TResultStatusBar(QWidget* parent) : QWidget(parent) {
+    setFixedHeight(19);
+    // Small enough for "Msg" and "Result" to fit their narrow panels.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
+}
+
+void TResultStatusBar::SetPanelText(int index, const QString& text) {
+    if (index < 0 || index >= PanelCount || Texts[static_cast<size_t>(index)] == text) return;
+    Texts[static_cast<size_t>(index)] = text;
+    update(PanelRect(index));
+}
+
+QString TResultStatusBar::PanelText(int index) const {
+    return index >= 0 && index < PanelCount ? Texts[static_cast<size_t>(index)] : QString();
+}
+
+QRect TResultStatusBar::PanelRect(int index) const {
+    const int last = std::clamp(index, 0, PanelCount - 1);
+    int left = 0;
+    for (int i = 0; i < last; ++i)
+        left += PanelWidths[static_cast<size_t>(i)];
+    const int width = last == PanelCount - 1
+                          ? std::max(PanelWidths[static_cast<size_t>(last)], this->width() - left)
+                          : PanelWidths[static_cast<size_t>(last)];
+    return QRect(left, 0, width, height());
+}
+
+void TResultStatusBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(TextColour);
+    for (int i = 0; i < PanelCount; ++i) {
+        const QRect rect = PanelRect(i).adjusted(0, 0, -2, 0);
+        if (HasBevel(i)) {
+            painter.setPen(QColor(160, 160, 160));
+            painter.drawLine(rect.topLeft(), rect.topRight());
+            painter.drawLine(rect.topLeft(), rect.bottomLeft());
+            painter.setPen(Qt::white);
+            painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+            painter.drawLine(rect.topRight(), rect.bottomRight());
+            painter.setPen(TextColour);
+        }
+        const QString& text = Texts[static_cast<size_t>(i)];
+        if (text.isEmpty()) continue;
+        painter.save();
+        painter.setClipRect(rect.adjusted(1, 1, -1, -1));
+        painter.drawText(rect.adjusted(3, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
+        painter.restore();
+    }
+}

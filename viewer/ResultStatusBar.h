@@ -1,0 +1,27 @@
+// TResultStatusBar: the result window's status bar of seven fixed panels whose
+// texts the window sets; panels 1, 3 and 5 carry a lowered bevel.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class TResultStatusBar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int PanelCount = 7;
+
+    explicit TResultStatusBar(QWidget* parent = nullptr);
+
+    void SetPanelText(int index, const QString& text);
+    QString PanelText(int index) const;
+    // The panel's rectangle; the last panel takes what is left of the width.
+    QRect PanelRect(int index) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::array<QString, PanelCount> Texts;
+};

@@ -1,0 +1,278 @@
+#include "ResultTreeView.h"
+
+#include "ResultModel.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSvgRenderer>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using namespace ResultTreeGeometry;
+
+const QColor LineColour(160, 160, 160);
+const QColor ButtonBorder(128, 128, 128);
+const QColor SelectionBackground(0, 0, 128);
+
+// The left edge of the connector column of a level in a cell.
+int LevelLeft(const QRect& cell, int level) {
+    return cell.left() + level * Indent;
+}
+
+void DottedVertical(QPainter* painter, int x, int top, int bottom) {
+    for (int y = top + ((top ^ x) & 1); y <= bottom; y += 2)
+        painter->drawPoint(x, y);
+}
+
+void DottedHorizontal(QPainter* painter, int y, int left, int right) {
+    for (int x = left + ((left ^ y) & 1); x <= right; x += 2)
+        painter->drawPoint(x, y);
+}
+
+} // namespace
+
+QPixmap LoadTreeImage(const QString& resource, int size, qreal ratio) {
+    QSvgRenderer renderer(resource);
+    const int pixels = qRound(size * ratio);
+    QPixmap pixmap(pixels, pixels);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    painter.end();
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
+}
+
+// ---------------------------------------------------------------- delegate
+
+TResultTreeDelegate::TResultTreeDelegate(TResultModel* model, QTreeView* view)
+    : QStyledItemDelegate(view), Model(model), View(view) {}
+
+QRect TResultTreeDelegate::ButtonRect(const QRect& cell, int depth) {
+    const int left = LevelLeft(cell, depth) + (Indent - ButtonSize) / 2;
+    const int top = cell.top() + (cell.height() - ButtonSize) / 2;
+    return QRect(left, top, ButtonSize, ButtonSize);
+}
+
+QSize TResultTreeDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(RowHeight);
+    return size;
+}
+
+QColor TResultTreeDelegate::TextColour(const QModelIndex& index, bool selectedWithFocus) const {
+    if (index.column() == ColParameter && selectedWithFocus) return ResultColors::SelectedFocused;
+    const QVariant colour = index.data(Qt::ForegroundRole);
+    return colour.isValid() ? colour.value<QColor>() : ResultColors::Navy;
+}
+
+void TResultTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    painter->save();
+    const QVariant background = index.data(Qt::BackgroundRole);
+    if (background.isValid()) painter->fillRect(option.rect, background.value<QColor>());
+    if (index.column() == ColParameter) {
+        PaintTreeColumn(painter, option, index);
+    } else {
+        painter->setFont(index.data(Qt::FontRole).value<QFont>());
+        painter->setPen(TextColour(index, false));
+        const QRect text = option.rect.adjusted(2, 0, -2, 0);
+        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight,
+                                                            text.width()));
+    }
+    painter->restore();
+}
+
+// Lines of the levels above the row are painted only where they fall inside the
+// cell, so a row nested 100,000 levels deep costs one walk up its ancestors.
+void TResultTreeDelegate::PaintLines(QPainter* painter, const QRect& cell, int node,
+                                     int depth) const {
+    const TResultTree* tree = Model->Tree();
+    const int lastLevel = std::min(depth, cell.width() / Indent + 1);
+    painter->setPen(LineColour);
+    const int middle = cell.top() + cell.height() / 2;
+    if (depth <= lastLevel) {
+        const int x = LevelLeft(cell, depth) + Indent / 2;
+        const bool more = tree->HasNextSibling(node);
+        DottedVertical(painter, x, cell.top(), more ? cell.bottom() : middle);
+        DottedHorizontal(painter, middle, x, LevelLeft(cell, depth) + Indent - 1);
+    }
+    std::vector<bool> continues(static_cast<size_t>(lastLevel), false);
+    int ancestor = node;
+    for (int level = depth - 1; level >= 0; --level) {
+        ancestor = tree->Row(ancestor).Parent;
+        if (ancestor < 0) break;
+        if (level < lastLevel)
+            continues[static_cast<size_t>(level)] = tree->HasNextSibling(ancestor);
+    }
+    for (int level = 0; level < lastLevel; ++level)
+        if (continues[static_cast<size_t>(level)])
+            DottedVertical(painter, LevelLeft(cell, level) + Indent / 2, cell.top(), cell.bottom());
+}
+
+void TResultTreeDelegate::PaintTreeColumn(QPainter* painter, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const {
+    const QRect cell = option.rect;
+    painter->setClipRect(cell);
+    const int depth = index.data(ResultDepthRole).toInt();
+    const int node = index.data(ResultNodeRole).toInt();
+    PaintLines(painter, cell, node, depth);
+    if (index.data(ResultHasChildrenRole).toBool()) {
+        const QRect button = ButtonRect(cell, depth);
+        painter->setPen(ButtonBorder);
+        painter->setBrush(Qt::white);
+        painter->drawRect(button.adjusted(0, 0, -1, -1));
+        painter->setPen(Qt::black);
+        const QPoint centre = button.center();
+        painter->drawLine(button.left() + 2, centre.y(), button.right() - 2, centre.y());
+        if (!index.data(ResultExpandedRole).toBool())
+            painter->drawLine(centre.x(), button.top() + 2, centre.x(), button.bottom() - 2);
+    }
+    int left = LevelLeft(cell, depth + 1);
+    const int image = index.data(ResultImageRole).toInt();
+    if (image >= 0 && image < static_cast<int>(TreeImages.size())) {
+        const int top = cell.top() + (cell.height() - ImageSize) / 2;
+        painter->drawPixmap(left, top, TreeImages[static_cast<size_t>(image)]);
+        left += ImageSize + 2;
+    }
+    painter->setFont(index.data(Qt::FontRole).value<QFont>());
+    const QString name = index.data().toString();
+    const QRect textRect(left, cell.top(), painter->fontMetrics().horizontalAdvance(name) + 4,
+                         cell.height());
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const bool focused = View->hasFocus();
+    if (selected && focused) painter->fillRect(textRect, SelectionBackground);
+    painter->setPen(TextColour(index, selected && focused));
+    painter->drawText(textRect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, name);
+}
+
+// ---------------------------------------------------------------- view
+
+TResultTreeView::TResultTreeView(QWidget* parent) : QTreeView(parent) {
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setIndentation(0);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setExpandsOnDoubleClick(false);
+    setAllColumnsShowFocus(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
+void TResultTreeView::SetResultModel(TResultModel* model) {
+    Model = model;
+    setModel(model);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { Model->SetFocusedRow(current.row()); });
+    Delegate_ = new TResultTreeDelegate(model, this);
+    setItemDelegate(Delegate_);
+}
+
+void TResultTreeView::FocusRow(int row) {
+    if (!Model || row < 0 || row >= Model->rowCount()) {
+        selectionModel()->clear();
+        Model->SetFocusedRow(-1);
+        return;
+    }
+    const QModelIndex index = Model->index(row, ColParameter);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                 QItemSelectionModel::Rows);
+    Model->SetFocusedRow(row);
+}
+
+void TResultTreeView::CentreRow(int row) {
+    if (!Model || row < 0 || row >= Model->rowCount()) return;
+    const int horizontal = horizontalScrollBar()->value();
+    scrollTo(Model->index(row, ColParameter), QAbstractItemView::PositionAtCenter);
+    horizontalScrollBar()->setValue(horizontal);
+}
+
+int TResultTreeView::ButtonRowAt(const QPoint& point) const {
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid() || index.column() != ColParameter ||
+        !index.data(ResultHasChildrenRole).toBool())
+        return -1;
+    const QRect cell = visualRect(index);
+    const QRect hit = TResultTreeDelegate::ButtonRect(cell, index.data(ResultDepthRole).toInt())
+                          .adjusted(-3, -3, 3, 3);
+    return hit.contains(point) ? index.row() : -1;
+}
+
+void TResultTreeView::ToggleRow(int row) {
+    if (!Model || row < 0) return;
+    const int current = currentIndex().row();
+    const int32_t currentNode = Model->NodeAt(current);
+    Model->Toggle(row);
+    // Collapsing may remove the current row; the row that held it takes over.
+    if (current >= 0 && Model->RowOfNode(currentNode) < 0) FocusRow(row);
+}
+
+void TResultTreeView::mousePressEvent(QMouseEvent* event) {
+    ButtonPressed = false;
+    if (event->button() == Qt::LeftButton) {
+        const int row = ButtonRowAt(event->position().toPoint());
+        if (row >= 0) {
+            ButtonPressed = true;
+            ToggleRow(row);
+            event->accept();
+            return;
+        }
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void TResultTreeView::mouseReleaseEvent(QMouseEvent* event) {
+    if (ButtonPressed) {
+        ButtonPressed = false;
+        event->accept();
+        return;
+    }
+    QTreeView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) emit TreeClicked();
+}
+
+void TResultTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QTreeView::mouseDoubleClickEvent(event);
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    if (ButtonRowAt(point) >= 0) {
+        ToggleRow(ButtonRowAt(point));
+        return;
+    }
+    const QModelIndex index = indexAt(point);
+    if (index.isValid()) ToggleRow(index.row());
+}
+
+// Right and plus expand the current row, left and minus collapse it.
+void TResultTreeView::keyPressEvent(QKeyEvent* event) {
+    const int row = currentIndex().row();
+    const int key = event->key();
+    const bool expandKey = key == Qt::Key_Right || key == Qt::Key_Plus;
+    const bool collapseKey = key == Qt::Key_Left || key == Qt::Key_Minus;
+    if (!Model || row < 0 || (!expandKey && !collapseKey)) {
+        QTreeView::keyPressEvent(event);
+        return;
+    }
+    if (!Model->index(row, 0).data(ResultHasChildrenRole).toBool()) return;
+    if (expandKey && !Model->IsExpanded(row))
+        Model->Expand(row);
+    else if (collapseKey && Model->IsExpanded(row))
+        Model->Collapse(row);
+}
+
+void TResultTreeView::keyReleaseEvent(QKeyEvent* event) {
+    QTreeView::keyReleaseEvent(event);
+    emit TreeKeyUp(event->key());
+}

@@ -1,0 +1,88 @@
+// TResultTreeView: the result window's tree over a TResultModel. The model is a
+// flat list of visible rows; the view's delegate paints the indentation, tree
+// lines, expand buttons and row images in the Parameter column, and the view
+// turns clicks on a button and double-clicks into expanding and collapsing.
+#pragma once
+
+#include <QPixmap>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+
+#include <array>
+
+class TResultModel;
+
+// Geometry of the tree column, shared by painting and hit testing.
+namespace ResultTreeGeometry {
+constexpr int Indent = 18;    // width of one level
+constexpr int ButtonSize = 9; // the expand button's box
+constexpr int ImageSize = 16; // a row image
+constexpr int RowHeight = 15; // default row height
+} // namespace ResultTreeGeometry
+
+// Paints every cell of the result tree: the focused row's background, the
+// tree column's lines, button, image and name, and the other columns' texts
+// in their colours.
+class TResultTreeDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    TResultTreeDelegate(TResultModel* model, QTreeView* view);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The expand button's rectangle of a row at depth in a cell.
+    static QRect ButtonRect(const QRect& cell, int depth);
+
+    // The four row images (TResultImage), drawn from the window's resources.
+    std::array<QPixmap, 4> TreeImages;
+
+private:
+    void PaintTreeColumn(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const;
+    void PaintLines(QPainter* painter, const QRect& cell, int node, int depth) const;
+    QColor TextColour(const QModelIndex& index, bool selectedWithFocus) const;
+
+    TResultModel* Model;
+    QTreeView* View;
+};
+
+class TResultTreeView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit TResultTreeView(QWidget* parent = nullptr);
+
+    void SetResultModel(TResultModel* model);
+    TResultTreeDelegate* Delegate() const { return Delegate_; }
+
+    // Makes row the current and only selected row; -1 clears both.
+    void FocusRow(int row);
+    // Scrolls row into view, centred vertically, keeping the horizontal position.
+    void CentreRow(int row);
+    // The row whose expand button lies under a point in the viewport; -1 for none.
+    int ButtonRowAt(const QPoint& point) const;
+
+signals:
+    // A left click in the tree, after the view has moved its current row.
+    void TreeClicked();
+    // A key was released while the tree had the input focus.
+    void TreeKeyUp(int key);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void ToggleRow(int row);
+
+    TResultModel* Model = nullptr;
+    TResultTreeDelegate* Delegate_ = nullptr;
+    bool ButtonPressed = false;
+};
+
+// A row image read from the window's resources at a device pixel ratio.
+QPixmap LoadTreeImage(const QString& resource, int size, qreal ratio);
