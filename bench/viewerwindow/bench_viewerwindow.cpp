@@ -1,0 +1,259 @@
+// Opens the result window on large result documents made by the engine and
+// reports, for each, the time and peak memory of pugixml's parse alone (the
+// floor), the time until the tree, the grid and the value pane have first been
+// painted, and how long selecting a row and clicking an octet take to answer.
+//
+// Each measurement runs in a child process of its own, so that its peak
+// resident size is its own. Run with QT_QPA_PLATFORM=offscreen or on a display.
+#include "Asn1Ber.h"
+#include "ResultModel.h"
+#include "ResultTreeView.h"
+#include "appstate.h"
+#include "decresult.h"
+#include "fr_HexGrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <pugixml.hpp>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TCase {
+    const char* Name;
+    std::string Hex;
+    std::string Path;
+};
+
+double Milliseconds(const QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+std::string ReadSample(const char* path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string hex;
+    for (char c : text.str())
+        if (std::isxdigit(static_cast<unsigned char>(c))) hex += c;
+    return hex;
+}
+
+std::string Repeat(const std::string& piece, size_t count) {
+    std::string out;
+    out.reserve(piece.size() * count);
+    for (size_t i = 0; i < count; ++i)
+        out += piece;
+    return out;
+}
+
+// Writes the engine's document of hex to path; answers its size in octets.
+size_t WriteDocument(const std::string& hex, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    size_t size = 0;
+    Asn1Ber::DecodeAsn1Ber(hex, [&](std::string_view part) {
+        out.write(part.data(), static_cast<std::streamsize>(part.size()));
+        size += part.size();
+    });
+    return size;
+}
+
+// Runs body in a child process; answers the child's peak resident size in MB.
+template <typename Body> double InChild(Body body) {
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        body();
+        std::fflush(stdout);
+        _exit(0);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void ParseAlone(const TCase& item) {
+    QElapsedTimer timer;
+    timer.start();
+    pugi::xml_document document;
+    const bool ok = document.load_file(item.Path.c_str(), pugi::parse_default);
+    std::printf("  parse alone      %9.1f ms%s\n", Milliseconds(timer), ok ? "" : " (failed)");
+}
+
+void TreeAlone(const TCase& item) {
+    QElapsedTimer timer;
+    timer.start();
+    TResultTree tree;
+    tree.LoadFile(item.Path, TResultTreeOptions{});
+    const double loaded = Milliseconds(timer);
+    TResultModel model;
+    model.SetTree(&tree);
+    model.ExpandAll();
+    std::printf("  tree load alone  %9.1f ms, with the model expanded %.1f ms\n", loaded,
+                Milliseconds(timer));
+}
+
+// Counts the paint events of the widgets watched and notes when each first came.
+class TPaintWatch : public QObject {
+public:
+    explicit TPaintWatch(const QElapsedTimer& clock) : Clock(clock) {}
+    std::vector<QObject*> Watched;
+    std::vector<double> FirstPaint;
+    void Watch(QWidget* widget) {
+        Watched.push_back(widget);
+        FirstPaint.push_back(-1);
+        widget->installEventFilter(this);
+    }
+    bool AllPainted() const {
+        return std::all_of(FirstPaint.begin(), FirstPaint.end(), [](double t) { return t >= 0; });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            for (size_t i = 0; i < Watched.size(); ++i)
+                if (Watched[i] == watched && FirstPaint[i] < 0) FirstPaint[i] = Milliseconds(Clock);
+        return false;
+    }
+
+private:
+    const QElapsedTimer& Clock;
+};
+
+class THost : public TViewerHost {
+public:
+    void ResultWindowClosed(int32_t) override {}
+    void AboutCommand(QWidget*) override {}
+};
+
+struct TTimes {
+    double Median = 0;
+    double Max = 0;
+};
+
+TTimes Summarise(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    return {samples[samples.size() / 2], samples.back()};
+}
+
+void OpenWindow(const TCase& item) {
+    int argc = 1;
+    char name[] = "bench_viewerwindow";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    THost host;
+    QElapsedTimer clock;
+    TPaintWatch watch(clock);
+    clock.start();
+    TDecoderResult_Form window(&host);
+    window.BusySettleMs = 0;
+    window.ResultPath = QString::fromStdString(item.Path);
+    window.InputHex = item.Hex;
+    watch.Watch(window.VST->viewport());
+    watch.Watch(window.HexGrid_Frame->HexGrid->viewport());
+    watch.Watch(window.Value_Memo->viewport());
+    window.show();
+    const double loaded = Milliseconds(clock);
+    while (!watch.AllPainted() && clock.elapsed() < 600000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::printf("  window load      %9.1f ms (shown), first paint: tree %.1f, grid %.1f, "
+                "value %.1f ms; %d rows\n",
+                loaded, watch.FirstPaint[0], watch.FirstPaint[1], watch.FirstPaint[2],
+                window.Model->rowCount());
+
+    // Row selection with the Down key, the way a user walks the tree.
+    std::vector<double> keys;
+    const int rows = window.Model->rowCount();
+    window.VST->setFocus();
+    for (int i = 0; i < 21 && rows > 2; ++i) {
+        window.VST->FocusRow(rows / 2 + i * 7 - 1);
+        QApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(window.VST, Qt::Key_Down);
+        QApplication::processEvents();
+        keys.push_back(Milliseconds(timer));
+    }
+    if (!keys.empty()) {
+        const TTimes times = Summarise(keys);
+        std::printf("  row select       %9.2f ms median, %.2f ms max (Down key, repaint)\n",
+                    times.Median, times.Max);
+    }
+
+    // Octet clicks as the grid reports them, near the start, the middle and the end.
+    const int64_t octets = static_cast<int64_t>(item.Hex.size() / 2);
+    for (const double at : {0.001, 0.5, 0.999}) {
+        std::vector<double> clicks;
+        for (int i = 0; i < 11; ++i) {
+            const int64_t offset = static_cast<int64_t>(static_cast<double>(octets) * at) + i;
+            QElapsedTimer timer;
+            timer.start();
+            SendHexGridMsg(QPointer<QObject>(&window), hgPosition, offset);
+            QApplication::processEvents();
+            clicks.push_back(Milliseconds(timer));
+        }
+        const TTimes times = Summarise(clicks);
+        QElapsedTimer search;
+        search.start();
+        window.Model->SelectElementAtByte(static_cast<uint32_t>(static_cast<double>(octets) * at));
+        std::printf("  octet click %3.0f%% %9.2f ms median, %.2f ms max; the model's search "
+                    "alone %.2f ms\n",
+                    at * 100, times.Median, times.Max, Milliseconds(search));
+    }
+
+    QElapsedTimer closing;
+    closing.start();
+    window.close();
+    std::printf("  close            %9.1f ms\n", Milliseconds(closing));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* sample = argc > 1 ? argv[1] : "samples/certificate.hex";
+    const std::string certificate = ReadSample(sample);
+    if (certificate.empty()) {
+        std::fprintf(stderr, "usage: bench_viewerwindow [certificate.hex] [CASE...]\n");
+        return 1;
+    }
+    std::vector<TCase> cases = {
+        {"certs", Repeat(certificate, 4000), "/tmp/bench_viewerwindow_certs.XML"},
+        {"flat", Repeat("020105", 1000000), "/tmp/bench_viewerwindow_flat.XML"},
+        {"deep", Repeat("3080", 100000) + Repeat("0000", 100000),
+         "/tmp/bench_viewerwindow_deep.XML"},
+    };
+    for (TCase& item : cases) {
+        bool wanted = argc <= 2;
+        for (int i = 2; i < argc; ++i)
+            wanted = wanted || std::strcmp(argv[i], item.Name) == 0;
+        if (!wanted) continue;
+        const size_t size = WriteDocument(item.Hex, item.Path);
+        std::printf("%s: %zu octets of PDU, %.1f MB of XML\n", item.Name, item.Hex.size() / 2,
+                    static_cast<double>(size) / 1e6);
+        const double parsePeak = InChild([&] { ParseAlone(item); });
+        std::printf("  parse peak       %9.1f MB\n", parsePeak);
+        const double treePeak = InChild([&] { TreeAlone(item); });
+        std::printf("  tree peak        %9.1f MB\n", treePeak);
+        const double windowPeak = InChild([&] { OpenWindow(item); });
+        std::printf("  window peak      %9.1f MB (%.2fx the file)\n", windowPeak,
+                    windowPeak / (static_cast<double>(size) / 1048576.0));
+        std::remove(item.Path.c_str());
+    }
+    return 0;
+}
