@@ -101,6 +101,7 @@ private slots:
     void octetClicks();
     void clickInTheGapAfterEndOfContents();
     void clickAfterTheLastElement();
+    void elementOfMoreThan65535Octets();
     void statusBarTexts();
     void valueModes();
     void descriptionLineBreaks();
@@ -309,6 +310,17 @@ void DecResultTest::clickAfterTheLastElement() {
     QVERIFY(window.VST->selectionModel()->selectedRows().isEmpty());
     QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{6, 0, 0x4000, 0, 1}));
     QCOMPARE(window.HexGrid_Frame->Logic().LastTotalLen, 1);
+}
+
+void DecResultTest::elementOfMoreThan65535Octets() {
+    // An OCTET STRING of 65,535 content octets, 65,539 octets in all.
+    const QString hex = QStringLiteral("0482FFFF") + Repeat("41", 65535);
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{0, 1, 1, 3, 65539}));
+    QCOMPARE(window.HexGrid_Frame->Logic().LastTotalLen, 65539);
+    Recorder.Messages.clear();
+    ClickOctet(2);
+    QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{0, 0, 1, 3, 65539}));
 }
 
 void DecResultTest::statusBarTexts() {
