@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 // The Debian build of SimpleIni is a template header whose bodies are only
 // compiled with SI_IMPLEMENTATION; this file is the one place that includes it.
@@ -14,6 +16,43 @@
 #include <string>
 
 namespace {
+
+// The largest file read: a real configuration holds a few kilobytes.
+constexpr qint64 MaxFileSize = 1 << 20;
+
+// Whether a character may stand in an INI text: no NUL and no control
+// characters but the line and page breaks, tabs, and the old end-of-file mark.
+bool IsTextChar(char16_t c) {
+    if (c >= 0x20) return true;
+    return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == 0x1A;
+}
+
+bool IsText(QByteArrayView data) {
+    return std::all_of(data.begin(), data.end(),
+                       [](char c) { return IsTextChar(static_cast<unsigned char>(c)); });
+}
+
+bool IsText(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return IsTextChar(c.unicode()); });
+}
+
+// The encoding a byte order mark names: UTF-16 in either byte order, else
+// 8-bit text (UTF-8 or a code page), which is read as it is.
+QStringConverter::Encoding EncodingOf(const QByteArray& data) {
+    if (data.startsWith("\xFF\xFE")) return QStringConverter::Utf16LE;
+    if (data.startsWith("\xFE\xFF")) return QStringConverter::Utf16BE;
+    return QStringConverter::Utf8;
+}
+
+// UTF-16 text with its byte order mark as UTF-8; nullopt when it is not
+// whole UTF-16 (an odd length, a broken surrogate pair).
+std::optional<QByteArray> Utf16ToUtf8(const QByteArray& data, QStringConverter::Encoding encoding) {
+    if (data.size() % 2 != 0) return std::nullopt;
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(QByteArrayView(data).sliced(2));
+    if (decoder.hasError() || !text.isValidUtf16() || !IsText(text)) return std::nullopt;
+    return text.toUtf8();
+}
 
 bool IsCommentLine(const QByteArray& line) {
     return line.startsWith(';') || line.startsWith('#');
@@ -53,6 +92,8 @@ std::string Bytes(const QString& text) {
 struct TIniText::TImpl {
     CSimpleIniA Ini{false, false, false};
     QByteArray Trailer;
+    // UTF-16 files are written back as UTF-16 with their byte order mark.
+    QStringConverter::Encoding Encoding = QStringConverter::Utf8;
 };
 
 TIniText::TIniText() : Impl(std::make_unique<TImpl>()) {
@@ -61,9 +102,18 @@ TIniText::TIniText() : Impl(std::make_unique<TImpl>()) {
 
 TIniText::~TIniText() = default;
 
-bool TIniText::Load(const QByteArray& data) {
+bool TIniText::Load(const QByteArray& raw) {
     Impl->Ini.Reset();
     Impl->Trailer.clear();
+    Impl->Encoding = QStringConverter::Utf8;
+    const QStringConverter::Encoding encoding = EncodingOf(raw);
+    // The parser stops at the first NUL: a text that holds one, or is no text
+    // at all, would be read in part and then written back cut short.
+    const std::optional<QByteArray> text = encoding == QStringConverter::Utf8
+                                               ? (IsText(raw) ? std::optional(raw) : std::nullopt)
+                                               : Utf16ToUtf8(raw, encoding);
+    if (!text) return false;
+    const QByteArray& data = *text;
     if (Impl->Ini.LoadData(data.constData(), static_cast<size_t>(data.size())) < 0) {
         Impl->Ini.Reset();
         return false;
@@ -73,14 +123,21 @@ bool TIniText::Load(const QByteArray& data) {
     // it dropped are kept here and appended on save.
     const QList<QByteArray> trailing = TrailingCommentLines(data);
     if (!EndsWithLines(Save(), trailing)) Impl->Trailer = trailing.join('\n') + '\n';
+    Impl->Encoding = encoding;
     return true;
 }
 
 bool TIniText::LoadFile(const QString& path) {
     QFile file(path);
     if (!file.exists()) return Load(QByteArray());
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    return Load(file.readAll());
+    // Only a regular file of a bounded size is read: a device never ends and
+    // a pipe may never deliver.
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > MaxFileSize) return false;
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential()) return false;
+    const QByteArray data = file.read(MaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError || data.size() > MaxFileSize) return false;
+    return Load(data);
 }
 
 QByteArray TIniText::Save() const {
@@ -88,13 +145,34 @@ QByteArray TIniText::Save() const {
     if (Impl->Ini.Save(out, false) < 0) return QByteArray();
     QByteArray data = QByteArray::fromStdString(out);
     if (!Impl->Trailer.isEmpty()) data += "\n" + Impl->Trailer;
-    return data;
+    if (Impl->Encoding == QStringConverter::Utf8) return data;
+    QStringEncoder encoder(Impl->Encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(QString::fromUtf8(data));
 }
 
+namespace {
+
+// Writes data over an existing regular file. The old length is cut off only
+// after the whole text is written, so a failed write never leaves less than
+// the old file held.
+bool WriteInPlace(const QString& path, const QByteArray& data) {
+    if (!QFileInfo(path).isFile()) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) return false;
+    if (file.write(data) != data.size() || !file.flush()) return false;
+    return file.resize(data.size());
+}
+
+} // namespace
+
 bool TIniText::SaveFile(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
     const QByteArray data = Save();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        // A folder that refuses the new file beside the old one: the old file
+        // itself may still be writable.
+        return WriteInPlace(path, data);
+    }
     if (file.write(data) != data.size()) {
         file.cancelWriting();
         return false;

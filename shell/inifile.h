@@ -17,13 +17,19 @@ public:
     TIniText(const TIniText&) = delete;
     TIniText& operator=(const TIniText&) = delete;
 
-    // Replaces the content with the parsed text; false when it cannot be parsed.
+    // Replaces the content with the parsed text; false, with an empty text,
+    // when it is not text: NUL bytes, other control characters, or broken
+    // UTF-16. UTF-16 with a byte order mark is read, 8-bit text as it is.
     bool Load(const QByteArray& data);
     // Loads a file. A missing file gives an empty text and true; a file that
-    // exists but cannot be read gives false.
+    // exists but cannot be read gives false: also anything but a regular
+    // file, a file larger than 1 MiB, and a file that is not text.
     bool LoadFile(const QString& path);
-    // Writes the whole text to path in one step (a failed write leaves the old file).
+    // Writes the whole text to path in one step (a failed write leaves the old
+    // file). When the folder refuses the new file, an existing file is
+    // written in place instead.
     bool SaveFile(const QString& path) const;
+    // The text in the encoding it was loaded in (UTF-16 with its mark).
     QByteArray Save() const;
 
     bool HasSection(const QString& section) const;

@@ -5,6 +5,9 @@
 #include "appfolders.h"
 #include "messages.h"
 #include "permissionbits.h"
+#include "specialfiles.h"
+
+#include <QStringEncoder>
 
 namespace {
 
@@ -59,6 +62,11 @@ private slots:
     void badFilesGiveDefaults_data();
     void badFilesGiveDefaults();
     void unwritableFolderFailsAndKeepsValues();
+    void unreadableFilesAreNeverReplaced_data();
+    void unreadableFilesAreNeverReplaced();
+    void utf16FileIsReadAndStaysUtf16_data();
+    void utf16FileIsReadAndStaysUtf16();
+    void fileInALockedFolderIsStillWritten();
     void delTempEmptiesTempFolder_data();
     void delTempEmptiesTempFolder();
     void linkedTempFolderIsNotFollowed();
@@ -237,15 +245,14 @@ void AppConfigTest::foreignContentIsKept() {
     QCOMPARE(AppSettings.AutoUpdate, true);
 }
 
+// Text that reads as nothing of ours gives the defaults and is written over.
+// Binary data is not text: see unreadableFilesAreNeverReplaced.
 void AppConfigTest::badFilesGiveDefaults_data() {
     QTest::addColumn<QByteArray>("text");
-    QByteArray binary;
-    for (int i = 0; i < 256; ++i)
-        binary.append(char(i));
-    QTest::newRow("binary") << binary + binary;
+    const int nearlyMiB = (1 << 20) - 64; // long, but within the size that is read
     QTest::newRow("garbage lines") << QByteArray("[[[\n=\n==\nDelTemp\n]\n\xFF\xFE\n");
-    QTest::newRow("very long value") << "[ASN1]\nMaxPDULength=" + QByteArray(1 << 20, '9') + "\n";
-    QTest::newRow("very long section") << "[" + QByteArray(1 << 20, 'S') + "]\nk=v\n";
+    QTest::newRow("very long value") << "[ASN1]\nMaxPDULength=" + QByteArray(nearlyMiB, '9') + "\n";
+    QTest::newRow("very long section") << "[" + QByteArray(nearlyMiB, 'S') + "]\nk=v\n";
 }
 
 void AppConfigTest::badFilesGiveDefaults() {
@@ -273,6 +280,98 @@ void AppConfigTest::unwritableFolderFailsAndKeepsValues() {
     ConfigFilePath = Root->path(); // a folder where the file should be
     QVERIFY(!WriteConfiguration());
     QVERIFY(AppSettings == before);
+}
+
+void AppConfigTest::unreadableFilesAreNeverReplaced_data() {
+    QTest::addColumn<QString>("kind"); // "text", or a special file of specialfiles.h
+    QTest::addColumn<QByteArray>("text");
+    QByteArray binary;
+    for (int i = 0; i < 256; ++i)
+        binary.append(char(i));
+    const QByteArray own = "[Main]\nDelTemp=0\n[ASN1]\nMaxPDULength=77\n";
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    QTest::newRow("binary") << "text" << binary + binary;
+    QTest::newRow("NUL inside a value")
+        << "text"
+        << "[Main]\nDelTemp=0\nResultDir=/a" + QByteArray(1, '\0') + "b\n" + own;
+    QTest::newRow("UTF-16 without mark") << "text" << QByteArray(utf16.encode(QString(own)));
+    QTest::newRow("larger than 1 MiB")
+        << "text" << own + ";" + QByteArray(1 << 20, 'c') + "\nLast=key\n";
+    QTest::newRow("link to the zero device") << "zero device" << QByteArray();
+    QTest::newRow("named pipe") << "fifo" << QByteArray();
+}
+
+// A file that is read only in part, or not at all, gives the defaults and is
+// never written over: that would lose the user's keys.
+void AppConfigTest::unreadableFilesAreNeverReplaced() {
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, text);
+    if (kind == "text")
+        WriteConfig(text);
+    else
+        QVERIFY(MakeSpecialFile(kind, ConfigFilePath));
+    const QFileInfo before(ConfigFilePath);
+    TRecordedMessages messages;
+    ReadConfiguration();
+    QVERIFY(AppSettings == Defaults());
+    AppSettings.MaxPDULength = 3000;
+    QVERIFY(!WriteConfiguration());
+    const QFileInfo after(ConfigFilePath);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.isFile(), before.isFile());
+    if (kind == "text") QCOMPARE(ReadConfig(), text);
+    QVERIFY(messages.Entries.isEmpty());
+}
+
+void AppConfigTest::utf16FileIsReadAndStaysUtf16_data() {
+    QTest::addColumn<int>("encoding");
+    QTest::newRow("little endian") << int(QStringConverter::Utf16LE);
+    QTest::newRow("big endian") << int(QStringConverter::Utf16BE);
+}
+
+// Windows editors often save a settings file as UTF-16 with a byte order mark.
+void AppConfigTest::utf16FileIsReadAndStaysUtf16() {
+    QFETCH(int, encoding);
+    const auto utf16 = QStringConverter::Encoding(encoding);
+    QStringEncoder encoder(utf16, QStringConverter::Flag::WriteBom);
+    WriteConfig(
+        encoder.encode(QStringLiteral("[Main]\r\nDelTemp=0\r\nResultDir=C:\\D\u00e4ten\\\r\n"
+                                      "Legacy=\u00fcbrig\r\n[ASN1]\r\nMaxPDULength=77\r\n")));
+    ReadConfiguration();
+    QCOMPARE(AppSettings.DelTemp, false);
+    QCOMPARE(AppSettings.MaxPDULength, 77);
+    QCOMPARE(AppSettings.ResultDir, QStringLiteral("C:\\D\u00e4ten\\"));
+    AppSettings.MaxPDULength = 3000;
+    QVERIFY(WriteConfiguration());
+    const QByteArray saved = ReadConfig();
+    QStringDecoder decoder(utf16);
+    const QString text = decoder.decode(saved);
+    QVERIFY(saved.startsWith(utf16 == QStringConverter::Utf16LE ? "\xFF\xFE" : "\xFE\xFF"));
+    QVERIFY(!decoder.hasError());
+    QVERIFY(text.contains(QStringLiteral("Legacy=\u00fcbrig")));
+    QVERIFY(text.contains(QStringLiteral("MaxPDULength=3000")));
+    ReadConfiguration();
+    QCOMPARE(AppSettings.MaxPDULength, 3000);
+    QCOMPARE(AppSettings.ResultDir, QStringLiteral("C:\\D\u00e4ten\\"));
+}
+
+// A file the user may write, in a data folder that takes no new files.
+void AppConfigTest::fileInALockedFolderIsStillWritten() {
+    WriteConfig("[Main]\nDelTemp=0\n[Mine]\nKey=kept\n");
+    ReadConfiguration();
+    QVERIFY(QFile::setPermissions(AppDataFolder, QFile::ReadOwner | QFile::ExeOwner));
+    AppSettings.MaxPDULength = 4321;
+    bool written = false;
+    {
+        TPermissionBitsApply bits;
+        written = WriteConfiguration();
+    }
+    QFile::setPermissions(AppDataFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(written);
+    AppSettings = TAppSettings{};
+    ReadConfiguration();
+    QCOMPARE(AppSettings.MaxPDULength, 4321);
+    QVERIFY(ReadConfig().contains("Key=kept"));
 }
 
 void AppConfigTest::delTempEmptiesTempFolder_data() {

@@ -2,6 +2,29 @@
 #include <QtTest>
 
 #include "inifile.h"
+#include "permissionbits.h"
+#include "specialfiles.h"
+
+#include <QStringEncoder>
+
+namespace {
+
+QByteArray Encoded(QStringConverter::Encoding encoding, const QString& text) {
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteBytes(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+} // namespace
 
 class IniFileTest : public QObject {
     Q_OBJECT
@@ -14,6 +37,13 @@ private slots:
     void badInputNeverCrashes();
     void missingFileIsEmpty();
     void unwritablePathFails();
+    void onlyWholeTextLoads_data();
+    void onlyWholeTextLoads();
+    void utf16IsWrittenBackAsUtf16_data();
+    void utf16IsWrittenBackAsUtf16();
+    void onlyBoundedRegularFilesAreRead_data();
+    void onlyBoundedRegularFilesAreRead();
+    void fileInALockedFolderIsWrittenInPlace();
 };
 
 void IniFileTest::namesMatchInAnyCase() {
@@ -113,6 +143,130 @@ void IniFileTest::unwritablePathFails() {
     ini.SetValue("Main", "DelTemp", "1");
     QVERIFY(!ini.SaveFile(dir.filePath("plain/below/x.ini")));
     QVERIFY(ini.SaveFile(dir.filePath("x.ini")));
+}
+
+void IniFileTest::onlyWholeTextLoads_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("loads");
+    const QString text = QStringLiteral("[Main]\r\nDelTemp=0\r\n");
+    QTest::newRow("8-bit text") << text.toLatin1() << true;
+    QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + text.toLatin1() << true;
+    QTest::newRow("code page letters") << text.toLatin1() + "Dir=D\xE4ten\r\n" << true;
+    QTest::newRow("end-of-file mark") << text.toLatin1() + "\x1A" << true;
+    QTest::newRow("UTF-16 LE with mark") << Encoded(QStringConverter::Utf16LE, text) << true;
+    QTest::newRow("UTF-16 BE with mark") << Encoded(QStringConverter::Utf16BE, text) << true;
+    QTest::newRow("UTF-16 LE without mark")
+        << Encoded(QStringConverter::Utf16LE, text).sliced(2) << false;
+    QTest::newRow("UTF-16 of odd length")
+        << Encoded(QStringConverter::Utf16LE, text) + "x" << false;
+    QTest::newRow("UTF-16 broken surrogate")
+        << Encoded(QStringConverter::Utf16LE, text) + QByteArray("\x00\xD8\x41\x00", 4) << false;
+    QTest::newRow("UTF-16 holding NUL")
+        << Encoded(QStringConverter::Utf16LE, text + QChar(0) + "x=1") << false;
+    QTest::newRow("NUL inside a value")
+        << QByteArray("[Main]\nDelTemp=0\nResultDir=/a\0/b\n", 31) << false;
+    QTest::newRow("NUL after the keys") << QByteArray("[Main]\nDelTemp=0\n\0", 18) << false;
+    QTest::newRow("escape character") << QByteArray("[Main]\nDelTemp=0\x1B[0m\n") << false;
+}
+
+// Text that the parser would read only in part is refused whole.
+void IniFileTest::onlyWholeTextLoads() {
+    QFETCH(QByteArray, data);
+    QFETCH(bool, loads);
+    TIniText ini;
+    ini.SetValue("Old", "Key", "1");
+    QCOMPARE(ini.Load(data), loads);
+    QCOMPARE(ini.Value("Main", "DelTemp"), loads ? std::optional<QString>("0") : std::nullopt);
+    QVERIFY(!ini.HasSection("Old"));
+}
+
+void IniFileTest::utf16IsWrittenBackAsUtf16_data() {
+    QTest::addColumn<int>("encoding");
+    QTest::newRow("little endian") << int(QStringConverter::Utf16LE);
+    QTest::newRow("big endian") << int(QStringConverter::Utf16BE);
+}
+
+void IniFileTest::utf16IsWrittenBackAsUtf16() {
+    QFETCH(int, encoding);
+    const auto utf16 = QStringConverter::Encoding(encoding);
+    const QString text =
+        QStringLiteral("; Notizen\r\n[Main]\r\nDir=C:\\D\u00e4ten\\\r\n; zuletzt\r\n");
+    TIniText ini;
+    QVERIFY(ini.Load(Encoded(utf16, text)));
+    QCOMPARE(ini.Value("Main", "Dir"), std::optional<QString>("C:\\D\u00e4ten\\"));
+    ini.SetValue("Main", "DelTemp", "0");
+    const QByteArray saved = ini.Save();
+    QVERIFY(saved.startsWith(Encoded(utf16, QString())));
+    QStringDecoder decoder(utf16);
+    const QString back = decoder.decode(saved);
+    QVERIFY(!decoder.hasError());
+    for (const char* part : {"; Notizen", "DelTemp=0", "; zuletzt"})
+        QVERIFY2(back.count(QLatin1String(part)) == 1, part);
+    QVERIFY(back.contains(QStringLiteral("Dir=C:\\D\u00e4ten\\")));
+    QVERIFY(ini.Load(saved));
+    QCOMPARE(ini.Value("Main", "DelTemp"), std::optional<QString>("0"));
+}
+
+void IniFileTest::onlyBoundedRegularFilesAreRead_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("link to the zero device") << "zero device" << false;
+    QTest::newRow("named pipe") << "fifo" << false;
+    QTest::newRow("folder") << "folder" << false;
+    QTest::newRow("1 MiB") << "1 MiB" << true;
+    QTest::newRow("1 MiB and one octet") << "1 MiB + 1" << false;
+}
+
+// A device never ends, a pipe without a writer never delivers: neither may
+// stop the program from starting.
+void IniFileTest::onlyBoundedRegularFilesAreRead() {
+    QFETCH(QString, kind);
+    QFETCH(bool, loads);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.ini");
+    const QByteArray head = "[Main]\nDelTemp=0\n;";
+    if (kind == "folder")
+        QVERIFY(QDir().mkpath(path));
+    else if (kind.startsWith("1 MiB"))
+        QVERIFY(WriteBytes(path, head + QByteArray((1 << 20) - head.size() - 1, 'c') +
+                                     (kind.endsWith("+ 1") ? "\nc" : "\n")));
+    else
+        QVERIFY(MakeSpecialFile(kind, path));
+    TIniText ini;
+    QCOMPARE(ini.LoadFile(path), loads);
+    QCOMPARE(ini.Value("Main", "DelTemp"), loads ? std::optional<QString>("0") : std::nullopt);
+}
+
+// A settings file that may be written, in a folder where no new file may be
+// made beside it, is written in place.
+void IniFileTest::fileInALockedFolderIsWrittenInPlace() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("locked");
+    const QString path = folder + "/x.ini";
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(WriteBytes(path, "[Main]\nDelTemp=1111111111\nOther=keep\n; closing remark\n"));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    TIniText ini;
+    QVERIFY(ini.LoadFile(path));
+    ini.SetValue("Main", "DelTemp", "0");
+    {
+        TPermissionBitsApply bits;
+        QVERIFY(!ini.SaveFile(folder + "/new.ini"));
+        QVERIFY(ini.SaveFile(path));
+    }
+    QCOMPARE(FileBytes(path), ini.Save());
+    QVERIFY(FileBytes(path).contains("; closing remark"));
+    QVERIFY(!QFileInfo::exists(folder + "/new.ini"));
+
+    // A file that may not be written either stays as it was.
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+    ini.SetValue("Main", "DelTemp", "1");
+    {
+        TPermissionBitsApply bits;
+        QVERIFY(!ini.SaveFile(path));
+    }
+    QVERIFY(FileBytes(path).contains("DelTemp=0"));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QTEST_APPLESS_MAIN(IniFileTest)

@@ -4,6 +4,7 @@
 #include "appfolders.h"
 #include "placement.h"
 #include "placementstore.h"
+#include "specialfiles.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ private slots:
     void readingStopsAtTheFirstBadValue();
     void storeFileHoldsKeyPathAndValueNames();
     void unwritableStoreIsSilent();
+    void specialStoreFileIsNeitherReadNorWritten_data();
+    void specialStoreFileIsNeitherReadNorWritten();
     void userStoreLivesInTheConfigFolder();
 
 private:
@@ -162,6 +165,23 @@ void PlacementTest::unwritableStoreIsSilent() {
     TDefaults v;
     QVERIFY(!ReadWindowPlacement("qdv_main", OneMonitor, v.Top, v.Left, v.Width, v.Height));
     QCOMPARE(v.Top, 100);
+}
+
+void PlacementTest::specialStoreFileIsNeitherReadNorWritten_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to the zero device") << "zero device";
+    QTest::newRow("named pipe") << "fifo";
+}
+
+// Reading the placement at every show must neither hang nor exhaust memory.
+void PlacementTest::specialStoreFileIsNeitherReadNorWritten() {
+    QFETCH(QString, kind);
+    QVERIFY(MakeSpecialFile(kind, StoreFile));
+    TDefaults v;
+    QVERIFY(!ReadWindowPlacement("qdv_main", OneMonitor, v.Top, v.Left, v.Width, v.Height));
+    QCOMPARE(v.Top, 100);
+    QVERIFY(!Store->WriteInt32(Key, {{"PosTop_qdv_main", 1}}));
+    QVERIFY(!QFileInfo(StoreFile).isFile());
 }
 
 void PlacementTest::userStoreLivesInTheConfigFolder() {
