@@ -4,8 +4,11 @@
 #include "Asn1Ber.h"
 #include "GenRout.h"
 
+#include <gmp.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace Asn1Ber {
@@ -14,60 +17,47 @@ namespace {
 
 const char* const kError = "Error";
 
+// An owned GMP integer, cleared however the scope is left.
+struct BigInteger {
+    mpz_t Z;
+    BigInteger() { mpz_init(Z); }
+    ~BigInteger() { mpz_clear(Z); }
+    BigInteger(const BigInteger&) = delete;
+    BigInteger& operator=(const BigInteger&) = delete;
+};
+
 } // namespace
 
+// The conversion works on GMP integers: reading the digits is linear, and GMP writes the
+// decimal digits by divide and conquer over powers of ten, so a million hex digits take a
+// small fraction of a second where repeated long division took minutes.
 std::string HexToSignedDecimal(std::string_view hexDigits) {
     // Width in bits: at least 32 (up to 8 digits the value is a 32-bit one), else 4 per digit.
     const size_t digits = hexDigits.size();
     const size_t widthBits = std::max<size_t>(32, digits * 4);
-    const size_t limbCount = (widthBits + 31) / 32;
-    std::vector<uint32_t> limbs(limbCount, 0); // little-endian 32-bit limbs
+    const bool negative = digits >= 8 && GenRout::OctetFromDigits('0', hexDigits[0]) >= 8;
 
-    for (size_t i = 0; i < digits; ++i) {
-        const size_t bit = (digits - 1 - i) * 4; // position of this digit's lowest bit
-        limbs[bit / 32] |= uint32_t(GenRout::OctetFromDigits('0', hexDigits[i])) << (bit % 32);
+    // The octets of the digits, most significant first (a non-digit counts 0).
+    std::vector<uint8_t> octets((digits + 1) / 2);
+    const size_t odd = digits % 2;
+    if (odd == 1) octets[0] = GenRout::OctetFromDigits('0', hexDigits[0]);
+    for (size_t i = odd; i < digits; i += 2)
+        octets[(i + odd) / 2] = GenRout::OctetFromDigits(hexDigits[i], hexDigits[i + 1]);
+
+    BigInteger value;
+    mpz_import(value.Z, octets.size(), 1, 1, 1, 0, octets.data());
+    if (negative) { // magnitude = 2^width - value
+        BigInteger power;
+        mpz_setbit(power.Z, widthBits);
+        mpz_sub(value.Z, power.Z, value.Z);
     }
 
-    const size_t topBit = widthBits - 1;
-    const bool negative = (limbs[topBit / 32] >> (topBit % 32)) & 1u;
-    if (negative) {
-        // Magnitude = two's complement within the width: invert, add one, mask the top limb.
-        uint64_t carry = 1;
-        for (uint32_t& limb : limbs) {
-            const uint64_t v = static_cast<uint64_t>(static_cast<uint32_t>(~limb)) + carry;
-            limb = static_cast<uint32_t>(v);
-            carry = v >> 32;
-        }
-        const size_t topBits = widthBits % 32;
-        if (topBits != 0) limbs.back() &= (uint32_t(1) << topBits) - 1;
-    }
-
-    // Repeated division by 10^9, collecting 9-digit chunks from the low end.
-    std::vector<uint32_t> chunks;
-    size_t used = limbs.size();
-    while (used > 0 && limbs[used - 1] == 0)
-        --used;
-    while (used > 0) {
-        uint64_t rem = 0;
-        for (size_t k = used; k-- > 0;) {
-            const uint64_t cur = (rem << 32) | limbs[k];
-            limbs[k] = static_cast<uint32_t>(cur / 1000000000u);
-            rem = cur % 1000000000u;
-        }
-        chunks.push_back(static_cast<uint32_t>(rem));
-        while (used > 0 && limbs[used - 1] == 0)
-            --used;
-    }
-
-    std::string out;
-    if (chunks.empty()) return "0";
-    if (negative) out.push_back('-');
-    out += std::to_string(chunks.back());
-    for (size_t k = chunks.size() - 1; k-- > 0;) {
-        const std::string part = std::to_string(chunks[k]);
-        out.append(9 - part.size(), '0');
-        out += part;
-    }
+    // Room for every digit, the sign and GMP's closing NUL, made here so that a shortage of
+    // memory shows as std::bad_alloc rather than inside GMP.
+    std::string out(mpz_sizeinbase(value.Z, 10) + 2, '\0');
+    if (negative) out[0] = '-';
+    mpz_get_str(out.data() + (negative ? 1 : 0), 10, value.Z);
+    out.resize(std::strlen(out.c_str()));
     return out;
 }
 

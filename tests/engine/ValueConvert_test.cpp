@@ -1,9 +1,12 @@
 // Tests of ConvertValue and HexToSignedDecimal.
 #include <QtTest>
 
+#include "DecimalReference.h"
 #include "TestText.h"
 
 #include "ValueConvert.h"
+
+#include <random>
 
 using namespace Asn1Ber;
 
@@ -21,6 +24,7 @@ private slots:
     void emptyInput();
     void hexToSignedDecimal_data();
     void hexToSignedDecimal();
+    void agreesWithLongDivision();
 };
 
 void ValueConvertTest::convert_data() {
@@ -104,6 +108,38 @@ void ValueConvertTest::hexToSignedDecimal() {
     QFETCH(QByteArray, hex);
     QFETCH(QByteArray, expected);
     QCOMPARE(Q(HexToSignedDecimal(S(hex))), expected);
+}
+
+// Random digit strings of every length up to 300 and of longer lengths around the sizes
+// where GMP changes method, each as it comes and with its first digit forced to 8-F and
+// to 0-7 so that both signs occur; lower-case and non-digit characters included.
+void ValueConvertTest::agreesWithLongDivision() {
+    std::mt19937 rng(20261215);
+    const char alphabet[] = "0123456789ABCDEFabcdef0F-";
+    auto randomDigits = [&](size_t n) {
+        std::string s(n, '0');
+        for (char& c : s)
+            c = alphabet[rng() % (sizeof alphabet - 1)];
+        return s;
+    };
+    std::vector<size_t> lengths;
+    for (size_t n = 0; n <= 300; ++n)
+        lengths.push_back(n);
+    for (size_t n : {511, 512, 513, 1000, 1999, 4096, 8191, 12000, 20001})
+        lengths.push_back(n);
+    for (size_t n : lengths) {
+        std::string hex = randomDigits(n);
+        for (const char* first : {"", "8", "3"}) {
+            if (*first != '\0' && n > 0) hex[0] = *first;
+            QCOMPARE(Q(HexToSignedDecimal(hex)), Q(SignedDecimalByLongDivision(hex)));
+        }
+    }
+    for (size_t n : {8, 9, 16, 17, 64, 1000}) { // all ones and a lone top bit, each width
+        const std::string ones(n, 'F'), top = "8" + std::string(n - 1, '0');
+        QCOMPARE(Q(HexToSignedDecimal(ones)), QByteArray("-1"));
+        QCOMPARE(Q(HexToSignedDecimal(top)), Q(SignedDecimalByLongDivision(top)));
+        QCOMPARE(Q(HexToSignedDecimal("0" + top)), Q(SignedDecimalByLongDivision("0" + top)));
+    }
 }
 
 QTEST_APPLESS_MAIN(ValueConvertTest)
