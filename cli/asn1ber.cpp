@@ -65,9 +65,13 @@ std::optional<Input> ReadAll(const std::string& path) {
     return in;
 }
 
-bool WriteAll(std::string_view text) {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-           std::fflush(stdout) == 0;
+// Writes text to standard output and flushes it; a failed write (a closed or full output)
+// is reported, and answers the exit code.
+int WriteAll(std::string_view text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+        return ExitOk;
+    std::fprintf(stderr, "asn1ber: cannot write to standard output: %s\n", std::strerror(errno));
+    return ExitInput;
 }
 
 // The octets of a PEM input, or nothing after telling what is wrong with it.
@@ -137,7 +141,7 @@ int Convert(const std::vector<std::string>& args) {
     if (!in) return ExitInput;
     const auto text = Asn1Ber::ConvertValue(in->Bytes, type);
     if (!text) return ExitOk;
-    return WriteAll(Asn1Cli::Latin1ToUtf8(*text) + "\n") ? ExitOk : ExitInput;
+    return WriteAll(Asn1Cli::Latin1ToUtf8(*text) + "\n");
 }
 
 } // namespace
@@ -157,14 +161,8 @@ int Run(std::vector<std::string> args) {
     if (args.empty()) return UsageError("no command given");
     const std::string command = args[0];
     args.erase(args.begin());
-    if (command == "--help" || command == "-h") {
-        std::fputs(Usage, stdout);
-        return ExitOk;
-    }
-    if (command == "--version") {
-        std::printf("asn1ber %s\n", ASN1BER_VERSION);
-        return ExitOk;
-    }
+    if (command == "--help" || command == "-h") return WriteAll(Usage);
+    if (command == "--version") return WriteAll("asn1ber " ASN1BER_VERSION "\n");
     if (command == "decode") return Decode(args);
     if (command == "convert") return Convert(args);
     return UsageError("unknown command '" + command + "'");

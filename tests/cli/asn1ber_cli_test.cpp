@@ -21,6 +21,22 @@ Run Asn1ber(const QStringList& args, const QByteArray& input = {}) {
             p.readAllStandardError()};
 }
 
+// Runs the tool with its standard output on the full device ("full") or closed ("closed").
+Run Asn1berWritingTo(const QString& output, const QStringList& args, const QByteArray& input) {
+    QProcess p;
+    if (output == "full") {
+        p.setStandardOutputFile("/dev/full");
+        p.start(ASN1BER_EXE, args);
+    } else {
+        p.start("/bin/sh", QStringList{"-c", "exec \"$0\" \"$@\" >&-", ASN1BER_EXE} + args);
+    }
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return {
+        p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, {}, p.readAllStandardError()};
+}
+
 QByteArray Document(const QByteArray& hex) {
     std::string doc;
     if (!Asn1Ber::DecodeAsn1Ber(hex.toStdString(), doc)) return {};
@@ -45,6 +61,8 @@ private slots:
     void convert();
     void usage_data();
     void usage();
+    void failedWritesAreReported_data();
+    void failedWritesAreReported();
 };
 
 void Asn1berCliTest::decodeFormsGiveTheSameDocument_data() {
@@ -146,6 +164,30 @@ void Asn1berCliTest::usage() {
     QCOMPARE(r.Exit, exitCode);
     QVERIFY(r.Out.startsWith(stdoutStart));
     if (exitCode != 0) QVERIFY(r.Err.contains("Usage: asn1ber decode"));
+}
+
+void Asn1berCliTest::failedWritesAreReported_data() {
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("stdinData");
+    const QList<std::pair<const char*, QStringList>> commands = {
+        {"decode", {"decode"}},
+        {"convert", {"convert", "integer"}},
+        {"help", {"--help"}},
+        {"version", {"--version"}}};
+    for (const char* output : {"full", "closed"})
+        for (const auto& [name, args] : commands)
+            QTest::addRow("%s, %s output", name, output)
+                << QString(output) << args << QByteArray("3003020105");
+}
+
+void Asn1berCliTest::failedWritesAreReported() {
+    QFETCH(QString, output);
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, stdinData);
+    const Run r = Asn1berWritingTo(output, args, stdinData);
+    QCOMPARE(r.Exit, 2);
+    QVERIFY2(r.Err.startsWith("asn1ber: cannot write"), r.Err.constData());
 }
 
 QTEST_GUILESS_MAIN(Asn1berCliTest)
