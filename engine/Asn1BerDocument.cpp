@@ -13,7 +13,9 @@ namespace Asn1Ber {
 
 namespace {
 
-// Element names for the common tags are built once per writer and reused.
+// Element names for the common tags are built once, on first use, and shared by every
+// writer: they never change, and building them for each decoding costs more than decoding
+// a small input.
 constexpr int32_t CachedTagNumbers = 64;
 
 int NameCacheIndex(int32_t tagClass, int32_t tagForm, int32_t tagNumber) {
@@ -30,6 +32,20 @@ void BuildName(std::string& name, int32_t tagClass, int32_t tagForm, int32_t tag
     name += TagFormName(tagForm);
     name += '_';
     name += TagNumberName(tagClass, tagNumber);
+}
+
+using NameTable = std::array<std::string, 4 * 2 * CachedTagNumbers>;
+
+const NameTable& CachedNames() {
+    static const NameTable names = [] {
+        NameTable v;
+        for (int32_t c = 0; c < 4; ++c)
+            for (int32_t f = 0; f < 2; ++f)
+                for (int32_t t = 0; t < CachedTagNumbers; ++t)
+                    BuildName(v[size_t(NameCacheIndex(c, f, t))], c, f, t);
+        return v;
+    }();
+    return names;
 }
 
 // The value text of a bit string without unused bits, already written as character
@@ -67,17 +83,13 @@ constexpr std::array<OctetText, 256> OctetTexts = MakeOctetTexts();
 
 DocumentWriter::DocumentWriter(DocumentSink sink) : Sink(std::move(sink)) {
     Chunk.resize(ChunkSize + 4096);
-    NameCache.resize(4 * 2 * CachedTagNumbers);
     OtherName.reserve(64);
 }
 
-// Also builds every cached name now, as a name is otherwise built on its first use.
+// Also makes sure the shared names are built, as they are otherwise built on first use.
 void DocumentWriter::ReserveFor(size_t deepestStructure) {
     Pending.reserve(deepestStructure);
-    for (int32_t c = 0; c < 4; ++c)
-        for (int32_t f = 0; f < 2; ++f)
-            for (int32_t t = 0; t < CachedTagNumbers; ++t)
-                Name({c, f, t});
+    CachedNames();
 }
 
 // An element's value text holds at most 7 characters per content digit (a bit string:
@@ -104,9 +116,9 @@ inline void DocumentWriter::PutNumber(uint64_t value) {
 
 const std::string& DocumentWriter::Name(const Tag& tag) {
     const int i = NameCacheIndex(tag.TagClass, tag.TagForm, tag.TagNumber);
-    std::string& name = i < 0 ? OtherName : NameCache[i];
-    if (i < 0 || name.empty()) BuildName(name, tag.TagClass, tag.TagForm, tag.TagNumber);
-    return name;
+    if (i >= 0) return CachedNames()[size_t(i)];
+    BuildName(OtherName, tag.TagClass, tag.TagForm, tag.TagNumber);
+    return OtherName;
 }
 
 void DocumentWriter::PutEndTag(const std::string& name) {

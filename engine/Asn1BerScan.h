@@ -137,7 +137,6 @@ private:
     std::string Chunk; // sized to its capacity; Len characters of it are written
     size_t Len = 0;
     std::vector<Tag> Pending;
-    std::vector<std::string> NameCache;
     std::string OtherName;
     std::string ValueText;
 };

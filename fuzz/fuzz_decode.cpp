@@ -1,11 +1,16 @@
-// Decodes any bytes, as text and as raw octets, and checks what must hold for every input.
+// Decodes any bytes as text and as raw octets. The in-memory, streamed and raw-octet
+// documents of the same octets agree, and every document keeps its grammar: balanced tags
+// matched by name, positions inside the input, hex contents, value texts as character
+// references, and statistics that hold the input length and a known status.
 #include "Asn1Ber.h"
+#include "GenRout.h"
 #include "LevelsReference.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -13,60 +18,132 @@ void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-uint64_t NumberBetween(std::string_view doc, std::string_view open, std::string_view close) {
-    const size_t at = doc.find(open);
+bool IsAlnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Cuts text up to the separator off the front of rest; the separator must be there.
+std::string_view Take(std::string_view& rest, std::string_view separator) {
+    const size_t at = rest.find(separator);
     Require(at != std::string_view::npos);
-    const size_t from = at + open.size();
-    const size_t to = doc.find(close, from);
-    Require(to != std::string_view::npos);
-    return std::stoull(std::string(doc.substr(from, to - from)));
+    const std::string_view head = rest.substr(0, at);
+    rest.remove_prefix(at + separator.size());
+    return head;
 }
 
-bool IsCharRefChar(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '&' ||
-           c == '#' || c == ';';
+void Expect(std::string_view& rest, std::string_view text) {
+    Require(rest.starts_with(text));
+    rest.remove_prefix(text.size());
 }
 
-void CheckValueTexts(std::string_view line) {
-    const size_t at = line.find(" dr=\"");
-    if (at == std::string_view::npos) return;
-    const size_t end = line.find('"', at + 5);
-    Require(end != std::string_view::npos);
-    for (char c : line.substr(at + 5, end - at - 5))
-        Require(IsCharRefChar(c));
-}
-
-// Start and end tags balance, and every value text is made of character references.
-void CheckElementLines(std::string_view doc) {
-    long depth = 0;
-    size_t at = doc.find("\r\n") + 2;
-    const size_t end = doc.find("<TRELMARK_INFORMATION>\r\n");
-    Require(end != std::string_view::npos);
-    while (at < end) {
-        const size_t eol = doc.find("\r\n", at);
-        Require(eol != std::string_view::npos && eol < end);
-        const std::string_view line = doc.substr(at, eol - at);
-        Require(line.size() > 2 && line[0] == '<');
-        if (line[1] == '/') {
-            Require(--depth >= 0);
-        } else if (line.back() == '>' && line.find("</") == std::string_view::npos) {
-            ++depth;
-        }
-        CheckValueTexts(line);
-        at = eol + 2;
+uint64_t Number(std::string_view digits) {
+    Require(!digits.empty() && digits.size() <= 10 && (digits == "0" || digits[0] != '0'));
+    uint64_t value = 0;
+    for (char c : digits) {
+        Require(c >= '0' && c <= '9');
+        value = value * 10 + uint64_t(c - '0');
     }
-    Require(depth == 0);
+    return value;
 }
 
-void CheckDocument(std::string_view text) {
+// A value text as EncodeCharRefs writes it: letters and digits as they are, every other
+// character from the blank to code 255 as "&#" and its code without leading zeros and ";".
+void CheckCharRefs(std::string_view value) {
+    while (!value.empty()) {
+        if (IsAlnum(value[0])) {
+            value.remove_prefix(1);
+            continue;
+        }
+        Expect(value, "&#");
+        const uint64_t code = Number(Take(value, ";"));
+        Require(code >= 32 && code <= 255 && !IsAlnum(static_cast<char>(code)));
+    }
+}
+
+// An element name: class, form and tag number name joined by '_'.
+void CheckName(std::string_view name, bool constructed) {
+    const std::string_view tagClass = Take(name, "_");
+    Require(tagClass == "UNIVERSAL" || tagClass == "APPLICATION" || tagClass == "CONTEXT" ||
+            tagClass == "PRIVATE");
+    Require(Take(name, "_") == (constructed ? "CONSTRUCTED" : "PRIMITIVE"));
+    Require(!name.empty());
+    if (tagClass != "UNIVERSAL") Number(name);
+}
+
+// One element's start tag and what follows it on the line; a constructed element's name is
+// pushed onto open.
+void CheckStartLine(std::string_view line, uint64_t octets, std::vector<std::string>& open) {
+    std::string_view rest = line.substr(1);
+    const std::string_view name = Take(rest, " pos=\"");
+    Require(Number(Take(rest, ".0\" datlen=\"")) < octets);
+    Number(Take(rest, "\" lenpos=\""));
+    Require(Number(Take(rest, "\" datpos=\"")) < octets);
+    const uint64_t datpos = Number(Take(rest, "\""));
+    Require(datpos <= octets);
+    if (rest.starts_with(" dr=\"")) {
+        Require(name.starts_with("UNIVERSAL_PRIMITIVE_"));
+        rest.remove_prefix(5);
+        CheckCharRefs(Take(rest, "\""));
+    }
+    Expect(rest, ">");
+    CheckName(name, rest.empty());
+    if (rest.empty()) {
+        open.emplace_back(name);
+        return;
+    }
+    const std::string end = "</" + std::string(name) + ">";
+    Require(rest.ends_with(end));
+    rest.remove_suffix(end.size());
+    for (char c : rest)
+        Require(GenRout::IsHexDigit(c));
+}
+
+// Every element line ends with '>', and every end tag closes the innermost open element
+// by name.
+void CheckElementLines(std::string_view lines, uint64_t octets) {
+    std::vector<std::string> open;
+    while (!lines.empty()) {
+        const std::string_view line = Take(lines, "\r\n");
+        Require(line.size() > 2 && line[0] == '<' && line.back() == '>');
+        if (line[1] == '/') {
+            Require(!open.empty() && line.substr(2, line.size() - 3) == open.back());
+            open.pop_back();
+        } else {
+            CheckStartLine(line, octets, open);
+        }
+    }
+    Require(open.empty());
+}
+
+void CheckDocument(std::string_view doc, uint64_t octets) {
+    std::string_view rest = doc;
+    Expect(rest, "<ASN1_BER_DECODER>\r\n");
+    CheckElementLines(Take(rest, "<TRELMARK_INFORMATION>\r\n"), octets);
+    Expect(rest, "<DECODER_STATISTICS>\r\n<INPUT_DATA_LENGTH>");
+    Require(Number(Take(rest, "</INPUT_DATA_LENGTH>\r\n<ANALYZED_DATA_LENGTH>")) == octets);
+    Require(Number(Take(rest, "</ANALYZED_DATA_LENGTH>\r\n")) <= octets);
+    Require(rest.starts_with("<ERROR_CODE>200</ERROR_CODE>\r\n"
+                             "<ERROR_DESCRIPTION>OK</ERROR_DESCRIPTION>\r\n") ||
+            rest.starts_with("<ERROR_CODE>601</ERROR_CODE>\r\n"
+                             "<ERROR_DESCRIPTION>General Error</ERROR_DESCRIPTION>\r\n"));
+    Take(rest, "</ERROR_DESCRIPTION>\r\n");
+    Require(rest == "</DECODER_STATISTICS>\r\n</TRELMARK_INFORMATION>\r\n</ASN1_BER_DECODER>\r\n");
+}
+
+std::string InMemory(std::string_view text) {
     std::string doc;
     Require(Asn1Ber::DecodeAsn1Ber(text, doc));
-    Require(doc.starts_with("<ASN1_BER_DECODER>\r\n"));
-    Require(doc.ends_with("</ASN1_BER_DECODER>\r\n"));
-    CheckElementLines(doc);
-    const uint64_t input = NumberBetween(doc, "<INPUT_DATA_LENGTH>", "<");
-    const uint64_t analysed = NumberBetween(doc, "<ANALYZED_DATA_LENGTH>", "<");
-    Require(analysed <= input);
+    return doc;
+}
+
+// The document of the text, also checked to be what the streaming decode hands on.
+std::string Decoded(std::string_view text) {
+    const std::string doc = InMemory(text);
+    std::string streamed;
+    Require(Asn1Ber::DecodeAsn1Ber(text, [&](std::string_view part) { streamed += part; }));
+    Require(streamed == doc);
+    CheckDocument(doc, (GenRout::HexDigitCount(text) + 1) / 2);
+    return doc;
 }
 
 // The linear level assignment agrees with the rule applied literally.
@@ -78,23 +155,23 @@ void CheckLevels(std::string_view text) {
         Require(literal[i].Level == scan.List[i].Level);
 }
 
-std::string AsHex(const uint8_t* data, size_t size) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (size_t i = 0; i < size; ++i) {
-        hex += digits[data[i] >> 4];
-        hex += digits[data[i] & 15];
-    }
+std::string LowerHex(std::string_view octets) {
+    std::string hex = GenRout::OctetsToHex(octets);
+    for (char& c : hex)
+        if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
     return hex;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    CheckDocument(text);
-    const std::string octets = AsHex(data, size);
-    CheckDocument(octets);
-    if (size <= 4096) CheckLevels(octets);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    Decoded(bytes);
+    Decoded(LowerHex(bytes));
+    const std::string upper = Decoded(GenRout::OctetsToHex(bytes));
+    std::string raw;
+    Require(Asn1Ber::DecodeAsn1BerOctets(bytes, [&](std::string_view part) { raw += part; }));
+    Require(raw == upper);
+    if (size <= 4096) CheckLevels(LowerHex(bytes));
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <random>
+#include <thread>
 
 using namespace Asn1Ber;
 
@@ -69,6 +70,7 @@ std::string Repeat(std::string_view unit, size_t count) {
 class Asn1BerDocumentTest : public QObject {
     Q_OBJECT
 private slots:
+    void decodingsAtTheSameTime(); // first, so that it builds the shared names
     void workedExample();
     void documents_data();
     void documents();
@@ -224,6 +226,32 @@ void Asn1BerDocumentTest::eachDocumentWritesItsOwnStatus() {
             std::string::npos);
     QCOMPARE(QByteArray::fromStdString(second), Decode("3003020105"));
     QVERIFY(decoded.find("<ERROR_CODE>200</ERROR_CODE>") != std::string::npos);
+}
+
+// Decodings on two threads at once, each streaming and in memory, give the documents they
+// give one after the other; the first decodings of the process build the shared names.
+void Asn1BerDocumentTest::decodingsAtTheSameTime() {
+    const std::string inputs[2] = {Repeat("30 80 A0 03 02 01 05 13 02 41 42 00 00 ", 2000),
+                                   Repeat("DF 8F 01 01 FF 04 02 61 62 ", 3000)};
+    std::string parallel[2][2];
+    auto decode = [&](int k) {
+        for (int round = 0; round < 20; ++round) {
+            parallel[k][0].clear();
+            DecodeAsn1Ber(inputs[k], parallel[k][0]);
+            parallel[k][1].clear();
+            DecodeAsn1Ber(inputs[k], [&](std::string_view part) { parallel[k][1] += part; });
+        }
+    };
+    std::thread first(decode, 0), second(decode, 1);
+    first.join();
+    second.join();
+    for (int k = 0; k < 2; ++k) {
+        std::string alone;
+        QVERIFY(DecodeAsn1Ber(inputs[k], alone));
+        QVERIFY(alone.size() > 100000);
+        QVERIFY(parallel[k][0] == alone);
+        QVERIFY(parallel[k][1] == alone);
+    }
 }
 
 void Asn1BerDocumentTest::deepNestingStaysBalanced() {
