@@ -7,11 +7,35 @@
 
 namespace {
 
-// Squared distance from a point to a rectangle; 0 inside it.
-qint64 DistanceSquared(const TScreenRect& r, qint64 x, qint64 y) {
-    const qint64 dx = x < r.Left ? r.Left - x : (x >= r.Right ? x - (qint64(r.Right) - 1) : 0);
-    const qint64 dy = y < r.Top ? r.Top - y : (y >= r.Bottom ? y - (qint64(r.Bottom) - 1) : 0);
-    return dx * dx + dy * dy;
+// TDistance: a squared distance between a point and a rectangle. Each axis
+// adds up to (2^32)^2, so the sum of two needs 66 bits: it is kept as a high
+// and a low 64-bit part and compared without any sum overflowing.
+struct TDistance {
+    quint64 High = 0;
+    quint64 Low = 0;
+
+    auto operator<=>(const TDistance&) const = default;
+};
+
+// The gap from v to the pixels low .. high-1 along one axis: at most 2^32.
+quint64 Gap(qint64 v, qint32 low, qint32 high) {
+    if (v < low) return quint64(qint64(low) - v);
+    if (v >= high) return quint64(v - (qint64(high) - 1));
+    return 0;
+}
+
+TDistance Square(quint64 gap) {
+    const quint64 limit = quint64(1) << 32;
+    if (gap >= limit) return {1, 0}; // only 2^32 itself, whose square is 2^64
+    return {0, gap * gap};
+}
+
+// 0 inside the rectangle.
+TDistance DistanceSquared(const TScreenRect& r, qint64 x, qint64 y) {
+    const TDistance dx = Square(Gap(x, r.Left, r.Right));
+    const TDistance dy = Square(Gap(y, r.Top, r.Bottom));
+    const quint64 low = dx.Low + dy.Low;
+    return {dx.High + dy.High + (low < dx.Low ? 1 : 0), low};
 }
 
 TScreenRect FromQRect(const QRect& r) {
@@ -43,9 +67,9 @@ int MonitorIndexAt(const TMonitorList& monitors, qint32 x, qint32 y) {
 
 int NearestMonitor(const TMonitorList& monitors, qint32 x, qint32 y) {
     int best = -1;
-    qint64 bestDistance = 0;
+    TDistance bestDistance;
     for (size_t i = 0; i < monitors.size(); ++i) {
-        const qint64 d = DistanceSquared(monitors[i].Full, x, y);
+        const TDistance d = DistanceSquared(monitors[i].Full, x, y);
         if (best < 0 || d < bestDistance) {
             best = static_cast<int>(i);
             bestDistance = d;

@@ -17,6 +17,11 @@ const TMonitorList One{Monitor(0, 0, 1920, 1080, 40)};
 const TMonitorList SideBySide{Monitor(0, 0, 1920, 1080, 40), Monitor(1920, 0, 1280, 1024)};
 const TMonitorList Above{Monitor(0, 0, 1920, 1080, 40), Monitor(0, -1080, 1920, 1080)};
 const TMonitorList LeftOfPrimary{Monitor(-1280, 200, 1280, 1024), Monitor(0, 0, 1920, 1080, 40)};
+// Monitors in the two far corners of the 32-bit coordinate range.
+const qint32 Max32 = std::numeric_limits<qint32>::max();
+const qint32 Min32 = std::numeric_limits<qint32>::min();
+const TMonitorList FarCorners{Monitor(Min32, Min32, 1920, 1080),
+                              Monitor(Max32 - 1920, Max32 - 1080, 1920, 1080)};
 
 } // namespace
 
@@ -27,6 +32,8 @@ private slots:
     void desktopEdges();
     void monitorIndexAt_data();
     void monitorIndexAt();
+    void nearestMonitor_data();
+    void nearestMonitor();
     void fitPlacement_data();
     void fitPlacement();
     void fitNeedsAMonitor();
@@ -75,6 +82,37 @@ void MonitorsTest::monitorIndexAt() {
     QCOMPARE(MonitorIndexAt(monitors, x, y), index);
 }
 
+void MonitorsTest::nearestMonitor_data() {
+    QTest::addColumn<TMonitorList>("monitors");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("index"); // 0-based, -1 for none
+    const qint32 max = std::numeric_limits<qint32>::max();
+    const qint32 min = std::numeric_limits<qint32>::min();
+    QTest::newRow("none") << TMonitorList{} << 0 << 0 << -1;
+    QTest::newRow("inside the second") << SideBySide << 2000 << 10 << 1;
+    QTest::newRow("right of both") << SideBySide << 5000 << 10 << 1;
+    QTest::newRow("equal distance: the first")
+        << TMonitorList{Monitor(0, 0, 100, 100), Monitor(201, 0, 100, 100)} << 150 << 50 << 0;
+    // The squared distances to the left monitor pass 2^63.
+    QTest::newRow("far lower right, monitor left of primary") << LeftOfPrimary << max << max << 1;
+    QTest::newRow("far upper left, monitor left of primary") << LeftOfPrimary << min << min << 0;
+    QTest::newRow("far lower right, monitor above") << Above << max << max << 0;
+    QTest::newRow("corners of the coordinate range: upper left") << FarCorners << min << min << 0;
+    QTest::newRow("corners of the coordinate range: lower right") << FarCorners << max << max << 1;
+    QTest::newRow("corners of the coordinate range: far from both")
+        << FarCorners << max << min << 0;
+}
+
+// The distances span the whole 32-bit coordinate range; no sum may overflow.
+void MonitorsTest::nearestMonitor() {
+    QFETCH(TMonitorList, monitors);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(int, index);
+    QCOMPARE(NearestMonitor(monitors, x, y), index);
+}
+
 void MonitorsTest::fitPlacement_data() {
     QTest::addColumn<TMonitorList>("monitors");
     QTest::addColumn<TPlacement>("stored"); // top, left, width, height
@@ -109,6 +147,12 @@ void MonitorsTest::fitPlacement_data() {
                                  << TPlacement{0, 0, max, max};
     QTest::newRow("extremes low") << One << TPlacement{min, min, min, min}
                                   << TPlacement{0, 0, 0, 0};
+    QTest::newRow("huge position, monitor left of primary")
+        << LeftOfPrimary << TPlacement{max - 10, max - 10, 800, 600}
+        << TPlacement{440, 1120, 800, 600};
+    QTest::newRow("huge position, monitor at the lowest coordinates")
+        << FarCorners << TPlacement{max - 500, max - 500, 800, 600}
+        << TPlacement{max - 600, max - 800, 800, 600};
     QTest::newRow("huge top on tall desktop")
         << Above << TPlacement{max, 0, 10, max} << TPlacement{0, 0, 10, max};
 }
