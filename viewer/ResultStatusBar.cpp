@@ -20,7 +20,7 @@ TResultStatusBar::TResultStatusBar(QWidget* parent) : QWidget(parent) {
     setFixedHeight(19);
     // Small enough for "Msg" and "Result" to fit their narrow panels.
     QFont small = font();
-    small.setPixelSize(11);
+    small.setPixelSize(10);
     setFont(small);
 }
 
@@ -49,7 +49,8 @@ void TResultStatusBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(TextColour);
     for (int i = 0; i < PanelCount; ++i) {
-        const QRect rect = PanelRect(i).adjusted(0, 0, -2, 0);
+        const QRect panel = PanelRect(i);
+        const QRect rect = HasBevel(i) ? panel.adjusted(0, 0, -2, 0) : panel;
         if (HasBevel(i)) {
             painter.setPen(QColor(160, 160, 160));
             painter.drawLine(rect.topLeft(), rect.topRight());
@@ -62,7 +63,7 @@ void TResultStatusBar::paintEvent(QPaintEvent*) {
         const QString& text = Texts[static_cast<size_t>(i)];
         if (text.isEmpty()) continue;
         painter.save();
-        painter.setClipRect(rect.adjusted(1, 1, -1, -1));
+        painter.setClipRect(HasBevel(i) ? rect.adjusted(1, 1, -1, -1) : rect);
         painter.drawText(rect.adjusted(3, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
         painter.restore();
     }

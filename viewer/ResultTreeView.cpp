@@ -91,31 +91,58 @@ void TResultTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->restore();
 }
 
+void TResultTreeDelegate::ResetLineCache() {
+    LastLines.Node = -1;
+}
+
+// Whether the tree line of each level above a row goes on, for the levels
+// that fall inside the cell. Rows are painted top to bottom, so a row is
+// mostly the child or the next sibling of the row painted before it, whose
+// answer it extends; only the first row of a paint walks up its ancestors.
+const std::vector<bool>& TResultTreeDelegate::AncestorLines(int node, int depth, int levels) const {
+    const TResultTree* tree = Model->Tree();
+    const int parent = tree->Row(node).Parent;
+    const bool cached = LastLines.Node >= 0 && LastLines.Levels == levels;
+    if (cached && parent >= 0 && parent == LastLines.Node) {
+        if (LastLines.Depth < levels)
+            LastLines.Lines.push_back(tree->HasNextSibling(LastLines.Node));
+    } else if (cached && parent == tree->Row(LastLines.Node).Parent) {
+        // A sibling of the last row: the same ancestors.
+    } else {
+        LastLines.Lines.assign(static_cast<size_t>(std::min(depth, levels)), false);
+        int ancestor = node;
+        for (int level = depth - 1; level >= 0; --level) {
+            ancestor = tree->Row(ancestor).Parent;
+            if (ancestor < 0) break;
+            if (level < levels)
+                LastLines.Lines[static_cast<size_t>(level)] = tree->HasNextSibling(ancestor);
+        }
+    }
+    LastLines.Node = node;
+    LastLines.Depth = depth;
+    LastLines.Levels = levels;
+    return LastLines.Lines;
+}
+
 // Lines of the levels above the row are painted only where they fall inside the
-// cell, so a row nested 100,000 levels deep costs one walk up its ancestors.
+// cell, so a row nested 100,000 levels deep costs no more than a shallow one.
 void TResultTreeDelegate::PaintLines(QPainter* painter, const QRect& cell, int node,
                                      int depth) const {
     const TResultTree* tree = Model->Tree();
-    const int lastLevel = std::min(depth, cell.width() / Indent + 1);
+    const int levels = cell.width() / Indent + 1;
     painter->setPen(LineColour);
     const int middle = cell.top() + cell.height() / 2;
-    if (depth <= lastLevel) {
+    if (depth < levels) {
         const int x = LevelLeft(cell, depth) + Indent / 2;
         const bool more = tree->HasNextSibling(node);
         DottedVertical(painter, x, cell.top(), more ? cell.bottom() : middle);
         DottedHorizontal(painter, middle, x, LevelLeft(cell, depth) + Indent - 1);
     }
-    std::vector<bool> continues(static_cast<size_t>(lastLevel), false);
-    int ancestor = node;
-    for (int level = depth - 1; level >= 0; --level) {
-        ancestor = tree->Row(ancestor).Parent;
-        if (ancestor < 0) break;
-        if (level < lastLevel)
-            continues[static_cast<size_t>(level)] = tree->HasNextSibling(ancestor);
-    }
-    for (int level = 0; level < lastLevel; ++level)
-        if (continues[static_cast<size_t>(level)])
-            DottedVertical(painter, LevelLeft(cell, level) + Indent / 2, cell.top(), cell.bottom());
+    const std::vector<bool>& lines = AncestorLines(node, depth, levels);
+    for (size_t level = 0; level < lines.size(); ++level)
+        if (lines[level])
+            DottedVertical(painter, LevelLeft(cell, static_cast<int>(level)) + Indent / 2,
+                           cell.top(), cell.bottom());
 }
 
 void TResultTreeDelegate::PaintTreeColumn(QPainter* painter, const QStyleOptionViewItem& option,
@@ -270,6 +297,11 @@ void TResultTreeView::keyPressEvent(QKeyEvent* event) {
         Model->Expand(row);
     else if (collapseKey && Model->IsExpanded(row))
         Model->Collapse(row);
+}
+
+void TResultTreeView::paintEvent(QPaintEvent* event) {
+    if (Delegate_) Delegate_->ResetLineCache();
+    QTreeView::paintEvent(event);
 }
 
 void TResultTreeView::keyReleaseEvent(QKeyEvent* event) {

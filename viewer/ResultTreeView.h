@@ -9,6 +9,7 @@
 #include <QTreeView>
 
 #include <array>
+#include <vector>
 
 class TResultModel;
 
@@ -38,14 +39,27 @@ public:
     // The four row images (TResultImage), drawn from the window's resources.
     std::array<QPixmap, 4> TreeImages;
 
+    // Forgets the tree lines of the row painted last; the view calls it before
+    // every paint.
+    void ResetLineCache();
+
 private:
     void PaintTreeColumn(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const;
     void PaintLines(QPainter* painter, const QRect& cell, int node, int depth) const;
     QColor TextColour(const QModelIndex& index, bool selectedWithFocus) const;
+    const std::vector<bool>& AncestorLines(int node, int depth, int levels) const;
 
     TResultModel* Model;
     QTreeView* View;
+    // The tree lines above the row painted last.
+    struct TLineCache {
+        int Node = -1;
+        int Depth = 0;
+        int Levels = 0;
+        std::vector<bool> Lines;
+    };
+    mutable TLineCache LastLines;
 };
 
 class TResultTreeView : public QTreeView {
@@ -75,6 +89,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void ToggleRow(int row);

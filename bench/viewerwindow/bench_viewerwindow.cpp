@@ -223,6 +223,19 @@ void OpenWindow(const TCase& item) {
     std::printf("  close            %9.1f ms\n", Milliseconds(closing));
 }
 
+// The peak of a process that only shows an empty window: Qt's own share of the
+// window's peak.
+void EmptyWindow() {
+    int argc = 1;
+    char name[] = "bench_viewerwindow";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    QApplication::processEvents();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -238,6 +251,7 @@ int main(int argc, char** argv) {
         {"deep", Repeat("3080", 100000) + Repeat("0000", 100000),
          "/tmp/bench_viewerwindow_deep.XML"},
     };
+    std::printf("empty window peak  %9.1f MB\n", InChild([] { EmptyWindow(); }));
     for (TCase& item : cases) {
         bool wanted = argc <= 2;
         for (int i = 2; i < argc; ++i)
