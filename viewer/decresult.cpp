@@ -522,7 +522,7 @@ void TDecoderResult_Form::LoadResult() {
     BeginBusy();
     VST->hide();
     const TLoadStatus status =
-        ResultTree.LoadFile(std::filesystem::path(ResultPath.toStdString()), TreeOptions);
+        ResultTree.LoadFile(std::filesystem::path(ResultPath.toStdU16String()), TreeOptions);
     Model->SetTree(&ResultTree);
     VST->show();
     EndBusy();
