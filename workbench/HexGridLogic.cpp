@@ -47,6 +47,15 @@ void THexGridLogic::SetBytesPerRow(int32_t n) {
     LayoutGrid();
 }
 
+// The marked range is held in grid rows and columns, which name other bytes in
+// the new layout, so it is dropped, start cell included, and Len shows the
+// coloured range's length again.
+void THexGridLogic::SwitchBytesPerRow(int32_t n) {
+    if (ClearRange()) SelectedLength = ToInt32(LastTotalLen);
+    SetBytesPerRow(n);
+    PlaceCursorOnByte(CursorIndex);
+}
+
 void THexGridLogic::LayoutGrid() {
     LayoutWidth = (BytesPerRow == 16) ? 16 : 10;
     const int64_t bytes = ByteCount();

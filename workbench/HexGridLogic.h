@@ -95,6 +95,7 @@ public:
     // Layout.
     void CleanHexData(); // keeps the hex digits, puts "0" before an odd count
     void SetBytesPerRow(int32_t n);
+    void SwitchBytesPerRow(int32_t n); // the user's switch: cursor kept on its byte, range dropped
     void LayoutGrid();
     int32_t RowCount() const { return Rows; }
     int32_t ColCount() const { return Cols; }

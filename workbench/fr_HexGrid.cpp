@@ -157,6 +157,10 @@ void THexGrid_Frame::LoadGrid() {
 
 void THexGrid_Frame::SetBytesPerRow(int32_t n) {
     GridLogic.SetBytesPerRow(n);
+    ShowBytesPerRow();
+}
+
+void THexGrid_Frame::ShowBytesPerRow() {
     Hex_TB->setChecked(BytesPerRow == 16);
     Dec_TB->setChecked(BytesPerRow != 16);
     HexGrid->Relayout();
@@ -167,14 +171,14 @@ void THexGrid_Frame::LayoutGrid() {
     HexGrid->Relayout();
 }
 
-// Switches the row width and keeps the cursor on its byte.
+// Switches the row width; the cursor stays on its byte and a marked range is dropped.
 void THexGrid_Frame::SetWidth(int32_t n, QToolButton* button) {
     if (BytesPerRow == n) {
         button->setChecked(true);
         return;
     }
-    SetBytesPerRow(n);
-    GridLogic.PlaceCursorOnByte(GridLogic.CursorIndex);
+    GridLogic.SwitchBytesPerRow(n);
+    ShowBytesPerRow();
     HexGrid->ShowCursor();
     Repaint();
     UpdateStatusBar();

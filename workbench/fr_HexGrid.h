@@ -79,6 +79,7 @@ private:
     void BuildToolBar();
     void BuildStatusBar();
     void SetBytesPerRow(int32_t n);
+    void ShowBytesPerRow(); // the Dec and Hex buttons and the grid for the logic's width
     void LayoutGrid();
     void SetDecimal();
     void SetHexadecimal();

@@ -56,6 +56,8 @@ private slots:
     void goToByte();
     void rightClickRange();
     void rangeColoursDataCellsOnly();
+    void widthSwitchDropsRange_data();
+    void widthSwitchDropsRange();
     void copyText_data();
     void copyText();
     void staleOrBrokenDataReadsNothingOutside();
@@ -421,6 +423,42 @@ void HexGridLogicTest::rangeColoursDataCellsOnly() {
 
     grid.SelectionEnabled = false;
     QCOMPARE(grid.CellLook(2, 1).Fill, HexGridColors::PinkContent);
+}
+
+// Each row: width before the switch, then the cells marked (a start alone, or a start and an end).
+void HexGridLogicTest::widthSwitchDropsRange_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QList<QPoint>>("cells");
+
+    QTest::newRow("16 to 10, range in one row") << 16 << QList<QPoint>{{12, 1}, {15, 1}};
+    QTest::newRow("16 to 10, range over rows") << 16 << QList<QPoint>{{3, 1}, {14, 2}};
+    QTest::newRow("10 to 16, range over rows") << 10 << QList<QPoint>{{8, 1}, {2, 3}};
+    QTest::newRow("16 to 10, start cell alone") << 16 << QList<QPoint>{{13, 2}};
+}
+
+void HexGridLogicTest::widthSwitchDropsRange() {
+    QFETCH(int, from);
+    QFETCH(QList<QPoint>, cells);
+
+    THexGridLogic grid = Loaded(Bytes(64), from, true);
+    grid.HighlightEnabled = true;
+    grid.SelectionEnabled = true;
+    grid.GoToByte(4, true);
+    grid.SetHighlight(0, 0, 3);
+    for (const QPoint& cell : cells)
+        grid.MarkRangeCell(cell.x(), cell.y());
+    grid.SetCursor(5, 2);
+    const int64_t cursorByte = grid.CursorByte();
+
+    grid.SwitchBytesPerRow(from == 16 ? 10 : 16);
+    QVERIFY(!grid.AnchorSet);
+    QVERIFY(!grid.RangeComplete);
+    for (int row = 1; row < grid.RowCount(); ++row)
+        for (int col = 1; col < grid.ColCount(); ++col)
+            QVERIFY(!grid.InRange(col, row));
+    QCOMPARE(grid.SelectedLength, 3);
+    QCOMPARE(Q(grid.CopyText()), QStringLiteral("040506"));
+    QCOMPARE(grid.CursorByte(), cursorByte);
 }
 
 void HexGridLogicTest::copyText_data() {

@@ -114,6 +114,8 @@ private slots:
     void wheelStepNotifiesAfterTimer();
     void rightClickRangeAndCopy();
     void rowWidthButtonsKeepCursorByte();
+    void rowWidthSwitchDropsRange_data();
+    void rowWidthSwitchDropsRange();
     void asciiColumnNeverTakesCursor();
     void statusBarShowsCursorByte();
     void displayOnlyGridStaysQuiet();
@@ -392,6 +394,47 @@ void HexGridFrameTest::rowWidthButtonsKeepCursorByte() {
     QCOMPARE(grid.Logic().CursorRow, 2);
     QCOMPARE(grid.Logic().CursorCol, 2);
     QCOMPARE(Owner->Received.last().LParam, 16);
+}
+
+void HexGridFrameTest::rowWidthSwitchDropsRange_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QList<QPoint>>("cells");
+
+    QTest::newRow("16 to 10") << 16 << QList<QPoint>{{12, 1}, {15, 2}};
+    QTest::newRow("10 to 16") << 10 << QList<QPoint>{{8, 1}, {3, 2}};
+    QTest::newRow("start cell alone") << 16 << QList<QPoint>{{13, 1}};
+}
+
+// A range marked in one row width is gone after a switch: no cell drawn in the
+// range colour, Len back at the coloured range's length, Copy takes the coloured bytes.
+void HexGridFrameTest::rowWidthSwitchDropsRange() {
+    QFETCH(int, from);
+    QFETCH(QList<QPoint>, cells);
+
+    THexGrid_Frame& grid = *Owner->Grid;
+    Owner->Load(Bytes(64), from);
+    Owner->Send(HexGridPositionWParam(false), 4);
+    Owner->Send(HexGridHighlightWParam(1), HexGridHighlightLParam(1, 3));
+    for (const QPoint& cell : cells)
+        QTest::mouseClick(grid.HexGrid->viewport(), Qt::RightButton, {},
+                          CellPoint(grid, cell.x(), cell.y()));
+    QCOMPARE(FillOf(grid, cells[0].x(), cells[0].y()), Rgb(HexGridColors::Range));
+
+    QTest::mouseClick(from == 16 ? grid.Dec_TB : grid.Hex_TB, Qt::LeftButton);
+    QVERIFY(!grid.Logic().AnchorSet);
+    QVERIFY(!grid.Logic().RangeComplete);
+    const QImage image = grid.HexGrid->viewport()->grab().toImage();
+    for (int row = 1; row < grid.Logic().RowCount(); ++row) {
+        for (int col = 1; col <= grid.BytesPerRow; ++col) {
+            const QRect rect = grid.HexGrid->CellRect(col, row);
+            QVERIFY(image.pixelColor(rect.left() + 2, rect.center().y()) !=
+                    Rgb(HexGridColors::Range));
+        }
+    }
+    QCOMPARE(grid.Hex_StatusBar->PanelText(9), QStringLiteral(" 00003"));
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(grid.Copy_TB, Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("040506"));
 }
 
 void HexGridFrameTest::asciiColumnNeverTakesCursor() {
