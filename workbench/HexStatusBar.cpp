@@ -4,13 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr std::array<int, THexStatusBar::PanelCount> PanelWidths = {30, 30, 33, 35, 28, 65,
-                                                                    45, 20, 30, 50, 50};
-
-} // namespace
-
 THexStatusBar::THexStatusBar(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
 }
@@ -21,6 +14,17 @@ void THexStatusBar::SetPanelText(int index, const QString& text) {
     update(PanelRect(index));
 }
 
+// The text is drawn 1 pixel inside the panel; one more pixel keeps it off the
+// bevel or the next panel's text.
+void THexStatusBar::FitPanel(int index, const QString& text) {
+    if (index < 0 || index >= PanelCount) return;
+    const int bevel = IsValuePanel(index) ? 2 : 0;
+    const int needed = fontMetrics().horizontalAdvance(text) + 2 + bevel;
+    if (needed <= Widths[index]) return;
+    Widths[index] = needed;
+    update();
+}
+
 QString THexStatusBar::PanelText(int index) const {
     return (index >= 0 && index < PanelCount) ? Texts[index] : QString();
 }
@@ -28,8 +32,8 @@ QString THexStatusBar::PanelText(int index) const {
 QRect THexStatusBar::PanelRect(int index) const {
     int left = 0;
     for (int i = 0; i < index && i < PanelCount; ++i)
-        left += PanelWidths[i];
-    const QRect outer(left, 0, PanelWidths[std::clamp(index, 0, PanelCount - 1)], height());
+        left += Widths[i];
+    const QRect outer(left, 0, Widths[std::clamp(index, 0, PanelCount - 1)], height());
     return IsValuePanel(index) ? outer.adjusted(1, 1, -1, -1) : outer;
 }
 

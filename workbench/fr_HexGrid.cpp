@@ -65,6 +65,21 @@ QFrame* MakeSeparator(QWidget* parent) {
     return line;
 }
 
+// The character of chars that takes the most room, count times.
+QString WidestChars(const QFontMetrics& metrics, const QString& chars, int count) {
+    QChar widest = chars.front();
+    for (QChar c : chars)
+        if (metrics.horizontalAdvance(c) > metrics.horizontalAdvance(widest)) widest = c;
+    return QString(count, widest);
+}
+
+QString AllLatin1Chars() {
+    QString chars;
+    for (int code = 0; code < 256; ++code)
+        chars += QChar(code);
+    return chars;
+}
+
 QColor ToQColor(THexColor color) {
     return QColor(color.R, color.G, color.B);
 }
@@ -125,13 +140,30 @@ void THexGrid_Frame::BuildToolBar() {
     connect(Copy_TB, &QToolButton::clicked, this, &THexGrid_Frame::Copy_TBClick);
 }
 
+// The panels are sized from the font's metrics for the widest text each can
+// show, so that no text is cut; a Len of more than five digits widens its panel
+// when it comes (UpdateStatusBar).
 void THexGrid_Frame::BuildStatusBar() {
     Hex_StatusBar = new THexStatusBar(this);
     Hex_StatusBar->setObjectName(QStringLiteral("Hex_StatusBar"));
     Hex_StatusBar->setFixedHeight(0);
+    QFont font = QApplication::font();
+    font.setPointSize(8);
+    Hex_StatusBar->setFont(font);
     const char* labels[] = {" Hex", " Dec", " Bin", " ASCII", " Len"};
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         Hex_StatusBar->SetPanelText(2 * i, QString::fromLatin1(labels[i]));
+        Hex_StatusBar->FitPanel(2 * i, QString::fromLatin1(labels[i]));
+    }
+    const QFontMetrics metrics(font);
+    const QString hexDigits = QStringLiteral("0123456789ABCDEF");
+    const QString decDigits = QStringLiteral("0123456789");
+    const QString bits = WidestChars(metrics, QStringLiteral("01"), 4);
+    Hex_StatusBar->FitPanel(1, u' ' + WidestChars(metrics, hexDigits, 2));
+    Hex_StatusBar->FitPanel(3, u' ' + WidestChars(metrics, decDigits, 3));
+    Hex_StatusBar->FitPanel(5, u' ' + bits + u'.' + bits);
+    Hex_StatusBar->FitPanel(7, u' ' + WidestChars(metrics, AllLatin1Chars(), 1));
+    Hex_StatusBar->FitPanel(9, u' ' + WidestChars(metrics, decDigits, 5));
 }
 
 void THexGrid_Frame::LoadGrid() {
@@ -216,6 +248,9 @@ void THexGrid_Frame::Ascii_TBClick() {
     SetAsciiColumn(Ascii_TB->isChecked());
 }
 
+// UpdateStatusBar is run by every change of the cursor, the coloured range or
+// the marked range, not from painting the cursor cell: the status values then
+// never depend on which cells a repaint happens to cover.
 void THexGrid_Frame::UpdateStatusBar() {
     if (!GridLogic.HasCursorCell()) return;
     GridLogic.CellText = GridLogic.CellTextAt(GridLogic.CursorCol, GridLogic.CursorRow);
@@ -224,11 +259,11 @@ void THexGrid_Frame::UpdateStatusBar() {
         Hex_StatusBar->SetPanelText(
             2 * i + 1,
             QString::fromLatin1(values[i].data(), static_cast<qsizetype>(values[i].size())));
+    Hex_StatusBar->FitPanel(9, Hex_StatusBar->PanelText(9));
 }
 
 void THexGrid_Frame::Hex_StatusBarDrawPanel(QPainter& painter, int index, const QRect& rect) {
-    QFont font = QApplication::font();
-    font.setPointSize(8);
+    const QFont& font = Hex_StatusBar->font();
     painter.setFont(font);
     painter.setPen(ToQColor(HexGridColors::Navy));
     if (THexStatusBar::IsValuePanel(index))
@@ -245,6 +280,9 @@ bool THexGrid_Frame::GridShown() const {
     return HexGrid->isVisibleTo(this);
 }
 
+// NotifyPosition runs no nested event processing after sending: the messages
+// are delivered synchronously, so the owner's answer is in place when the send
+// returns, and a nested event loop could re-enter the grid's own handlers.
 void THexGrid_Frame::NotifyPosition(int32_t index) {
     if (!NotifyEnabled) return;
     SendHexGridMsg(NotifyWnd, hgPosition, index);
@@ -287,8 +325,9 @@ void THexGrid_Frame::HexGridMessage(const THexGridEvent& message) {
     }
 }
 
-// The owner's answer to the segment request arrives before the request
-// returns, so the segment setting is in place before the range moves.
+// GoToByte needs no event processing after its segment request either: the
+// owner's answer arrives before the request returns, so the segment setting is
+// in place before the range moves.
 void THexGrid_Frame::GoToByte(int32_t index, bool moveCursor) {
     RequestSegmentMode();
     const bool move = moveCursor && GridShown();
@@ -312,8 +351,8 @@ void THexGrid_Frame::SetSegmentMode(bool on) {
     UpdateStatusBar();
 }
 
-// The owner's handling of the notification may run further events; the grid
-// takes no input until it is done.
+// AfterInteraction blocks the grid's input while the notification is delivered,
+// in case the owner's handling runs further events.
 void THexGrid_Frame::AfterInteraction() {
     HexGrid->SetInputBlocked(true);
     if (GridLogic.NotifyPending) NotifyCursorByte();
@@ -381,6 +420,8 @@ void THexGrid_Frame::HexGridMouseUp(Qt::MouseButton button, int32_t col, int32_t
         AfterInteraction();
         return;
     }
+    // Right-clicks on the ASCII column and the headers are ignored: a range
+    // ending there would reach past the row's last byte.
     if (button != Qt::RightButton || !SelectionEnabled || !GridLogic.IsDataCol(col) || row < 1 ||
         row >= GridLogic.RowCount())
         return;

@@ -118,6 +118,7 @@ private slots:
     void rowWidthSwitchDropsRange();
     void asciiColumnNeverTakesCursor();
     void statusBarShowsCursorByte();
+    void statusBarPanelsFitTheirText();
     void displayOnlyGridStaysQuiet();
     void badOwnerRequests_data();
     void badOwnerRequests();
@@ -474,6 +475,44 @@ void HexGridFrameTest::statusBarShowsCursorByte() {
     QCOMPARE(grid.Hex_StatusBar->PanelText(1), QStringLiteral(" 41"));
     Owner->Load("", 16);
     QCOMPARE(grid.Hex_StatusBar->PanelText(1), QStringLiteral(" 41"));
+}
+
+// Every panel holds its text whole in the status bar's font (the default
+// user-interface font at 8 points), for each byte value and for long lengths,
+// and is at least as wide as the layout asks. A tab draws nothing that could be
+// cut, so it is measured as a blank.
+void HexGridFrameTest::statusBarPanelsFitTheirText() {
+    THexGrid_Frame& grid = *Owner->Grid;
+    THexStatusBar& bar = *grid.Hex_StatusBar;
+    Owner->Load(Bytes(256) + Bytes(200000), 16);
+    QFont font = QApplication::font();
+    font.setPointSize(8);
+    const QFontMetrics metrics(font);
+    const int minWidths[] = {30, 30, 33, 35, 28, 65, 45, 20, 30, 50, 50};
+    QStringList faults;
+    const auto check = [&] {
+        for (int i = 0; i < THexStatusBar::PanelCount; ++i) {
+            const int bevel = THexStatusBar::IsValuePanel(i) ? 2 : 0;
+            const QRect rect = bar.PanelRect(i);
+            if (rect.width() + bevel < minWidths[i] ||
+                metrics.horizontalAdvance(bar.PanelText(i).replace(u'\t', u' ')) + 1 >
+                    rect.width() ||
+                (i > 0 && rect.left() <= bar.PanelRect(i - 1).right()))
+                faults << QStringLiteral("panel %1 \"%2\"").arg(i).arg(bar.PanelText(i));
+        }
+    };
+    const QList<QRect> before = {bar.PanelRect(1), bar.PanelRect(9)};
+    for (int byte = 0; byte < 256; ++byte) {
+        Owner->Send(HexGridPositionWParam(true), byte);
+        Owner->Send(HexGridHighlightWParam(1), HexGridHighlightLParam(1, 88888));
+        check();
+    }
+    QCOMPARE((QList<QRect>{bar.PanelRect(1), bar.PanelRect(9)}), before); // the panels stay put
+    Owner->Send(HexGridHighlightWParam(1), HexGridHighlightLParam(4, 188888));
+    QCOMPARE(bar.PanelText(9), QStringLiteral(" 188888"));
+    check();
+    faults.removeDuplicates();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 5).join(QStringLiteral(", "))));
 }
 
 // As the input frame uses it: no notifications, colouring or ranges.
