@@ -8,11 +8,6 @@
 
 namespace {
 
-// Value of a hex digit; 0 for any other character.
-int HexValue(char c) {
-    return std::max(0, GenRout::HexDigitValue(c));
-}
-
 char Upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -32,8 +27,7 @@ int32_t ToInt32(int64_t value) {
 
 // Digit text that is clean already, as owners normally pass it, is not copied.
 void THexGridLogic::CleanHexData() {
-    if (!GenRout::IsHexString(HexData)) HexData = GenRout::KeepHexChars(HexData);
-    if (HexData.size() % 2 != 0) HexData.insert(HexData.begin(), '0');
+    if (!GenRout::IsNormalizedHex(HexData, true)) HexData = GenRout::NormalizeHex(HexData, true);
 }
 
 // The cursor byte is taken in the layout still shown, the other width, so that
@@ -127,7 +121,7 @@ std::string THexGridLogic::AsciiText(int32_t row) const {
     std::string text;
     for (int64_t i = first; i < end; ++i) {
         const size_t at = static_cast<size_t>(2 * i);
-        const int value = HexValue(HexData[at]) * 16 + HexValue(HexData[at + 1]);
+        const int value = GenRout::OctetFromDigits(HexData[at], HexData[at + 1]);
         text += (value >= 32 && value <= 126) ? static_cast<char>(value) : '.';
     }
     return text;
@@ -188,7 +182,7 @@ THexCellLook THexGridLogic::HighlightLook(int64_t index, bool cursor) const {
 
 std::array<std::string, 5> THexGridLogic::StatusValues() const {
     if (CellText.size() < 2) return {};
-    const int value = HexValue(CellText[0]) * 16 + HexValue(CellText[1]);
+    const int value = GenRout::OctetFromDigits(CellText[0], CellText[1]);
     const std::string bits = GenRout::GroupDigits(GenRout::IntToBinStr(value, 8), 4, '.');
     const int32_t length = std::max(SelectedLength, 0);
     return {

@@ -1,6 +1,8 @@
 // Times LoadGrid plus one full paint of the hex grid frame for 64 KB and 4 MB of
 // data, next to a plain copy of the same digit text, and counts the cells drawn
-// by the full paint and by a scroll of one row.
+// by the full paint and by a scroll of one row. Then times the grid logic alone
+// on 4 MB: cleaning typed text (blanks between the octets, an odd digit count)
+// and the ASCII cells of every row, the two places that read digits.
 #include "fr_HexGrid.h"
 
 #include <QApplication>
@@ -8,6 +10,7 @@
 #include <QScrollBar>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -76,6 +79,43 @@ void Run(const char* name, size_t bytes) {
                 static_cast<long long>(scrolledCells), grid.Logic().RowCount());
 }
 
+// The logic's timings are the best of five runs, as the machine may be busy.
+void RunLogic(size_t bytes) {
+    const std::string hex = MakeHex(bytes);
+    std::string typed = "F";
+    typed.reserve(hex.size() * 3 / 2 + 1);
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        typed.append(hex, i, 2);
+        typed += ' ';
+    }
+
+    double cleanMs = 1e9;
+    double asciiMs = 1e9;
+    size_t chars = 0;
+    int32_t rows = 0;
+    for (int run = 0; run < 5; ++run) {
+        THexGridLogic logic;
+        logic.HexData = typed;
+        QElapsedTimer timer;
+        timer.start();
+        logic.CleanHexData();
+        cleanMs = std::min(cleanMs, Milliseconds(timer));
+
+        logic.ShowAscii = true;
+        logic.SetBytesPerRow(16);
+        const int32_t asciiCol = logic.ColCount() - 1;
+        rows = logic.RowCount() - 1;
+        chars = 0;
+        timer.restart();
+        for (int32_t row = 1; row <= rows; ++row)
+            chars += logic.CellTextAt(asciiCol, row).size();
+        asciiMs = std::min(asciiMs, Milliseconds(timer));
+    }
+    std::printf("logic  clean %zu typed chars %8.3f ms | ASCII cells of %d rows %8.3f ms "
+                "(%zu chars)\n",
+                typed.size(), cleanMs, rows, asciiMs, chars);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -83,5 +123,6 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     Run("64 KB", 64 * 1024);
     Run("4 MB", 4 * 1024 * 1024);
+    RunLogic(4 * 1024 * 1024);
     return 0;
 }
