@@ -75,6 +75,7 @@ QColor TResultTreeDelegate::TextColour(const QModelIndex& index, bool selectedWi
 
 void TResultTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
+    ++PaintedCells;
     painter->save();
     const QVariant background = index.data(Qt::BackgroundRole);
     if (background.isValid()) painter->fillRect(option.rect, background.value<QColor>());

@@ -39,6 +39,9 @@ public:
     // The four row images (TResultImage), drawn from the window's resources.
     std::array<QPixmap, 4> TreeImages;
 
+    // Cells painted so far; a test reads it to see that only visible rows are painted.
+    mutable int64_t PaintedCells = 0;
+
     // Forgets the tree lines of the row painted last; the view calls it before
     // every paint.
     void ResetLineCache();

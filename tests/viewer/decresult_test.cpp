@@ -526,6 +526,9 @@ void DecResultTest::topBarCommands() {
     QTest::mouseClick(window.Exit_TB, Qt::LeftButton);
     QVERIFY(!window.isVisible());
     QCOMPARE(Host->Closed, QList<int32_t>{2});
+    // A window closed once is not reported again when the main window closes it.
+    window.close();
+    QCOMPARE(Host->Closed, QList<int32_t>{2});
     QVERIFY(!window.DocumentLoaded);
     QVERIFY(!window.XML_TB->isEnabled());
     QCOMPARE(window.Model->rowCount(), 0);
@@ -620,8 +623,14 @@ void DecResultTest::veryDeepDocument() {
     TDecoderResult_Form& window = Open(WriteResult(hex), hex);
     QVERIFY(window.LoadSucceeded);
     QCOMPARE(window.Model->rowCount(), depth);
+    // Scrolling paints the rows on screen, not the rows above them.
+    TResultTreeDelegate& delegate = *window.VST->Delegate();
+    delegate.PaintedCells = 0;
     window.VST->scrollToBottom();
     QVERIFY(!window.VST->viewport()->grab().isNull());
+    const int rowsOnScreen = window.VST->viewport()->height() / ResultTreeGeometry::RowHeight + 2;
+    QVERIFY(delegate.PaintedCells > 0);
+    QVERIFY(delegate.PaintedCells <= rowsOnScreen * ResultColumnCount);
     QTest::mouseClick(window.Collapse_TB, Qt::LeftButton);
     QCOMPARE(window.Model->rowCount(), 1);
     QTest::mouseClick(window.Expand_TB, Qt::LeftButton);
