@@ -108,6 +108,7 @@ private slots:
     void copyButtons();
     void expandButtonAndDoubleClickToggle();
     void expandAndCollapseAll();
+    void unbuiltTopLevelRowsExpandOnDemand();
     void columnMenu();
     void columnsAndHeader();
     void topBarLayout();
@@ -121,7 +122,8 @@ private slots:
 private:
     QString WriteResult(const QString& hex);
     QString WriteFile(const QByteArray& bytes);
-    TDecoderResult_Form& Open(const QString& path, const QString& inputHex);
+    TDecoderResult_Form& Open(const QString& path, const QString& inputHex,
+                              const TAppSettings& settings = TAppSettings());
     int RowNamed(const QString& name) const;
     QString FocusedName() const;
     void ClickOctet(int octet);
@@ -163,8 +165,10 @@ QString DecResultTest::WriteResult(const QString& hex) {
     return WriteFile(QByteArray::fromStdString(document));
 }
 
-TDecoderResult_Form& DecResultTest::Open(const QString& path, const QString& inputHex) {
+TDecoderResult_Form& DecResultTest::Open(const QString& path, const QString& inputHex,
+                                         const TAppSettings& settings) {
     Window = std::make_unique<TDecoderResult_Form>(Host.get());
+    Window->CopySettings(settings);
     Window->BusySettleMs = 0;
     Window->ResultPath = path;
     Window->ResultWindowIndex = 2;
@@ -431,6 +435,24 @@ void DecResultTest::expandAndCollapseAll() {
     QTest::mouseClick(window.Expand_TB, Qt::LeftButton);
     QCOMPARE(window.Model->rowCount(), all);
     QCOMPARE(window.FocusedRow(), 0);
+}
+
+void DecResultTest::unbuiltTopLevelRowsExpandOnDemand() {
+    TAppSettings settings;
+    settings.IniTree = false;
+    const QString two = QStringLiteral("3003020105") + QStringLiteral("3003020106");
+    TDecoderResult_Form& window = Open(WriteResult(two), two, settings);
+    QCOMPARE(window.Model->rowCount(), 2);
+    const QModelIndex second = window.Model->index(1, ColParameter);
+    QVERIFY(second.data(ResultHasChildrenRole).toBool());
+    QCOMPARE(window.Model->index(1, ColLen).data().toString(), QString());
+    const QPoint button =
+        TResultTreeDelegate::ButtonRect(window.VST->visualRect(second), 0).center();
+    QTest::mouseClick(window.VST->viewport(), Qt::LeftButton, {}, button);
+    QCOMPARE(window.Model->rowCount(), 3);
+    QCOMPARE(window.Model->index(2, ColValue).data().toString(), QStringLiteral("06"));
+    QCOMPARE(window.Model->index(1, ColLen).data().toString(), QStringLiteral("3.0"));
+    QVERIFY(Messages->Entries.isEmpty());
 }
 
 void DecResultTest::columnMenu() {
