@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -33,6 +35,11 @@ bool THelp_Form::ShowContext(int context, QWidget* parent) {
     if (!LoadHelpFile() || !HasAnchor(anchor)) {
         ShowError(QStringLiteral("Help not available !"), parent);
         return false;
+    }
+    if (!Placed) {
+        Placed = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     }
     show();
     raise();

@@ -28,4 +28,6 @@ public:
 private:
     bool LoadHelpFile();
     bool HasAnchor(const QString& anchor) const;
+
+    bool Placed = false; // centred on the screen at the first showing
 };

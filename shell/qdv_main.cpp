@@ -1,0 +1,354 @@
+#include "qdv_main.h"
+
+#include "appconfig.h"
+#include "appfolders.h"
+#include "cl_appdownloader.h"
+#include "datafiles.h"
+#include "decresult.h"
+#include "fileversion.h"
+#include "fr_asn1.h"
+#include "fr_main.h"
+#include "frm_about.h"
+#include "frm_help.h"
+#include "helpcontext.h"
+#include "mainset.h"
+#include "messages.h"
+#include "monitors.h"
+#include "placement.h"
+#include "platform.h"
+#include "windoworder.h"
+
+#include "DataMemo.h"
+#include "GenRout.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShortcut>
+#include <QSplitter>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString PlacementName = QStringLiteral("qdv_main");
+constexpr int32_t DefaultLeft = 100;
+constexpr int32_t DefaultTop = 100;
+constexpr int32_t DefaultWidth = 700;
+constexpr int32_t DefaultHeight = 500;
+constexpr int32_t CascadeStep = 30;
+constexpr int32_t CascadeOrigin = 50;
+// The room a result window needs on the screen before the cascade restarts.
+constexpr int32_t ViewerRoomWidth = 1000;
+constexpr int32_t ViewerRoomHeight = 700;
+// A start-up file larger than this is not put into the memo.
+constexpr qint64 MaxStartupFileSize = 64 * 1024 * 1024;
+
+QSize PrimaryScreenSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize();
+}
+
+QString ExecutableFolder() {
+    return QFileInfo(RunningExecutablePath()).absolutePath() + QLatin1Char('/');
+}
+
+} // namespace
+
+void PostCloseResultRequest(QObject* mainWindow, int32_t index, int32_t command) {
+    QCoreApplication::postEvent(mainWindow, new TCloseResultEvent(command, index));
+}
+
+TQDV_MainForm::TQDV_MainForm(QWidget* parent) : QWidget(parent), ScreenSize(PrimaryScreenSize) {
+    FormCreate();
+}
+
+// The result windows still held or waiting for deletion go with the main window.
+TQDV_MainForm::~TQDV_MainForm() {
+    for (const QPointer<TDecoderResult_Form>& window : ResultWindowList)
+        delete window.data();
+    ResultWindowList.clear();
+    for (const QPointer<TDecoderResult_Form>& window : Released)
+        delete window.data();
+    Released.clear();
+    if (CurrentHelpSeam() == Help_Form.get()) SetHelpSeam(nullptr);
+}
+
+void TQDV_MainForm::FormCreate() {
+    setWindowTitle(QStringLiteral("Halvorin ASN.1 Decoder"));
+    StartedFlag = true;
+
+    Help_Form = std::make_unique<THelp_Form>(ProgramDataFile(HelpFileName()));
+    SetHelpSeam(Help_Form.get());
+
+    ReadConfiguration();
+
+    Main_Frame = new TMain_Frame(this, this);
+    Main_Frame->Panel1->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Main_Frame);
+
+    ResultWindowList.clear();
+    CascadeLeft = CascadeOrigin;
+    CascadeTop = CascadeOrigin;
+    CascadeCount = 0;
+
+    Updater = std::make_unique<TAppDownloader>(QStringLiteral("ASN.1 Decoder"));
+    Updater->SetUpdUrl(UpdateAddress());
+    Updater->SetCurrVersion(GetFileVersion());
+    Updater->SetAppHwnd(static_cast<qint32>(winId()));
+    Updater->SetAppSetup(true);
+    Updater->SetAutoStart(true);
+    Updater->SetDownloaderPath(ExecutableFolder() + QStringLiteral("vimbo.exe"));
+    Updater->SetAppVerHint(false);
+
+    Release_Timer = new QTimer(this);
+    Release_Timer->setSingleShot(true);
+    Release_Timer->setInterval(50);
+    connect(Release_Timer, &QTimer::timeout, this, &TQDV_MainForm::Release_TimerTimer);
+
+    Update_Timer = new QTimer(this);
+    Update_Timer->setSingleShot(true);
+    Update_Timer->setInterval(1000);
+    connect(Update_Timer, &QTimer::timeout, this, &TQDV_MainForm::Update_TimerTimer);
+
+    // The window's help request.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, &TQDV_MainForm::HelpCommand);
+}
+
+void TQDV_MainForm::SetShellWindows(TAbout_Form* about, TMainSetting_Form* settings) {
+    About_Form = about;
+    Settings_Form = settings;
+}
+
+void TQDV_MainForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TQDV_MainForm::FormShow() {
+    if (StartedFlag) {
+        TASN1_Frame* frame = Main_Frame->ASN1_Frame;
+        frame->hide();
+        Main_Frame->Main_Splitter->hide();
+        frame->show();
+        frame->InitFrame();
+        LoadStartupFile();
+    }
+    qint32 top = DefaultTop, left = DefaultLeft, width = DefaultWidth, height = DefaultHeight;
+    ReadWindowPlacement(PlacementName, top, left, width, height);
+    move(left, top);
+    resize(width, height);
+    Update_Timer->start();
+}
+
+// The file named on the command line goes into the memo once, after the
+// frame has been put into its starting state.
+void TQDV_MainForm::LoadStartupFile() {
+    const QString path = StartupFile;
+    StartupFile.clear();
+    if (path.isEmpty()) return;
+    const QString shown = QDir::toNativeSeparators(path);
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        ShowError(QStringLiteral("The file \"%1\" could not be read !").arg(shown), this);
+        return;
+    }
+    if (file.size() > MaxStartupFileSize) {
+        ShowError(QStringLiteral("The file \"%1\" is too large for the input field !").arg(shown),
+                  this);
+        return;
+    }
+    Main_Frame->ASN1_Frame->Data_Memo->SetText(QString::fromUtf8(file.readAll()));
+}
+
+void TQDV_MainForm::Update_TimerTimer() {
+    Update_Timer->stop();
+    if (AppSettings.AutoUpdate && Updater) Updater->CheckForUpdate(MonitorIndexAt(x(), y()));
+}
+
+void TQDV_MainForm::OpenResultFile() {
+    size_t open = ResultWindowList.size();
+    for (size_t i = 0; i < ResultWindowList.size(); ++i)
+        if (ResultWindowList[i]) {
+            open = i;
+            break;
+        }
+    if (!QFileInfo(ResultFileName).isFile()) {
+        ShowError(QStringLiteral("Decoder Result could not be loaded !"), this);
+        return;
+    }
+    if (!AppSettings.NewResultWnd && open < ResultWindowList.size()) ReplaceResultWindow(open);
+
+    TDecoderResult_Form* window = nullptr;
+    try {
+        window = new TDecoderResult_Form(this, nullptr);
+    } catch (...) {
+        window = nullptr;
+    }
+    if (!window) {
+        ShowError(QStringLiteral("Result File could not be opened !"), this);
+        return;
+    }
+    ResultWindowList.emplace_back(window);
+    window->ResultPath = ResultFileName;
+    window->ResultWindowIndex = static_cast<int32_t>(ResultWindowList.size() - 1);
+    window->InputHex =
+        GenRout::NormalizeHex(Main_Frame->ASN1_Frame->DataText().toStdString(), false);
+    window->CopySettings(AppSettings);
+    PlaceInCascade(window);
+    ++CascadeCount;
+    window->show();
+}
+
+void TQDV_MainForm::ReplaceResultWindow(size_t index) {
+    TDecoderResult_Form* window = ResultWindowList[index];
+    if (window->testAttribute(Qt::WA_WState_Created)) window->close();
+    QCoreApplication::processEvents();
+    ReleaseEntry(index);
+    QCoreApplication::processEvents();
+}
+
+// Empties an entry and lets go of the window it still holds.
+void TQDV_MainForm::ReleaseEntry(size_t index) {
+    if (index >= ResultWindowList.size()) return;
+    ReleaseWindow(ResultWindowList[index]);
+    ResultWindowList[index] = nullptr;
+}
+
+// A released result window is deleted later, from the event loop at
+// ReleaseLoopLevel: a window may be let go of while its own code still runs
+// further down the stack (closed from the events it processes while it loads,
+// or while its menu or a message box is open), and an event loop nested inside
+// it would delete it under its own feet.
+void TQDV_MainForm::ReleaseWindow(TDecoderResult_Form* window) {
+    if (!window) return;
+    window->hide();
+    Released.emplace_back(window);
+    Release_Timer->start();
+}
+
+void TQDV_MainForm::Release_TimerTimer() {
+    if (QThread::currentThread()->loopLevel() > ReleaseLoopLevel) {
+        Release_Timer->start();
+        return;
+    }
+    std::vector<QPointer<TDecoderResult_Form>> windows;
+    windows.swap(Released);
+    for (const QPointer<TDecoderResult_Form>& window : windows)
+        delete window.data();
+}
+
+void TQDV_MainForm::PlaceInCascade(QWidget* window) {
+    int32_t left = CascadeLeft + CascadeStep * CascadeCount;
+    int32_t top = CascadeTop + CascadeStep * CascadeCount;
+    const QSize screen = ScreenSize();
+    if (left + ViewerRoomWidth > screen.width() || top + ViewerRoomHeight > screen.height()) {
+        left = CascadeOrigin;
+        top = CascadeOrigin;
+        CascadeLeft = CascadeOrigin;
+        CascadeTop = CascadeOrigin;
+        CascadeCount = 1;
+    }
+    window->move(left, top);
+}
+
+void TQDV_MainForm::ResultWindowClosed(int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= ResultWindowList.size()) return;
+    TDecoderResult_Form* window = ResultWindowList[static_cast<size_t>(index)];
+    ResultWindowList[static_cast<size_t>(index)] = nullptr;
+    ReleaseWindow(window);
+}
+
+void TQDV_MainForm::CloseAllResultWindows() {
+    for (size_t i = 0; i < ResultWindowList.size(); ++i) {
+        TDecoderResult_Form* window = ResultWindowList[i];
+        if (!window) continue;
+        if (window->testAttribute(Qt::WA_WState_Created)) window->close();
+        ReleaseEntry(i);
+        QCoreApplication::processEvents();
+    }
+    ResultWindowList.clear();
+}
+
+void TQDV_MainForm::CloseResultWindow(int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= ResultWindowList.size()) return;
+    const size_t entry = static_cast<size_t>(index);
+    if (!ResultWindowList[entry]) return;
+    ResultWindowList[entry]->close();
+    QCoreApplication::processEvents();
+    ReleaseEntry(entry);
+    QCoreApplication::processEvents();
+}
+
+void TQDV_MainForm::customEvent(QEvent* event) {
+    if (event->type() != CloseResultEventType) return QWidget::customEvent(event);
+    const auto* request = static_cast<TCloseResultEvent*>(event);
+    if (request->Command == CloseResultCommand) CloseResultWindow(request->Index);
+}
+
+void TQDV_MainForm::HelpCommand() {
+    ShowHelpContext(HelpContextMain, this);
+}
+
+void TQDV_MainForm::AboutCommand(QWidget*) {
+    if (About_Form) About_Form->exec();
+}
+
+void TQDV_MainForm::ExitCommand() {
+    close();
+}
+
+bool TQDV_MainForm::ShowSettingsDialog() {
+    return Settings_Form && Settings_Form->exec() == QDialog::Accepted;
+}
+
+void TQDV_MainForm::closeEvent(QCloseEvent* event) {
+    if (!Closed) FormClose();
+    QWidget::closeEvent(event);
+}
+
+void TQDV_MainForm::FormClose() {
+    Closed = true;
+    WriteWindowPlacement(PlacementName, y(), x(), width(), height());
+    CloseAllResultWindows();
+    QCoreApplication::processEvents();
+    if (StartedFlag && !WriteConfiguration())
+        ShowError(QStringLiteral("Ini-File could not be written !"), this);
+    Updater.reset();
+    // The help window and the text window must not keep the program running.
+    if (Help_Form) Help_Form->hide();
+    QCoreApplication::quit();
+}
+
+// Activating the main window ends the result windows' claim to stay in front.
+// Elsewhere than on Windows the window manager alone decides the stacking
+// order: Qt hears of a change only after it happened, so the main window never
+// raises itself and nothing more can be done.
+void TQDV_MainForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && StartedFlag && isActiveWindow())
+        ViewerActivatedFlag = false;
+    QWidget::changeEvent(event);
+}
+
+bool TQDV_MainForm::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    TMainWindowState state;
+    state.Started = StartedFlag;
+    state.ViewerActivated = ViewerActivatedFlag;
+    state.ViewerBusy = ViewerBusyFlag;
+    state.MainActive = isActiveWindow();
+    state.MainVisible = isVisible();
+    TWindowOrderDecision decision;
+    if (ApplyMainWindowOrderGuard(eventType, message, state, decision) &&
+        decision.ClearViewerActivated)
+        ViewerActivatedFlag = false;
+    return QWidget::nativeEvent(eventType, message, result);
+}

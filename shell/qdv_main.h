@@ -1,0 +1,116 @@
+// qdv_main: the main window. It hosts the input frame, opens every decoder
+// result in a result window of its own, keeps the list of those windows and
+// closes them when the program ends. Its creation and closing drive the
+// configuration file, the window placement and the update check.
+#pragma once
+
+#include "appstate.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTimer;
+class TAbout_Form;
+class TAppDownloader;
+class TDecoderResult_Form;
+class THelp_Form;
+class TMainSetting_Form;
+class TMain_Frame;
+
+// The local request that closes a result window: command 177 with the
+// window's index, posted to the main window.
+constexpr QEvent::Type CloseResultEventType = QEvent::Type(0xA401);
+constexpr int32_t CloseResultCommand = 177;
+
+class TCloseResultEvent : public QEvent {
+public:
+    TCloseResultEvent(int32_t command, int32_t index)
+        : QEvent(CloseResultEventType), Command(command), Index(index) {}
+    const int32_t Command;
+    const int32_t Index;
+};
+
+// Posts the request to close the result window at index to the main window.
+void PostCloseResultRequest(QObject* mainWindow, int32_t index,
+                            int32_t command = CloseResultCommand);
+
+class TQDV_MainForm : public QWidget, public TMainCommands, public TViewerHost {
+    Q_OBJECT
+public:
+    // Runs the creation handler: reads the configuration, creates the list of
+    // result windows and the update launcher.
+    explicit TQDV_MainForm(QWidget* parent = nullptr);
+    ~TQDV_MainForm() override;
+
+    // The about box and the settings dialog that the commands show.
+    void SetShellWindows(TAbout_Form* about, TMainSetting_Form* settings);
+    TAppDownloader* GetUpdater() const { return Updater.get(); }
+
+    // A file whose text goes into the memo when the window is first shown.
+    QString StartupFile;
+
+    // TMainCommands
+    void OpenResultFile() override;
+    void HelpCommand() override;
+    void AboutCommand(QWidget* sender) override;
+    void ExitCommand() override;
+    bool ShowSettingsDialog() override;
+    // TViewerHost
+    void ResultWindowClosed(int32_t index) override;
+
+    void CloseAllResultWindows();
+    void CloseResultWindow(int32_t index);
+
+    // Every result window opened so far, in opening order; a closed one leaves
+    // an empty entry, so indexes never change.
+    const std::vector<QPointer<TDecoderResult_Form>>& ResultWindows() const {
+        return ResultWindowList;
+    }
+
+    int32_t CascadeLeft = 50;
+    int32_t CascadeTop = 50;
+    int32_t CascadeCount = 0;
+    // The size of the primary screen that the cascade restarts against.
+    std::function<QSize()> ScreenSize;
+
+    // The event loop level at which closed result windows are deleted: that
+    // of the program's own loop; 0 where nothing runs the loop (tests).
+    int ReleaseLoopLevel = 1;
+
+    TMain_Frame* Main_Frame = nullptr;
+    QTimer* Update_Timer = nullptr;
+    QTimer* Release_Timer = nullptr;
+    std::unique_ptr<THelp_Form> Help_Form;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void customEvent(QEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void Update_TimerTimer();
+    void LoadStartupFile();
+    void ReplaceResultWindow(size_t index);
+    void ReleaseEntry(size_t index);
+    void ReleaseWindow(TDecoderResult_Form* window);
+    void Release_TimerTimer();
+    void PlaceInCascade(QWidget* window);
+
+    std::vector<QPointer<TDecoderResult_Form>> ResultWindowList;
+    std::vector<QPointer<TDecoderResult_Form>> Released;
+    std::unique_ptr<TAppDownloader> Updater;
+    TAbout_Form* About_Form = nullptr;
+    TMainSetting_Form* Settings_Form = nullptr;
+    bool Closed = false;
+};

@@ -1,0 +1,445 @@
+// Tests of the main window with the real input frame and result windows, in a
+// data folder of their own.
+#include <QtTest>
+
+#include "RecordedHelp.h"
+#include "appconfig.h"
+#include "appfolders.h"
+#include "appstate.h"
+#include "cl_appdownloader.h"
+#include "decresult.h"
+#include "fr_asn1.h"
+#include "fr_main.h"
+#include "frm_about.h"
+#include "frm_license.h"
+#include "mainset.h"
+#include "messages.h"
+#include "placement.h"
+#include "placementstore.h"
+#include "qdv_main.h"
+
+#include "DataMemo.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+
+namespace {
+
+const QString Pdu = QStringLiteral("30 06 02 01 05 01 01 FF");
+
+// Checks, at the moment the configuration cannot be written, that no result
+// window is left open.
+class TClosingWatch : public TMessageSeam {
+public:
+    explicit TClosingWatch(const QList<QPointer<TDecoderResult_Form>>& windows)
+        : Windows(windows), Previous(CurrentMessageSeam()) {
+        SetMessageSeam(this);
+    }
+    ~TClosingWatch() override { SetMessageSeam(Previous); }
+    void Show(TMessageKind, const QString& text, QWidget*) override {
+        Texts.append(text);
+        for (const auto& window : Windows)
+            if (window && window->isVisible()) ++OpenAtMessage;
+    }
+    QList<QPointer<TDecoderResult_Form>> Windows;
+    QStringList Texts;
+    int OpenAtMessage = 0;
+
+private:
+    TMessageSeam* Previous;
+};
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void creationReadsTheConfigurationAndSetsUpTheWindow();
+    void firstShowUsesTheDefaultPlacementAndStartsTheUpdateTimer();
+    void storedPlacementIsAppliedAndWrittenAtClosing();
+    void startupFileGoesIntoTheMemo();
+    void unreadableStartupFileIsReported();
+    void missingResultFileOpensNothing();
+    void decodeOpensAViewerWithTheInputHex();
+    void cascadeSteps30();
+    void cascadeRestartsAtTheScreenEdge();
+    void replaceKeepsOneVisibleWindow();
+    void replaceClosesOnlyTheLowestOpenIndex();
+    void userClosedWindowLeavesAnEmptyEntry();
+    void closeRequest_data();
+    void closeRequest();
+    void closingClosesEveryViewerBeforeWritingTheConfiguration();
+    void closingWritesTheConfiguration();
+    void closingWhileAResultWindowLoads();
+    void commandsReachAboutSettingsAndHelp();
+    void activatingTheMainWindowClearsTheViewerClaim();
+
+private:
+    void CreateForm();
+    void ShowForm();
+    void Decode(const QString& text = Pdu);
+    TDecoderResult_Form* Window(size_t index) const;
+
+    std::unique_ptr<QTemporaryDir> Root;
+    std::unique_ptr<TIniPlacementStore> Placement;
+    std::unique_ptr<TRecordedMessages> Messages;
+    std::unique_ptr<TQDV_MainForm> Form;
+};
+
+void MainFormTest::init() {
+    Root = std::make_unique<QTemporaryDir>();
+    QVERIFY(Root->isValid());
+    qputenv("appdata", Root->path().toLocal8Bit());
+    InitFolders();
+    QVERIFY(AppDataFolder.startsWith(Root->path()));
+    Placement = std::make_unique<TIniPlacementStore>(Root->filePath("placement.ini"));
+    SetPlacementStore(Placement.get());
+    AppSettings = TAppSettings{};
+    ResultFileName.clear();
+    ViewerActivatedFlag = false;
+    ViewerBusyFlag = false;
+    Messages = std::make_unique<TRecordedMessages>();
+}
+
+void MainFormTest::cleanup() {
+    Form.reset();
+    Messages.reset();
+    SetPlacementStore(nullptr);
+    Placement.reset();
+    Root.reset();
+}
+
+void MainFormTest::CreateForm() {
+    Form = std::make_unique<TQDV_MainForm>();
+    Form->ReleaseLoopLevel = 0;
+    Form->ScreenSize = [] { return QSize(1920, 1080); };
+}
+
+void MainFormTest::ShowForm() {
+    if (!Form) CreateForm();
+    Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+}
+
+// Decodes text through the input frame, as the Decode button does.
+void MainFormTest::Decode(const QString& text) {
+    TASN1_Frame* frame = Form->Main_Frame->ASN1_Frame;
+    frame->Data_Memo->SetText(text);
+    QTest::mouseClick(frame->Decode_BitBtn, Qt::LeftButton);
+}
+
+TDecoderResult_Form* MainFormTest::Window(size_t index) const {
+    return index < Form->ResultWindows().size() ? Form->ResultWindows()[index].data() : nullptr;
+}
+
+void MainFormTest::creationReadsTheConfigurationAndSetsUpTheWindow() {
+    QFile ini(ConfigFilePath);
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Main]\nNewResultWnd=0\n[ASN1]\nMaxPDULength=77\n");
+    ini.close();
+    StartedFlag = false;
+    CreateForm();
+    QVERIFY(StartedFlag);
+    QCOMPARE(Form->windowTitle(), QStringLiteral("Halvorin ASN.1 Decoder"));
+    QVERIFY(!AppSettings.NewResultWnd);
+    QCOMPARE(AppSettings.MaxPDULength, 77);
+    QVERIFY(Form->ResultWindows().empty());
+    QCOMPARE(Form->CascadeLeft, 50);
+    QCOMPARE(Form->CascadeTop, 50);
+    QCOMPARE(Form->CascadeCount, 0);
+    QVERIFY(Form->GetUpdater());
+    QVERIFY(!Form->GetUpdater()->GetAppVerHint());
+    QVERIFY(Form->Main_Frame->Panel1->isHidden());
+    QVERIFY(Messages->Entries.isEmpty());
+}
+
+void MainFormTest::firstShowUsesTheDefaultPlacementAndStartsTheUpdateTimer() {
+    ShowForm();
+    QCOMPARE(Form->pos(), QPoint(100, 100));
+    QCOMPARE(Form->size(), QSize(700, 500));
+    QVERIFY(Form->Main_Frame->Main_Splitter->isHidden());
+    QVERIFY(Form->Main_Frame->ASN1_Frame->isVisible());
+    QVERIFY(Form->Update_Timer->isActive());
+    QVERIFY(Form->Update_Timer->isSingleShot());
+    QCOMPARE(Form->Update_Timer->interval(), 1000);
+    QVERIFY(Form->Main_Frame->ASN1_Frame->Data_Memo->Text().isEmpty());
+}
+
+void MainFormTest::storedPlacementIsAppliedAndWrittenAtClosing() {
+    // Inside the offscreen screen of 800 x 600, so the fitting leaves it alone.
+    WriteWindowPlacement(QStringLiteral("qdv_main"), 40, 50, 640, 480);
+    ShowForm();
+    QCOMPARE(Form->pos(), QPoint(50, 40));
+    QCOMPARE(Form->size(), QSize(640, 480));
+    Form->move(60, 30);
+    Form->resize(650, 490);
+    Form->close();
+    qint32 top = 0, left = 0, width = 0, height = 0;
+    QVERIFY(ReadWindowPlacement(QStringLiteral("qdv_main"), top, left, width, height));
+    QCOMPARE(QList<qint32>({top, left, width, height}), QList<qint32>({30, 60, 650, 490}));
+}
+
+void MainFormTest::startupFileGoesIntoTheMemo() {
+    const QString path = Root->filePath("pdu.hex");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("30 03 02 01 05\n");
+    file.close();
+    CreateForm();
+    Form->StartupFile = path;
+    ShowForm();
+    QCOMPARE(Form->Main_Frame->ASN1_Frame->Data_Memo->Text(), QStringLiteral("30 03 02 01 05\n"));
+    // Only once: a later show starts empty again.
+    Form->hide();
+    Form->show();
+    QVERIFY(Form->Main_Frame->ASN1_Frame->Data_Memo->Text().isEmpty());
+}
+
+void MainFormTest::unreadableStartupFileIsReported() {
+    CreateForm();
+    Form->StartupFile = Root->filePath("missing.hex");
+    ShowForm();
+    QCOMPARE(Messages->Entries.size(), 1);
+    QCOMPARE(Messages->Entries[0].Caption, QStringLiteral("Error"));
+    QVERIFY(Messages->Entries[0].Text.contains(QStringLiteral("missing.hex")));
+    QVERIFY(Form->isVisible());
+}
+
+void MainFormTest::missingResultFileOpensNothing() {
+    ShowForm();
+    Decode();
+    QCOMPARE(Form->ResultWindows().size(), size_t(1));
+    ResultFileName = Root->filePath("deleted.XML");
+    Form->OpenResultFile();
+    QCOMPARE(Messages->Entries.size(), 1);
+    QCOMPARE(Messages->Entries[0].Text, QStringLiteral("Decoder Result could not be loaded !"));
+    QCOMPARE(Form->ResultWindows().size(), size_t(1));
+    QVERIFY(Window(0)->isVisible());
+}
+
+void MainFormTest::decodeOpensAViewerWithTheInputHex() {
+    ShowForm();
+    Decode(QStringLiteral("30 06 02 01 05\n01 01 ff zz"));
+    QVERIFY(Messages->Entries.isEmpty());
+    TDecoderResult_Form* window = Window(0);
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->isWindow());
+    QCOMPARE(window->ResultPath, ResultFileName);
+    QVERIFY(ResultFileName.startsWith(TempFolder));
+    QCOMPARE(window->ResultWindowIndex, 0);
+    QCOMPARE(window->InputHex, std::string("30060201050101ff"));
+    QVERIFY(window->DocumentLoaded);
+}
+
+void MainFormTest::cascadeSteps30() {
+    ShowForm();
+    for (int i = 0; i < 3; ++i)
+        Decode();
+    QCOMPARE(Window(0)->pos(), QPoint(50, 50));
+    QCOMPARE(Window(1)->pos(), QPoint(80, 80));
+    QCOMPARE(Window(2)->pos(), QPoint(110, 110));
+    QCOMPARE(Form->CascadeCount, 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(Window(size_t(i))->ResultWindowIndex, i);
+}
+
+void MainFormTest::cascadeRestartsAtTheScreenEdge() {
+    CreateForm();
+    Form->ScreenSize = [] { return QSize(1120, 1080); };
+    ShowForm();
+    for (int i = 0; i < 5; ++i)
+        Decode();
+    QCOMPARE(Window(2)->pos(), QPoint(110, 110));
+    QCOMPARE(Window(3)->pos(), QPoint(50, 50)); // 140 + 1000 passes 1120
+    QCOMPARE(Window(4)->pos(), QPoint(110, 110));
+    QCOMPARE(Form->CascadeCount, 3);
+
+    // The height restarts it too.
+    Form->ScreenSize = [] { return QSize(1920, 790); };
+    Decode(); // 140 + 700 passes 790
+    QCOMPARE(Window(5)->pos(), QPoint(50, 50));
+}
+
+void MainFormTest::replaceKeepsOneVisibleWindow() {
+    AppSettings.NewResultWnd = false;
+    QFile ini(ConfigFilePath);
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Main]\nNewResultWnd=0\n");
+    ini.close();
+    ShowForm();
+    Decode();
+    QPointer<TDecoderResult_Form> first = Window(0);
+    Decode();
+    QCOMPARE(Form->ResultWindows().size(), size_t(2));
+    QVERIFY(!Window(0));
+    QVERIFY(Window(1));
+    QVERIFY(Window(1)->isVisible());
+    QCOMPARE(Window(1)->ResultWindowIndex, 1);
+    QTRY_VERIFY(!first);
+    int visible = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        visible += qobject_cast<TDecoderResult_Form*>(widget) && widget->isVisible();
+    QCOMPARE(visible, 1);
+}
+
+void MainFormTest::replaceClosesOnlyTheLowestOpenIndex() {
+    ShowForm();
+    for (int i = 0; i < 3; ++i)
+        Decode();
+    Window(0)->close();
+    QVERIFY(!Window(0));
+    AppSettings.NewResultWnd = false;
+    Decode();
+    QCOMPARE(Form->ResultWindows().size(), size_t(4));
+    QVERIFY(!Window(1));
+    QVERIFY(Window(2) && Window(2)->isVisible());
+    QVERIFY(Window(3) && Window(3)->isVisible());
+    QCOMPARE(Window(3)->ResultWindowIndex, 3);
+}
+
+void MainFormTest::userClosedWindowLeavesAnEmptyEntry() {
+    ShowForm();
+    Decode();
+    Decode();
+    QTest::mouseClick(Window(0)->Exit_TB, Qt::LeftButton);
+    QVERIFY(!Window(0));
+    QCOMPARE(Window(1)->ResultWindowIndex, 1);
+    Decode();
+    QCOMPARE(Form->ResultWindows().size(), size_t(3));
+    QCOMPARE(Window(2)->ResultWindowIndex, 2);
+}
+
+void MainFormTest::closeRequest_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QList<bool>>("openAfter");
+    QTest::newRow("closes the window at the index") << 177 << 1 << QList<bool>{true, false, true};
+    QTest::newRow("index equal to the count") << 177 << 3 << QList<bool>{true, true, true};
+    QTest::newRow("negative index") << 177 << -1 << QList<bool>{true, true, true};
+    QTest::newRow("already empty entry") << 177 << 4 << QList<bool>{true, true, true};
+    QTest::newRow("other command") << 176 << 1 << QList<bool>{true, true, true};
+}
+
+void MainFormTest::closeRequest() {
+    QFETCH(int, command);
+    QFETCH(int, index);
+    QFETCH(QList<bool>, openAfter);
+    ShowForm();
+    for (int i = 0; i < 3; ++i)
+        Decode();
+    if (index == 4) {
+        Decode();
+        Decode();
+        Window(4)->close();
+        openAfter << true << false;
+    }
+    PostCloseResultRequest(Form.get(), index, command);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < openAfter.size(); ++i)
+        QCOMPARE(Window(size_t(i)) != nullptr, openAfter[i]);
+    QVERIFY(Messages->Entries.isEmpty());
+}
+
+void MainFormTest::closingClosesEveryViewerBeforeWritingTheConfiguration() {
+    ShowForm();
+    for (int i = 0; i < 3; ++i)
+        Decode();
+    const QList<QPointer<TDecoderResult_Form>> windows{Window(0), Window(1), Window(2)};
+    // A folder where the file should be makes writing fail.
+    QVERIFY(QDir().mkpath(ConfigFilePath));
+    TClosingWatch watch(windows);
+    Form->close();
+    QCOMPARE(watch.Texts, QStringList{QStringLiteral("Ini-File could not be written !")});
+    QCOMPARE(watch.OpenAtMessage, 0);
+    QVERIFY(Form->ResultWindows().empty());
+    QVERIFY(!Form->GetUpdater());
+    for (const auto& window : windows)
+        QTRY_VERIFY(!window);
+}
+
+void MainFormTest::closingWritesTheConfiguration() {
+    ShowForm();
+    AppSettings.MaxPDULength = 4321;
+    AppSettings.AutoUpdate = true;
+    QTest::mouseClick(Form->Main_Frame->ASN1_Frame->Exit_TB, Qt::LeftButton);
+    QVERIFY(!Form->isVisible());
+    const QByteArray ini = ReadAll(ConfigFilePath);
+    QVERIFY(ini.contains("MaxPDULength=4321"));
+    QVERIFY(ini.contains("AutoUpdate=1"));
+    QVERIFY(Messages->Entries.isEmpty());
+}
+
+// The close arrives from the event processing that a loading result window
+// runs; the windows go only once control is back in the event loop.
+void MainFormTest::closingWhileAResultWindowLoads() {
+    ShowForm();
+    Decode();
+    int windowsAtClose = -1;
+    QTimer::singleShot(0, Form.get(), [&] {
+        windowsAtClose = int(Form->ResultWindows().size());
+        Form->close();
+    });
+    Decode();
+    QTRY_COMPARE(windowsAtClose, 2);
+    QVERIFY(!Form->isVisible());
+    QVERIFY(Form->ResultWindows().empty());
+    QTest::qWait(50);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<TDecoderResult_Form*>(widget));
+}
+
+void MainFormTest::commandsReachAboutSettingsAndHelp() {
+    TLicense_Form license;
+    TAbout_Form about(&license);
+    TMainSetting_Form settings;
+    CreateForm();
+    Form->SetShellWindows(&about, &settings);
+    ShowForm();
+    TRecordedHelp help;
+    TASN1_Frame* frame = Form->Main_Frame->ASN1_Frame;
+
+    bool aboutShown = false;
+    QTimer::singleShot(0, &about, [&] {
+        aboutShown = about.isVisible();
+        about.accept();
+    });
+    QTest::mouseClick(frame->About_TB, Qt::LeftButton);
+    QVERIFY(aboutShown);
+
+    QTimer::singleShot(0, &settings, [&] {
+        settings.MaxPDU_Edit->setText(QStringLiteral("3333"));
+        QTest::mouseClick(settings.OK_Button, Qt::LeftButton);
+    });
+    QTest::mouseClick(frame->Setting_TB, Qt::LeftButton);
+    QCOMPARE(AppSettings.MaxPDULength, 3333);
+    QVERIFY(ReadAll(ConfigFilePath).contains("MaxPDULength=3333"));
+
+    QTest::mouseClick(frame->Help_TB, Qt::LeftButton);
+    Form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    QTest::keyClick(Form.get(), Qt::Key_F1);
+    QCOMPARE(help.Contexts, (QList<int>{1006, 1006}));
+    QVERIFY(Messages->Entries.isEmpty());
+}
+
+void MainFormTest::activatingTheMainWindowClearsTheViewerClaim() {
+    ShowForm();
+    Decode();
+    Window(0)->activateWindow();
+    QTRY_VERIFY(ViewerActivatedFlag);
+    Form->activateWindow();
+    QTRY_VERIFY(!ViewerActivatedFlag);
+}
+
+QTEST_MAIN(MainFormTest)
+#include "qdv_main_test.moc"
