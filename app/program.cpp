@@ -1,13 +1,13 @@
 #include "program.h"
 
 #include "appfolders.h"
+#include "appguard.h"
 #include "frm_about.h"
 #include "frm_license.h"
 #include "frm_text.h"
 #include "mainset.h"
 #include "qdv_main.h"
 
-#include <QApplication>
 #include <QIcon>
 #include <QStringList>
 #include <QTimer>
@@ -16,7 +16,7 @@ int RunDecoderProgram(int argc, char* argv[],
                       const std::function<void(const TProgramWindows&)>& started) {
     InitFolders();
 
-    QApplication app(argc, argv);
+    TGuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ASN.1 BER Decoder"));
     QApplication::setWindowIcon(QIcon(ProgramLogo(48)));
 
