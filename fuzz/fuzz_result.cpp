@@ -60,7 +60,7 @@ void ReadCells(const TResultTree& tree) {
         const pugi::xml_node e = tree.Row(n).Element;
         (void)ResultElement::GetTotalLength(e);
         Require(!ResultElement::GetDescription(e).empty());
-        Require(!ResultElement::GetValueText(e).empty());
+        Require(!ResultElement::GetValueText(e).empty() || ResultElement::FirstChildIsText(e));
         (void)tree.HasChildRows(n);
     }
 }

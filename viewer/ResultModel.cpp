@@ -71,19 +71,20 @@ bool TResultModel::IsExpanded(int row) const {
 // ---------------------------------------------------------------- expand and collapse
 
 // Appends the rows that show below node while it is expanded: its children,
-// and below each expanded child its own visible rows, in display order.
+// and below each expanded child its own visible rows, in display order; node
+// -1 stands for the top level. Walks the row links without a stack.
 void TResultModel::AppendVisibleSubtree(int32_t node, std::vector<int32_t>& out) const {
-    std::vector<std::pair<int32_t, int32_t>> stack; // (parent, next child index)
-    stack.emplace_back(node, 0);
-    while (!stack.empty()) {
-        auto& [parent, i] = stack.back();
-        if (i >= Tree_->ChildNodeCount(parent)) {
-            stack.pop_back();
+    int32_t n = Tree_->ChildNode(node, 0);
+    while (n >= 0) {
+        out.push_back(n);
+        if (NodeExpanded(n) && Tree_->Row(n).ChildCount > 0) {
+            n = Tree_->Row(n).FirstChild;
             continue;
         }
-        const int32_t child = Tree_->ChildNode(parent, i++);
-        out.push_back(child);
-        if (NodeExpanded(child) && Tree_->Row(child).ChildCount > 0) stack.emplace_back(child, 0);
+        // On to the next sibling of n or of its nearest ancestor below node.
+        while (n >= 0 && n != node && !Tree_->HasNextSibling(n))
+            n = Tree_->Row(n).Parent;
+        n = (n < 0 || n == node) ? -1 : n + 1;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "GenRout.h"
 
+#include <algorithm>
 #include <charconv>
 #include <system_error>
 
@@ -215,15 +216,18 @@ TLoadStatus TResultTree::BuildAllSubtrees() {
 // an element with a pos text gives it to every ancestor above it up to the
 // first one with a pos attribute of its own, at most up to subtreeRoot. So
 // an element without a position shows that of its first descendant that has
-// one. False when a pos text does not convert.
-bool TResultTree::InheritPositions(pugi::xml_node subtreeRoot) {
+// one. Answers the number of rows the subtree gets, or -1 when a pos text does
+// not convert.
+int64_t TResultTree::InheritPositions(pugi::xml_node subtreeRoot) {
+    int64_t count = 0;
     pugi::xml_node e = subtreeRoot.first_child();
-    if (IsTextNode(e)) return true;
+    if (IsTextNode(e)) return count;
     while (e) {
+        ++count;
         const std::string_view pos = GetPosText(e);
         if (!pos.empty()) {
             int32_t bytePos = 0;
-            if (!PosOf(e, bytePos)) return false;
+            if (!PosOf(e, bytePos)) return -1;
             for (pugi::xml_node a = e.parent(); a; a = a.parent()) {
                 if (a.attribute("pos")) break;
                 a.append_attribute("pos").set_value(e.attribute("pos").value());
@@ -239,17 +243,16 @@ bool TResultTree::InheritPositions(pugi::xml_node subtreeRoot) {
             continue;
         }
         for (;;) {
-            if (e == subtreeRoot) return true;
             const pugi::xml_node next = e.next_sibling();
             if (next && !IsTextNode(next)) {
                 e = next;
                 break;
             }
             e = e.parent();
-            if (e == subtreeRoot) return true;
+            if (e == subtreeRoot) return count;
         }
     }
-    return true;
+    return count;
 }
 
 // Appends the rows for the child elements of node's element, up to its first
@@ -280,9 +283,13 @@ TLoadStatus TResultTree::BuildSubtree(int32_t node) {
     TResultNodeData& row = Rows_[static_cast<size_t>(node)];
     if (row.ChildrenBuilt) return TLoadStatus::Ok;
     row.ChildrenBuilt = true;
-    const bool inherited = InheritPositions(row.Element);
+    const int64_t count = InheritPositions(row.Element);
     PosOf(row.Element, row.BytePos);
-    if (!inherited) return TLoadStatus::LoadFailed;
+    if (count < 0) return TLoadStatus::LoadFailed;
+    // Room for the whole subtree at once, growing as push_back would.
+    const size_t needed = Rows_.size() + static_cast<size_t>(count);
+    if (needed > Rows_.capacity())
+        Rows_.reserve(std::max(needed, Rows_.capacity() + Rows_.capacity() / 2));
     // Breadth first: the children of every row made here go into the slots
     // after it, so each row's children are consecutive.
     const size_t begin = Rows_.size();
@@ -320,7 +327,9 @@ bool TResultTree::HasChildRows(int32_t node) const {
 }
 
 int32_t TResultTree::NextNode(int32_t node) const {
-    if (Row(node).ChildCount > 0) return Row(node).FirstChild;
+    const TResultNodeData& row = Row(node);
+    if (row.ChildCount > 0) return row.FirstChild;
+    if (row.Parent < 0) return node + 1 < TopCount_ ? node + 1 : -1; // the common flat case
     for (int32_t n = node; n >= 0; n = Row(n).Parent)
         if (HasNextSibling(n)) return n + 1;
     return -1;

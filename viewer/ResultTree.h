@@ -205,7 +205,7 @@ public:
 private:
     TLoadStatus BuildResultTree(const TResultTreeOptions& options);
     TLoadStatus AddTopLevelRows(pugi::xml_node root, const TResultTreeOptions& options);
-    bool InheritPositions(pugi::xml_node subtreeRoot);
+    int64_t InheritPositions(pugi::xml_node subtreeRoot);
     void MakeChildRows(int32_t node);
     static bool PosOf(pugi::xml_node element, int32_t& bytePos);
 

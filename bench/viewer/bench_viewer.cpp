@@ -1,0 +1,286 @@
+// Times loading large result documents into the viewer's row tree and item
+// model, next to pugixml's parse of the same file alone, and reports the peak
+// memory of each against the file size.
+//
+// Cases (documents made with the engine, written to a temporary folder):
+//   certs  samples/certificate.hex repeated 4,000 times: about 250,000 elements
+//          in 4,000 top-level elements
+//   flat   1,000,000 top-level INTEGER, BOOLEAN and NULL elements
+//   deep   100,000 nested indefinite-length SEQUENCEs
+// Each measurement runs in a child process of its own, so its peak resident size
+// (VmHWM, reset through /proc/self/clear_refs) is its own; the best of --reps
+// runs (by CPU time) is shown.
+//
+//   bench_viewer [--reps N] [--keep DIR] [CASE...]
+#include "Asn1Ber.h"
+#include "ResultModel.h"
+#include "ResultTree.h"
+
+#include <QCoreApplication>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <malloc.h>
+#include <string>
+#include <time.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+uint64_t StatusBytes(const char* field) {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(field);
+    while (std::getline(f, line))
+        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':')
+            return std::strtoull(line.c_str() + n + 1, nullptr, 10) * 1024;
+    return 0;
+}
+
+void ResetPeak() {
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+}
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// CPU time of the process (user + system): the build machine is shared, so wall
+// time mostly shows other people's load.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// ---- Documents ----
+
+std::string ReadSample() {
+    std::ifstream f(SAMPLES_DIR "/certificate.hex", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return text;
+}
+
+std::string CaseHex(const std::string& name) {
+    std::string hex;
+    if (name == "certs") {
+        const std::string cert = ReadSample();
+        for (int i = 0; i < 4000; ++i)
+            hex += cert;
+    } else if (name == "flat") {
+        const char* items[] = {"020105", "0101FF", "0500"};
+        for (int i = 0; i < 1000000; ++i)
+            hex += items[i % 3];
+    } else if (name == "deep") {
+        for (int i = 0; i < 100000; ++i)
+            hex += "3080";
+        for (int i = 0; i < 100000; ++i)
+            hex += "0000";
+    }
+    return hex;
+}
+
+bool WriteDocument(const std::string& name, const fs::path& path) {
+    const std::string hex = CaseHex(name);
+    if (hex.empty()) return false;
+    std::ofstream out(path, std::ios::binary);
+    const bool ok = Asn1Ber::DecodeAsn1Ber(hex, [&out](std::string_view part) {
+        out.write(part.data(), std::streamsize(part.size()));
+    });
+    return ok && bool(out);
+}
+
+// ---- Measurements, each in a child ----
+
+struct TSample {
+    double Seconds = 1e9; // CPU
+    double WallSeconds = 0;
+    double PeakBytes = 0;
+    double Extra[4] = {};
+};
+
+// What the child measures: fills extra values, answers false on failure.
+using TWork = std::function<bool(const fs::path&, double* extra)>;
+
+bool ParseOnly(const fs::path& path, double*) {
+    pugi::xml_document doc;
+    return static_cast<bool>(doc.load_file(path.c_str(), pugi::parse_default));
+}
+
+// The viewer's load: the row tree with the default settings, the model over
+// it, the full expand, and the texts and looks of the first screen of rows.
+bool LoadWith(const fs::path& path, const TResultTreeOptions& options, double* extra) {
+    TResultTree tree;
+    if (tree.LoadFile(path, options) != TLoadStatus::Ok) return false;
+    TResultModel model;
+    model.SetTree(&tree);
+    model.ExpandAll();
+    size_t sink = 0;
+    for (int row = 0; row < std::min(model.rowCount(), 60); ++row)
+        for (int column = 0; column < ResultColumnCount; ++column)
+            for (int role : {int(Qt::DisplayRole), int(Qt::ForegroundRole), int(Qt::FontRole),
+                             int(ResultDepthRole), int(ResultImageRole)})
+                sink += model.data(model.index(row, column), role).isValid();
+    extra[0] = tree.RowCount();
+    extra[1] = tree.TopCount();
+    extra[2] = model.rowCount();
+    extra[3] = double(sink);
+    return true;
+}
+
+bool WholeLoad(const fs::path& path, double* extra) {
+    return LoadWith(path, TResultTreeOptions(), extra);
+}
+
+// The same with every subtree built at load, as for a document of at most
+// IniThreshold top-level elements.
+bool WholeLoadBuilt(const fs::path& path, double* extra) {
+    TResultTreeOptions options;
+    options.IniThreshold = std::numeric_limits<int32_t>::max();
+    return LoadWith(path, options, extra);
+}
+
+// Answers for a loaded document: an octet click at the last octet and
+// expanding and collapsing the last top-level row.
+bool Answers(const fs::path& path, double* extra) {
+    TResultTree tree;
+    if (tree.LoadFile(path, TResultTreeOptions()) != TLoadStatus::Ok) return false;
+    TResultModel model;
+    model.SetTree(&tree);
+    model.ExpandAll();
+    const uint32_t lastOctet = uint32_t(tree.Row(tree.TopCount() - 1).BytePos) + 1;
+    double t = CpuSeconds();
+    const auto hit = model.SelectElementAtByte(lastOctet);
+    extra[0] = (CpuSeconds() - t) * 1e3;
+    const int lastTop = model.RowOfNode(tree.TopCount() - 1);
+    t = CpuSeconds();
+    model.Toggle(lastTop);
+    model.Toggle(lastTop);
+    extra[1] = (CpuSeconds() - t) * 1e3;
+    t = CpuSeconds();
+    model.CollapseAll();
+    model.ExpandAll();
+    extra[2] = (CpuSeconds() - t) * 1e3;
+    extra[3] = hit.Selection.Found;
+    return true;
+}
+
+bool RunChild(const TWork& work, const fs::path& path, TSample& sample) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        close(fds[0]);
+        mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+        TSample s;
+        ResetPeak();
+        const double rss = double(StatusBytes("VmRSS"));
+        const double t0 = CpuSeconds();
+        const double w0 = Now();
+        const bool ok = work(path, s.Extra);
+        s.Seconds = CpuSeconds() - t0;
+        s.WallSeconds = Now() - w0;
+        s.PeakBytes = double(StatusBytes("VmHWM")) - rss;
+        if (!ok) _exit(1);
+        if (write(fds[1], &s, sizeof s) != ssize_t(sizeof s)) _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    TSample got;
+    const bool read_ok = read(fds[0], &got, sizeof got) == ssize_t(sizeof got);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!read_ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    sample = got;
+    return true;
+}
+
+bool Best(const TWork& work, const fs::path& path, int reps, TSample& best) {
+    for (int r = 0; r < reps; ++r) {
+        TSample s;
+        if (!RunChild(work, path, s)) return false;
+        if (s.Seconds < best.Seconds) best = s;
+    }
+    return true;
+}
+
+double Mb(double bytes) {
+    return bytes / 1e6;
+}
+
+int RunCase(const std::string& name, const fs::path& dir, int reps) {
+    const fs::path path = dir / (name + ".XML");
+    if (!fs::exists(path) && !WriteDocument(name, path)) {
+        std::fprintf(stderr, "bench_viewer: cannot make case '%s'\n", name.c_str());
+        return 2;
+    }
+    const double size = double(fs::file_size(path));
+    TSample parse, load, built, answers;
+    if (!Best(ParseOnly, path, reps, parse) || !Best(WholeLoad, path, reps, load) ||
+        !Best(WholeLoadBuilt, path, reps, built) || !Best(Answers, path, 1, answers)) {
+        std::fprintf(stderr, "bench_viewer: case '%s' failed\n", name.c_str());
+        return 1;
+    }
+    std::printf("%s: %.1f MB of XML, %.0f rows made (%.0f top-level), %.0f rows shown\n",
+                name.c_str(), Mb(size), load.Extra[0], load.Extra[1], load.Extra[2]);
+    std::printf("   parse alone  %7.3f s CPU (%.3f s wall)   peak %7.1f MB (%.2fx file)\n",
+                parse.Seconds, parse.WallSeconds, Mb(parse.PeakBytes), parse.PeakBytes / size);
+    std::printf("   whole load   %7.3f s CPU (%.3f s wall)   peak %7.1f MB (%.2fx file)"
+                "   load/parse %.2fx\n",
+                load.Seconds, load.WallSeconds, Mb(load.PeakBytes), load.PeakBytes / size,
+                load.Seconds / parse.Seconds);
+    std::printf("   all built    %7.3f s CPU (%.3f s wall)   peak %7.1f MB (%.2fx file)"
+                "   load/parse %.2fx   %.0f rows made, %.0f shown\n",
+                built.Seconds, built.WallSeconds, Mb(built.PeakBytes), built.PeakBytes / size,
+                built.Seconds / parse.Seconds, built.Extra[0], built.Extra[2]);
+    std::printf("   CPU: click on the last octet %.2f ms; expand + collapse last top-level row"
+                " %.2f ms; collapse all + expand all %.1f ms\n",
+                answers.Extra[0], answers.Extra[1], answers.Extra[2]);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    int reps = 3;
+    fs::path keep;
+    std::vector<std::string> cases;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--reps" && i + 1 < argc)
+            reps = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--keep" && i + 1 < argc)
+            keep = argv[++i];
+        else
+            cases.push_back(arg);
+    }
+    if (cases.empty()) cases = {"certs", "flat", "deep"};
+    const fs::path dir =
+        keep.empty() ? fs::temp_directory_path() / ("bench_viewer." + std::to_string(getpid()))
+                     : keep;
+    fs::create_directories(dir);
+    int status = 0;
+    for (const auto& name : cases)
+        status |= RunCase(name, dir, reps);
+    if (keep.empty()) fs::remove_all(dir);
+    return status;
+}
