@@ -84,7 +84,14 @@ void TDataMemo::Record(TEdit edit) {
             return;
         }
     }
-    UndoChars += edit.Removed.size() + edit.Inserted.size();
+    const qsizetype size = edit.Removed.size() + edit.Inserted.size();
+    if (size > MaxUndoChars) {
+        // Keeping a replacement of this size would double the memo's memory.
+        UndoStack.clear();
+        UndoChars = 0;
+        return;
+    }
+    UndoChars += size;
     UndoStack.push_back(std::move(edit));
     while (UndoStack.size() > 1 && (UndoStack.size() > MaxUndoSteps || UndoChars > MaxUndoChars)) {
         UndoChars -= UndoStack.front().Removed.size() + UndoStack.front().Inserted.size();

@@ -12,6 +12,7 @@
 #include "appconfig.h"
 #include "appfolders.h"
 #include "appstate.h"
+#include "messages.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -145,6 +146,15 @@ int main(int argc, char** argv) {
     Run("4 MB, one line", MakePdu(4 * 1024 * 1024), main, commands);
     Run("4 MB, 32 per line", InLines(MakePdu(4 * 1024 * 1024)), main, commands);
     if (!quick) Run("9 MB, 32 per line", InLines(MakePdu(9 * 1024 * 1024)), main, commands);
+    if (!quick) {
+        // A 100 MB clipboard: pasted, then refused by Decode under the default limit.
+        TRecordedMessages messages;
+        AppSettings.MaxPDULength = 2000;
+        Run("100 MB, one line", MakePdu(100 * 1024 * 1024), main, commands);
+        std::printf("%-22s message \"%s\"\n", "",
+                    messages.Entries.isEmpty() ? "" : qPrintable(messages.Entries[0].Text));
+        AppSettings.MaxPDULength = 10'000'000;
+    }
     RunValue(main, 10'000);
     RunValue(main, 100'000);
     if (!quick) RunValue(main, 1'000'000);
