@@ -611,6 +611,20 @@ void ResultTreeTest::deepDocument() {
     QCOMPARE(s.Start, 2 * (depth - 1));
     tree.Clear();
     QCOMPARE(tree.RowCount(), 0);
+
+    // Only the innermost of 100,000 nested elements has a position: every
+    // element above it takes that position, in one walk up.
+    std::string lines;
+    for (int i = 0; i < depth - 1; ++i)
+        lines += "<S>";
+    lines += "<I pos=\"42.0\" lenpos=\"43\">05</I>";
+    for (int i = 0; i < depth - 1; ++i)
+        lines += "</S>";
+    QCOMPARE(tree.LoadText(Wrapped(lines), Options()), TLoadStatus::Ok);
+    QCOMPARE(tree.RowCount(), depth);
+    QCOMPARE(tree.Row(0).BytePos, 42);
+    QCOMPARE(tree.Row(depth / 2).BytePos, 42);
+    QCOMPARE(Q(GetPosText(tree.Row(0).Element)), QString("42.0"));
 }
 
 QTEST_APPLESS_MAIN(ResultTreeTest)
