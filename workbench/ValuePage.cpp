@@ -71,7 +71,7 @@ QRadioButton* TValuePage::AddType(const QString& caption, int x, int32_t type) {
     auto* button = new QRadioButton(caption, this);
     MakeNavyVerdana(button);
     button->adjustSize();
-    button->move(x, 19 - button->height() / 2 + 6);
+    button->move(x, 19);
     connect(button, &QRadioButton::clicked, this, [this, type] { ValueType = type; });
     return button;
 }

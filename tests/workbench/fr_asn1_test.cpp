@@ -734,6 +734,21 @@ void Asn1FrameTest::valuePage_data() {
     QTest::newRow("UTC Time") << "UTime_RB"
                               << "3939303130323033303430355A"
                               << "99/01/02 03:04:05 Z";
+    QTest::newRow("Gen. Time") << "GTime_RB"
+                               << "31393939303130323033303430355A"
+                               << "1999/01/02 03:04:05 Z";
+    // Longer integers: the two's-complement value of their full width.
+    QTest::newRow("Integer five octets") << "Int_RB"
+                                         << "01 02 03 04 05"
+                                         << "4328719365";
+    QTest::newRow("Integer five octets negative") << "Int_RB"
+                                                  << "FF FF FF FF FE"
+                                                  << "-2";
+    QTest::newRow("Integer 5000 digits of F")
+        << "Int_RB" << QString(5000, QLatin1Char('F')) << "-1";
+    QTest::newRow("Integer 2^63") << "Int_RB"
+                                  << "00 80 00 00 00 00 00 00 00"
+                                  << "9223372036854775808";
 }
 
 void Asn1FrameTest::valuePage() {
@@ -792,6 +807,11 @@ void Asn1FrameTest::valuePanelsFollowTheFrameWidth() {
     QCOMPARE(Frame->TabSheet2->Input_Panel->geometry(),
              QRect(8, 56, Frame->TabSheet2->Input_Panel->width(), 80));
     QCOMPARE(Frame->TabSheet2->Output_Panel->pos(), QPoint(8, 158));
+    QCOMPARE(Frame->TabSheet2->Bool_RB->pos(), QPoint(8, 19));
+    QCOMPARE(Frame->TabSheet2->GTime_RB->pos(), QPoint(450, 19));
+    QCOMPARE(Frame->TabSheet2->In_Label->pos(), QPoint(8, 40));
+    QCOMPARE(Frame->TabSheet2->Res_Label->pos(), QPoint(8, 142));
+    QCOMPARE(Frame->TabSheet2->Bevel1->height(), 257);
     QCOMPARE(Frame->TabSheet2->In_Label->text(), QStringLiteral("Input"));
     QCOMPARE(Frame->TabSheet2->Res_Label->text(), QStringLiteral("Result"));
     QCOMPARE(Frame->TabSheet2->Output_Panel->palette().color(QPalette::Window),
