@@ -230,8 +230,11 @@ void TASN1_Frame::Decode_BitBtnClick() {
 void TASN1_Frame::DecodeDataStream() {
     const QString text = DataText();
     if (text.isEmpty()) return;
-    const QByteArray utf8 = text.toUtf8();
-    if (utf8.size() > 2 * static_cast<qint64>(AppSettings.MaxPDULength)) {
+    // A UTF-8 form is never shorter than the UTF-16 text, so a text too long
+    // already is refused without converting it.
+    const qint64 limit = 2 * static_cast<qint64>(AppSettings.MaxPDULength);
+    const QByteArray utf8 = text.size() > limit ? QByteArray() : text.toUtf8();
+    if (text.size() > limit || utf8.size() > limit) {
         ShowError(QStringLiteral("ASN.1 PDU too long !"), this);
         return;
     }

@@ -80,7 +80,7 @@ void Run(const char* name, const QString& text, TMain_Frame& main, TQuietCommand
     const int opened = commands.Opened;
     const double decode =
         Time([&] { QTest::mouseClick(frame->Decode_BitBtn, Qt::LeftButton); }, main);
-    const qint64 resultSize = QFileInfo(ResultFileName).size();
+    const qint64 resultSize = commands.Opened == opened + 1 ? QFileInfo(ResultFileName).size() : 0;
     TDataMemo* memo = frame->Data_Memo;
     memo->setFocus();
     const double type = Time(
