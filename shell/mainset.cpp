@@ -27,6 +27,7 @@ namespace {
 constexpr int DialogWidth = 443;
 constexpr int DialogHeight = 300;
 constexpr int PathWidth = 380;
+const QMargins GroupMargins(8, 2, 8, 4);
 
 QString ChooseFolderDialog(QWidget* parent, const QString& title) {
     return QFileDialog::getExistingDirectory(parent, title, QString());
@@ -66,6 +67,8 @@ TMainSetting_Form::TMainSetting_Form(QWidget* parent)
 
     auto* page = new QWidget;
     auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(6, 4, 6, 4);
+    pageLayout->setSpacing(2);
     pageLayout->addWidget(CreatePathGroup());
     pageLayout->addWidget(CreateOptionsGroup());
     pageLayout->addWidget(CreateUpdateGroup());
@@ -76,6 +79,7 @@ TMainSetting_Form::TMainSetting_Form(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(6);
     layout->addWidget(Main_PageControl, 1);
     layout->addWidget(CreateButtonPanel());
 }
@@ -83,6 +87,7 @@ TMainSetting_Form::TMainSetting_Form(QWidget* parent)
 QWidget* TMainSetting_Form::CreatePathGroup() {
     auto* group = new QGroupBox(QStringLiteral("Path Settings"));
     auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(GroupMargins);
     layout->setSpacing(2);
     layout->addWidget(new QLabel(QStringLiteral("Decoder Result")));
 
@@ -113,6 +118,8 @@ QWidget* TMainSetting_Form::CreatePathGroup() {
 QWidget* TMainSetting_Form::CreateOptionsGroup() {
     auto* group = new QGroupBox(QStringLiteral("Options"));
     auto* layout = new QGridLayout(group);
+    layout->setContentsMargins(GroupMargins);
+    layout->setVerticalSpacing(2);
     NewResultWnd_CB = new QCheckBox(QStringLiteral("New Result Window"));
     DelTemp_CB = new QCheckBox(QStringLiteral("Delete Temp Dir"));
     MaxPDU_Edit = new QLineEdit;
@@ -136,6 +143,7 @@ QWidget* TMainSetting_Form::CreateOptionsGroup() {
 QWidget* TMainSetting_Form::CreateUpdateGroup() {
     auto* group = new QGroupBox(QStringLiteral("Update"));
     auto* layout = new QHBoxLayout(group);
+    layout->setContentsMargins(GroupMargins);
     AutoUpdate_CB = new QCheckBox(QStringLiteral("Check for Update"));
     CheckUpdate_Button = new QPushButton(QStringLiteral("Check for Update"));
     CheckUpdate_Button->setAutoDefault(false);

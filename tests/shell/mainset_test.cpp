@@ -20,6 +20,7 @@ class MainSettingTest : public QObject {
 private slots:
     void init();
     void showFillsTheControlsFromTheSettings();
+    void everyControlFitsTheFixedHeight();
     void longFolderIsShortenedWithTheFullPathAsHint();
     void sizeFieldRule_data();
     void sizeFieldRule();
@@ -82,6 +83,19 @@ void MainSettingTest::showFillsTheControlsFromTheSettings() {
     ShowDialog();
     QVERIFY(Form->NewResultWnd_CB->isChecked());
     QCOMPARE(Form->MaxPDU_Edit->text(), QStringLiteral("-5"));
+}
+
+void MainSettingTest::everyControlFitsTheFixedHeight() {
+    ShowDialog();
+    const QList<QWidget*> controls{
+        Form->ResultDir_Label, Form->ResultDir_Button, Form->NewResultWnd_CB,    Form->DelTemp_CB,
+        Form->MaxPDU_Edit,     Form->AutoUpdate_CB,    Form->CheckUpdate_Button, Form->OK_Button};
+    for (QWidget* control : controls) {
+        QVERIFY2(control->height() >= control->sizeHint().height(),
+                 qPrintable(control->metaObject()->className()));
+        const QRect inDialog(control->mapTo(Form.get(), QPoint(0, 0)), control->size());
+        QVERIFY(Form->rect().contains(inDialog));
+    }
 }
 
 void MainSettingTest::longFolderIsShortenedWithTheFullPathAsHint() {
