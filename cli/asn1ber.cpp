@@ -16,13 +16,14 @@
 namespace {
 
 const char* const Usage =
-    "Usage: asn1ber decode [--from hex|der|pem] [FILE|-]\n"
+    "Usage: asn1ber decode [--from hex|der|pem] [--json] [FILE|-]\n"
     "       asn1ber convert TYPE [FILE|-]\n"
     "       asn1ber --help | --version\n"
     "\n"
     "decode   writes the decoder result document of a BER/DER PDU to standard output.\n"
     "         hex (default): any text, only its hex digits count; der: raw octets;\n"
     "         pem: base64 between BEGIN/END lines (or the whole input).\n"
+    "         --json writes the same decoding as JSON instead.\n"
     "convert  converts one primitive value given as hex content octets.\n"
     "         TYPE: boolean, integer, bitstring, objectid, charset, utctime, gentime\n"
     "FILE defaults to standard input, as does '-'.\n";
@@ -84,15 +85,25 @@ std::optional<std::string> PemOctets(const Input& in) {
     return octets;
 }
 
+using StreamingDecoder = bool (*)(std::string_view, const Asn1Ber::DocumentSink&);
+
+StreamingDecoder DecoderFor(bool hexText, bool json) {
+    if (hexText)
+        return json ? Asn1Ber::DecodeAsn1BerJson : StreamingDecoder(Asn1Ber::DecodeAsn1Ber);
+    return json ? Asn1Ber::DecodeAsn1BerOctetsJson : Asn1Ber::DecodeAsn1BerOctets;
+}
+
 int Decode(const std::vector<std::string>& args) {
     std::string form = "hex", file;
-    bool haveFile = false;
+    bool haveFile = false, json = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--from" && i + 1 < args.size()) {
             form = args[++i];
         } else if (a.starts_with("--from=")) {
             form = a.substr(7);
+        } else if (a == "--json") {
+            json = true;
         } else if ((a.starts_with("-") && a != "-") || haveFile) {
             return UsageError("unexpected argument '" + a + "'");
         } else {
@@ -110,8 +121,7 @@ int Decode(const std::vector<std::string>& args) {
     const Asn1Ber::DocumentSink out = [&written](std::string_view part) {
         written = written && std::fwrite(part.data(), 1, part.size(), stdout) == part.size();
     };
-    const bool decoded = form == "hex" ? Asn1Ber::DecodeAsn1Ber(in->Bytes, out)
-                                       : Asn1Ber::DecodeAsn1BerOctets(pem ? *pem : in->Bytes, out);
+    const bool decoded = DecoderFor(form == "hex", json)(pem ? *pem : in->Bytes, out);
     if (!decoded) {
         std::fputs("ASN.1 Decoder Error\n", stderr);
         return ExitDecoderError;

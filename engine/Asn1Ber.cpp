@@ -315,7 +315,8 @@ template <class Source> Extent ExtentOf(Source source, uint32_t octets) {
 
 // Allocates all that writing the document needs, so that no part goes out before a
 // failure.
-void ReserveAll(DocumentWriter& writer, LevelTracker& tracker, const Extent& extent) {
+template <class Writer>
+void ReserveAll(Writer& writer, LevelTracker& tracker, const Extent& extent) {
     writer.ReserveFor(extent.DeepestStructure);
     writer.ReserveForElements(extent.LongestDigits);
     tracker.ReserveFor(extent.MostOpenIndefinite, extent.LongestScope);
@@ -340,8 +341,8 @@ ScanResult ScanAsn1Ber(std::string_view hexText) {
 namespace {
 
 // Scans, assigns levels and writes; the document goes to the sink in parts.
-template <class Source>
-void ScanAndWrite(ScannerOf<Source>& scanner, uint32_t octets, DocumentWriter& writer,
+template <class Source, class Writer>
+void ScanAndWrite(ScannerOf<Source>& scanner, uint32_t octets, Writer& writer,
                   LevelTracker& tracker, const DecoderStatus& status) {
     writer.Begin();
     OutputList r;
@@ -380,13 +381,16 @@ bool DecodeAsn1Ber(std::string_view hexText, std::string& document) {
     }
 }
 
-bool DecodeAsn1Ber(std::string_view hexText, const DocumentSink& sink) {
+namespace {
+
+// Streams the decoding of hex text through a writer (the document's or the JSON view's).
+template <class Writer> bool StreamHex(std::string_view hexText, const DocumentSink& sink) {
     DecoderStatus status;
     const CleanText text = MakeCleanText(hexText, status);
     const std::optional<uint32_t> octets = OctetCount(text, hexText);
     if (!octets) return false;
     try {
-        DocumentWriter writer(sink);
+        Writer writer(sink);
         LevelTracker tracker(*octets);
         ReserveAll(writer, tracker, ExtentOf(HexDigits(text.View()), *octets));
         Scanner scanner{HexDigits(text.View())};
@@ -397,11 +401,12 @@ bool DecodeAsn1Ber(std::string_view hexText, const DocumentSink& sink) {
     }
 }
 
-bool DecodeAsn1BerOctets(std::string_view octets, const DocumentSink& sink) {
+// Streams the decoding of raw octets through a writer.
+template <class Writer> bool StreamOctets(std::string_view octets, const DocumentSink& sink) {
     if (octets.size() > UINT32_MAX) return false;
     const auto count = static_cast<uint32_t>(octets.size());
     try {
-        DocumentWriter writer(sink);
+        Writer writer(sink);
         LevelTracker tracker(count);
         const Extent extent = ExtentOf(RawOctets(octets, false), count);
         ReserveAll(writer, tracker, extent);
@@ -413,6 +418,24 @@ bool DecodeAsn1BerOctets(std::string_view octets, const DocumentSink& sink) {
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+} // namespace
+
+bool DecodeAsn1Ber(std::string_view hexText, const DocumentSink& sink) {
+    return StreamHex<DocumentWriter>(hexText, sink);
+}
+
+bool DecodeAsn1BerOctets(std::string_view octets, const DocumentSink& sink) {
+    return StreamOctets<DocumentWriter>(octets, sink);
+}
+
+bool DecodeAsn1BerJson(std::string_view hexText, const DocumentSink& sink) {
+    return StreamHex<JsonDocumentWriter>(hexText, sink);
+}
+
+bool DecodeAsn1BerOctetsJson(std::string_view octets, const DocumentSink& sink) {
+    return StreamOctets<JsonDocumentWriter>(octets, sink);
 }
 
 } // namespace Asn1Ber

@@ -66,6 +66,11 @@ bool DecodeAsn1Ber(std::string_view hexText, const DocumentSink& sink);
 // written in upper case.
 bool DecodeAsn1BerOctets(std::string_view octets, const DocumentSink& sink);
 
+// Streams the same decoding as JSON, for scripts: an object with "elements", one object
+// per element with its children nested in it, and "statistics". Parts and failure as above.
+bool DecodeAsn1BerJson(std::string_view hexText, const DocumentSink& sink);
+bool DecodeAsn1BerOctetsJson(std::string_view octets, const DocumentSink& sink);
+
 // Scans into a list with levels assigned, as DecodeAsn1Ber does before writing.
 ScanResult ScanAsn1Ber(std::string_view hexText);
 

@@ -114,11 +114,20 @@ inline void DocumentWriter::PutNumber(uint64_t value) {
     Len = size_t(std::to_chars(at, at + 20, value).ptr - Chunk.data());
 }
 
-const std::string& DocumentWriter::Name(const Tag& tag) {
-    const int i = NameCacheIndex(tag.TagClass, tag.TagForm, tag.TagNumber);
+const std::string& ElementName(int32_t tagClass, int32_t tagForm, int32_t tagNumber,
+                               std::string& other) {
+    const int i = NameCacheIndex(tagClass, tagForm, tagNumber);
     if (i >= 0) return CachedNames()[size_t(i)];
-    BuildName(OtherName, tag.TagClass, tag.TagForm, tag.TagNumber);
-    return OtherName;
+    BuildName(other, tagClass, tagForm, tagNumber);
+    return other;
+}
+
+void BuildCachedElementNames() {
+    CachedNames();
+}
+
+const std::string& DocumentWriter::Name(const Tag& tag) {
+    return ElementName(tag.TagClass, tag.TagForm, tag.TagNumber, OtherName);
 }
 
 void DocumentWriter::PutEndTag(const std::string& name) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Asn1Ber.h"
+#include "JsonWriter.h"
 
 #include <cstdint>
 #include <functional>
@@ -137,6 +138,36 @@ private:
     std::string Chunk; // sized to its capacity; Len characters of it are written
     size_t Len = 0;
     std::vector<Tag> Pending;
+    std::string OtherName;
+    std::string ValueText;
+};
+
+// The result document's name of an element: shared for the common tags, else built into
+// other (which then holds it until the next call).
+const std::string& ElementName(int32_t tagClass, int32_t tagForm, int32_t tagNumber,
+                               std::string& other);
+// Builds the shared names now, as they are otherwise built on first use.
+void BuildCachedElementNames();
+
+// Writes the JSON view of a decoding record by record, through the same steps as the
+// DocumentWriter: elements nest by their levels, end-of-contents records write nothing.
+class JsonDocumentWriter {
+public:
+    explicit JsonDocumentWriter(DocumentSink sink);
+    void Begin();
+    void Write(const OutputList& r);
+    void Finish(const DecoderStatistics& stats, const DecoderStatus& status);
+    // The shared names built, so that Write allocates only for elements longer than any
+    // seen before. The depth needs no room: a closing takes no memory.
+    void ReserveFor(size_t deepestStructure);
+    // Room for writing any element with up to this many content digits.
+    void ReserveForElements(size_t digits);
+
+private:
+    void CloseTo(size_t depth);
+
+    JsonWriter Json;
+    size_t Open = 0; // constructed elements whose children array is open
     std::string OtherName;
     std::string ValueText;
 };

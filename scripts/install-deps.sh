@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev libpugixml-dev libsimpleini-dev libgmp-dev
   clang libclang-rt-14-dev clang-format
-  xvfb xauth
+  xvfb xauth jq
 )
 
 missing=()

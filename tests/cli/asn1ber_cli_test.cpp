@@ -55,6 +55,8 @@ class Asn1berCliTest : public QObject {
 private slots:
     void decodeFormsGiveTheSameDocument_data();
     void decodeFormsGiveTheSameDocument();
+    void jsonOfEachForm_data();
+    void jsonOfEachForm();
     void unreadableInputs_data();
     void unreadableInputs();
     void convert_data();
@@ -87,6 +89,32 @@ void Asn1berCliTest::decodeFormsGiveTheSameDocument() {
     QCOMPARE(r.Exit, 0);
     QCOMPARE(r.Err, QByteArray());
     QCOMPARE(r.Out, expected);
+}
+
+void Asn1berCliTest::jsonOfEachForm_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("stdinData");
+    const QByteArray hex = ReadSample("certificate.hex");
+    QTest::newRow("hex file") << QStringList{"decode", "--json", SAMPLES_DIR "/certificate.hex"}
+                              << QByteArray();
+    QTest::newRow("der on standard input")
+        << QStringList{"decode", "--from", "der", "--json"} << QByteArray::fromHex(hex);
+    QTest::newRow("pem file") << QStringList{"decode", "--json", "--from=pem",
+                                             SAMPLES_DIR "/certificate.pem"}
+                              << QByteArray();
+}
+
+void Asn1berCliTest::jsonOfEachForm() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, stdinData);
+    std::string expected;
+    QVERIFY(Asn1Ber::DecodeAsn1BerJson(ReadSample("certificate.hex").toStdString(),
+                                       [&](std::string_view part) { expected += part; }));
+    const Run r = Asn1ber(args, stdinData);
+    QCOMPARE(r.Exit, 0);
+    QCOMPARE(r.Err, QByteArray());
+    QCOMPARE(r.Out, QByteArray::fromStdString(expected));
+    QVERIFY(QJsonDocument::fromJson(r.Out).object().contains("statistics"));
 }
 
 void Asn1berCliTest::unreadableInputs_data() {

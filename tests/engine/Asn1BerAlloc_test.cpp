@@ -72,6 +72,7 @@ void Asn1BerAllocTest::everyFailurePointGivesWholeDocumentOrNone() {
 // part or not at all.
 void Asn1BerAllocTest::streamingFailsBeforeAnyPart_data() {
     QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("json");
     QByteArray many, deep;
     for (int i = 0; i < 3000; ++i)
         many += "30800201051303414243030300A8F00000";
@@ -79,15 +80,24 @@ void Asn1BerAllocTest::streamingFailsBeforeAnyPart_data() {
     const QByteArray nested =
         QByteArray("3080").repeated(20000) + "0500" + QByteArray("0000").repeated(20000);
     deep = nested + nested;
-    QTest::newRow("many small structures") << many;
-    QTest::newRow("one element closing thousands") << deep;
+    QTest::newRow("many small structures") << many << false;
+    QTest::newRow("one element closing thousands") << deep << false;
+    QTest::newRow("JSON of many small structures") << many << true;
+    QTest::newRow("JSON with one element closing thousands") << deep << true;
 }
 
 void Asn1BerAllocTest::streamingFailsBeforeAnyPart() {
     QFETCH(QByteArray, input);
+    QFETCH(bool, json);
+    const auto decode = [json](const std::string& text, const Asn1Ber::DocumentSink& sink) {
+        return json ? Asn1Ber::DecodeAsn1BerJson(text, sink) : Asn1Ber::DecodeAsn1Ber(text, sink);
+    };
     std::string normal;
     const std::string text = input.toStdString();
-    QVERIFY(Asn1Ber::DecodeAsn1Ber(text, normal));
+    if (json)
+        QVERIFY(decode(text, [&](std::string_view part) { normal += part; }));
+    else
+        QVERIFY(Asn1Ber::DecodeAsn1Ber(text, normal));
     QVERIFY(normal.size() > 3 * 65536);
 
     std::string streamed;
@@ -96,7 +106,7 @@ void Asn1BerAllocTest::streamingFailsBeforeAnyPart() {
         QVERIFY(k < 100000);
         streamed.clear();
         AllocationsUntilFailure = k;
-        const bool ok = Asn1Ber::DecodeAsn1Ber(text, [&](std::string_view part) {
+        const bool ok = decode(text, [&](std::string_view part) {
             streamed += part; // within the reserved capacity: allocates nothing
         });
         const bool failureHappened = AllocationsUntilFailure < 0;
@@ -105,7 +115,9 @@ void Asn1BerAllocTest::streamingFailsBeforeAnyPart() {
             QVERIFY(streamed.empty());
             continue;
         }
-        if (streamed.find("<ERROR_CODE>601<") == std::string::npos) QCOMPARE(streamed, normal);
+        if (streamed.find("<ERROR_CODE>601<") == std::string::npos &&
+            streamed.find("\"errorCode\":\"601\"") == std::string::npos)
+            QCOMPARE(streamed, normal);
         if (!failureHappened) break;
     }
 }

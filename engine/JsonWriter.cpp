@@ -1,0 +1,167 @@
+#include "JsonWriter.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+
+namespace Asn1Ber {
+
+namespace {
+
+// Per Latin-1 character: its JSON form in UTF-8, up to six characters ("\u001F").
+struct Escaped {
+    char Text[6];
+    unsigned char Len;
+};
+
+constexpr std::array<Escaped, 256> MakeEscapes() {
+    std::array<Escaped, 256> t{};
+    const char* hex = "0123456789ABCDEF";
+    for (int c = 0; c < 256; ++c) {
+        Escaped& e = t[c];
+        if (c == '"' || c == '\\') {
+            e = {{'\\', char(c)}, 2};
+        } else if (c < 0x20) {
+            const char shortForm = c == '\b'   ? 'b'
+                                   : c == '\f' ? 'f'
+                                   : c == '\n' ? 'n'
+                                   : c == '\r' ? 'r'
+                                   : c == '\t' ? 't'
+                                               : 0;
+            if (shortForm != 0)
+                e = {{'\\', shortForm}, 2};
+            else
+                e = {{'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]}, 6};
+        } else if (c < 0x80) {
+            e = {{char(c)}, 1};
+        } else {
+            e = {{char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))}, 2};
+        }
+    }
+    return t;
+}
+constexpr std::array<Escaped, 256> Escapes = MakeEscapes();
+
+} // namespace
+
+JsonWriter::JsonWriter(Sink sink) : Out(std::move(sink)) {
+    Chunk.resize(ChunkSize + 4096);
+}
+
+void JsonWriter::Reserve(size_t n) {
+    if (Chunk.size() - Len < n) Chunk.resize(std::max(2 * Chunk.size(), Len + n));
+}
+
+void JsonWriter::Put(std::string_view s) {
+    if (s.empty()) return; // an empty view may have no data pointer at all
+    std::memcpy(Chunk.data() + Len, s.data(), s.size());
+    Len += s.size();
+}
+
+void JsonWriter::BeforeValue() {
+    if (NeedComma) PutChar(',');
+    if (BreakPending) PutChar('\n');
+    BreakPending = false;
+    NeedComma = true;
+}
+
+void JsonWriter::BeginObject() {
+    Reserve(3);
+    BeforeValue();
+    PutChar('{');
+    NeedComma = false;
+}
+
+void JsonWriter::EndObject() {
+    Reserve(1);
+    PutChar('}');
+    NeedComma = true;
+}
+
+void JsonWriter::BeginArray() {
+    Reserve(3);
+    BeforeValue();
+    PutChar('[');
+    NeedComma = false;
+}
+
+void JsonWriter::EndArray() {
+    Reserve(1);
+    PutChar(']');
+    NeedComma = true;
+}
+
+void JsonWriter::Key(std::string_view name) {
+    Reserve(name.size() + 5);
+    BeforeValue();
+    PutChar('"');
+    Put(name);
+    Put("\":");
+    NeedComma = false;
+}
+
+void JsonWriter::String(std::string_view latin1) {
+    Reserve(StringRoom(latin1.size()) + 2);
+    BeforeValue();
+    PutChar('"');
+    char* at = Chunk.data() + Len;
+    for (unsigned char c : latin1) {
+        const Escaped& e = Escapes[c];
+        if (e.Len == 1) {
+            *at++ = char(c);
+        } else {
+            std::memcpy(at, e.Text, sizeof e.Text);
+            at += e.Len;
+        }
+    }
+    Len = size_t(at - Chunk.data());
+    PutChar('"');
+}
+
+void JsonWriter::PlainString(std::string_view ascii) {
+    Reserve(ascii.size() + 4);
+    BeforeValue();
+    PutChar('"');
+    Put(ascii);
+    PutChar('"');
+}
+
+void JsonWriter::Number(uint64_t value) {
+    Reserve(22);
+    BeforeValue();
+    char* at = Chunk.data() + Len;
+    Len = size_t(std::to_chars(at, at + 20, value).ptr - Chunk.data());
+}
+
+void JsonWriter::Bool(bool value) {
+    Reserve(7);
+    BeforeValue();
+    Put(value ? "true" : "false");
+}
+
+void JsonWriter::Null() {
+    Reserve(6);
+    BeforeValue();
+    Put("null");
+}
+
+void JsonWriter::NewLine() {
+    BreakPending = true;
+}
+
+void JsonWriter::FlushIfFull() {
+    if (Len < ChunkSize) return;
+    Out({Chunk.data(), Len});
+    Len = 0;
+}
+
+void JsonWriter::Finish() {
+    Reserve(1);
+    PutChar('\n');
+    Out({Chunk.data(), Len});
+    Len = 0;
+    NeedComma = BreakPending = false;
+}
+
+} // namespace Asn1Ber

@@ -1,0 +1,225 @@
+// The JSON view of a decoding against the scanner's records, read back by Qt's JSON parser.
+#include "Asn1Ber.h"
+
+#include "JsonWriter.h"
+#include "TestText.h"
+
+#include <QtTest>
+
+using namespace Asn1Ber;
+
+namespace {
+
+struct Streamed {
+    bool Ok = false;
+    std::string Text;
+    std::vector<size_t> Parts;
+};
+
+Streamed Json(const QByteArray& hex) {
+    Streamed s;
+    s.Ok = DecodeAsn1BerJson(S(hex), [&s](std::string_view part) {
+        s.Text += part;
+        s.Parts.push_back(part.size());
+    });
+    return s;
+}
+
+QJsonObject Parse(const std::string& text) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(Q(text), &error);
+    if (error.error != QJsonParseError::NoError)
+        qWarning() << error.errorString() << "at" << error.offset;
+    return doc.object();
+}
+
+struct Flat {
+    QJsonObject Element;
+    int Depth = 0;
+};
+
+// The elements in document order with their nesting depths, walked with an explicit stack.
+std::vector<Flat> Flatten(const QJsonArray& top) {
+    struct Open {
+        QJsonArray Items;
+        qsizetype Next;
+    };
+    std::vector<Flat> out;
+    std::vector<Open> stack{{top, 0}};
+    while (!stack.empty()) {
+        Open& o = stack.back();
+        if (o.Next == o.Items.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const QJsonObject e = o.Items.at(o.Next++).toObject();
+        out.push_back({e, int(stack.size()) - 1});
+        if (e.contains("children")) stack.push_back({e.value("children").toArray(), 0});
+    }
+    return out;
+}
+
+QString ElementName(const OutputList& r) {
+    return QString::fromStdString(TagClassName(r.TagClass) + "_" + TagFormName(r.TagForm) + "_" +
+                                  TagNumberName(r.TagClass, r.TagNumber));
+}
+
+QJsonValue ValueText(const OutputList& r) {
+    std::string text;
+    if (r.TagClass == 0 && InterpretUniversalValue(r.TagNumber, r.Data, text))
+        return QString::fromLatin1(Q(text));
+    return QJsonValue::Null;
+}
+
+// Compares one element of the JSON view with the record it was written from.
+void CompareElement(const Flat& f, const OutputList& r) {
+    const QJsonObject& e = f.Element;
+    QCOMPARE(f.Depth, r.Level);
+    QCOMPARE(e.value("name").toString(), ElementName(r));
+    QCOMPARE(e.value("class").toString(), QString::fromStdString(TagClassName(r.TagClass)));
+    QCOMPARE(e.value("form").toString(), QString::fromStdString(TagFormName(r.TagForm)));
+    QCOMPARE(e.value("tagNumber").toInteger(), qint64(r.TagNumber));
+    QCOMPARE(e.value("identifierOffset").toInteger(), qint64(r.Pos));
+    QCOMPARE(e.value("lengthOffset").toInteger(), qint64(r.LenPos));
+    QCOMPARE(e.value("contentOffset").toInteger(), qint64(r.DatPos));
+    QCOMPARE(e.value("contentLength").toInteger(), qint64(r.DataLen));
+    QCOMPARE(e.value("indefinite").toBool(), r.Indefinite);
+    QCOMPARE(e.contains("children"), r.TagForm == 1);
+    if (r.TagForm == 1) {
+        QCOMPARE(e.value("headerLength").toInteger(), qint64(r.StrucLen));
+        return;
+    }
+    QCOMPARE(e.value("valueHex").toString(), QString::fromLatin1(Q(std::string(r.Data))));
+    QCOMPARE(e.value("valueText"), ValueText(r));
+}
+
+} // namespace
+
+class Asn1BerJsonTest : public QObject {
+    Q_OBJECT
+private slots:
+    void elementsMatchTheRecords_data();
+    void elementsMatchTheRecords();
+    void headerLengths_data();
+    void headerLengths();
+    void octetsGiveTheSameJson();
+    void largeInputsStreamInBoundedParts_data();
+    void largeInputsStreamInBoundedParts();
+};
+
+void Asn1BerJsonTest::elementsMatchTheRecords_data() {
+    QTest::addColumn<QByteArray>("hex");
+    QFile cert(SAMPLES_DIR "/certificate.hex");
+    QVERIFY(cert.open(QIODevice::ReadOnly));
+    QTest::newRow("certificate") << cert.readAll();
+    QTest::newRow("indefinite lengths, primitive one included")
+        << QByteArray("3080 0480 0102 0000 13024142 0000 05 00");
+    QTest::newRow("empty constructed between siblings") << QByteArray("3006 3000 0500 0101FF");
+    QTest::newRow("definite scopes closing together")
+        << QByteArray("3009 3007 3005 3003 020107 020102");
+    QTest::newRow("content cut short") << QByteArray("3005 0203 0102");
+    QTest::newRow("identifier cut short") << QByteArray("0500 1F");
+    QTest::newRow("long tag number and context class")
+        << QByteArray("1F8F7F01 2A A003 8001 07 5F2000");
+    QTest::newRow("Latin-1, control and quote characters")
+        << QByteArray("3010 1402E4FC 130341 0122 1305 225C0A7F41");
+    QTest::newRow("lower-case digits kept") << QByteArray("30030201ab");
+    QTest::newRow("bit string and times")
+        << QByteArray("030200A5 030306A5C0 170D3939303130323033303430355A");
+    QTest::newRow("nothing but blanks") << QByteArray(" \r\n");
+    QByteArray deep;
+    for (int i = 0; i < 300; ++i)
+        deep += "3080";
+    deep += "0101FF";
+    for (int i = 0; i < 300; ++i)
+        deep += "0000";
+    QTest::newRow("300 nested indefinite structures") << deep;
+}
+
+void Asn1BerJsonTest::elementsMatchTheRecords() {
+    QFETCH(QByteArray, hex);
+    const ScanResult scan = ScanAsn1Ber(S(hex));
+    const Streamed json = Json(hex);
+    QVERIFY(json.Ok);
+    const QJsonObject root = Parse(json.Text);
+    QVERIFY(!root.isEmpty());
+
+    const std::vector<Flat> elements = Flatten(root.value("elements").toArray());
+    size_t at = 0;
+    for (const OutputList& r : scan.List) {
+        if (r.IsEndOfContents()) continue;
+        QVERIFY(at < elements.size());
+        CompareElement(elements[at++], r);
+        if (QTest::currentTestFailed()) {
+            qWarning() << "at element" << at - 1;
+            return;
+        }
+    }
+    QCOMPARE(at, elements.size());
+
+    const QJsonObject stats = root.value("statistics").toObject();
+    QCOMPARE(stats.value("inputDataLength").toInteger(), qint64(scan.Statistics.InputDataLength));
+    QCOMPARE(stats.value("analyzedDataLength").toInteger(),
+             qint64(scan.Statistics.AnalyzedDataLength));
+    QCOMPARE(stats.value("errorCode").toString(), QString("200"));
+    QCOMPARE(stats.value("errorDescription").toString(), QString("OK"));
+}
+
+void Asn1BerJsonTest::headerLengths_data() {
+    QTest::addColumn<QByteArray>("hex");
+    QTest::addColumn<int>("headerLength");
+    QTest::newRow("short form") << QByteArray("0500") << 2;
+    QTest::newRow("two length octets") << QByteArray("04820001 AA") << 4;
+    QTest::newRow("three identifier octets") << QByteArray("1F817F 01 AA") << 4;
+    QTest::newRow("indefinite") << QByteArray("3080 0000") << 2;
+    QTest::newRow("unreadable length: what was read") << QByteArray("04830000") << 4;
+}
+
+void Asn1BerJsonTest::headerLengths() {
+    QFETCH(QByteArray, hex);
+    QFETCH(int, headerLength);
+    const QJsonArray elements = Parse(Json(hex).Text).value("elements").toArray();
+    QCOMPARE(elements.at(0).toObject().value("headerLength").toInt(), headerLength);
+}
+
+void Asn1BerJsonTest::octetsGiveTheSameJson() {
+    const QByteArray hex = "3080 0480 0102 0000 3003 020105 0000 1F8F";
+    std::string fromOctets;
+    QVERIFY(DecodeAsn1BerOctetsJson(S(QByteArray::fromHex(hex)),
+                                    [&](std::string_view part) { fromOctets += part; }));
+    QCOMPARE(Q(fromOctets), Q(Json(hex).Text));
+}
+
+void Asn1BerJsonTest::largeInputsStreamInBoundedParts_data() {
+    QTest::addColumn<QByteArray>("hex");
+    QTest::addColumn<bool>("parse");
+    QByteArray many;
+    for (int i = 0; i < 5000; ++i)
+        many += "30800201051303414243030300A8F00000";
+    QTest::newRow("many small structures") << many << true;
+    // The last element closes 20,000 open structures at once.
+    QByteArray deep;
+    for (int i = 0; i < 20000; ++i)
+        deep += "3080";
+    deep += "0500";
+    QTest::newRow("20,000 structures closed at the end") << deep << false;
+}
+
+void Asn1BerJsonTest::largeInputsStreamInBoundedParts() {
+    QFETCH(QByteArray, hex);
+    QFETCH(bool, parse);
+    const Streamed json = Json(hex);
+    QVERIFY(json.Ok);
+    QVERIFY(json.Parts.size() > 3);
+    for (size_t part : json.Parts)
+        QVERIFY(part < JsonWriter::ChunkSize + 1024);
+    if (parse) {
+        const QJsonObject root = Parse(json.Text);
+        QCOMPARE(root.value("elements").toArray().size(), 5000);
+    } else {
+        QVERIFY(json.Text.ends_with("\"errorDescription\":\"OK\"}}\n"));
+    }
+}
+
+QTEST_APPLESS_MAIN(Asn1BerJsonTest)
+#include "Asn1BerJson_test.moc"
