@@ -204,6 +204,7 @@ void TASN1_Frame::InitFrame() {
     Text_TBClick();
     Dec_TB->setChecked(true);
     Data_MemoChange();
+    Data_Memo->setFocus();
 }
 
 QString TASN1_Frame::DataText() const {

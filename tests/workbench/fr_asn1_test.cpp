@@ -38,6 +38,8 @@ public:
     void OpenResultFile() override {
         Calls << QStringLiteral("OpenResultFile");
         OpenedFiles << ResultFileName;
+        const QCursor* cursor = QApplication::overrideCursor();
+        BusyWhileOpening = cursor && cursor->shape() == Qt::WaitCursor;
     }
     void HelpCommand() override { Calls << QStringLiteral("Help"); }
     void AboutCommand(QWidget* sender) override {
@@ -54,6 +56,7 @@ public:
     QStringList OpenedFiles;
     QWidget* AboutSender = nullptr;
     bool SettingsAnswer = true;
+    bool BusyWhileOpening = false;
 };
 
 QByteArray ReadFile(const QString& path) {
@@ -187,6 +190,7 @@ void Asn1FrameTest::initFrameGivesTheStartingState() {
     Frame->InitFrame();
     QCOMPARE(Frame->ASN1_PageControl->currentIndex(), 0);
     QCOMPARE(Frame->DataText(), QString());
+    QVERIFY(Frame->Data_Memo->hasFocus());
     QVERIFY(Frame->Data_Memo->isVisible());
     QVERIFY(!Frame->HexGrid_Frame->isVisible());
     QVERIFY(Frame->Text_TB->isChecked());
@@ -328,6 +332,8 @@ void Asn1FrameTest::decodeWritesCrLfLinesAndOpensTheFile() {
     QVERIFY(QRegularExpression(QStringLiteral("^[1-9][0-9]*\\.XML$")).match(files[0]).hasMatch());
     QCOMPARE(ResultFileName, TempFolder + files[0]);
     QCOMPARE(Commands->OpenedFiles, QStringList{ResultFileName});
+    QVERIFY(Commands->BusyWhileOpening);
+    QVERIFY(!QApplication::overrideCursor());
 
     std::string document;
     QVERIFY(Asn1Ber::DecodeAsn1Ber(pdu.toStdString(), document));
@@ -374,6 +380,7 @@ void Asn1FrameTest::unwritableFolderShowsTheReason() {
     QVERIFY2(Messages->Entries[0].Text.contains(QStringLiteral("No such file or directory")),
              qPrintable(Messages->Entries[0].Text));
     QVERIFY(Messages->Entries[0].Text.contains(TempFolder));
+    QVERIFY(!QApplication::overrideCursor());
     QVERIFY(Commands->Calls.isEmpty());
     QVERIFY(ResultFileName.isEmpty());
     QVERIFY(!QFileInfo::exists(TempFolder));
