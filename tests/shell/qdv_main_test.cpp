@@ -65,6 +65,8 @@ private slots:
     void cleanup();
     void creationReadsTheConfigurationAndSetsUpTheWindow();
     void firstShowUsesTheDefaultPlacementAndStartsTheUpdateTimer();
+    void updateTimerChecksOnlyWhenAutoUpdateIsOn_data();
+    void updateTimerChecksOnlyWhenAutoUpdateIsOn();
     void storedPlacementIsAppliedAndWrittenAtClosing();
     void startupFileGoesIntoTheMemo();
     void unreadableStartupFileIsReported();
@@ -172,6 +174,27 @@ void MainFormTest::firstShowUsesTheDefaultPlacementAndStartsTheUpdateTimer() {
     QVERIFY(Form->Update_Timer->isSingleShot());
     QCOMPARE(Form->Update_Timer->interval(), 1000);
     QVERIFY(Form->Main_Frame->ASN1_Frame->Data_Memo->Text().isEmpty());
+}
+
+void MainFormTest::updateTimerChecksOnlyWhenAutoUpdateIsOn_data() {
+    QTest::addColumn<bool>("autoUpdate");
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
+}
+
+// A stand-in downloader that does nothing shows whether a check was made.
+void MainFormTest::updateTimerChecksOnlyWhenAutoUpdateIsOn() {
+    QFETCH(bool, autoUpdate);
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("true"));
+    QVERIFY(!program.isEmpty());
+    CreateForm();
+    Form->GetUpdater()->SetDownloaderPath(program);
+    AppSettings.AutoUpdate = autoUpdate;
+    ShowForm();
+    QTRY_VERIFY_WITH_TIMEOUT(!Form->Update_Timer->isActive(), 3000);
+    QCOMPARE(!Form->GetUpdater()->GetConfigPath().isEmpty(), autoUpdate);
+    QVERIFY(!Form->GetUpdater()->GetAppVerHint());
+    if (autoUpdate) QCOMPARE(Form->GetUpdater()->GetAppMonIdx(), 1);
 }
 
 void MainFormTest::storedPlacementIsAppliedAndWrittenAtClosing() {
