@@ -82,6 +82,7 @@ private slots:
     void closingClosesEveryViewerBeforeWritingTheConfiguration();
     void closingWritesTheConfiguration();
     void closingWhileAResultWindowLoads();
+    void closeRequestForAWindowThatIsLoading();
     void commandsReachAboutSettingsAndHelp();
     void activatingTheMainWindowClearsTheViewerClaim();
 
@@ -419,6 +420,23 @@ void MainFormTest::closingWhileAResultWindowLoads() {
     QTest::qWait(50);
     for (QWidget* widget : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<TDecoderResult_Form*>(widget));
+}
+
+// The request arrives while the window it names is still loading.
+void MainFormTest::closeRequestForAWindowThatIsLoading() {
+    ShowForm();
+    Decode();
+    PostCloseResultRequest(Form.get(), 1);
+    Decode();
+    QTRY_VERIFY(!Window(1));
+    QVERIFY(Window(0) && Window(0)->isVisible());
+    Decode();
+    QCOMPARE(Window(2)->ResultWindowIndex, 2);
+    QTest::qWait(50);
+    int viewers = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        viewers += qobject_cast<TDecoderResult_Form*>(widget) != nullptr;
+    QCOMPARE(viewers, 2);
 }
 
 void MainFormTest::commandsReachAboutSettingsAndHelp() {
