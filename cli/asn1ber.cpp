@@ -1,6 +1,7 @@
 // asn1ber: the decoder and the single-value conversion for scripts and large inputs.
 #include "Asn1Ber.h"
 #include "InputFormats.h"
+#include "PduFile.h"
 #include "ValueConvert.h"
 
 #include <sys/stat.h>
@@ -16,13 +17,14 @@
 namespace {
 
 const char* const Usage =
-    "Usage: asn1ber decode [--from hex|der|pem] [--json] [FILE|-]\n"
+    "Usage: asn1ber decode [--from hex|der|pem|auto] [--json] [FILE|-]\n"
     "       asn1ber convert TYPE [FILE|-]\n"
     "       asn1ber --help | --version\n"
     "\n"
     "decode   writes the decoder result document of a BER/DER PDU to standard output.\n"
     "         hex (default): any text, only its hex digits count; der: raw octets;\n"
-    "         pem: base64 between BEGIN/END lines (or the whole input).\n"
+    "         pem: base64 between BEGIN/END lines (or the whole input);\n"
+    "         auto: whichever of hex, der, the first PEM block or bare base64 it is.\n"
     "         --json writes the same decoding as JSON instead.\n"
     "convert  converts one primitive value given as hex content octets.\n"
     "         TYPE: boolean, integer, bitstring, objectid, charset, utctime, gentime\n"
@@ -78,7 +80,7 @@ int WriteAll(std::string_view text) {
 // The octets of a PEM input, or nothing after telling what is wrong with it.
 std::optional<std::string> PemOctets(const Input& in) {
     std::string problem;
-    auto octets = Asn1Cli::PemToOctets(in.Bytes, problem);
+    auto octets = Asn1Input::PemToOctets(in.Bytes, problem);
     if (!octets)
         std::fprintf(stderr, "asn1ber: '%s' is not valid PEM: %s\n", in.Name.c_str(),
                      problem.c_str());
@@ -91,6 +93,16 @@ StreamingDecoder DecoderFor(bool hexText, bool json) {
     if (hexText)
         return json ? Asn1Ber::DecodeAsn1BerJson : StreamingDecoder(Asn1Ber::DecodeAsn1Ber);
     return json ? Asn1Ber::DecodeAsn1BerOctetsJson : Asn1Ber::DecodeAsn1BerOctets;
+}
+
+// The hex digits of an input in whichever form it is, after telling of a note; nothing
+// after telling why there is no PDU in it.
+std::optional<std::string> DetectedHex(const Input& in) {
+    Asn1Input::PduInput pdu = Asn1Input::DetectPdu(in.Bytes, in.Name);
+    if (!pdu.Note.empty()) std::fprintf(stderr, "asn1ber: %s\n", pdu.Note.c_str());
+    if (pdu.Ok()) return std::move(pdu.Hex);
+    std::fprintf(stderr, "asn1ber: %s\n", pdu.Problem.c_str());
+    return std::nullopt;
 }
 
 int Decode(const std::vector<std::string>& args) {
@@ -111,17 +123,19 @@ int Decode(const std::vector<std::string>& args) {
             haveFile = true;
         }
     }
-    if (form != "hex" && form != "der" && form != "pem")
+    if (form != "hex" && form != "der" && form != "pem" && form != "auto")
         return UsageError("unknown input form '" + form + "'");
     const auto in = ReadAll(file);
     if (!in) return ExitInput;
-    std::optional<std::string> pem;
-    if (form == "pem" && !(pem = PemOctets(*in))) return ExitInput;
+    std::optional<std::string> converted;
+    if (form == "pem" && !(converted = PemOctets(*in))) return ExitInput;
+    if (form == "auto" && !(converted = DetectedHex(*in))) return ExitInput;
     bool written = true;
     const Asn1Ber::DocumentSink out = [&written](std::string_view part) {
         written = written && std::fwrite(part.data(), 1, part.size(), stdout) == part.size();
     };
-    const bool decoded = DecoderFor(form == "hex", json)(pem ? *pem : in->Bytes, out);
+    const bool decoded =
+        DecoderFor(form == "hex" || form == "auto", json)(converted ? *converted : in->Bytes, out);
     if (!decoded) {
         std::fputs("ASN.1 Decoder Error\n", stderr);
         return ExitDecoderError;
@@ -151,7 +165,7 @@ int Convert(const std::vector<std::string>& args) {
     if (!in) return ExitInput;
     const auto text = Asn1Ber::ConvertValue(in->Bytes, type);
     if (!text) return ExitOk;
-    return WriteAll(Asn1Cli::Latin1ToUtf8(*text) + "\n");
+    return WriteAll(Asn1Input::Latin1ToUtf8(*text) + "\n");
 }
 
 } // namespace

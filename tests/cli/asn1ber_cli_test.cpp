@@ -78,6 +78,12 @@ void Asn1berCliTest::decodeFormsGiveTheSameDocument_data() {
         << QStringList{"decode", "--from", "der"} << QByteArray::fromHex(hex);
     QTest::newRow("pem file") << QStringList{"decode", "--from=pem", SAMPLES_DIR "/certificate.pem"}
                               << QByteArray();
+    QTest::newRow("auto: pem file")
+        << QStringList{"decode", "--from", "auto", SAMPLES_DIR "/certificate.pem"} << QByteArray();
+    QTest::newRow("auto: der on standard input")
+        << QStringList{"decode", "--from", "auto"} << QByteArray::fromHex(hex);
+    QTest::newRow("auto: base64 on standard input")
+        << QStringList{"decode", "--from", "auto"} << QByteArray::fromHex(hex).toBase64();
 }
 
 void Asn1berCliTest::decodeFormsGiveTheSameDocument() {
@@ -129,6 +135,9 @@ void Asn1berCliTest::unreadableInputs_data() {
         << QStringList{"decode", "--from", "pem"}
         << QByteArray("-----BEGIN X-----\nMA*C\n-----END X-----\n")
         << "'standard input' is not valid PEM: invalid base64 character";
+    QTest::newRow("auto: neither BER nor its text")
+        << QStringList{"decode", "--from", "auto"} << QByteArray("\x89PNG\r\n\x1A\n")
+        << "'standard input' holds neither BER/DER data nor its hex, PEM or base64 text.";
 }
 
 void Asn1berCliTest::unreadableInputs() {

@@ -1,11 +1,11 @@
-// InputFormats: turning the command-line tool's inputs into hex text for the decoder.
+// InputFormats: base64, PEM and text conversions of the inputs the decoder is given.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace Asn1Cli {
+namespace Asn1Input {
 
 // The octets of a PEM text: the base64 bodies of every BEGIN/END block joined, or the
 // whole text as base64 when it has no BEGIN line. Nothing when the base64 is not valid;
@@ -18,4 +18,4 @@ std::optional<std::string> DecodeBase64(std::string_view text, std::string& prob
 // A Latin-1 text as UTF-8.
 std::string Latin1ToUtf8(std::string_view text);
 
-} // namespace Asn1Cli
+} // namespace Asn1Input

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace Asn1Cli {
+namespace Asn1Input {
 
 namespace {
 
@@ -119,4 +119,4 @@ std::string Latin1ToUtf8(std::string_view text) {
     return out;
 }
 
-} // namespace Asn1Cli
+} // namespace Asn1Input

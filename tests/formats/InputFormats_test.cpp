@@ -1,9 +1,9 @@
-// Base64, PEM and text conversions of the command-line tool.
+// Base64, PEM and text conversions of the decoder's inputs.
 #include "InputFormats.h"
 
 #include <QtTest>
 
-using namespace Asn1Cli;
+using namespace Asn1Input;
 
 class InputFormatsTest : public QObject {
     Q_OBJECT
