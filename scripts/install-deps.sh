@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev libpugixml-dev libsimpleini-dev libgmp-dev
   clang libclang-rt-14-dev clang-format
   xvfb xauth jq
+  librsvg2-bin desktop-file-utils shared-mime-info
 )
 
 missing=()
