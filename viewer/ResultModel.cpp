@@ -177,12 +177,10 @@ int TResultModel::RevealNode(int32_t node) {
 TResultModel::TByteHit TResultModel::SelectElementAtByte(uint32_t offset) {
     TByteHit hit;
     if (!Tree_) return hit;
-    const bool firstBuilt = Tree_->TopCount() > 0 && Tree_->Row(0).ChildrenBuilt;
+    // The search starts by building the first top-level row, which is always
+    // row 0; a failure there ends it.
+    if (!EnsureBuilt(0)) return hit;
     hit.Selection = Tree_->SelectElementAtByte(offset);
-    if (Tree_->TopCount() > 0 && !firstBuilt) {
-        Expanded_.resize(static_cast<size_t>(Tree_->RowCount()), 0);
-        RowChanged(RowOfNode(0));
-    }
     if (hit.Selection.SelectRow >= 0) hit.Row = RevealNode(hit.Selection.SelectRow);
     return hit;
 }

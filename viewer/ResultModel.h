@@ -98,7 +98,9 @@ public:
     // Makes a node visible by expanding its ancestors; answers its row.
     int RevealNode(int32_t node);
     // Runs TResultTree::SelectElementAtByte and makes the row found
-    // visible; Row answers its visible row (-1 when none is selected).
+    // visible; Row answers its visible row (-1 when none is selected). When
+    // building the first top-level row fails, BuildFailed is emitted and
+    // nothing is found.
     struct TByteHit {
         TByteSelection Selection;
         int Row = -1;

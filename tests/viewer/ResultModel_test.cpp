@@ -279,6 +279,12 @@ void ResultModelTest::unbuiltRowBuildsOnExpand() {
     QCOMPARE(failed.count(), 1);
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(Data(model, 0, 0, ResultHasChildrenRole).toBool(), false);
+
+    // The same failure met by an octet click, which builds the first row.
+    QCOMPARE(tree.LoadText(bad, Options(false)), TLoadStatus::Ok);
+    model.SetTree(&tree);
+    QVERIFY(!model.SelectElementAtByte(3).Selection.Found);
+    QCOMPARE(failed.count(), 2);
 }
 
 void ResultModelTest::focusedRowFollowsRows() {
