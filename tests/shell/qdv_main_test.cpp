@@ -51,6 +51,14 @@ private:
     TMessageSeam* Previous;
 };
 
+// Result windows that exist, shown or not.
+int ViewerCount() {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        count += qobject_cast<TDecoderResult_Form*>(widget) != nullptr;
+    return count;
+}
+
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -417,9 +425,7 @@ void MainFormTest::closingWhileAResultWindowLoads() {
     QTRY_COMPARE(windowsAtClose, 2);
     QVERIFY(!Form->isVisible());
     QVERIFY(Form->ResultWindows().empty());
-    QTest::qWait(50);
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        QVERIFY(!qobject_cast<TDecoderResult_Form*>(widget));
+    QTRY_COMPARE(ViewerCount(), 0);
 }
 
 // The request arrives while the window it names is still loading.
@@ -432,11 +438,7 @@ void MainFormTest::closeRequestForAWindowThatIsLoading() {
     QVERIFY(Window(0) && Window(0)->isVisible());
     Decode();
     QCOMPARE(Window(2)->ResultWindowIndex, 2);
-    QTest::qWait(50);
-    int viewers = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        viewers += qobject_cast<TDecoderResult_Form*>(widget) != nullptr;
-    QCOMPARE(viewers, 2);
+    QTRY_COMPARE(ViewerCount(), 2);
 }
 
 void MainFormTest::commandsReachAboutSettingsAndHelp() {
