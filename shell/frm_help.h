@@ -21,6 +21,7 @@ public:
     // file) or "Help not available !" (unreadable file or no such section).
     bool ShowContext(int context, QWidget* parent);
     void ShowHelp(int context, QWidget* parent) override { ShowContext(context, parent); }
+    bool ShowHelpAt(int context, QWidget* parent) override { return ShowContext(context, parent); }
 
     QString HelpFile;
     QTextBrowser* Help_Browser = nullptr;

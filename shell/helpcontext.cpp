@@ -9,6 +9,10 @@ public:
     void ShowHelp(int, QWidget* parent) override {
         ShowError(QStringLiteral("Help not available !"), parent);
     }
+    bool ShowHelpAt(int context, QWidget* parent) override {
+        ShowHelp(context, parent);
+        return false;
+    }
 };
 
 TNoHelp NoHelp;
@@ -24,6 +28,6 @@ THelpSeam* CurrentHelpSeam() {
     return ActiveHelp;
 }
 
-void ShowHelpContext(int context, QWidget* parent) {
-    ActiveHelp->ShowHelp(context, parent);
+bool ShowHelpContext(int context, QWidget* parent) {
+    return ActiveHelp->ShowHelpAt(context, parent);
 }

@@ -12,6 +12,12 @@ class THelpSeam {
 public:
     virtual ~THelpSeam() = default;
     virtual void ShowHelp(int context, QWidget* parent) = 0;
+    // ShowHelp with its outcome: false when the help could not be shown (and
+    // the user was told so). Seams that always succeed keep this default.
+    virtual bool ShowHelpAt(int context, QWidget* parent) {
+        ShowHelp(context, parent);
+        return true;
+    }
 };
 
 // Replaces the seam; nullptr restores the default, which reports that no help
@@ -19,4 +25,5 @@ public:
 void SetHelpSeam(THelpSeam* seam);
 THelpSeam* CurrentHelpSeam();
 
-void ShowHelpContext(int context, QWidget* parent = nullptr);
+// Shows the help at a context; false when it could not be shown.
+bool ShowHelpContext(int context, QWidget* parent = nullptr);

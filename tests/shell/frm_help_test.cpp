@@ -110,13 +110,16 @@ void HelpTest::installedSeamServesShowHelpContext() {
     {
         THelp_Form help(QStringLiteral(ASN1BER_HELP_FILE));
         SetHelpSeam(&help);
-        ShowHelpContext(1020);
+        QVERIFY(ShowHelpContext(1020));
         QVERIFY(help.isVisible());
+        QVERIFY(!ShowHelpContext(1030));
+        QCOMPARE(messages.Entries.size(), 1);
+        messages.Entries.clear();
         SetHelpSeam(nullptr);
     }
     QVERIFY(messages.Entries.isEmpty());
     // Without a help window the program says so.
-    ShowHelpContext(1006);
+    QVERIFY(!ShowHelpContext(1006));
     QCOMPARE(messages.Entries.size(), 1);
     QCOMPARE(messages.Entries[0].Text, QStringLiteral("Help not available !"));
 }
