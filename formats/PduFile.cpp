@@ -200,6 +200,7 @@ PduInput DetectPdu(std::string_view content, std::string_view name) {
             }
             in.Form = PduForm::HexText;
             in.Hex = std::move(digits);
+            in.Text = text;
             return in;
         }
         std::string problem;
@@ -277,6 +278,10 @@ std::string HexLines(std::string_view hex, size_t digitsPerLine) {
         lines += hex.substr(at, digitsPerLine);
     }
     return lines;
+}
+
+std::string MemoText(const PduInput& in) {
+    return in.Form == PduForm::HexText ? in.Text : HexLines(in.Hex);
 }
 
 } // namespace Asn1Input

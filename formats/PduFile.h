@@ -13,6 +13,7 @@ enum class PduForm { None, HexText, Binary, Pem, Base64 };
 struct PduInput {
     PduForm Form = PduForm::None;
     std::string Hex;     // hex text: its digits as typed; otherwise upper-case digits
+    std::string Text;    // hex text: the text itself
     std::string Note;    // something the user should know, though the PDU was found
     std::string Problem; // empty when a PDU was found
 
@@ -42,5 +43,9 @@ bool IsBerElements(std::string_view octets);
 
 // Hex digits in lines of digitsPerLine, joined by line feeds.
 std::string HexLines(std::string_view hex, size_t digitsPerLine = 32);
+
+// What an input field shows of a PDU found: hex text as it is written, any other form as
+// its octets' hex digits in lines of 32.
+std::string MemoText(const PduInput& in);
 
 } // namespace Asn1Input

@@ -20,13 +20,17 @@
 
 #include "DataMemo.h"
 #include "GenRout.h"
+#include "PduFile.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
@@ -46,7 +50,7 @@ constexpr int32_t CascadeOrigin = 50;
 // The room a result window needs on the screen before the cascade restarts.
 constexpr int32_t ViewerRoomWidth = 1000;
 constexpr int32_t ViewerRoomHeight = 700;
-// A start-up file larger than this is not put into the memo.
+// A file larger than this is not opened into the memo.
 constexpr qint64 MaxStartupFileSize = 64 * 1024 * 1024;
 
 QSize PrimaryScreenSize() {
@@ -81,6 +85,7 @@ TQDV_MainForm::~TQDV_MainForm() {
 
 void TQDV_MainForm::FormCreate() {
     setWindowTitle(QStringLiteral("Halvorin ASN.1 Decoder"));
+    setAcceptDrops(true);
     StartedFlag = true;
 
     Help_Form = std::make_unique<THelp_Form>(ProgramDataFile(HelpFileName()));
@@ -155,19 +160,47 @@ void TQDV_MainForm::FormShow() {
 void TQDV_MainForm::LoadStartupFile() {
     const QString path = StartupFile;
     StartupFile.clear();
-    if (path.isEmpty()) return;
-    const QString shown = QDir::toNativeSeparators(path);
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        ShowError(QStringLiteral("The file \"%1\" could not be read !").arg(shown), this);
-        return;
+    if (!path.isEmpty()) OpenPduFile(path);
+}
+
+namespace {
+
+// The first local file among the dropped addresses, or nothing.
+QString DroppedFile(const QMimeData* data) {
+    if (!data->hasUrls()) return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) return url.toLocalFile();
+    return {};
+}
+
+} // namespace
+
+bool TQDV_MainForm::OpenPduFile(const QString& path) {
+    const Asn1Input::PduInput pdu =
+        Asn1Input::ReadPduFile(QFile::encodeName(path).toStdString(), MaxStartupFileSize);
+    if (!pdu.Ok()) {
+        ShowError(QString::fromStdString(pdu.Problem), this);
+        return false;
     }
-    if (file.size() > MaxStartupFileSize) {
-        ShowError(QStringLiteral("The file \"%1\" is too large for the input field !").arg(shown),
-                  this);
+    Main_Frame->ASN1_Frame->Data_Memo->SetText(QString::fromLatin1(Asn1Input::MemoText(pdu)));
+    if (!pdu.Note.empty()) ShowWarning(QString::fromStdString(pdu.Note), this);
+    return true;
+}
+
+void TQDV_MainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFile(event->mimeData()).isEmpty() || event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void TQDV_MainForm::dropEvent(QDropEvent* event) {
+    const QString file = DroppedFile(event->mimeData());
+    if (!file.isEmpty())
+        OpenPduFile(file);
+    else if (event->mimeData()->hasText())
+        Main_Frame->ASN1_Frame->Data_Memo->InsertText(event->mimeData()->text());
+    else
         return;
-    }
-    Main_Frame->ASN1_Frame->Data_Memo->SetText(QString::fromUtf8(file.readAll()));
+    event->acceptProposedAction();
 }
 
 void TQDV_MainForm::Update_TimerTimer() {

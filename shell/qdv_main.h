@@ -52,8 +52,13 @@ public:
     void SetShellWindows(TAbout_Form* about, TMainSetting_Form* settings);
     TAppDownloader* GetUpdater() const { return Updater.get(); }
 
-    // A file whose text goes into the memo when the window is first shown.
+    // A file whose PDU goes into the memo (OpenPduFile) when the window is first shown.
     QString StartupFile;
+
+    // Puts the PDU of a file in any form it is kept in (hex text, BER/DER, PEM, base64)
+    // into the memo as hex in lines of 32 digits. A file without one leaves the memo as it
+    // was and says why in an "Error" box; a note (PEM blocks skipped) comes as a "Warning".
+    bool OpenPduFile(const QString& path);
 
     // TMainCommands
     void OpenResultFile() override;
@@ -93,6 +98,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void customEvent(QEvent* event) override;
+    // A dropped file is opened with OpenPduFile; dropped text is pasted as text.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:

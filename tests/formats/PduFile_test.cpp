@@ -129,11 +129,14 @@ void PduFileTest::filesOfEachForm() {
         return;
     }
     QCOMPARE(QByteArray::fromHex(QByteArray::fromStdString(in.Hex)), octets);
-    if (form == PduForm::HexText) { // digits kept as typed
+    if (form == PduForm::HexText) { // digits kept as typed, the text shown as it is
+        QCOMPARE(QByteArray::fromStdString(MemoText(in)),
+                 content.mid(content.startsWith("\xEF\xBB\xBF") ? 3 : 0));
         QVERIFY(QByteArray::fromStdString(in.Hex).compare(octets.toHex(), Qt::CaseInsensitive) ==
                 0);
     } else {
         QCOMPARE(QByteArray::fromStdString(in.Hex), octets.toHex().toUpper());
+        QCOMPARE(MemoText(in), HexLines(in.Hex));
     }
 }
 

@@ -78,6 +78,9 @@ private slots:
     void storedPlacementIsAppliedAndWrittenAtClosing();
     void startupFileGoesIntoTheMemo();
     void unreadableStartupFileIsReported();
+    void droppedFile_data();
+    void droppedFile();
+    void droppedTextIsPasted();
     void missingResultFileOpensNothing();
     void decodeOpensAViewerWithTheInputHex();
     void cascadeSteps30();
@@ -244,6 +247,83 @@ void MainFormTest::unreadableStartupFileIsReported() {
     QCOMPARE(Messages->Entries[0].Caption, QStringLiteral("Error"));
     QVERIFY(Messages->Entries[0].Text.contains(QStringLiteral("missing.hex")));
     QVERIFY(Form->isVisible());
+}
+
+void MainFormTest::droppedFile_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("memo");    // what the memo shows afterwards
+    QTest::addColumn<QString>("caption"); // of the one message box, if any
+    QTest::addColumn<QString>("message");
+    const QByteArray der = QByteArray::fromHex("3022 0420 000102030405060708090A0B0C0D0E0F"
+                                               "101112131415161718191A1B1C1D1E1F");
+    const QString lines = "30220420000102030405060708090A0B\n0C0D0E0F101112131415161718191A1B\n"
+                          "1C1D1E1F";
+    QTest::newRow("binary DER") << der << lines << ""
+                                << "";
+    QTest::newRow("PEM") << "-----BEGIN X-----\n" + der.toBase64() + "\n-----END X-----\n"
+                         << lines << ""
+                         << "";
+    QTest::newRow("two PEM blocks: the first, with a warning")
+        << "-----BEGIN X-----\n" + der.toBase64() + "\n-----END X-----\n" +
+               "-----BEGIN Y-----\nBQA=\n-----END Y-----\n"
+        << lines << "Warning"
+        << "'drop.bin' holds 2 PEM blocks; only the first one was taken.";
+    QTest::newRow("PNG: memo unchanged")
+        << QByteArray::fromHex("89504E470D0A1A0A0000000D49484452") << "as it was"
+        << "Error"
+        << "'drop.bin' holds neither BER/DER data nor its hex, PEM or base64 text.";
+    QTest::newRow("empty file: memo unchanged") << QByteArray() << "as it was"
+                                                << "Error"
+                                                << "'drop.bin' is empty.";
+}
+
+// Drops a file as a file manager does: its address, onto the memo.
+void MainFormTest::droppedFile() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, memo);
+    QFETCH(QString, caption);
+    QFETCH(QString, message);
+    const QString path = Root->filePath("drop.bin");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    ShowForm();
+    TDataMemo* dataMemo = Form->Main_Frame->ASN1_Frame->Data_Memo;
+    dataMemo->SetText(QStringLiteral("as it was"));
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = dataMemo->mapTo(Form.get(), dataMemo->rect().center());
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Form.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Form.get(), &drop);
+
+    QCOMPARE(dataMemo->Text(), memo);
+    QCOMPARE(Messages->Entries.size(), caption.isEmpty() ? 0 : 1);
+    if (!caption.isEmpty()) {
+        QCOMPARE(Messages->Entries[0].Caption, caption);
+        QCOMPARE(Messages->Entries[0].Text, message);
+    }
+}
+
+void MainFormTest::droppedTextIsPasted() {
+    ShowForm();
+    TDataMemo* dataMemo = Form->Main_Frame->ASN1_Frame->Data_Memo;
+    dataMemo->SetText(QStringLiteral("30 03 |"));
+    dataMemo->SetCursorPosition(6);
+    QMimeData data;
+    data.setText(QStringLiteral("02 01 05 "));
+    const QPoint at = dataMemo->mapTo(Form.get(), dataMemo->rect().center());
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Form.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Form.get(), &drop);
+    QCOMPARE(dataMemo->Text(), QStringLiteral("30 03 02 01 05 |"));
+    QVERIFY(Messages->Entries.isEmpty());
 }
 
 void MainFormTest::missingResultFileOpensNothing() {
