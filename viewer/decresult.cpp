@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
@@ -137,6 +138,8 @@ void TDecoderResult_Form::FormCreate() {
     layout->setSpacing(0);
     BuildTopPanel();
     layout->addWidget(Top_Panel);
+    BuildStopLine();
+    layout->addWidget(Stop_Line);
     Splitter1 = new QSplitter(Qt::Vertical, this);
     Splitter1->setHandleWidth(5);
     Splitter1->setChildrenCollapsible(false);
@@ -207,6 +210,23 @@ void TDecoderResult_Form::BuildTopPanel() {
     connect(About_TB, &QToolButton::clicked, this, &TDecoderResult_Form::About_TBClick);
     connect(Exit_TB, &QToolButton::clicked, this, &TDecoderResult_Form::Exit_TBClick);
     Top_Panel->installEventFilter(this);
+}
+
+void TDecoderResult_Form::BuildStopLine() {
+    Stop_Line = new QPushButton(this);
+    Stop_Line->setFlat(true);
+    Stop_Line->setFixedHeight(20);
+    Stop_Line->setCursor(Qt::PointingHandCursor);
+    Stop_Line->setToolTip(QStringLiteral("Select the last element read"));
+    const THexColor tail = HexGridColors::Tail;
+    Stop_Line->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: rgb(%1, %2, %3); color: rgb(0, 0, 128);"
+                       " border: none; text-align: left; padding-left: 6px; font-weight: bold; }")
+            .arg(tail.R)
+            .arg(tail.G)
+            .arg(tail.B));
+    Stop_Line->hide();
+    connect(Stop_Line, &QPushButton::clicked, this, &TDecoderResult_Form::Stop_LineClick);
 }
 
 void TDecoderResult_Form::BuildTree() {
@@ -527,6 +547,7 @@ void TDecoderResult_Form::LoadResult() {
     VST->show();
     EndBusy();
     ShowTreeResult(status);
+    ShowDecodingStop();
     RefreshStatusCounts();
     Expand_TB->setEnabled(true);
     Collapse_TB->setEnabled(true);
@@ -558,6 +579,38 @@ void TDecoderResult_Form::ShowTreeResult(TLoadStatus status) {
     ApplyColumnVisibility();
     Model->ExpandAll();
     FocusFirstRow();
+}
+
+void TDecoderResult_Form::ShowDecodingStop() {
+    DecodingStop =
+        LoadSucceeded ? ElementOctets::ReadDecodingStop(ResultTree.ResultDoc()) : TDecodingStop{};
+    if (!DecodingStop.Stopped) {
+        Stop_Line->hide();
+        HexGrid_Frame->SetTailStart(-1);
+        return;
+    }
+    Stop_Line->setText(QString::fromStdString(ElementOctets::DecodingStopText(DecodingStop)));
+    Stop_Line->show();
+    HexGrid_Frame->SetTailStart(DecodingStop.Analysed);
+}
+
+void TDecoderResult_Form::Stop_LineClick() {
+    SelectLastElementRead();
+    HexGrid_Frame->ScrollToByte(DecodingStop.Analysed);
+}
+
+void TDecoderResult_Form::SelectLastElementRead() {
+    if (ResultTree.TopCount() == 0) return;
+    int32_t node = ResultTree.TopCount() - 1;
+    if (!Model->Expand(Model->RowOfNode(node))) return;
+    for (int32_t count = ResultTree.ChildNodeCount(node); count > 0;
+         count = ResultTree.ChildNodeCount(node))
+        node = ResultTree.ChildNode(node, count - 1);
+    const int row = Model->RevealNode(node);
+    if (row < 0) return;
+    VST->FocusRow(row);
+    VST->CentreRow(row);
+    VSTClick();
 }
 
 void TDecoderResult_Form::FocusFirstRow() {

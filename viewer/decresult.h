@@ -6,6 +6,7 @@
 // document once. Closing hides the window and tells the host.
 #pragma once
 
+#include "ElementOctets.h"
 #include "ResultPanes.h"
 #include "ResultTree.h"
 
@@ -18,6 +19,7 @@ class QAction;
 class QMenu;
 class QFrame;
 class QPlainTextEdit;
+class QPushButton;
 class QSplitter;
 class QTimer;
 class QToolButton;
@@ -68,6 +70,10 @@ public:
 
     // Components.
     QFrame* Top_Panel = nullptr;
+    // The line above the tree that tells where decoding stopped; hidden when
+    // every octet was analysed. A click selects the last element read.
+    QPushButton* Stop_Line = nullptr;
+    TDecodingStop DecodingStop;
     QToolButton* Expand_TB = nullptr;
     QToolButton* Collapse_TB = nullptr;
     QToolButton* XML_TB = nullptr;
@@ -104,6 +110,11 @@ public:
     void LoadResult();
     void ApplyColumnVisibility();
     void SetDocumentLoaded(bool loaded);
+    void ShowDecodingStop();
+    void Stop_LineClick();
+    // Selects the row of the element read last (the last row in the order of
+    // a fully expanded tree), as a click on it would.
+    void SelectLastElementRead();
 
     // Selection, panes and grid.
     void VSTClick();
@@ -161,6 +172,7 @@ protected:
 
 private:
     void BuildTopPanel();
+    void BuildStopLine();
     void BuildTree();
     void BuildLowerArea();
     QWidget* BuildValuePane();

@@ -149,6 +149,11 @@ THexCellLook THexGridLogic::CellLook(int32_t col, int32_t row) const {
         look.Fill = HexGridColors::Navy;
         look.Text = HexGridColors::Yellow;
     }
+    const int64_t index = ByteIndex(col, row);
+    if (TailStart >= 0 && index >= TailStart && index < ByteCount()) {
+        look.Fill = HexGridColors::Tail;
+        look.Text = HexGridColors::Black;
+    }
     if (SelectionEnabled && InRange(col, row)) {
         look.Fill = HexGridColors::Range;
         look.Text = HexGridColors::White;

@@ -33,6 +33,7 @@ inline constexpr THexColor Black{0, 0, 0};
 inline constexpr THexColor Silver{192, 192, 192};
 inline constexpr THexColor HeaderShadow{128, 128, 128};
 inline constexpr THexColor ValuePanel{255, 251, 240};
+inline constexpr THexColor Tail{255, 170, 90};
 } // namespace HexGridColors
 
 // How one cell is drawn. Header cells take the system button face as fill, a
@@ -58,6 +59,11 @@ public:
     bool NotifyEnabled = false;
     bool HighlightEnabled = false;
     bool SelectionEnabled = false;
+
+    // First octet of the tail that the owner marks in its own colour (octets
+    // that were not decoded); -1 for no tail. The tail colour stays over the
+    // highlighted range and gives way only to a right-click range.
+    int64_t TailStart = -1;
 
     // The coloured range, set by the owner's requests.
     int32_t HighlightStart = 0;

@@ -101,14 +101,18 @@ void THexGridView::UpdateCell(int32_t col, int32_t row) {
     viewport()->update(CellRect(col, row).adjusted(0, 0, 1, 1));
 }
 
-void THexGridView::ShowCursor() {
-    if (!Logic.HasCursorCell()) return;
-    const int32_t row = Logic.CursorRow;
+void THexGridView::ShowRow(int32_t row) {
+    if (row < 1 || row >= Logic.RowCount()) return;
     const int32_t fullRows = FullRowsVisible();
     if (row < TopRow())
         verticalScrollBar()->setValue(row - 1);
     else if (row >= TopRow() + fullRows)
         verticalScrollBar()->setValue(row - fullRows);
+}
+
+void THexGridView::ShowCursor() {
+    if (!Logic.HasCursorCell()) return;
+    ShowRow(Logic.CursorRow);
     const int32_t left = ColLeft(Logic.CursorCol);
     const int32_t right = left + Logic.ColWidth(Logic.CursorCol);
     const int32_t visibleWidth = viewport()->width() - HeaderWidth;

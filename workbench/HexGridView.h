@@ -41,6 +41,7 @@ public:
     void Relayout();                             // after the logic's layout changed
     bool MoveCursorTo(int32_t col, int32_t row); // as the user does: the handler may refuse
     void ShowCursor();                           // scrolls the cursor cell into view
+    void ShowRow(int32_t row);                   // scrolls a data row into view
     void UpdateCell(int32_t col, int32_t row);
     void SetInputBlocked(bool blocked) { InputBlocked = blocked; }
 

@@ -339,6 +339,18 @@ void THexGrid_Frame::GoToByte(int32_t index, bool moveCursor) {
     UpdateStatusBar();
 }
 
+void THexGrid_Frame::SetTailStart(int64_t index) {
+    GridLogic.TailStart = index < 0 ? -1 : index;
+    Repaint();
+}
+
+void THexGrid_Frame::ScrollToByte(int64_t index) {
+    if (index < 0 || GridLogic.Width() <= 0) return;
+    const int64_t row = index / GridLogic.Width() + 1;
+    if (row >= GridLogic.RowCount()) return;
+    HexGrid->ShowRow(static_cast<int32_t>(row));
+}
+
 void THexGrid_Frame::SetHighlight(uint16_t flags, uint32_t secondLen, uint32_t totalLen) {
     GridLogic.SetHighlight(flags, secondLen, totalLen);
     if (GridShown()) Repaint();

@@ -57,6 +57,12 @@ public:
     void Ascii_TBClick();
     void Copy_TBClick();
 
+    // Marks the octets from index on in the tail colour; -1 removes the mark.
+    void SetTailStart(int64_t index);
+    // Scrolls the grid so that the row of the octet shows; the cursor and the
+    // coloured range stay.
+    void ScrollToByte(int64_t index);
+
     // What the grid shows: cursor, coloured and marked ranges, layout.
     const THexGridLogic& Logic() const { return GridLogic; }
 

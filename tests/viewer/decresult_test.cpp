@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -102,6 +103,8 @@ private slots:
     void clickInTheGapAfterEndOfContents();
     void clickAfterTheLastElement();
     void elementOfMoreThan65535Octets();
+    void decodingStopLine();
+    void noStopLineWhenEverythingIsAnalysed();
     void statusBarTexts();
     void valueModes();
     void descriptionLineBreaks();
@@ -325,6 +328,48 @@ void DecResultTest::elementOfMoreThan65535Octets() {
     Recorder.Messages.clear();
     ClickOctet(2);
     QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{0, 0, 1, 3, 65539}));
+}
+
+// A SEQUENCE of 100 INTEGERs whose last INTEGER, at octet 304, is cut off
+// after its first content octet: the decoding stops at octet 306 of 307.
+void DecResultTest::decodingStopLine() {
+    const QString hex = QStringLiteral("3082012F") + Repeat("020105", 100) + "020501";
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    QVERIFY(window.Stop_Line->isVisible());
+    QCOMPARE(window.Stop_Line->text(), QStringLiteral("Decoding stopped at octet 306 of 307"));
+    QVERIFY(window.Stop_Line->geometry().bottom() < window.VST->mapTo(&window, QPoint(0, 0)).y());
+    const THexGrid_Frame& grid = *window.HexGrid_Frame;
+    QCOMPARE(grid.Logic().TailStart, 306);
+    QCOMPARE(grid.Logic().CellLook(7, 31).Fill, HexGridColors::Tail); // octet 306
+    QCOMPARE(grid.HexGrid->TopRow(), 1);
+
+    QTest::mouseClick(window.Stop_Line, Qt::LeftButton);
+    QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
+    const int32_t node = window.Model->NodeAt(window.FocusedRow());
+    QCOMPARE(window.ResultTree.Row(node).BytePos, 304);
+    QCOMPARE(Recorder.LastHighlight().value(0), 304);
+    const QRect cell = grid.HexGrid->CellRect(7, 31);
+    QVERIFY(grid.HexGrid->viewport()->rect().contains(cell));
+
+    // A row selected over the tail leaves the tail colour in place.
+    window.VST->scrollToTop();
+    ClickRow(0);
+    QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_CONSTRUCTED_SEQUENCE"));
+    QCOMPARE(grid.Logic().CellLook(7, 31).Fill, HexGridColors::Tail);
+    QCOMPARE(grid.Logic().CellLook(6, 31).Fill, HexGridColors::GrayContent);
+}
+
+void DecResultTest::noStopLineWhenEverythingIsAnalysed() {
+    TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105");
+    QVERIFY(!window.Stop_Line->isVisible());
+    QCOMPARE(window.HexGrid_Frame->Logic().TailStart, -1);
+
+    // A second window on a truncated PDU, then a complete one again.
+    Open(WriteResult("3003020105020501"), "3003020105020501");
+    QVERIFY(Window->Stop_Line->isVisible());
+    QCOMPARE(Window->Stop_Line->text(), QStringLiteral("Decoding stopped at octet 7 of 8"));
+    QTest::mouseClick(Window->Stop_Line, Qt::LeftButton);
+    QCOMPARE(Window->ResultTree.Row(Window->Model->NodeAt(Window->FocusedRow())).BytePos, 5);
 }
 
 void DecResultTest::statusBarTexts() {

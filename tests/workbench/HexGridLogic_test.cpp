@@ -56,6 +56,7 @@ private slots:
     void goToByte();
     void rightClickRange();
     void rangeColoursDataCellsOnly();
+    void tailColourStaysOverHighlight();
     void widthSwitchDropsRange_data();
     void widthSwitchDropsRange();
     void copyText_data();
@@ -423,6 +424,38 @@ void HexGridLogicTest::rangeColoursDataCellsOnly() {
 
     grid.SelectionEnabled = false;
     QCOMPARE(grid.CellLook(2, 1).Fill, HexGridColors::PinkContent);
+}
+
+// The tail of octets that were not decoded keeps its colour inside the
+// highlighted element and under the cursor; only a right-click range covers it.
+void HexGridLogicTest::tailColourStaysOverHighlight() {
+    THexGridLogic grid = Loaded(Bytes(40), 16, true);
+    grid.HighlightEnabled = true;
+    grid.GoToByte(2, true);
+    grid.SetHighlight(0x8000, 0, 8); // octets 2 to 9, gray
+    grid.TailStart = 6;
+    QCOMPARE(grid.CellLook(2, 1), THexCellLook{});                  // octet 1: before both
+    QCOMPARE(grid.CellLook(6, 1).Fill, HexGridColors::GrayContent); // octet 5
+    for (int octet : {6, 9, 10, 39}) {
+        const THexCellLook look = grid.CellLook(octet % 16 + 1, octet / 16 + 1);
+        QCOMPARE(look.Fill, HexGridColors::Tail);
+        QCOMPARE(look.Text, HexGridColors::Black);
+    }
+    QCOMPARE(grid.CellLook(17, 3), THexCellLook{}); // the ASCII column is not coloured
+    QCOMPARE(grid.CellLook(9, 3), THexCellLook{});  // no octet after the last one
+
+    grid.PlaceCursorOnByte(7);
+    QCOMPARE(grid.CellLook(8, 1).Fill, HexGridColors::Tail);
+    QVERIFY(grid.CellLook(8, 1).CursorFrame);
+
+    grid.SelectionEnabled = true;
+    grid.MarkRangeCell(1, 2);
+    grid.MarkRangeCell(4, 2);
+    QCOMPARE(grid.CellLook(2, 2).Fill, HexGridColors::Range);
+    QCOMPARE(grid.CellLook(5, 2).Fill, HexGridColors::Tail);
+
+    grid.TailStart = -1;
+    QCOMPARE(grid.CellLook(11, 1).Fill, HexGridColors::White);
 }
 
 // Each row: width before the switch, then the cells marked (a start alone, or a start and an end).

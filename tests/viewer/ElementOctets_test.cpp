@@ -1,0 +1,180 @@
+// The octets of an element and the decoding stop, read from documents that
+// the engine made: every element of a certificate chain against the engine's
+// own offsets, indefinite lengths, truncated PDUs and the statistics block.
+#include "ElementOctets.h"
+
+#include "Asn1Ber.h"
+
+#include <QFile>
+#include <QtTest>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Clean(const QString& hex) {
+    std::string digits;
+    for (QChar c : hex)
+        if (std::isxdigit(c.toLatin1())) digits.push_back(c.toUpper().toLatin1());
+    return digits;
+}
+
+std::string Document(const std::string& hex) {
+    std::string document;
+    if (!Asn1Ber::DecodeAsn1Ber(hex, document)) qFatal("the engine made no document");
+    return document;
+}
+
+// The elements of the document in document order, without the statistics.
+std::vector<pugi::xml_node> Elements(const pugi::xml_document& document) {
+    std::vector<pugi::xml_node> out;
+    pugi::xml_node node = document.document_element().first_child();
+    while (node) {
+        if (std::string_view(node.name()) == "TRELMARK_INFORMATION") break;
+        if (node.type() == pugi::node_element) out.push_back(node);
+        if (node.first_child() && node.first_child().type() == pugi::node_element) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling())
+            node = node.parent() == document.document_element() ? pugi::xml_node() : node.parent();
+        if (node) node = node.next_sibling();
+    }
+    return out;
+}
+
+// Two copies of the sample certificate in one SEQUENCE.
+std::string CertificateChain(std::string& certificate) {
+    QFile file(QStringLiteral(SAMPLES_DIR "/certificate.hex"));
+    if (!file.open(QIODevice::ReadOnly)) qFatal("no sample certificate");
+    certificate = Clean(QString::fromLatin1(file.readAll()));
+    const size_t length = certificate.size(); // two copies: twice the octets, in digits
+    char header[16];
+    std::snprintf(header, sizeof header, "3082%04X", static_cast<unsigned>(length));
+    return header + certificate + certificate;
+}
+
+} // namespace
+
+class ElementOctetsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void chainMatchesTheEngineOffsets();
+    void indefiniteAndTruncated_data();
+    void indefiniteAndTruncated();
+    void deepIndefiniteChain();
+    void decodingStop_data();
+    void decodingStop();
+};
+
+void ElementOctetsTest::chainMatchesTheEngineOffsets() {
+    std::string certificate;
+    const std::string hex = CertificateChain(certificate);
+    const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(hex);
+    QCOMPARE(scan.Statistics.AnalyzedDataLength, scan.Statistics.InputDataLength);
+    pugi::xml_document document;
+    QVERIFY(document.load_string(Document(hex).c_str()));
+    const std::vector<pugi::xml_node> elements = Elements(document);
+
+    size_t next = 0;
+    for (const Asn1Ber::OutputList& record : scan.List) {
+        if (record.IsEndOfContents()) continue;
+        QVERIFY(next < elements.size());
+        const pugi::xml_node element = elements[next++];
+        const int64_t end = int64_t{record.DatPos} + record.DataLen;
+        QCOMPARE(ElementOctets::ElementSpan(element, hex), (TOctetSpan{record.Pos, end}));
+        QCOMPARE(ElementOctets::ElementHex(element, hex),
+                 hex.substr(2 * record.Pos, static_cast<size_t>(2 * (end - record.Pos))));
+    }
+    QCOMPARE(next, elements.size());
+
+    // The second certificate taken out of the chain is the sample itself.
+    const pugi::xml_node second = elements[0].last_child();
+    QCOMPARE(ElementOctets::ElementHex(second, hex), certificate);
+    const std::string octets = ElementOctets::ElementOctetString(second, hex);
+    QCOMPARE(QByteArray::fromStdString(octets).toHex().toUpper().toStdString(), certificate);
+}
+
+// Each row: the PDU, the element's index in document order, its octets.
+void ElementOctetsTest::indefiniteAndTruncated_data() {
+    QTest::addColumn<QString>("pdu");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("octets");
+
+    QTest::newRow("indefinite SEQUENCE") << "3080 020105 0000" << 0 << "3080 020105 0000";
+    QTest::newRow("its INTEGER") << "3080 020105 0000" << 1 << "020105";
+    const char* nested = "3080 3080 020105 0000 020106 0000";
+    QTest::newRow("outer of nested") << nested << 0 << "3080 3080 020105 0000 020106 0000";
+    QTest::newRow("inner of nested") << nested << 1 << "3080 020105 0000";
+    QTest::newRow("sibling after inner") << nested << 3 << "020106";
+    QTest::newRow("indefinite inside indefinite, last")
+        << "3080 A080 020105 0000 0000" << 1 << "A080 020105 0000";
+    QTest::newRow("empty indefinite") << "3080 3080 0000 0000" << 1 << "3080 0000";
+    QTest::newRow("empty indefinite, outer") << "3080 3080 0000 0000" << 0 << "3080 3080 0000 0000";
+    QTest::newRow("indefinite before a top-level sibling") << "3080 0000 0500" << 0 << "3080 0000";
+    QTest::newRow("top-level sibling") << "3080 0000 0500" << 1 << "0500";
+    QTest::newRow("definite empty") << "3000" << 0 << "3000";
+    QTest::newRow("definite SEQUENCE of indefinite")
+        << "3007 3080 020105 0000" << 0 << "3007 3080 020105 0000";
+    QTest::newRow("indefinite without end-of-contents ends with the PDU")
+        << "3080 020105" << 0 << "3080 020105";
+    QTest::newRow("truncated content ends with the PDU") << "3003 020105 020501" << 2 << "020501";
+    QTest::newRow("length beyond the PDU") << "3010 020105" << 0 << "3010 020105";
+}
+
+void ElementOctetsTest::indefiniteAndTruncated() {
+    QFETCH(QString, pdu);
+    QFETCH(int, index);
+    QFETCH(QString, octets);
+
+    const std::string hex = Clean(pdu);
+    pugi::xml_document document;
+    QVERIFY(document.load_string(Document(hex).c_str()));
+    const std::vector<pugi::xml_node> elements = Elements(document);
+    QVERIFY(static_cast<size_t>(index) < elements.size());
+    QCOMPARE(QString::fromStdString(ElementOctets::ElementHex(elements[index], hex)),
+             QString::fromStdString(Clean(octets)));
+}
+
+void ElementOctetsTest::deepIndefiniteChain() {
+    const int depth = 20000;
+    std::string hex;
+    for (int i = 0; i < depth; ++i)
+        hex += "3080";
+    hex += "0500";
+    for (int i = 0; i < depth; ++i)
+        hex += "0000";
+    pugi::xml_document document;
+    QVERIFY(document.load_string(Document(hex).c_str()));
+    const pugi::xml_node outer = document.document_element().first_child();
+    QCOMPARE(ElementOctets::ElementSpan(outer, hex),
+             (TOctetSpan{0, static_cast<int64_t>(hex.size() / 2)}));
+}
+
+void ElementOctetsTest::decodingStop_data() {
+    QTest::addColumn<QString>("pdu");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("truncated INTEGER after a SEQUENCE")
+        << "3003020105 020501" << true << "Decoding stopped at octet 7 of 8";
+    QTest::newRow("everything analysed") << "3003020105" << false << "";
+    QTest::newRow("content ends early") << "020501" << true << "Decoding stopped at octet 2 of 3";
+    QTest::newRow("no hex digits") << "" << false << "";
+}
+
+void ElementOctetsTest::decodingStop() {
+    QFETCH(QString, pdu);
+    QFETCH(bool, stopped);
+    QFETCH(QString, text);
+
+    pugi::xml_document document;
+    QVERIFY(document.load_string(Document(Clean(pdu)).c_str()));
+    const TDecodingStop stop = ElementOctets::ReadDecodingStop(document);
+    QCOMPARE(stop.Stopped, stopped);
+    if (stopped) QCOMPARE(QString::fromStdString(ElementOctets::DecodingStopText(stop)), text);
+}
+
+QTEST_APPLESS_MAIN(ElementOctetsTest)
+#include "ElementOctets_test.moc"

@@ -1,0 +1,49 @@
+// ElementOctets: which octets of the PDU an element of a result document
+// covers, and how far the decoding got, computed from the document and the
+// PDU's hex digits without any widget.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The octets of one element: from its first identifier octet up to, not
+// including, End. Both lie within the PDU.
+struct TOctetSpan {
+    int64_t Start = 0;
+    int64_t End = 0;
+    int64_t Length() const { return End - Start; }
+    friend bool operator==(const TOctetSpan&, const TOctetSpan&) = default;
+};
+
+// How far the decoding got, from the document's statistics block.
+struct TDecodingStop {
+    // True when fewer octets were analysed than given.
+    bool Stopped = false;
+    int64_t Analysed = 0;
+    int64_t Input = 0;
+};
+
+namespace ElementOctets {
+// True when the element's length octets are the single octet 80 of an
+// indefinite length.
+bool IsIndefinite(pugi::xml_node element, std::string_view hex);
+// The element's identifier, length and content octets. An indefinite-length
+// element runs to the end of its end-of-contents octets: those follow its
+// last descendant, so the end is found along the chain of last children,
+// two octets for each indefinite element on it. A span that would reach past
+// the PDU (a truncated element) ends with the PDU.
+TOctetSpan ElementSpan(pugi::xml_node element, std::string_view hex);
+// The element's octets as hex digits, cut from hex as written there.
+std::string ElementHex(pugi::xml_node element, std::string_view hex);
+// The element's octets themselves.
+std::string ElementOctetString(pugi::xml_node element, std::string_view hex);
+
+// The statistics of the document; Stopped stays false when the block is
+// missing or its numbers do not read.
+TDecodingStop ReadDecodingStop(const pugi::xml_document& document);
+// "Decoding stopped at octet N of M".
+std::string DecodingStopText(const TDecodingStop& stop);
+} // namespace ElementOctets
