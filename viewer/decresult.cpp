@@ -16,8 +16,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -102,6 +105,12 @@ int64_t StartOf(pugi::xml_node element) {
 }
 
 } // namespace
+
+TSaveFileNameAsker AskSaveFileName = [](QWidget* parent, const QString& caption,
+                                        const QString& suggested) {
+    return QFileDialog::getSaveFileName(parent, caption, suggested,
+                                        QStringLiteral("DER files (*.der);;All files (*)"));
+};
 
 // The pictures of a static library are registered by hand, once.
 static void InitViewerResources() {
@@ -277,10 +286,32 @@ void TDecoderResult_Form::BuildTree() {
     connect(header, &QHeaderView::customContextMenuRequested, this,
             [this](const QPoint& point) { VSTMenu->popup(VST->header()->mapToGlobal(point)); });
 
+    BuildRowMenu();
+
     connect(VST, &TResultTreeView::TreeClicked, this, &TDecoderResult_Form::VSTClick);
     connect(VST, &TResultTreeView::TreeKeyUp, this, &TDecoderResult_Form::VSTKeyUp);
     connect(Model, &TResultModel::BuildFailed, this,
             [this] { ShowError(QStringLiteral("Decoder Result could not be loaded !"), this); });
+}
+
+void TDecoderResult_Form::BuildRowMenu() {
+    RowMenu = new QMenu(this);
+    pmiCopyElementHex = RowMenu->addAction(QStringLiteral("Copy Element as Hex"));
+    pmiCopyElementBase64 = RowMenu->addAction(QStringLiteral("Copy Element as Base64"));
+    pmiSaveElement = RowMenu->addAction(QStringLiteral("Save Element as DER..."));
+    RowMenu->addSeparator();
+    pmiCopyValue = RowMenu->addAction(QStringLiteral("Copy Value"));
+    pmiCopyDescription = RowMenu->addAction(QStringLiteral("Copy Description"));
+    connect(pmiCopyElementHex, &QAction::triggered, this,
+            &TDecoderResult_Form::pmiCopyElementHexClick);
+    connect(pmiCopyElementBase64, &QAction::triggered, this,
+            &TDecoderResult_Form::pmiCopyElementBase64Click);
+    connect(pmiSaveElement, &QAction::triggered, this, &TDecoderResult_Form::pmiSaveElementClick);
+    connect(pmiCopyValue, &QAction::triggered, this, &TDecoderResult_Form::pmiCopyValueClick);
+    connect(pmiCopyDescription, &QAction::triggered, this,
+            &TDecoderResult_Form::pmiCopyDescriptionClick);
+    VST->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(VST, &QWidget::customContextMenuRequested, this, &TDecoderResult_Form::ShowRowMenuAt);
 }
 
 void TDecoderResult_Form::BuildLowerArea() {
@@ -833,6 +864,70 @@ void TDecoderResult_Form::CopyVal_TBClick() {
 
 void TDecoderResult_Form::CopyInfo_TBClick() {
     QApplication::clipboard()->setText(AddInfo_Memo->toPlainText());
+}
+
+// ---------------------------------------------------------------- row menu
+
+void TDecoderResult_Form::ShowRowMenuAt(const QPoint& point) {
+    const int row = VST->indexAt(point).row();
+    if (row < 0 || Model->NodeAt(row) < 0) return;
+    VST->FocusRow(row);
+    VSTClick();
+    RowMenu->popup(VST->viewport()->mapToGlobal(point));
+}
+
+pugi::xml_node TDecoderResult_Form::FocusedElement() const {
+    const int32_t node = Model->NodeAt(FocusedRow());
+    return node >= 0 ? ResultTree.Row(node).Element : pugi::xml_node();
+}
+
+// The digits are cut from the grid's own cleaned copy of the PDU, so they
+// read as the grid's copy writes them.
+void TDecoderResult_Form::pmiCopyElementHexClick() {
+    const pugi::xml_node element = FocusedElement();
+    if (!element) return;
+    QApplication::clipboard()->setText(
+        QString::fromStdString(ElementOctets::ElementHex(element, HexGrid_Frame->Logic().HexData)));
+}
+
+void TDecoderResult_Form::pmiCopyElementBase64Click() {
+    const pugi::xml_node element = FocusedElement();
+    if (!element) return;
+    const QByteArray octets = QByteArray::fromStdString(
+        ElementOctets::ElementOctetString(element, HexGrid_Frame->Logic().HexData));
+    QApplication::clipboard()->setText(QString::fromLatin1(octets.toBase64()));
+}
+
+void TDecoderResult_Form::pmiSaveElementClick() {
+    const pugi::xml_node element = FocusedElement();
+    if (!element) return;
+    const QString name =
+        AskSaveFileName(this, QStringLiteral("Save Element as DER"), QStringLiteral("element.der"));
+    if (name.isEmpty()) return;
+    const QByteArray octets = QByteArray::fromStdString(
+        ElementOctets::ElementOctetString(element, HexGrid_Frame->Logic().HexData));
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(octets) != octets.size() || !file.flush()) {
+        file.close();
+        ShowError(QStringLiteral("The element could not be saved to %1 !")
+                      .arg(QDir::toNativeSeparators(name)),
+                  this);
+    }
+}
+
+void TDecoderResult_Form::pmiCopyValueClick() {
+    const pugi::xml_node element = FocusedElement();
+    if (!element) return;
+    QApplication::clipboard()->setText(
+        QString::fromStdString(ValueForMode(ResultElement::GetValueText(element), ValueMode)));
+}
+
+void TDecoderResult_Form::pmiCopyDescriptionClick() {
+    const pugi::xml_node element = FocusedElement();
+    if (!element) return;
+    QApplication::clipboard()->setText(
+        QString::fromStdString(AddInfoText(ResultElement::GetDescription(element))));
 }
 
 // ---------------------------------------------------------------- status bar

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QAction;
@@ -30,6 +31,12 @@ class TResultStatusBar;
 class TResultTreeView;
 class TViewerHost;
 struct TAppSettings;
+
+// Asks for the file to save an element in; an empty answer cancels. A file
+// dialog by default; tests put their own answer in.
+using TSaveFileNameAsker =
+    std::function<QString(QWidget* parent, const QString& caption, const QString& suggested)>;
+extern TSaveFileNameAsker AskSaveFileName;
 
 class TDecoderResult_Form : public QWidget {
     Q_OBJECT
@@ -87,6 +94,13 @@ public:
     QAction* pmiPos = nullptr;
     QAction* pmiLength = nullptr;
     QAction* pmiDescription = nullptr;
+    // The context menu of a tree row.
+    QMenu* RowMenu = nullptr;
+    QAction* pmiCopyElementHex = nullptr;
+    QAction* pmiCopyElementBase64 = nullptr;
+    QAction* pmiSaveElement = nullptr;
+    QAction* pmiCopyValue = nullptr;
+    QAction* pmiCopyDescription = nullptr;
     QSplitter* Splitter1 = nullptr;
     QWidget* Info_Panel = nullptr;
     QSplitter* Splitter2 = nullptr;
@@ -160,6 +174,16 @@ public:
     void pmiLengthClick();
     void pmiDescriptionClick();
     void Result_StatusBarDrawPanel();
+    // The row menu for the row at a point of the tree's viewport: the row is
+    // selected as a click selects it, then the menu pops up.
+    void ShowRowMenuAt(const QPoint& point);
+    void pmiCopyElementHexClick();
+    void pmiCopyElementBase64Click();
+    void pmiSaveElementClick();
+    void pmiCopyValueClick();
+    void pmiCopyDescriptionClick();
+    // The element of the focused row; absent when no row has the focus.
+    pugi::xml_node FocusedElement() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -174,6 +198,7 @@ private:
     void BuildTopPanel();
     void BuildStopLine();
     void BuildTree();
+    void BuildRowMenu();
     void BuildLowerArea();
     QWidget* BuildValuePane();
     QWidget* BuildInfoPane();

@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -105,6 +106,8 @@ private slots:
     void elementOfMoreThan65535Octets();
     void decodingStopLine();
     void noStopLineWhenEverythingIsAnalysed();
+    void rowMenuCopiesACertificateOutOfAChain();
+    void rowMenuOnIndefiniteLengths();
     void statusBarTexts();
     void valueModes();
     void descriptionLineBreaks();
@@ -131,6 +134,7 @@ private:
     QString FocusedName() const;
     void ClickOctet(int octet);
     void ClickRow(int row);
+    void RowMenuCommand(int row, const QString& command);
 
     std::unique_ptr<QTemporaryDir> Dir;
     std::unique_ptr<TRecordedMessages> Messages;
@@ -198,6 +202,24 @@ void DecResultTest::ClickOctet(int octet) {
     const int perRow = grid.BytesPerRow;
     const QPoint point = grid.HexGrid->CellRect(octet % perRow + 1, octet / perRow + 1).center();
     QTest::mouseClick(grid.HexGrid->viewport(), Qt::LeftButton, {}, point);
+}
+
+// Opens the row menu over a row as a right click does and picks a command.
+void DecResultTest::RowMenuCommand(int row, const QString& command) {
+    const QModelIndex index = Window->Model->index(row, ColParameter);
+    Window->VST->scrollTo(index);
+    const QPoint point = Window->VST->visualRect(index).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point,
+                            Window->VST->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(Window->VST->viewport(), &event);
+    QVERIFY(Window->RowMenu->isVisible());
+    QCOMPARE(Window->FocusedRow(), row);
+    QAction* chosen = nullptr;
+    for (QAction* action : Window->RowMenu->actions())
+        if (action->text() == command) chosen = action;
+    QVERIFY2(chosen, qPrintable(command));
+    chosen->trigger();
+    Window->RowMenu->hide();
 }
 
 void DecResultTest::ClickRow(int row) {
@@ -370,6 +392,90 @@ void DecResultTest::noStopLineWhenEverythingIsAnalysed() {
     QCOMPARE(Window->Stop_Line->text(), QStringLiteral("Decoding stopped at octet 7 of 8"));
     QTest::mouseClick(Window->Stop_Line, Qt::LeftButton);
     QCOMPARE(Window->ResultTree.Row(Window->Model->NodeAt(Window->FocusedRow())).BytePos, 5);
+}
+
+// Every row of two sample certificates in one SEQUENCE copies the octets
+// that the engine read for its element; the second certificate comes out
+// as the sample itself, as hex, as base64 and as a DER file.
+void DecResultTest::rowMenuCopiesACertificateOutOfAChain() {
+    QFile sample(QStringLiteral(SAMPLES_DIR "/certificate.hex"));
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    QString certificate;
+    for (QChar c : QString::fromLatin1(sample.readAll()))
+        if (c.isLetterOrNumber()) certificate += c.toUpper();
+    const QString hex = QStringLiteral("3082%1").arg(certificate.size(), 4, 16, QLatin1Char('0')) +
+                        certificate + certificate;
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(hex.toStdString());
+    std::vector<const Asn1Ber::OutputList*> records;
+    for (const Asn1Ber::OutputList& record : scan.List)
+        if (!record.IsEndOfContents()) records.push_back(&record);
+    QCOMPARE(window.Model->rowCount(), static_cast<int>(records.size()));
+    for (int row = 0; row < window.Model->rowCount(); row += 5) {
+        const Asn1Ber::OutputList& record = *records[static_cast<size_t>(row)];
+        RowMenuCommand(row, QStringLiteral("Copy Element as Hex"));
+        QCOMPARE(QApplication::clipboard()->text(),
+                 hex.mid(2 * record.Pos, 2 * (record.DatPos + record.DataLen - record.Pos)));
+    }
+
+    const int second = window.Model->RowOfNode(window.ResultTree.ChildNode(0, 1));
+    QVERIFY(second > 1);
+    RowMenuCommand(second, QStringLiteral("Copy Element as Hex"));
+    QCOMPARE(QApplication::clipboard()->text(), certificate);
+    RowMenuCommand(second, QStringLiteral("Copy Element as Base64"));
+    QCOMPARE(QByteArray::fromBase64(QApplication::clipboard()->text().toLatin1()),
+             QByteArray::fromHex(certificate.toLatin1()));
+
+    const QString path = Dir->filePath(QStringLiteral("second.der"));
+    struct TRestoreAsker {
+        TSaveFileNameAsker Saved = AskSaveFileName;
+        ~TRestoreAsker() { AskSaveFileName = Saved; }
+    } restore;
+    QStringList captions;
+    AskSaveFileName = [&](QWidget*, const QString& caption, const QString&) {
+        captions << caption;
+        return path;
+    };
+    RowMenuCommand(second, QStringLiteral("Save Element as DER..."));
+    QCOMPARE(captions, QStringList{QStringLiteral("Save Element as DER")});
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray::fromHex(certificate.toLatin1()));
+
+    // A cancelled dialog writes nothing; a file that cannot be written says so.
+    AskSaveFileName = [](QWidget*, const QString&, const QString&) { return QString(); };
+    RowMenuCommand(0, QStringLiteral("Save Element as DER..."));
+    QVERIFY(Messages->Entries.isEmpty());
+    AskSaveFileName = [&](QWidget*, const QString&, const QString&) {
+        return Dir->filePath(QStringLiteral("missing/folder/x.der"));
+    };
+    RowMenuCommand(0, QStringLiteral("Save Element as DER..."));
+    QCOMPARE(Messages->Entries.size(), 1);
+    QCOMPARE(Messages->Entries.first().Kind, TMessageKind::Error);
+    QVERIFY(Messages->Entries.first().Text.startsWith(
+        QStringLiteral("The element could not be saved to ")));
+}
+
+void DecResultTest::rowMenuOnIndefiniteLengths() {
+    const QString hex = QStringLiteral("30803080020105000002010600000500");
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_CONSTRUCTED_SEQUENCE"));
+    RowMenuCommand(0, QStringLiteral("Copy Element as Hex"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("3080308002010500000201060000"));
+    RowMenuCommand(1, QStringLiteral("Copy Element as Hex"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("30800201050000"));
+    RowMenuCommand(3, QStringLiteral("Copy Element as Hex"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("020106"));
+    RowMenuCommand(1, QStringLiteral("Copy Element as Base64"));
+    QCOMPARE(QApplication::clipboard()->text(),
+             QString::fromLatin1(QByteArray::fromHex("30800201050000").toBase64()));
+
+    RowMenuCommand(2, QStringLiteral("Copy Value"));
+    QCOMPARE(QApplication::clipboard()->text(), window.Value_Memo->toPlainText());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("05"));
+    RowMenuCommand(3, QStringLiteral("Copy Description"));
+    QCOMPARE(QApplication::clipboard()->text(), window.AddInfo_Memo->toPlainText());
+    QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("(6)")));
 }
 
 void DecResultTest::statusBarTexts() {
