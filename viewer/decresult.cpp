@@ -1,6 +1,7 @@
 #include "decresult.h"
 
 #include "GenRout.h"
+#include "ResultFind.h"
 #include "ResultModel.h"
 #include "ResultStatusBar.h"
 #include "ResultTreeView.h"
@@ -24,6 +25,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -149,6 +152,8 @@ void TDecoderResult_Form::FormCreate() {
     layout->addWidget(Top_Panel);
     BuildStopLine();
     layout->addWidget(Stop_Line);
+    BuildFindBar();
+    layout->addWidget(Find_Panel);
     Splitter1 = new QSplitter(Qt::Vertical, this);
     Splitter1->setHandleWidth(5);
     Splitter1->setChildrenCollapsible(false);
@@ -236,6 +241,45 @@ void TDecoderResult_Form::BuildStopLine() {
             .arg(tail.B));
     Stop_Line->hide();
     connect(Stop_Line, &QPushButton::clicked, this, &TDecoderResult_Form::Stop_LineClick);
+}
+
+void TDecoderResult_Form::BuildFindBar() {
+    Find_Panel = new QFrame(this);
+    Find_Panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto* layout = new QHBoxLayout(Find_Panel);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->addWidget(new QLabel(QStringLiteral("Find:"), Find_Panel));
+    Find_Edit = new QLineEdit(Find_Panel);
+    Find_Edit->setPlaceholderText(QStringLiteral("name, value or description"));
+    Find_Edit->setClearButtonEnabled(true);
+    layout->addWidget(Find_Edit, 1);
+    auto* previous = PaneButton(Find_Panel, QStringLiteral("Previous"),
+                                QStringLiteral("previous hit (Shift+F3)"), false);
+    auto* next =
+        PaneButton(Find_Panel, QStringLiteral("Next"), QStringLiteral("next hit (F3)"), false);
+    auto* hide = PaneButton(Find_Panel, QStringLiteral("Close"),
+                            QStringLiteral("close the find bar (Esc)"), false);
+    layout->addWidget(previous);
+    layout->addWidget(next);
+    Find_Label = new QLabel(Find_Panel);
+    Find_Label->setMinimumWidth(90);
+    layout->addWidget(Find_Label);
+    layout->addWidget(hide);
+    Find_Panel->hide();
+    connect(Find_Edit, &QLineEdit::textChanged, this, &TDecoderResult_Form::Find_EditChanged);
+    connect(Find_Edit, &QLineEdit::returnPressed, this, [this] { FindStep(1); });
+    connect(next, &QToolButton::clicked, this, [this] { FindStep(1); });
+    connect(previous, &QToolButton::clicked, this, [this] { FindStep(-1); });
+    connect(hide, &QToolButton::clicked, Find_Panel, &QWidget::hide);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, &TDecoderResult_Form::ShowFindBar);
+    auto* findNext = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    connect(findNext, &QShortcut::activated, this, [this] { FindStep(1); });
+    auto* findPrevious = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this);
+    connect(findPrevious, &QShortcut::activated, this, [this] { FindStep(-1); });
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), Find_Edit);
+    close->setContext(Qt::WidgetShortcut);
+    connect(close, &QShortcut::activated, Find_Panel, &QWidget::hide);
 }
 
 void TDecoderResult_Form::BuildTree() {
@@ -864,6 +908,46 @@ void TDecoderResult_Form::CopyVal_TBClick() {
 
 void TDecoderResult_Form::CopyInfo_TBClick() {
     QApplication::clipboard()->setText(AddInfo_Memo->toPlainText());
+}
+
+// ---------------------------------------------------------------- find
+
+void TDecoderResult_Form::ShowFindBar() {
+    Find_Panel->show();
+    Find_Edit->setFocus();
+    Find_Edit->selectAll();
+}
+
+void TDecoderResult_Form::Find_EditChanged() {
+    FindHits = DocumentLoaded ? ResultFind::FindElements(ResultTree.ResultDoc(),
+                                                         Find_Edit->text().toStdString())
+                              : std::vector<pugi::xml_node>{};
+    FindHitIndex = -1;
+    if (FindHits.empty()) {
+        Find_Label->setText(Find_Edit->text().isEmpty() ? QString() : QStringLiteral("No match"));
+        return;
+    }
+    FindStep(1);
+}
+
+void TDecoderResult_Form::FindStep(int step) {
+    if (FindHits.empty()) return;
+    const bool typing = Find_Edit->hasFocus();
+    const int count = static_cast<int>(FindHits.size());
+    FindHitIndex = FindHitIndex < 0 && step < 0 ? count - 1 : (FindHitIndex + step + count) % count;
+    Find_Label->setText(QStringLiteral("%1 of %2").arg(FindHitIndex + 1).arg(count));
+    SelectElement(FindHits[static_cast<size_t>(FindHitIndex)]);
+    if (typing) Find_Edit->setFocus();
+}
+
+void TDecoderResult_Form::SelectElement(pugi::xml_node element) {
+    const int32_t node = ResultFind::NodeOfElement(ResultTree, element);
+    if (node < 0) return;
+    const int row = Model->RevealNode(node);
+    if (row < 0) return;
+    VST->FocusRow(row);
+    VST->CentreRow(row);
+    VSTClick();
 }
 
 // ---------------------------------------------------------------- row menu

@@ -15,12 +15,15 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QMenu;
 class QFrame;
 class QPlainTextEdit;
 class QPushButton;
+class QLabel;
+class QLineEdit;
 class QSplitter;
 class QTimer;
 class QToolButton;
@@ -81,6 +84,14 @@ public:
     // every octet was analysed. A click selects the last element read.
     QPushButton* Stop_Line = nullptr;
     TDecodingStop DecodingStop;
+    // The find bar (Ctrl+F): the text is searched in the names, values and
+    // descriptions of all elements; F3 and Shift+F3 go to the next and the
+    // previous hit, which is selected as a click selects it.
+    QFrame* Find_Panel = nullptr;
+    QLineEdit* Find_Edit = nullptr;
+    QLabel* Find_Label = nullptr;
+    std::vector<pugi::xml_node> FindHits;
+    int FindHitIndex = -1;
     QToolButton* Expand_TB = nullptr;
     QToolButton* Collapse_TB = nullptr;
     QToolButton* XML_TB = nullptr;
@@ -129,6 +140,11 @@ public:
     // Selects the row of the element read last (the last row in the order of
     // a fully expanded tree), as a click on it would.
     void SelectLastElementRead();
+    void ShowFindBar();
+    void Find_EditChanged();
+    // Goes to the next (step 1) or the previous (step -1) hit.
+    void FindStep(int step);
+    void SelectElement(pugi::xml_node element);
 
     // Selection, panes and grid.
     void VSTClick();
@@ -197,6 +213,7 @@ protected:
 private:
     void BuildTopPanel();
     void BuildStopLine();
+    void BuildFindBar();
     void BuildTree();
     void BuildRowMenu();
     void BuildLowerArea();

@@ -21,6 +21,8 @@
 #include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -108,6 +110,7 @@ private slots:
     void noStopLineWhenEverythingIsAnalysed();
     void rowMenuCopiesACertificateOutOfAChain();
     void rowMenuOnIndefiniteLengths();
+    void findBar();
     void statusBarTexts();
     void valueModes();
     void descriptionLineBreaks();
@@ -476,6 +479,48 @@ void DecResultTest::rowMenuOnIndefiniteLengths() {
     RowMenuCommand(3, QStringLiteral("Copy Description"));
     QCOMPARE(QApplication::clipboard()->text(), window.AddInfo_Memo->toPlainText());
     QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("(6)")));
+}
+
+// Hits inside top-level rows whose subtrees are not built at load are found
+// in the document, their rows made and shown, and selected as a click does.
+void DecResultTest::findBar() {
+    TAppSettings settings;
+    settings.IniTree = false;
+    const QString hex = QStringLiteral("3003020105 3007020106040241 42 3003020107").remove(' ');
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex, settings);
+    QVERIFY(!window.Find_Panel->isVisible());
+    QVERIFY(!window.ResultTree.Row(1).ChildrenBuilt);
+
+    QTest::keyClick(window.VST, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(window.Find_Panel->isVisible());
+    QVERIFY(window.Find_Edit->hasFocus());
+    QTest::keyClicks(window.Find_Edit, QStringLiteral("(6)"));
+    QCOMPARE(window.Find_Label->text(), QStringLiteral("1 of 1"));
+    QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
+    QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 7);
+    QCOMPARE(Recorder.LastHighlight().value(0), 7);
+    QVERIFY(window.AddInfo_Memo->toPlainText().contains(QStringLiteral("(6)")));
+    QVERIFY(window.Find_Edit->hasFocus());
+
+    window.Find_Edit->clear();
+    QTest::keyClicks(window.Find_Edit, QStringLiteral("integer"));
+    QCOMPARE(window.Find_Label->text(), QStringLiteral("1 of 3"));
+    QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 2);
+    QTest::keyClick(window.Find_Edit, Qt::Key_F3);
+    QCOMPARE(window.Find_Label->text(), QStringLiteral("2 of 3"));
+    QTest::keyClick(window.Find_Edit, Qt::Key_Return);
+    QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 16);
+    QTest::keyClick(window.Find_Edit, Qt::Key_F3);
+    QCOMPARE(window.Find_Label->text(), QStringLiteral("1 of 3")); // round again
+    QTest::keyClick(window.Find_Edit, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(window.Find_Label->text(), QStringLiteral("3 of 3"));
+    QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 16);
+
+    window.Find_Edit->clear();
+    QTest::keyClicks(window.Find_Edit, QStringLiteral("BOOLEAN"));
+    QCOMPARE(window.Find_Label->text(), QStringLiteral("No match"));
+    QTest::keyClick(window.Find_Edit, Qt::Key_Escape);
+    QVERIFY(!window.Find_Panel->isVisible());
 }
 
 void DecResultTest::statusBarTexts() {
