@@ -1,7 +1,8 @@
 // Opens the result window on large result documents made by the engine and
 // reports, for each, the time and peak memory of pugixml's parse alone (the
 // floor), the time until the tree, the grid and the value pane have first been
-// painted, and how long selecting a row and clicking an octet take to answer.
+// painted, and how long selecting a row, clicking an octet and finding a text
+// take to answer.
 //
 // Each measurement runs in a child process of its own, so that its peak
 // resident size is its own. Run with QT_QPA_PLATFORM=offscreen or on a display.
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -215,6 +217,23 @@ void OpenWindow(const TCase& item) {
         std::printf("  octet click %3.0f%% %9.2f ms median, %.2f ms max; the model's search "
                     "alone %.2f ms\n",
                     at * 100, times.Median, times.Max, Milliseconds(search));
+    }
+
+    // Find: the text typed (search of the document and selection of the
+    // first hit), then Shift+F3 to the last hit, whose rows may need making.
+    window.ShowFindBar();
+    for (const char* text : {"OBJECT_ID", "SEQUENCE", "no such text"}) {
+        QElapsedTimer typed;
+        typed.start();
+        window.Find_Edit->setText(QString::fromLatin1(text));
+        QApplication::processEvents();
+        const double first = Milliseconds(typed);
+        QElapsedTimer last;
+        last.start();
+        window.FindStep(-1);
+        QApplication::processEvents();
+        std::printf("  find %-14s %7.1f ms to the first of %zu hits, %.1f ms to the last\n", text,
+                    first, window.FindHits.size(), Milliseconds(last));
     }
 
     QElapsedTimer closing;
