@@ -521,6 +521,8 @@ void TDecoderResult_Form::FormClose() {
     Model->SetTree(nullptr);
     QCoreApplication::processEvents();
     ResultClose_Timer->stop();
+    FindHits.clear(); // they point into the document freed here
+    FindHitIndex = -1;
     ResultTree.Clear();
     SetDocumentLoaded(false);
     VSTMenu->clear();
