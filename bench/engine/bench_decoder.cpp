@@ -38,6 +38,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ProcMemory.h"
+
 namespace {
 
 // ---- Inputs ----
@@ -227,26 +229,6 @@ const std::function<Input()>* FindCase(const std::string& name) {
 }
 
 // ---- Measuring ----
-
-// A field of /proc/self/status in bytes (the file gives kB); 0 when absent.
-uint64_t StatusBytes(const char* field) {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(field);
-    while (std::getline(f, line))
-        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':')
-            return std::strtoull(line.c_str() + n + 1, nullptr, 10) * 1024;
-    return 0;
-}
-
-// Sets VmHWM back to the present resident size, so that the peak counted next is the
-// decoder's and not the input generator's. Answers false where the kernel refuses.
-bool ResetPeak() {
-    std::ofstream f("/proc/self/clear_refs");
-    f << "5";
-    f.flush();
-    return bool(f);
-}
 
 volatile size_t Sink = 0; // keeps the measured work from being optimised away
 

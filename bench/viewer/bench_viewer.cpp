@@ -35,24 +35,11 @@
 #include <time.h>
 #include <vector>
 
+#include "ProcMemory.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-uint64_t StatusBytes(const char* field) {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(field);
-    while (std::getline(f, line))
-        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':')
-            return std::strtoull(line.c_str() + n + 1, nullptr, 10) * 1024;
-    return 0;
-}
-
-void ResetPeak() {
-    std::ofstream f("/proc/self/clear_refs");
-    f << "5";
-}
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
