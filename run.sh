@@ -10,7 +10,7 @@ if [ $# -gt 0 ]; then
 fi
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-scripts/build.sh build
+ASN1BER_TARGETS="asn1ber-gui asn1ber" scripts/build.sh build
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): decoding samples/certificate.hex with build/cli/asn1ber instead."
   build/cli/asn1ber decode samples/certificate.hex

@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-scripts/build.sh build -DASN1BER_WERROR=ON
+scripts/build.sh build
 ctest --test-dir build --output-on-failure -j2

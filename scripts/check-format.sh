@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-dirs=(engine shell workbench viewer app cli tests fuzz bench)
+dirs=(engine formats resultdoc services dialogs hexgrid workbench viewer app cli tests fuzz bench)
 patterns=()
 for d in "${dirs[@]}"; do patterns+=("$d/*.cpp" "$d/*.h"); done
 
