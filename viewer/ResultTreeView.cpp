@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -19,6 +20,8 @@ using namespace ResultTreeGeometry;
 const QColor LineColour(160, 160, 160);
 const QColor ButtonBorder(128, 128, 128);
 const QColor SelectionBackground(0, 0, 128);
+
+constexpr int DefaultColumnWidth = 50;
 
 // The left edge of the connector column of a level in a cell.
 int LevelLeft(const QRect& cell, int level) {
@@ -37,7 +40,17 @@ void DottedHorizontal(QPainter* painter, int y, int left, int right) {
 
 } // namespace
 
+// The pictures of a static library are registered by hand, once.
+static void InitViewerResources() {
+    static const bool done = [] {
+        Q_INIT_RESOURCE(viewer);
+        return true;
+    }();
+    (void)done;
+}
+
 QPixmap LoadTreeImage(const QString& resource, int size, qreal ratio) {
+    InitViewerResources();
     QSvgRenderer renderer(resource);
     const int pixels = qRound(size * ratio);
     QPixmap pixmap(pixels, pixels);
@@ -195,6 +208,13 @@ TResultTreeView::TResultTreeView(QWidget* parent) : QTreeView(parent) {
     setExpandsOnDoubleClick(false);
     setAllColumnsShowFocus(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, ResultColors::TreeBackground);
+    palette.setColor(QPalette::Text, ResultColors::Navy);
+    setPalette(palette);
+    setFont(TResultModel::TreeFont());
+    setMinimumHeight(50);
+    BuildColumnMenu();
 }
 
 void TResultTreeView::SetResultModel(TResultModel* model) {
@@ -204,7 +224,99 @@ void TResultTreeView::SetResultModel(TResultModel* model) {
             [this](const QModelIndex& current) { Model->SetFocusedRow(current.row()); });
     Delegate_ = new TResultTreeDelegate(model, this);
     setItemDelegate(Delegate_);
+    const qreal ratio = devicePixelRatioF();
+    const char* images[] = {"node_closed", "node_open", "group_closed", "group_open"};
+    for (size_t i = 0; i < Delegate_->TreeImages.size(); ++i)
+        Delegate_->TreeImages[i] =
+            LoadTreeImage(QStringLiteral(":/viewer/images/%1.svg").arg(QLatin1String(images[i])),
+                          ImageSize, ratio);
+    SetUpColumns();
 }
+
+// ---------------------------------------------------------------- columns
+
+void TResultTreeView::SetUpColumns() {
+    QHeaderView* header = this->header();
+    header->setFixedHeight(20);
+    header->setFont(TResultModel::HeaderFont());
+    QPalette headerPalette = header->palette();
+    headerPalette.setColor(QPalette::ButtonText, ResultColors::Navy);
+    headerPalette.setColor(QPalette::WindowText, ResultColors::Navy);
+    header->setPalette(headerPalette);
+    header->setSectionsMovable(true);
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setMinimumSectionSize(10);
+    header->resizeSection(ColParameter, 405);
+    header->resizeSection(ColPos, DefaultColumnWidth);
+    header->resizeSection(ColLen, DefaultColumnWidth);
+    header->resizeSection(ColValue, DefaultColumnWidth);
+    header->resizeSection(ColNo, 10);
+    header->resizeSection(ColDescription, 230);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this,
+            [this](const QPoint& point) { VSTMenu->popup(this->header()->mapToGlobal(point)); });
+}
+
+void TResultTreeView::BuildColumnMenu() {
+    VSTMenu = new QMenu(this);
+    pmiPos = VSTMenu->addAction(QStringLiteral("Pos"));
+    pmiLength = VSTMenu->addAction(QStringLiteral("Length"));
+    pmiDescription = VSTMenu->addAction(QStringLiteral("Description"));
+    for (QAction* item : {pmiPos, pmiLength, pmiDescription})
+        item->setCheckable(true);
+    connect(pmiPos, &QAction::triggered, this, &TResultTreeView::pmiPosClick);
+    connect(pmiLength, &QAction::triggered, this, &TResultTreeView::pmiLengthClick);
+    connect(pmiDescription, &QAction::triggered, this, &TResultTreeView::pmiDescriptionClick);
+}
+
+void TResultTreeView::ApplyColumnVisibility() {
+    QHeaderView* header = this->header();
+    header->setSectionHidden(ColNo, true);
+    header->setSectionHidden(ColPos, !ShowPosColumn);
+    header->setSectionHidden(ColLen, !ShowLenColumn);
+    header->setSectionHidden(ColDescription, !ShowDescriptionColumn);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    if (ShowDescriptionColumn) {
+        header->setSectionResizeMode(ColDescription, QHeaderView::Stretch);
+        header->resizeSection(ColValue, 80);
+    } else {
+        header->setSectionResizeMode(ColValue, QHeaderView::Stretch);
+    }
+    if (pmiPos) {
+        pmiPos->setChecked(!header->isSectionHidden(ColPos));
+        pmiLength->setChecked(!header->isSectionHidden(ColLen));
+        pmiDescription->setChecked(!header->isSectionHidden(ColDescription));
+    }
+}
+
+void TResultTreeView::MoveNoColumnFirst() {
+    QHeaderView* header = this->header();
+    header->moveSection(header->visualIndex(ColNo), 0);
+    header->setSectionHidden(ColNo, true);
+}
+
+void TResultTreeView::ClearColumnMenu() {
+    VSTMenu->clear();
+    pmiPos = pmiLength = pmiDescription = nullptr;
+}
+
+void TResultTreeView::pmiPosClick() {
+    ShowPosColumn = pmiPos->isChecked();
+    ApplyColumnVisibility();
+}
+
+void TResultTreeView::pmiLengthClick() {
+    ShowLenColumn = pmiLength->isChecked();
+    ApplyColumnVisibility();
+}
+
+void TResultTreeView::pmiDescriptionClick() {
+    ShowDescriptionColumn = pmiDescription->isChecked();
+    ApplyColumnVisibility();
+}
+
+// ---------------------------------------------------------------- rows
 
 void TResultTreeView::FocusRow(int row) {
     if (!Model || row < 0 || row >= Model->rowCount()) {

@@ -2,6 +2,8 @@
 // flat list of visible rows; the view's delegate paints the indentation, tree
 // lines, expand buttons and row images in the Parameter column, and the view
 // turns clicks on a button and double-clicks into expanding and collapsing.
+// The view sets up its columns and header, and its column menu (a right
+// click on the header) shows and hides the Pos, Len and Description columns.
 #pragma once
 
 #include <QPixmap>
@@ -11,6 +13,8 @@
 #include <array>
 #include <vector>
 
+class QAction;
+class QMenu;
 class TResultModel;
 
 // Geometry of the tree column, shared by painting and hit testing.
@@ -70,8 +74,32 @@ class TResultTreeView : public QTreeView {
 public:
     explicit TResultTreeView(QWidget* parent = nullptr);
 
+    // Sets the model, then the columns' designed widths and the header's look.
     void SetResultModel(TResultModel* model);
     TResultTreeDelegate* Delegate() const { return Delegate_; }
+
+    // The window's copies of the column settings; the column menu changes
+    // them for this window only.
+    bool ShowPosColumn = true;
+    bool ShowLenColumn = true;
+    bool ShowDescriptionColumn = true;
+    // Shows and hides the columns as the settings say (No is never shown),
+    // makes Description or else Value take the remaining width, and sets the
+    // marks of the column menu.
+    void ApplyColumnVisibility();
+    // Moves the No column to the first display position, hidden.
+    void MoveNoColumnFirst();
+    // Empties the column menu; the window does so when it closes.
+    void ClearColumnMenu();
+
+    void pmiPosClick();
+    void pmiLengthClick();
+    void pmiDescriptionClick();
+
+    QMenu* VSTMenu = nullptr;
+    QAction* pmiPos = nullptr;
+    QAction* pmiLength = nullptr;
+    QAction* pmiDescription = nullptr;
 
     // Makes row the current and only selected row; -1 clears both.
     void FocusRow(int row);
@@ -95,6 +123,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void SetUpColumns();
+    void BuildColumnMenu();
     void ToggleRow(int row);
 
     TResultModel* Model = nullptr;

@@ -7,6 +7,8 @@
 // Each measurement runs in a child process of its own, so that its peak
 // resident size is its own. Run with QT_QPA_PLATFORM=offscreen or on a display.
 #include "Asn1Ber.h"
+#include "ElementPanes.h"
+#include "ResultFindBar.h"
 #include "ResultModel.h"
 #include "ResultTreeView.h"
 #include "appstate.h"
@@ -169,7 +171,7 @@ void OpenWindow(const TCase& item) {
     window.InputHex = item.Hex;
     watch.Watch(window.VST->viewport());
     watch.Watch(window.HexGrid_Frame->HexGrid->viewport());
-    watch.Watch(window.Value_Memo->viewport());
+    watch.Watch(window.Text_Panel->Value_Memo->viewport());
     window.show();
     const double loaded = Milliseconds(clock);
     while (!watch.AllPainted() && clock.elapsed() < 600000)
@@ -221,19 +223,19 @@ void OpenWindow(const TCase& item) {
 
     // Find: the text typed (search of the document and selection of the
     // first hit), then Shift+F3 to the last hit, whose rows may need making.
-    window.ShowFindBar();
+    window.FindBar->ShowFindBar();
     for (const char* text : {"OBJECT_ID", "SEQUENCE", "no such text"}) {
         QElapsedTimer typed;
         typed.start();
-        window.Find_Edit->setText(QString::fromLatin1(text));
+        window.FindBar->Find_Edit->setText(QString::fromLatin1(text));
         QApplication::processEvents();
         const double first = Milliseconds(typed);
         QElapsedTimer last;
         last.start();
-        window.FindStep(-1);
+        window.FindBar->FindStep(-1);
         QApplication::processEvents();
         std::printf("  find %-14s %7.1f ms to the first of %zu hits, %.1f ms to the last\n", text,
-                    first, window.FindHits.size(), Milliseconds(last));
+                    first, window.FindBar->FindHits.size(), Milliseconds(last));
     }
 
     QElapsedTimer closing;

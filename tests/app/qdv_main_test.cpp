@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "RecordedHelp.h"
+#include "ResultTopBar.h"
 #include "appconfig.h"
 #include "appfolders.h"
 #include "appstate.h"
@@ -423,7 +424,7 @@ void MainFormTest::userClosedWindowLeavesAnEmptyEntry() {
     ShowForm();
     Decode();
     Decode();
-    QTest::mouseClick(Window(0)->Exit_TB, Qt::LeftButton);
+    QTest::mouseClick(Window(0)->Top_Panel->Exit_TB, Qt::LeftButton);
     QVERIFY(!Window(0));
     QCOMPARE(Window(1)->ResultWindowIndex, 1);
     Decode();

@@ -1,12 +1,17 @@
 // The result viewer window driven as a user drives it: loading result files
-// that the engine made, clicking rows and octets, the panes, the status bar,
-// the top bar, failures and a very deep document.
+// that the engine made, clicking rows and octets, the stop line, the status
+// bar, how the window answers its parts (top bar, find bar, panes, row
+// menu), failures and a very deep document. The parts have tests of their own.
 #include "decresult.h"
 
 #include "Asn1Ber.h"
+#include "ElementPanes.h"
+#include "ResultFindBar.h"
 #include "ResultModel.h"
 #include "ResultPanes.h"
+#include "ResultRowMenu.h"
 #include "ResultStatusBar.h"
+#include "ResultTopBar.h"
 #include "ResultTreeView.h"
 #include "appconfig.h"
 #include "appstate.h"
@@ -108,19 +113,13 @@ private slots:
     void elementOfMoreThan65535Octets();
     void decodingStopLine();
     void noStopLineWhenEverythingIsAnalysed();
-    void rowMenuCopiesACertificateOutOfAChain();
-    void rowMenuOnIndefiniteLengths();
-    void findBar();
+    void findBarSelectsTheHit();
     void statusBarTexts();
-    void valueModes();
-    void descriptionLineBreaks();
-    void copyButtons();
-    void expandButtonAndDoubleClickToggle();
+    void valueModeShowsTheFocusedRow();
+    void rowMenuActsOnTheRowClicked();
+    void settingsReachTheParts();
     void expandAndCollapseAll();
-    void unbuiltTopLevelRowsExpandOnDemand();
-    void columnMenu();
-    void columnsAndHeader();
-    void topBarLayout();
+    void layoutOfTheParts();
     void topBarCommands();
     void textViewSharedByWindows();
     void busyStateDisablesTheWindow();
@@ -248,12 +247,13 @@ void DecResultTest::loadSelectsTheFirstRowAndHighlightsIt() {
     QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{0, 1, 0x8001, 1, 5}));
     QCOMPARE(window.HexGrid_Frame->Logic().HighlightStart, 0);
     QCOMPARE(window.HexGrid_Frame->Logic().LastTotalLen, 5);
-    QCOMPARE(window.Value_Memo->toPlainText(), QStringLiteral(" "));
+    QCOMPARE(window.Text_Panel->Value_Memo->toPlainText(), QStringLiteral(" "));
     QCOMPARE(window.SelectedNo, 1u);
-    QVERIFY(window.XML_TB->isEnabled());
-    QVERIFY(window.Web_TB->isEnabled());
-    QVERIFY(window.Expand_TB->isEnabled());
-    QVERIFY(window.Collapse_TB->isEnabled());
+    const TResultTopBar& bar = *window.Top_Panel;
+    QVERIFY(bar.XML_TB->isEnabled());
+    QVERIFY(bar.Web_TB->isEnabled());
+    QVERIFY(bar.Expand_TB->isEnabled());
+    QVERIFY(bar.Collapse_TB->isEnabled());
     QVERIFY(window.VST->hasFocus());
 }
 
@@ -267,12 +267,13 @@ void DecResultTest::treeClickOnIntegerRow() {
     QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{2, 1, 1, 1, 3}));
     QCOMPARE(window.HexGrid_Frame->Logic().HighlightStart, 2);
     QVERIFY(window.HexGrid_Frame->Logic().SegmentMode);
-    QCOMPARE(window.Value_Memo->toPlainText(), QStringLiteral("05"));
+    QCOMPARE(window.Text_Panel->Value_Memo->toPlainText(), QStringLiteral("05"));
     const int32_t node = window.Model->NodeAt(integer);
     const std::string_view description =
         ResultElement::GetDescription(window.ResultTree.Row(node).Element);
     QVERIFY(description.size() > 1);
-    QCOMPARE(window.AddInfo_Memo->toPlainText(), QString::fromStdString(AddInfoText(description)));
+    QCOMPARE(window.Text_Panel->AddInfo_Memo->toPlainText(),
+             QString::fromStdString(AddInfoText(description)));
     QCOMPARE(window.Result_StatusBar->PanelText(1), QStringLiteral("0001 - [1/1] - (0)"));
 }
 
@@ -282,7 +283,7 @@ void DecResultTest::upAndDownKeysSelectRows() {
     QTest::keyClick(window.VST, Qt::Key_Down);
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
     QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{2, 1, 1, 1, 3}));
-    QCOMPARE(window.Value_Memo->toPlainText(), QStringLiteral("05"));
+    QCOMPARE(window.Text_Panel->Value_Memo->toPlainText(), QStringLiteral("05"));
     QTest::keyClick(window.VST, Qt::Key_Up);
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_CONSTRUCTED_SEQUENCE"));
     QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{0, 1, 0x8001, 1, 5}));
@@ -397,130 +398,41 @@ void DecResultTest::noStopLineWhenEverythingIsAnalysed() {
     QCOMPARE(Window->ResultTree.Row(Window->Model->NodeAt(Window->FocusedRow())).BytePos, 5);
 }
 
-// Every row of two sample certificates in one SEQUENCE copies the octets
-// that the engine read for its element; the second certificate comes out
-// as the sample itself, as hex, as base64 and as a DER file.
-void DecResultTest::rowMenuCopiesACertificateOutOfAChain() {
-    QFile sample(QStringLiteral(SAMPLES_DIR "/certificate.hex"));
-    QVERIFY(sample.open(QIODevice::ReadOnly));
-    QString certificate;
-    for (QChar c : QString::fromLatin1(sample.readAll()))
-        if (c.isLetterOrNumber()) certificate += c.toUpper();
-    const QString hex = QStringLiteral("3082%1").arg(certificate.size(), 4, 16, QLatin1Char('0')) +
-                        certificate + certificate;
-    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
-    const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(hex.toStdString());
-    std::vector<const Asn1Ber::OutputList*> records;
-    for (const Asn1Ber::OutputList& record : scan.List)
-        if (!record.IsEndOfContents()) records.push_back(&record);
-    QCOMPARE(window.Model->rowCount(), static_cast<int>(records.size()));
-    for (int row = 0; row < window.Model->rowCount(); row += 5) {
-        const Asn1Ber::OutputList& record = *records[static_cast<size_t>(row)];
-        RowMenuCommand(row, QStringLiteral("Copy Element as Hex"));
-        QCOMPARE(QApplication::clipboard()->text(),
-                 hex.mid(2 * record.Pos, 2 * (record.DatPos + record.DataLen - record.Pos)));
-    }
-
-    const int second = window.Model->RowOfNode(window.ResultTree.ChildNode(0, 1));
-    QVERIFY(second > 1);
-    RowMenuCommand(second, QStringLiteral("Copy Element as Hex"));
-    QCOMPARE(QApplication::clipboard()->text(), certificate);
-    RowMenuCommand(second, QStringLiteral("Copy Element as Base64"));
-    QCOMPARE(QByteArray::fromBase64(QApplication::clipboard()->text().toLatin1()),
-             QByteArray::fromHex(certificate.toLatin1()));
-
-    const QString path = Dir->filePath(QStringLiteral("second.der"));
-    struct TRestoreAsker {
-        TSaveFileNameAsker Saved = AskSaveFileName;
-        ~TRestoreAsker() { AskSaveFileName = Saved; }
-    } restore;
-    QStringList captions;
-    AskSaveFileName = [&](QWidget*, const QString& caption, const QString&) {
-        captions << caption;
-        return path;
-    };
-    RowMenuCommand(second, QStringLiteral("Save Element as DER..."));
-    QCOMPARE(captions, QStringList{QStringLiteral("Save Element as DER")});
-    QFile saved(path);
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), QByteArray::fromHex(certificate.toLatin1()));
-
-    // A cancelled dialog writes nothing; a file that cannot be written says so.
-    AskSaveFileName = [](QWidget*, const QString&, const QString&) { return QString(); };
-    RowMenuCommand(0, QStringLiteral("Save Element as DER..."));
-    QVERIFY(Messages->Entries.isEmpty());
-    AskSaveFileName = [&](QWidget*, const QString&, const QString&) {
-        return Dir->filePath(QStringLiteral("missing/folder/x.der"));
-    };
-    RowMenuCommand(0, QStringLiteral("Save Element as DER..."));
-    QCOMPARE(Messages->Entries.size(), 1);
-    QCOMPARE(Messages->Entries.first().Kind, TMessageKind::Error);
-    QVERIFY(Messages->Entries.first().Text.startsWith(
-        QStringLiteral("The element could not be saved to ")));
-}
-
-void DecResultTest::rowMenuOnIndefiniteLengths() {
-    const QString hex = QStringLiteral("30803080020105000002010600000500");
-    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
-    QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_CONSTRUCTED_SEQUENCE"));
-    RowMenuCommand(0, QStringLiteral("Copy Element as Hex"));
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("3080308002010500000201060000"));
-    RowMenuCommand(1, QStringLiteral("Copy Element as Hex"));
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("30800201050000"));
-    RowMenuCommand(3, QStringLiteral("Copy Element as Hex"));
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("020106"));
-    RowMenuCommand(1, QStringLiteral("Copy Element as Base64"));
-    QCOMPARE(QApplication::clipboard()->text(),
-             QString::fromLatin1(QByteArray::fromHex("30800201050000").toBase64()));
-
-    RowMenuCommand(2, QStringLiteral("Copy Value"));
-    QCOMPARE(QApplication::clipboard()->text(), window.Value_Memo->toPlainText());
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("05"));
-    RowMenuCommand(3, QStringLiteral("Copy Description"));
-    QCOMPARE(QApplication::clipboard()->text(), window.AddInfo_Memo->toPlainText());
-    QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("(6)")));
-}
-
-// Hits inside top-level rows whose subtrees are not built at load are found
-// in the document, their rows made and shown, and selected as a click does.
-void DecResultTest::findBar() {
+// A hit of the find bar inside a top-level row whose subtree is not built at
+// load is made visible and selected as a click selects it, while the typing
+// goes on in the bar.
+void DecResultTest::findBarSelectsTheHit() {
     TAppSettings settings;
     settings.IniTree = false;
     const QString hex = QStringLiteral("3003020105 3007020106040241 42 3003020107").remove(' ');
     TDecoderResult_Form& window = Open(WriteResult(hex), hex, settings);
-    QVERIFY(!window.Find_Panel->isVisible());
+    TResultFindBar& bar = *window.FindBar;
+    QVERIFY(!bar.isVisible());
     QVERIFY(!window.ResultTree.Row(1).ChildrenBuilt);
 
     QTest::keyClick(window.VST, Qt::Key_F, Qt::ControlModifier);
-    QVERIFY(window.Find_Panel->isVisible());
-    QVERIFY(window.Find_Edit->hasFocus());
-    QTest::keyClicks(window.Find_Edit, QStringLiteral("(6)"));
-    QCOMPARE(window.Find_Label->text(), QStringLiteral("1 of 1"));
+    QVERIFY(bar.isVisible());
+    QVERIFY(bar.Find_Edit->hasFocus());
+    QTest::keyClicks(bar.Find_Edit, QStringLiteral("(6)"));
+    QCOMPARE(bar.Find_Label->text(), QStringLiteral("1 of 1"));
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
     QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 7);
     QCOMPARE(Recorder.LastHighlight().value(0), 7);
-    QVERIFY(window.AddInfo_Memo->toPlainText().contains(QStringLiteral("(6)")));
-    QVERIFY(window.Find_Edit->hasFocus());
+    QVERIFY(window.Text_Panel->AddInfo_Memo->toPlainText().contains(QStringLiteral("(6)")));
+    QCOMPARE(window.Result_StatusBar->PanelText(1), QStringLiteral("0002 - [3/3] - (0)"));
+    QVERIFY(bar.Find_Edit->hasFocus());
 
-    window.Find_Edit->clear();
-    QTest::keyClicks(window.Find_Edit, QStringLiteral("integer"));
-    QCOMPARE(window.Find_Label->text(), QStringLiteral("1 of 3"));
+    bar.Find_Edit->clear();
+    QTest::keyClicks(bar.Find_Edit, QStringLiteral("integer"));
     QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 2);
-    QTest::keyClick(window.Find_Edit, Qt::Key_F3);
-    QCOMPARE(window.Find_Label->text(), QStringLiteral("2 of 3"));
-    QTest::keyClick(window.Find_Edit, Qt::Key_Return);
+    QTest::keyClick(bar.Find_Edit, Qt::Key_F3);
+    QTest::keyClick(bar.Find_Edit, Qt::Key_Return);
     QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 16);
-    QTest::keyClick(window.Find_Edit, Qt::Key_F3);
-    QCOMPARE(window.Find_Label->text(), QStringLiteral("1 of 3")); // round again
-    QTest::keyClick(window.Find_Edit, Qt::Key_F3, Qt::ShiftModifier);
-    QCOMPARE(window.Find_Label->text(), QStringLiteral("3 of 3"));
-    QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 16);
-
-    window.Find_Edit->clear();
-    QTest::keyClicks(window.Find_Edit, QStringLiteral("BOOLEAN"));
-    QCOMPARE(window.Find_Label->text(), QStringLiteral("No match"));
-    QTest::keyClick(window.Find_Edit, Qt::Key_Escape);
-    QVERIFY(!window.Find_Panel->isVisible());
+    // F3 in the tree steps on as well.
+    window.VST->setFocus();
+    QTest::keyClick(window.VST, Qt::Key_F3);
+    QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 2);
+    QCOMPARE(bar.Find_Label->text(), QStringLiteral("1 of 3"));
 }
 
 void DecResultTest::statusBarTexts() {
@@ -543,78 +455,65 @@ void DecResultTest::statusBarTexts() {
     QCOMPARE(Window->Result_StatusBar->PanelText(1), QStringLiteral("0002 - [2/2] - (0)"));
 }
 
-void DecResultTest::valueModes() {
-    const QString hex = QStringLiteral("0405410A42E9FF");
+// A change of the value mode shows the focused row's value again.
+void DecResultTest::valueModeShowsTheFocusedRow() {
+    const QString hex = QStringLiteral("30070405410A42E9FF");
     TDecoderResult_Form& window = Open(WriteResult(hex), hex);
-    QCOMPARE(window.Value_Memo->toPlainText(), QStringLiteral("410A42E9FF"));
-    QVERIFY(!window.Hex_TB->isChecked() && !window.Text_TB->isChecked() &&
-            !window.Ascii_TB->isChecked());
-
-    QTest::mouseClick(window.Text_TB, Qt::LeftButton);
-    QVERIFY(window.Text_TB->isChecked());
-    QCOMPARE(window.Value_Memo->toPlainText(), QString::fromUtf8("A\nB\xEF\xBF\xBD\xEF\xBF\xBD"));
-
-    QTest::mouseClick(window.Ascii_TB, Qt::LeftButton);
-    QVERIFY(window.Ascii_TB->isChecked());
-    QVERIFY(!window.Text_TB->isChecked());
-    QCOMPARE(window.Value_Memo->toPlainText(), QString::fromUtf8("A\x7F"
-                                                                 "B\xC3\xA9\xC3\xBF"));
-
-    // The mode's own button again leaves it down and the pane as it is.
-    QTest::mouseClick(window.Ascii_TB, Qt::LeftButton);
-    QVERIFY(window.Ascii_TB->isChecked());
-    QCOMPARE(window.ValueMode, TValueMode::Ascii);
-
-    QTest::mouseClick(window.Hex_TB, Qt::LeftButton);
-    QVERIFY(window.Hex_TB->isChecked() && !window.Ascii_TB->isChecked());
-    QCOMPARE(window.Value_Memo->toPlainText(), QStringLiteral("410A42E9FF"));
-
-    // Word wrap only for values of at most 4096 characters.
-    QCOMPARE(window.Value_Memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    Open(WriteResult(QStringLiteral("048209C4") + Repeat("41", 2500)), QString());
-    QCOMPARE(Window->Value_Memo->toPlainText().size(), 5000);
-    QCOMPARE(Window->Value_Memo->lineWrapMode(), QPlainTextEdit::NoWrap);
-}
-
-void DecResultTest::descriptionLineBreaks() {
-    const QString path =
-        WriteFile("<?xml version=\"1.0\"?>\r\n<ASN1_BER_DECODER>\r\n"
-                  "<UNIVERSAL_PRIMITIVE_INTEGER pos=\"0.0\" lenpos=\"1\" datpos=\"2\" datlen=\"1\" "
-                  "dr=\"first line\\nsecond line\">05</UNIVERSAL_PRIMITIVE_INTEGER>\r\n"
-                  "</ASN1_BER_DECODER>\r\n");
-    TDecoderResult_Form& window = Open(path, "020105");
-    QCOMPARE(window.AddInfo_Memo->toPlainText(), QStringLiteral("first line\nsecond line"));
-    QCOMPARE(window.AddInfo_Memo->document()->blockCount(), 2);
-}
-
-void DecResultTest::copyButtons() {
-    TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105");
+    TElementPanes& panes = *window.Text_Panel;
     ClickRow(1);
-    QTest::mouseClick(window.CopyVal_TB, Qt::LeftButton);
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("05"));
-    QTest::mouseClick(window.CopyInfo_TB, Qt::LeftButton);
-    QCOMPARE(QApplication::clipboard()->text(), window.AddInfo_Memo->toPlainText());
-    QVERIFY(!window.AddInfo_Memo->toPlainText().trimmed().isEmpty());
+    QCOMPARE(panes.Value_Memo->toPlainText(), QStringLiteral("410A42E9FF"));
+    QTest::mouseClick(panes.Text_TB, Qt::LeftButton);
+    QCOMPARE(panes.Value_Memo->toPlainText(), QString::fromUtf8("A\nB\xEF\xBF\xBD\xEF\xBF\xBD"));
+    ClickRow(0);
+    QCOMPARE(panes.Value_Memo->toPlainText(), QString());
+    ClickRow(1);
+    QTest::mouseClick(panes.Ascii_TB, Qt::LeftButton);
+    QCOMPARE(panes.Value_Memo->toPlainText(), QString::fromUtf8("A\x7F"
+                                                                "B\xC3\xA9\xC3\xBF"));
 }
 
-void DecResultTest::expandButtonAndDoubleClickToggle() {
-    TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105");
-    const QModelIndex first = window.Model->index(0, ColParameter);
-    const QPoint button =
-        TResultTreeDelegate::ButtonRect(window.VST->visualRect(first), 0).center();
-    QTest::mouseClick(window.VST->viewport(), Qt::LeftButton, {}, button);
-    QCOMPARE(window.Model->rowCount(), 1);
-    QVERIFY(!window.Model->IsExpanded(0));
-    QCOMPARE(first.data(ResultImageRole).toInt(), int(ImageConstructedClosed));
-    QTest::mouseClick(window.VST->viewport(), Qt::LeftButton, {}, button);
-    QCOMPARE(window.Model->rowCount(), 2);
-    QCOMPARE(first.data(ResultImageRole).toInt(), int(ImageConstructedOpen));
+// A right click on a row selects it as a click does and opens the row menu
+// over it; the menu copies that element, its value as the pane shows it and
+// its description.
+void DecResultTest::rowMenuActsOnTheRowClicked() {
+    const QString hex = QStringLiteral("30803080020105000002010600000500");
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_CONSTRUCTED_SEQUENCE"));
+    RowMenuCommand(1, QStringLiteral("Copy Element as Hex"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("30800201050000"));
+    QCOMPARE(Recorder.LastHighlight().value(0), 2);
+    RowMenuCommand(3, QStringLiteral("Copy Element as Base64"));
+    QCOMPARE(QApplication::clipboard()->text(),
+             QString::fromLatin1(QByteArray::fromHex("020106").toBase64()));
+    QTest::mouseClick(window.Text_Panel->Ascii_TB, Qt::LeftButton);
+    RowMenuCommand(2, QStringLiteral("Copy Value"));
+    QCOMPARE(QApplication::clipboard()->text(), window.Text_Panel->Value_Memo->toPlainText());
+    QCOMPARE(QApplication::clipboard()->text(), QString(QChar(0x7F)));
+    RowMenuCommand(3, QStringLiteral("Copy Description"));
+    QCOMPARE(QApplication::clipboard()->text(), window.Text_Panel->AddInfo_Memo->toPlainText());
+    QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("(6)")));
+}
 
-    const QPoint name = window.VST->visualRect(first).center();
-    QTest::mouseDClick(window.VST->viewport(), Qt::LeftButton, {}, name);
-    QCOMPARE(window.Model->rowCount(), 1);
-    QTest::mouseDClick(window.VST->viewport(), Qt::LeftButton, {}, name);
-    QCOMPARE(window.Model->rowCount(), 2);
+// The window's settings reach its parts: the columns go to the tree view,
+// the row width and the ASCII column to the grid; the copies change, the
+// settings they came from do not.
+void DecResultTest::settingsReachTheParts() {
+    TAppSettings settings;
+    settings.Description = false;
+    settings.Pos = false;
+    settings.HexMode = true;
+    settings.ShowAscii = false;
+    TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105", settings);
+    QHeaderView* header = window.VST->header();
+    QVERIFY(header->isSectionHidden(ColDescription));
+    QVERIFY(header->isSectionHidden(ColPos));
+    QVERIFY(!header->isSectionHidden(ColLen));
+    QVERIFY(!window.VST->pmiDescription->isChecked());
+    QCOMPARE(window.HexGrid_Frame->BytesPerRow, 16);
+    QVERIFY(!window.HexGrid_Frame->ShowAscii);
+    window.VST->pmiDescription->trigger();
+    QVERIFY(!header->isSectionHidden(ColDescription));
+    QVERIFY(AppSettings.Description);
 }
 
 void DecResultTest::expandAndCollapseAll() {
@@ -624,109 +523,30 @@ void DecResultTest::expandAndCollapseAll() {
     const int all = window.Model->rowCount();
     QCOMPARE(all, 5);
     ClickRow(all - 1);
-    QTest::mouseClick(window.Collapse_TB, Qt::LeftButton);
+    QTest::mouseClick(window.Top_Panel->Collapse_TB, Qt::LeftButton);
     QCOMPARE(window.Model->rowCount(), 1);
     QCOMPARE(window.FocusedRow(), 0);
     QCOMPARE(Recorder.LastHighlight().value(0), 0);
-    QTest::mouseClick(window.Expand_TB, Qt::LeftButton);
+    QTest::mouseClick(window.Top_Panel->Expand_TB, Qt::LeftButton);
     QCOMPARE(window.Model->rowCount(), all);
     QCOMPARE(window.FocusedRow(), 0);
 }
 
-void DecResultTest::unbuiltTopLevelRowsExpandOnDemand() {
-    TAppSettings settings;
-    settings.IniTree = false;
-    const QString two = QStringLiteral("3003020105") + QStringLiteral("3003020106");
-    TDecoderResult_Form& window = Open(WriteResult(two), two, settings);
-    QCOMPARE(window.Model->rowCount(), 2);
-    const QModelIndex second = window.Model->index(1, ColParameter);
-    QVERIFY(second.data(ResultHasChildrenRole).toBool());
-    QCOMPARE(window.Model->index(1, ColLen).data().toString(), QString());
-    const QPoint button =
-        TResultTreeDelegate::ButtonRect(window.VST->visualRect(second), 0).center();
-    QTest::mouseClick(window.VST->viewport(), Qt::LeftButton, {}, button);
-    QCOMPARE(window.Model->rowCount(), 3);
-    QCOMPARE(window.Model->index(2, ColValue).data().toString(), QStringLiteral("06"));
-    QCOMPARE(window.Model->index(1, ColLen).data().toString(), QStringLiteral("3.0"));
-    QVERIFY(Messages->Entries.isEmpty());
-}
-
-void DecResultTest::columnMenu() {
-    TAppSettings settings;
-    settings.Description = false;
-    Window = std::make_unique<TDecoderResult_Form>(Host.get());
-    TDecoderResult_Form& window = *Window;
-    window.CopySettings(settings);
-    window.ApplyColumnVisibility();
-    QHeaderView* header = window.VST->header();
-    QVERIFY(header->isSectionHidden(ColDescription));
-    QCOMPARE(header->sectionResizeMode(ColValue), QHeaderView::Stretch);
-    QVERIFY(!window.pmiDescription->isChecked());
-    QVERIFY(window.pmiPos->isChecked());
-
-    window.pmiDescription->trigger();
-    QVERIFY(window.ShowDescriptionColumn);
-    QVERIFY(!header->isSectionHidden(ColDescription));
-    QCOMPARE(header->sectionResizeMode(ColDescription), QHeaderView::Stretch);
-    QCOMPARE(header->sectionResizeMode(ColValue), QHeaderView::Interactive);
-    QCOMPARE(header->sectionSize(ColValue), 80);
-
-    window.pmiPos->trigger();
-    window.pmiLength->trigger();
-    QVERIFY(header->isSectionHidden(ColPos));
-    QVERIFY(header->isSectionHidden(ColLen));
-    QVERIFY(header->isSectionHidden(ColNo));
-    // The window's copies change; the settings it came from do not.
-    QVERIFY(AppSettings.Pos);
-}
-
-void DecResultTest::columnsAndHeader() {
-    TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105");
-    QHeaderView* header = window.VST->header();
-    QCOMPARE(header->logicalIndex(0), int(ColNo));
-    QVERIFY(header->isSectionHidden(ColNo));
-    QCOMPARE(header->logicalIndex(1), int(ColParameter));
-    QCOMPARE(header->sectionSize(ColParameter), 405);
-    QCOMPARE(header->height(), 20);
-    QStringList texts;
-    for (int column = 0; column < ResultColumnCount; ++column)
-        texts << window.Model->headerData(column, Qt::Horizontal).toString();
-    QCOMPARE(texts, (QStringList{"Parameter", "Pos", "Len", "Value", "No", "Description"}));
-    QCOMPARE(window.Model->index(1, ColPos).data().toString(), QStringLiteral("2.0"));
-    QCOMPARE(window.Model->index(1, ColLen).data().toString(), QStringLiteral("1.0"));
-    QCOMPARE(window.Model->index(1, ColValue).data().toString(), QStringLiteral("05"));
-
-    // The tree paints the cream background, the focused row's background and
-    // the maroon name of the SEQUENCE.
-    const QImage image = window.VST->viewport()->grab().toImage();
-    const QRect sequenceRow = window.VST->visualRect(window.Model->index(0, ColPos));
-    QCOMPARE(image.pixelColor(sequenceRow.right() - 1, sequenceRow.center().y()),
-             QColor(255, 240, 202));
-    const QRect integerRow = window.VST->visualRect(window.Model->index(1, ColPos));
-    QCOMPARE(image.pixelColor(integerRow.right() - 1, integerRow.center().y()),
-             QColor(255, 251, 240));
-    const QRect below(0, integerRow.bottom() + 10, 5, 5);
-    QCOMPARE(image.pixelColor(below.topLeft()), QColor(255, 251, 240));
-}
-
-void DecResultTest::topBarLayout() {
+void DecResultTest::layoutOfTheParts() {
     TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105");
     QCOMPARE(window.size(), QSize(800, 600));
     QCOMPARE(window.VST->height(), 350);
+    const int treeTop = window.VST->mapTo(&window, QPoint(0, 0)).y();
+    QCOMPARE(window.Top_Panel->geometry().bottom() + 1, treeTop);
+    QCOMPARE(window.Hex_Panel->width(), 505);
+    QVERIFY(window.Text_Panel->geometry().left() > window.Hex_Panel->geometry().right());
+    QCOMPARE(window.Result_StatusBar->geometry().bottom() + 1, window.height());
+    // The No column comes first and stays hidden.
+    QCOMPARE(window.VST->header()->logicalIndex(0), int(ColNo));
+    QVERIFY(window.VST->header()->isSectionHidden(ColNo));
     window.resize(1000, 600);
     QTRY_COMPARE(window.Top_Panel->width(), 1000);
-    QCOMPARE(window.Exit_TB->geometry().right() + 1, 1000 - 4);
-    QCOMPARE(window.About_TB->geometry().right() + 1 + 2, window.Exit_TB->x());
-    QCOMPARE(window.Help_TB->geometry().right() + 1 + 2, window.About_TB->x());
-    QCOMPARE(window.Expand_TB->x(), 4);
-    QCOMPARE(window.Collapse_TB->x(), window.Expand_TB->geometry().right() + 1 + 2);
-    QCOMPARE(window.Web_TB->x(), window.XML_TB->geometry().right() + 1 + 2);
-    QCOMPARE(window.Hex_TB->x(), 4);
-    QCOMPARE(window.Text_TB->x(), window.Hex_TB->geometry().right() + 1 + 2);
-    QCOMPARE(window.CopyInfo_TB->x(), 4);
-    QCOMPARE(window.Expand_TB->toolTip(), QStringLiteral("Expand All"));
-    QCOMPARE(window.Web_TB->toolTip(), QStringLiteral("Display Result in Web-Browser"));
-    QCOMPARE(window.CopyVal_TB->toolTip(), QStringLiteral("copy value to clipboard"));
+    QCOMPARE(window.Top_Panel->Exit_TB->geometry().right() + 1, 1000 - 4);
 }
 
 void DecResultTest::topBarCommands() {
@@ -734,29 +554,32 @@ void DecResultTest::topBarCommands() {
     TDecoderResult_Form& window = Open(path, "3003020105");
     TRecordedHelp help;
     TRecordedLinks opens;
-    QTest::mouseClick(window.Help_TB, Qt::LeftButton);
+    TResultTopBar& bar = *window.Top_Panel;
+    QTest::mouseClick(bar.Help_TB, Qt::LeftButton);
     QTest::keyClick(&window, Qt::Key_F1);
     QCOMPARE(help.Contexts, (QList<int>{1020, 1020}));
-    QTest::mouseClick(window.Web_TB, Qt::LeftButton);
+    QTest::mouseClick(bar.Web_TB, Qt::LeftButton);
     QCOMPARE(opens.Urls, QList<QUrl>{QUrl::fromLocalFile(path)});
-    QTest::mouseClick(window.About_TB, Qt::LeftButton);
+    QTest::mouseClick(bar.About_TB, Qt::LeftButton);
     QCOMPARE(Host->AboutSenders, QList<QWidget*>{&window});
-    QTest::mouseClick(window.Exit_TB, Qt::LeftButton);
+    QTest::mouseClick(bar.Exit_TB, Qt::LeftButton);
     QVERIFY(!window.isVisible());
     QCOMPARE(Host->Closed, QList<int32_t>{2});
     // A window closed once is not reported again when the main window closes it.
     window.close();
     QCOMPARE(Host->Closed, QList<int32_t>{2});
     QVERIFY(!window.DocumentLoaded);
-    QVERIFY(!window.XML_TB->isEnabled());
+    QVERIFY(!bar.XML_TB->isEnabled());
     QCOMPARE(window.Model->rowCount(), 0);
+    QVERIFY(window.FindBar->FindHits.empty());
+    QVERIFY(window.VST->VSTMenu->actions().isEmpty());
 }
 
 void DecResultTest::textViewSharedByWindows() {
     const QString first = WriteResult("3003020105");
     const QString second = WriteResult("0500");
     TDecoderResult_Form& one = Open(first, "3003020105");
-    QTest::mouseClick(one.XML_TB, Qt::LeftButton);
+    QTest::mouseClick(one.Top_Panel->XML_TB, Qt::LeftButton);
     QFile stored(first);
     QVERIFY(stored.open(QIODevice::ReadOnly));
     QString expected = QString::fromUtf8(stored.readAll());
@@ -768,7 +591,7 @@ void DecResultTest::textViewSharedByWindows() {
     other->BusySettleMs = 0;
     other->ResultPath = second;
     other->show();
-    QTest::mouseClick(other->XML_TB, Qt::LeftButton);
+    QTest::mouseClick(other->Top_Panel->XML_TB, Qt::LeftButton);
     QVERIFY(
         Text_Form()->Text_Memo->toPlainText().contains(QStringLiteral("UNIVERSAL_PRIMITIVE_NULL")));
     Text_Form()->hide();
@@ -827,7 +650,7 @@ void DecResultTest::badFiles() {
     QCOMPARE(window.ResultClose_Timer->interval(), 100);
     if (message.startsWith(QStringLiteral("The selected"))) {
         QVERIFY(!window.DocumentLoaded);
-        QVERIFY(!window.XML_TB->isEnabled());
+        QVERIFY(!window.Top_Panel->XML_TB->isEnabled());
         QVERIFY(window.x() >= window.screen()->geometry().right());
     }
     QTRY_VERIFY(!window.isVisible());
@@ -849,9 +672,9 @@ void DecResultTest::veryDeepDocument() {
     const int rowsOnScreen = window.VST->viewport()->height() / ResultTreeGeometry::RowHeight + 2;
     QVERIFY(delegate.PaintedCells > 0);
     QVERIFY(delegate.PaintedCells <= rowsOnScreen * ResultColumnCount);
-    QTest::mouseClick(window.Collapse_TB, Qt::LeftButton);
+    QTest::mouseClick(window.Top_Panel->Collapse_TB, Qt::LeftButton);
     QCOMPARE(window.Model->rowCount(), 1);
-    QTest::mouseClick(window.Expand_TB, Qt::LeftButton);
+    QTest::mouseClick(window.Top_Panel->Expand_TB, Qt::LeftButton);
     QCOMPARE(window.Model->rowCount(), depth);
     ClickOctet(2 * 5000 + 1);
     QCOMPARE(window.Model->index(window.FocusedRow(), ColParameter).data(ResultDepthRole).toInt(),

@@ -1,0 +1,192 @@
+// The result window's find bar on its own, in a window of its own: typing
+// searches the document and chooses the first hit, F3, Shift+F3, Return and
+// the buttons step through the hits, Esc and Close hide the bar, Ctrl+F
+// anywhere in the window shows it.
+#include "ResultFindBar.h"
+
+#include "ResultTree.h"
+#include "ViewerTestDocs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Three INTEGERs 5, 6 and 7, the second in a SEQUENCE with an OCTET STRING;
+// the subtrees are left unbuilt, as the window leaves them for many rows.
+const char* ThreeIntegers = "3003020105"
+                            "3007020106040241"
+                            "42"
+                            "3003020107";
+
+} // namespace
+
+class ResultFindBarTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void typingChoosesTheFirstHit();
+    void stepsGoRoundTheHits();
+    void noMatch();
+    void noDocumentFindsNothing();
+    void buttonsAndKeysHideTheBar();
+    void ctrlFShowsTheBarAnywhereInTheWindow();
+    void typingGoesOnWhileTheChoiceTakesTheFocus();
+    void newDocumentForgetsTheHits();
+
+private:
+    // The byte positions of the elements chosen so far.
+    QList<int> ChosenPositions() const;
+    QToolButton* ButtonNamed(const QString& text) const;
+
+    TResultTree Tree;
+    std::unique_ptr<QWidget> Window;
+    TResultFindBar* Bar = nullptr;
+    QLineEdit* Other = nullptr;
+    std::unique_ptr<QSignalSpy> Chosen;
+};
+
+void ResultFindBarTest::init() {
+    LoadTree(Tree, QString::fromLatin1(ThreeIntegers), false);
+    Window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(Window.get());
+    Bar = new TResultFindBar(Window.get());
+    Bar->InstallShortcuts(Window.get());
+    Other = new QLineEdit(Window.get());
+    layout->addWidget(Bar);
+    layout->addWidget(Other);
+    Bar->SetDocument(&Tree.ResultDoc());
+    Chosen = std::make_unique<QSignalSpy>(Bar, &TResultFindBar::ElementChosen);
+    Window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    QVERIFY(!Bar->isVisible());
+    Bar->ShowFindBar();
+}
+
+void ResultFindBarTest::cleanup() {
+    Chosen.reset();
+    Window.reset();
+    Tree.Clear();
+}
+
+QList<int> ResultFindBarTest::ChosenPositions() const {
+    QList<int> positions;
+    for (const QList<QVariant>& arguments : *Chosen) {
+        const auto element = arguments.at(0).value<pugi::xml_node>();
+        positions << QString::fromStdString(std::string(ResultElement::GetPosText(element)))
+                         .section('.', 0, 0)
+                         .toInt();
+    }
+    return positions;
+}
+
+QToolButton* ResultFindBarTest::ButtonNamed(const QString& text) const {
+    for (QToolButton* button : Bar->findChildren<QToolButton*>())
+        if (button->text() == text) return button;
+    qFatal("no button %s", qPrintable(text));
+}
+
+void ResultFindBarTest::typingChoosesTheFirstHit() {
+    QVERIFY(Bar->Find_Edit->hasFocus());
+    QTest::keyClicks(Bar->Find_Edit, QStringLiteral("(6)"));
+    QCOMPARE(Bar->Find_Label->text(), QStringLiteral("1 of 1"));
+    // "(" and "(6" found other descriptions first; the last choice is the 6.
+    QCOMPARE(ChosenPositions().last(), 7);
+    QCOMPARE(Bar->FindHits.size(), size_t(1));
+    QCOMPARE(std::string(ResultElement::GetValueText(Bar->FindHits[0])), std::string("06"));
+}
+
+void ResultFindBarTest::stepsGoRoundTheHits() {
+    QTest::keyClicks(Bar->Find_Edit, QStringLiteral("integer"));
+    QCOMPARE(Bar->Find_Label->text(), QStringLiteral("1 of 3"));
+    QCOMPARE(ChosenPositions().last(), 2);
+    Chosen->clear();
+    QTest::keyClick(Bar->Find_Edit, Qt::Key_F3);
+    QCOMPARE(Bar->Find_Label->text(), QStringLiteral("2 of 3"));
+    QTest::keyClick(Bar->Find_Edit, Qt::Key_Return);
+    QCOMPARE(Bar->Find_Label->text(), QStringLiteral("3 of 3"));
+    QTest::keyClick(Bar->Find_Edit, Qt::Key_F3);
+    QCOMPARE(Bar->Find_Label->text(), QStringLiteral("1 of 3")); // round again
+    QTest::keyClick(Bar->Find_Edit, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(Bar->Find_Label->text(), QStringLiteral("3 of 3"));
+    QTest::mouseClick(ButtonNamed(QStringLiteral("Previous")), Qt::LeftButton);
+    QCOMPARE(Bar->Find_Label->text(), QStringLiteral("2 of 3"));
+    QTest::mouseClick(ButtonNamed(QStringLiteral("Next")), Qt::LeftButton);
+    QCOMPARE(ChosenPositions(), (QList<int>{7, 16, 2, 16, 7, 16}));
+}
+
+void ResultFindBarTest::noMatch() {
+    QTest::keyClicks(Bar->Find_Edit, QStringLiteral("BOOLEAN"));
+    QCOMPARE(Bar->Find_Label->text(), QStringLiteral("No match"));
+    QVERIFY(Bar->FindHits.empty());
+    Chosen->clear();
+    QTest::keyClick(Bar->Find_Edit, Qt::Key_F3);
+    QCOMPARE(Chosen->count(), 0);
+    Bar->Find_Edit->clear();
+    QCOMPARE(Bar->Find_Label->text(), QString());
+}
+
+void ResultFindBarTest::noDocumentFindsNothing() {
+    Bar->SetDocument(nullptr);
+    QTest::keyClicks(Bar->Find_Edit, QStringLiteral("integer"));
+    QCOMPARE(Bar->Find_Label->text(), QStringLiteral("No match"));
+    QCOMPARE(Chosen->count(), 0);
+}
+
+void ResultFindBarTest::buttonsAndKeysHideTheBar() {
+    QTest::keyClick(Bar->Find_Edit, Qt::Key_Escape);
+    QVERIFY(!Bar->isVisible());
+    Bar->ShowFindBar();
+    QVERIFY(Bar->isVisible());
+    QTest::mouseClick(ButtonNamed(QStringLiteral("Close")), Qt::LeftButton);
+    QVERIFY(!Bar->isVisible());
+}
+
+void ResultFindBarTest::ctrlFShowsTheBarAnywhereInTheWindow() {
+    Bar->Find_Edit->setText(QStringLiteral("integer"));
+    Bar->hide();
+    Other->setFocus();
+    QTest::keyClick(Other, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(Bar->isVisible());
+    QVERIFY(Bar->Find_Edit->hasFocus());
+    QCOMPARE(Bar->Find_Edit->selectedText(), QStringLiteral("integer"));
+    // F3 from elsewhere in the window steps on, and the focus stays there.
+    Other->setFocus();
+    Chosen->clear();
+    QTest::keyClick(Other, Qt::Key_F3);
+    QCOMPARE(Bar->Find_Label->text(), QStringLiteral("2 of 3"));
+    QCOMPARE(Chosen->count(), 1);
+    QVERIFY(Other->hasFocus());
+}
+
+// The window gives the tree the focus when it selects the hit; typing in the
+// edit goes on all the same.
+void ResultFindBarTest::typingGoesOnWhileTheChoiceTakesTheFocus() {
+    connect(Bar, &TResultFindBar::ElementChosen, Other, [this] { Other->setFocus(); });
+    QTest::keyClicks(Bar->Find_Edit, QStringLiteral("integer"));
+    QVERIFY(Bar->Find_Edit->hasFocus());
+    QCOMPARE(Bar->Find_Edit->text(), QStringLiteral("integer"));
+    QVERIFY(Other->text().isEmpty());
+}
+
+void ResultFindBarTest::newDocumentForgetsTheHits() {
+    QTest::keyClicks(Bar->Find_Edit, QStringLiteral("integer"));
+    QCOMPARE(Bar->FindHits.size(), size_t(3));
+    Bar->SetDocument(nullptr);
+    QVERIFY(Bar->FindHits.empty());
+    QCOMPARE(Bar->FindHitIndex, -1);
+    Chosen->clear();
+    Bar->FindStep(1);
+    QCOMPARE(Chosen->count(), 0);
+}
+
+QTEST_MAIN(ResultFindBarTest)
+#include "ResultFindBar_test.moc"

@@ -1,0 +1,202 @@
+// The row menu on its own: its commands copy and save the octets that the
+// engine read for an element, the value in the pane's mode and the
+// description; a cancelled or failed save.
+#include "ResultRowMenu.h"
+
+#include "Asn1Ber.h"
+#include "ResultTree.h"
+#include "ViewerTestDocs.h"
+#include "messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <vector>
+
+namespace {
+
+// The nodes in the order in which a fully expanded tree lists them.
+std::vector<pugi::xml_node> ElementsInRowOrder(const TResultTree& tree) {
+    std::vector<pugi::xml_node> elements;
+    for (int32_t node = 0; node >= 0; node = tree.NextNode(node))
+        elements.push_back(tree.Row(node).Element);
+    return elements;
+}
+
+// Puts the answer in for the save dialog while it lives.
+struct TSaveAnswer {
+    TSaveFileNameAsker Saved = AskSaveFileName;
+    QStringList Captions;
+    explicit TSaveAnswer(const QString& answer) {
+        AskSaveFileName = [this, answer](QWidget*, const QString& caption, const QString&) {
+            Captions << caption;
+            return answer;
+        };
+    }
+    ~TSaveAnswer() { AskSaveFileName = Saved; }
+};
+
+} // namespace
+
+class ResultRowMenuTest : public QObject {
+    Q_OBJECT
+private slots:
+    void commandsInOrder();
+    void copiesEveryElementOfACertificateChain();
+    void savesAnElementAsDer();
+    void saveCancelledOrFailed();
+    void indefiniteLengths_data();
+    void indefiniteLengths();
+    void copyValueFollowsTheValueMode();
+    void withoutAnElementNothingHappens();
+};
+
+void ResultRowMenuTest::commandsInOrder() {
+    TResultRowMenu menu;
+    QStringList texts;
+    for (QAction* action : menu.actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(texts, (QStringList{"Copy Element as Hex", "Copy Element as Base64",
+                                 "Save Element as DER...", "-", "Copy Value", "Copy Description"}));
+}
+
+// Two sample certificates in one SEQUENCE: every fifth element copies the
+// octets that the engine read for it.
+void ResultRowMenuTest::copiesEveryElementOfACertificateChain() {
+    const QString certificate = CertificateHex();
+    const QString hex = QStringLiteral("3082%1").arg(certificate.size(), 4, 16, QLatin1Char('0')) +
+                        certificate + certificate;
+    const std::string pdu = hex.toStdString();
+    TResultTree tree;
+    LoadTree(tree, hex);
+    const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(pdu);
+    std::vector<const Asn1Ber::OutputList*> records;
+    for (const Asn1Ber::OutputList& record : scan.List)
+        if (!record.IsEndOfContents()) records.push_back(&record);
+    const std::vector<pugi::xml_node> elements = ElementsInRowOrder(tree);
+    QCOMPARE(elements.size(), records.size());
+    TResultRowMenu menu;
+    for (size_t row = 0; row < elements.size(); row += 5) {
+        const Asn1Ber::OutputList& record = *records[row];
+        menu.SetTarget(elements[row], &pdu, TValueMode::Hex);
+        menu.pmiCopyElementHex->trigger();
+        QCOMPARE(QApplication::clipboard()->text(),
+                 hex.mid(2 * record.Pos, 2 * (record.DatPos + record.DataLen - record.Pos)));
+    }
+
+    const pugi::xml_node second = tree.Row(tree.ChildNode(0, 1)).Element;
+    menu.SetTarget(second, &pdu, TValueMode::Hex);
+    menu.pmiCopyElementHex->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), certificate);
+    menu.pmiCopyElementBase64->trigger();
+    QCOMPARE(QByteArray::fromBase64(QApplication::clipboard()->text().toLatin1()),
+             QByteArray::fromHex(certificate.toLatin1()));
+}
+
+void ResultRowMenuTest::savesAnElementAsDer() {
+    const QString certificate = CertificateHex();
+    const std::string pdu = certificate.toStdString();
+    TResultTree tree;
+    LoadTree(tree, certificate);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("certificate.der"));
+    TSaveAnswer answer(path);
+    TRecordedMessages messages;
+    TResultRowMenu menu;
+    menu.SetTarget(tree.Row(0).Element, &pdu, TValueMode::Hex);
+    menu.pmiSaveElement->trigger();
+    QCOMPARE(answer.Captions, QStringList{QStringLiteral("Save Element as DER")});
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray::fromHex(certificate.toLatin1()));
+    QVERIFY(messages.Entries.isEmpty());
+}
+
+void ResultRowMenuTest::saveCancelledOrFailed() {
+    const std::string pdu = "3003020105";
+    TResultTree tree;
+    LoadTree(tree, QString::fromStdString(pdu));
+    QTemporaryDir dir;
+    TRecordedMessages messages;
+    TResultRowMenu menu;
+    menu.SetTarget(tree.Row(0).Element, &pdu, TValueMode::Hex);
+    {
+        TSaveAnswer cancelled{QString()};
+        menu.pmiSaveElement->trigger();
+        QCOMPARE(cancelled.Captions.size(), 1);
+        QVERIFY(messages.Entries.isEmpty());
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+    TSaveAnswer unwritable(dir.filePath(QStringLiteral("missing/folder/x.der")));
+    menu.pmiSaveElement->trigger();
+    QCOMPARE(messages.Entries.size(), 1);
+    QCOMPARE(messages.Entries.first().Kind, TMessageKind::Error);
+    QVERIFY(messages.Entries.first().Text.startsWith(
+        QStringLiteral("The element could not be saved to ")));
+}
+
+void ResultRowMenuTest::indefiniteLengths_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("copied");
+    // SEQUENCE { SEQUENCE { INTEGER 5 } INTEGER 6 } NULL, both SEQUENCEs of
+    // indefinite length.
+    QTest::newRow("outer SEQUENCE as hex") << 0 << "Copy Element as Hex"
+                                           << "3080308002010500000201060000";
+    QTest::newRow("inner SEQUENCE as hex") << 1 << "Copy Element as Hex"
+                                           << "30800201050000";
+    QTest::newRow("INTEGER after it as hex") << 3 << "Copy Element as Hex"
+                                             << "020106";
+    QTest::newRow("inner SEQUENCE as base64")
+        << 1 << "Copy Element as Base64"
+        << QString::fromLatin1(QByteArray::fromHex("30800201050000").toBase64());
+    QTest::newRow("value of the INTEGER") << 2 << "Copy Value"
+                                          << "05";
+}
+
+void ResultRowMenuTest::indefiniteLengths() {
+    QFETCH(int, row);
+    QFETCH(QString, command);
+    QFETCH(QString, copied);
+    const std::string pdu = "30803080020105000002010600000500";
+    TResultTree tree;
+    LoadTree(tree, QString::fromStdString(pdu));
+    TResultRowMenu menu;
+    menu.SetTarget(ElementsInRowOrder(tree)[static_cast<size_t>(row)], &pdu, TValueMode::Hex);
+    for (QAction* action : menu.actions())
+        if (action->text() == command) action->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), copied);
+}
+
+void ResultRowMenuTest::copyValueFollowsTheValueMode() {
+    const std::string pdu = "0405410A42E9FF";
+    TResultTree tree;
+    LoadTree(tree, QString::fromStdString(pdu));
+    const pugi::xml_node element = tree.Row(0).Element;
+    TResultRowMenu menu;
+    menu.SetTarget(element, &pdu, TValueMode::Ascii);
+    menu.pmiCopyValue->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("A\x7F"
+                                                                  "B\xC3\xA9\xC3\xBF"));
+    menu.pmiCopyDescription->trigger();
+    QCOMPARE(QApplication::clipboard()->text(),
+             QString::fromStdString(AddInfoText(ResultElement::GetDescription(element))));
+}
+
+void ResultRowMenuTest::withoutAnElementNothingHappens() {
+    const std::string pdu = "020105";
+    TSaveAnswer answer(QStringLiteral("never.der"));
+    TResultRowMenu menu;
+    menu.SetTarget({}, &pdu, TValueMode::Hex);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    for (QAction* action : menu.actions())
+        action->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    QVERIFY(answer.Captions.isEmpty());
+}
+
+QTEST_MAIN(ResultRowMenuTest)
+#include "ResultRowMenu_test.moc"

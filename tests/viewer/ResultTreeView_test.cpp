@@ -1,0 +1,206 @@
+// The result tree view over its model, on its own: the columns and header it
+// sets up, the column menu, the expand buttons and double-clicks, and rows
+// built on demand.
+#include "ResultTreeView.h"
+
+#include "ResultModel.h"
+#include "ResultTree.h"
+#include "ViewerTestDocs.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+#include <QtTest>
+
+#include <memory>
+
+class ResultTreeViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+
+    void columnsAndHeader();
+    void columnMenu_data();
+    void columnMenu();
+    void descriptionOffAndTheHeaderMenu();
+    void clearedColumnMenu();
+    void expandButtonAndDoubleClickToggle();
+    void unbuiltTopLevelRowsExpandOnDemand();
+
+private:
+    // A view over the document of a PDU with every built row expanded.
+    TResultTreeView& Show(const QString& hex, bool iniTree = true);
+
+    TResultTree Tree;
+    std::unique_ptr<TResultModel> Model;
+    std::unique_ptr<TResultTreeView> View;
+};
+
+void ResultTreeViewTest::cleanup() {
+    View.reset();
+    Model.reset();
+    Tree.Clear();
+}
+
+TResultTreeView& ResultTreeViewTest::Show(const QString& hex, bool iniTree) {
+    LoadTree(Tree, hex, iniTree);
+    Model = std::make_unique<TResultModel>();
+    View = std::make_unique<TResultTreeView>();
+    View->SetResultModel(Model.get());
+    Model->SetTree(&Tree);
+    View->MoveNoColumnFirst();
+    View->ApplyColumnVisibility();
+    Model->ExpandAll();
+    View->FocusRow(0);
+    View->resize(800, 350);
+    View->show();
+    if (!QTest::qWaitForWindowExposed(View.get())) qWarning("view not exposed");
+    return *View;
+}
+
+void ResultTreeViewTest::columnsAndHeader() {
+    TResultTreeView& view = Show(QStringLiteral("3003020105"));
+    QHeaderView* header = view.header();
+    QCOMPARE(header->logicalIndex(0), int(ColNo));
+    QVERIFY(header->isSectionHidden(ColNo));
+    QCOMPARE(header->logicalIndex(1), int(ColParameter));
+    QCOMPARE(header->sectionSize(ColParameter), 405);
+    QCOMPARE(header->sectionSize(ColPos), 50);
+    QCOMPARE(header->sectionSize(ColValue), 80);
+    QCOMPARE(header->height(), 20);
+    QVERIFY(header->font().bold());
+    QCOMPARE(header->sectionResizeMode(ColDescription), QHeaderView::Stretch);
+    QVERIFY(header->sectionsMovable());
+    QStringList texts;
+    for (int column = 0; column < ResultColumnCount; ++column)
+        texts << Model->headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(texts, (QStringList{"Parameter", "Pos", "Len", "Value", "No", "Description"}));
+    QCOMPARE(Model->index(1, ColPos).data().toString(), QStringLiteral("2.0"));
+    QCOMPARE(Model->index(1, ColLen).data().toString(), QStringLiteral("1.0"));
+    QCOMPARE(Model->index(1, ColValue).data().toString(), QStringLiteral("05"));
+    QVERIFY(!view.Delegate()->TreeImages[0].isNull());
+
+    // The tree paints the cream background, the focused row's background and
+    // the maroon name of the SEQUENCE.
+    const QImage image = view.viewport()->grab().toImage();
+    const QRect sequenceRow = view.visualRect(Model->index(0, ColPos));
+    QCOMPARE(image.pixelColor(sequenceRow.right() - 1, sequenceRow.center().y()),
+             QColor(255, 240, 202));
+    const QRect integerRow = view.visualRect(Model->index(1, ColPos));
+    QCOMPARE(image.pixelColor(integerRow.right() - 1, integerRow.center().y()),
+             QColor(255, 251, 240));
+    const QRect below(0, integerRow.bottom() + 10, 5, 5);
+    QCOMPARE(image.pixelColor(below.topLeft()), QColor(255, 251, 240));
+}
+
+void ResultTreeViewTest::columnMenu_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("column");
+    QTest::newRow("Pos") << "Pos" << int(ColPos);
+    QTest::newRow("Length") << "Length" << int(ColLen);
+    QTest::newRow("Description") << "Description" << int(ColDescription);
+}
+
+// Each item hides its column and shows it again, with its mark and the
+// view's copy of the setting following.
+void ResultTreeViewTest::columnMenu() {
+    QFETCH(QString, item);
+    QFETCH(int, column);
+    TResultTreeView& view = Show(QStringLiteral("3003020105"));
+    QHeaderView* header = view.header();
+    QAction* action = nullptr;
+    for (QAction* candidate : view.VSTMenu->actions())
+        if (candidate->text() == item) action = candidate;
+    QVERIFY(action && action->isCheckable() && action->isChecked());
+    const auto setting = [&] {
+        return column == ColPos   ? view.ShowPosColumn
+               : column == ColLen ? view.ShowLenColumn
+                                  : view.ShowDescriptionColumn;
+    };
+    action->trigger();
+    QVERIFY(header->isSectionHidden(column));
+    QVERIFY(!action->isChecked());
+    QVERIFY(!setting());
+    action->trigger();
+    QVERIFY(!header->isSectionHidden(column));
+    QVERIFY(action->isChecked());
+    QVERIFY(setting());
+    QVERIFY(header->isSectionHidden(ColNo));
+}
+
+// Without Description, Value takes the remaining width; with it again, Value
+// is 80 wide and Description takes it. A right click on the header opens the
+// menu.
+void ResultTreeViewTest::descriptionOffAndTheHeaderMenu() {
+    TResultModel model;
+    TResultTreeView view;
+    view.SetResultModel(&model);
+    view.ShowDescriptionColumn = false;
+    view.ApplyColumnVisibility();
+    QHeaderView* header = view.header();
+    QVERIFY(header->isSectionHidden(ColDescription));
+    QCOMPARE(header->sectionResizeMode(ColValue), QHeaderView::Stretch);
+    QVERIFY(!view.pmiDescription->isChecked());
+    QVERIFY(view.pmiPos->isChecked());
+    view.pmiDescription->trigger();
+    QVERIFY(view.ShowDescriptionColumn);
+    QCOMPARE(header->sectionResizeMode(ColDescription), QHeaderView::Stretch);
+    QCOMPARE(header->sectionResizeMode(ColValue), QHeaderView::Interactive);
+    QCOMPARE(header->sectionSize(ColValue), 80);
+
+    view.resize(800, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(!view.VSTMenu->isVisible());
+    emit header->customContextMenuRequested(QPoint(30, 10));
+    QVERIFY(view.VSTMenu->isVisible());
+    view.VSTMenu->hide();
+}
+
+void ResultTreeViewTest::clearedColumnMenu() {
+    TResultModel model;
+    TResultTreeView view;
+    view.SetResultModel(&model);
+    view.ClearColumnMenu();
+    QVERIFY(view.VSTMenu->actions().isEmpty());
+    QVERIFY(!view.pmiPos);
+    view.ShowPosColumn = false;
+    view.ApplyColumnVisibility(); // no marks left to set
+    QVERIFY(view.header()->isSectionHidden(ColPos));
+}
+
+void ResultTreeViewTest::expandButtonAndDoubleClickToggle() {
+    TResultTreeView& view = Show(QStringLiteral("3003020105"));
+    const QModelIndex first = Model->index(0, ColParameter);
+    const QPoint button = TResultTreeDelegate::ButtonRect(view.visualRect(first), 0).center();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, button);
+    QCOMPARE(Model->rowCount(), 1);
+    QVERIFY(!Model->IsExpanded(0));
+    QCOMPARE(first.data(ResultImageRole).toInt(), int(ImageConstructedClosed));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, button);
+    QCOMPARE(Model->rowCount(), 2);
+    QCOMPARE(first.data(ResultImageRole).toInt(), int(ImageConstructedOpen));
+
+    const QPoint name = view.visualRect(first).center();
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, name);
+    QCOMPARE(Model->rowCount(), 1);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, name);
+    QCOMPARE(Model->rowCount(), 2);
+}
+
+void ResultTreeViewTest::unbuiltTopLevelRowsExpandOnDemand() {
+    TResultTreeView& view =
+        Show(QStringLiteral("3003020105") + QStringLiteral("3003020106"), false);
+    QCOMPARE(Model->rowCount(), 2);
+    const QModelIndex second = Model->index(1, ColParameter);
+    QVERIFY(second.data(ResultHasChildrenRole).toBool());
+    QCOMPARE(Model->index(1, ColLen).data().toString(), QString());
+    const QPoint button = TResultTreeDelegate::ButtonRect(view.visualRect(second), 0).center();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, button);
+    QCOMPARE(Model->rowCount(), 3);
+    QCOMPARE(Model->index(2, ColValue).data().toString(), QStringLiteral("06"));
+    QCOMPARE(Model->index(1, ColLen).data().toString(), QStringLiteral("3.0"));
+}
+
+QTEST_MAIN(ResultTreeViewTest)
+#include "ResultTreeView_test.moc"

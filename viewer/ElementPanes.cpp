@@ -1,0 +1,193 @@
+#include "ElementPanes.h"
+
+#include "ResultTree.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QFrame>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor ValueBackground(218, 226, 235);
+const QColor InfoBackground(217, 234, 217);
+
+QToolButton* PaneButton(QWidget* parent, const QString& text, const QString& hint, bool checkable) {
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setCheckable(checkable);
+    button->setFixedHeight(20);
+    return button;
+}
+
+QPlainTextEdit* PaneMemo(QWidget* parent, const QColor& background) {
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setReadOnly(true);
+    memo->setFrameShape(QFrame::NoFrame);
+    QPalette palette = memo->palette();
+    palette.setColor(QPalette::Base, background);
+    palette.setColor(QPalette::Text, Qt::black);
+    memo->setPalette(palette);
+    QFont font = memo->font();
+    font.setPixelSize(11);
+    memo->setFont(font);
+    return memo;
+}
+
+QFrame* PaneBar(QWidget* parent) {
+    auto* bar = new QFrame(parent);
+    bar->setFixedHeight(24);
+    bar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    return bar;
+}
+
+// Fills a pane; long texts are shown without word wrap, which would make the
+// pane slow.
+void FillPane(QPlainTextEdit* memo, const std::string& text) {
+    memo->clear();
+    const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    memo->setLineWrapMode(PaneWordWrap(static_cast<size_t>(shown.size()))
+                              ? QPlainTextEdit::WidgetWidth
+                              : QPlainTextEdit::NoWrap);
+    memo->setPlainText(shown);
+}
+
+} // namespace
+
+TElementPanes::TElementPanes(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Splitter3 = new QSplitter(Qt::Vertical, this);
+    Splitter3->setHandleWidth(5);
+    Splitter3->setChildrenCollapsible(false);
+    Splitter3->setStyleSheet(
+        QStringLiteral("QSplitter::handle { background-color: %1; }").arg(QColor(0, 0, 64).name()));
+    layout->addWidget(Splitter3);
+    Splitter3->addWidget(BuildValuePane());
+    Splitter3->addWidget(BuildInfoPane());
+}
+
+QWidget* TElementPanes::BuildValuePane() {
+    auto* pane = new QWidget(this);
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Value_TopPanel = PaneBar(pane);
+    Hex_TB = PaneButton(Value_TopPanel, QStringLiteral("HEX"), QStringLiteral("show value as HEX"),
+                        true);
+    Text_TB = PaneButton(Value_TopPanel, QStringLiteral("Text"),
+                         QStringLiteral("show value as text"), true);
+    Ascii_TB = PaneButton(Value_TopPanel, QStringLiteral("ASCII"),
+                          QStringLiteral("show value as ASCII"), true);
+    CopyVal_TB = PaneButton(Value_TopPanel, QStringLiteral("Copy"),
+                            QStringLiteral("copy value to clipboard"), false);
+    // One group of which at most one button is down; none is down at first.
+    for (QToolButton* button : {Hex_TB, Text_TB, Ascii_TB})
+        button->setAutoExclusive(false);
+    connect(Hex_TB, &QToolButton::clicked, this, &TElementPanes::Hex_TBClick);
+    connect(Text_TB, &QToolButton::clicked, this, &TElementPanes::Text_TBClick);
+    connect(Ascii_TB, &QToolButton::clicked, this, &TElementPanes::Ascii_TBClick);
+    connect(CopyVal_TB, &QToolButton::clicked, this, &TElementPanes::CopyVal_TBClick);
+    Value_TopPanel->installEventFilter(this);
+    Value_Memo = PaneMemo(pane, ValueBackground);
+    layout->addWidget(Value_TopPanel);
+    layout->addWidget(Value_Memo, 1);
+    return pane;
+}
+
+QWidget* TElementPanes::BuildInfoPane() {
+    auto* pane = new QWidget(this);
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    AddInfo_TopPanel = PaneBar(pane);
+    CopyInfo_TB = PaneButton(AddInfo_TopPanel, QStringLiteral("Copy"),
+                             QStringLiteral("copy info to clipboard"), false);
+    connect(CopyInfo_TB, &QToolButton::clicked, this, &TElementPanes::CopyInfo_TBClick);
+    AddInfo_TopPanel->installEventFilter(this);
+    AddInfo_Memo = PaneMemo(pane, InfoBackground);
+    layout->addWidget(AddInfo_TopPanel);
+    layout->addWidget(AddInfo_Memo, 1);
+    return pane;
+}
+
+void TElementPanes::ShowElement(pugi::xml_node element) {
+    ShowAddInfo(element);
+    ShowValue(element);
+}
+
+void TElementPanes::ShowValue(pugi::xml_node element) {
+    FillPane(Value_Memo, ValueForMode(ResultElement::GetValueText(element), ValueMode));
+}
+
+void TElementPanes::ShowAddInfo(pugi::xml_node element) {
+    FillPane(AddInfo_Memo, AddInfoText(ResultElement::GetDescription(element)));
+}
+
+void TElementPanes::Clear() {
+    Value_Memo->clear();
+    AddInfo_Memo->clear();
+}
+
+// The button pressed stays down and the others come up; the pane is filled
+// again only when the mode changes.
+void TElementPanes::SetValueMode(TValueMode mode, QToolButton* down) {
+    for (QToolButton* button : {Hex_TB, Text_TB, Ascii_TB})
+        button->setChecked(button == down);
+    if (mode == ValueMode) return;
+    ValueMode = mode;
+    emit ValueModeChanged(mode);
+}
+
+void TElementPanes::Hex_TBClick() {
+    SetValueMode(TValueMode::Hex, Hex_TB);
+}
+
+void TElementPanes::Text_TBClick() {
+    SetValueMode(TValueMode::Text, Text_TB);
+}
+
+void TElementPanes::Ascii_TBClick() {
+    SetValueMode(TValueMode::Ascii, Ascii_TB);
+}
+
+void TElementPanes::CopyVal_TBClick() {
+    QApplication::clipboard()->setText(Value_Memo->toPlainText());
+}
+
+void TElementPanes::CopyInfo_TBClick() {
+    QApplication::clipboard()->setText(AddInfo_Memo->toPlainText());
+}
+
+bool TElementPanes::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        if (watched == Value_TopPanel)
+            Value_TopPanelResize();
+        else if (watched == AddInfo_TopPanel)
+            AddInfo_TopPanelResize();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TElementPanes::Value_TopPanelResize() {
+    const int top = (Value_TopPanel->height() - Hex_TB->height()) / 2;
+    int left = 4;
+    for (QToolButton* button : {Hex_TB, Text_TB, Ascii_TB, CopyVal_TB}) {
+        button->adjustSize();
+        button->setFixedHeight(20);
+        button->move(left, top);
+        left += button->width() + 2;
+    }
+}
+
+void TElementPanes::AddInfo_TopPanelResize() {
+    CopyInfo_TB->adjustSize();
+    CopyInfo_TB->setFixedHeight(20);
+    CopyInfo_TB->move(4, (AddInfo_TopPanel->height() - CopyInfo_TB->height()) / 2);
+}

@@ -1,0 +1,64 @@
+// TElementPanes: the value and information panes of a result window, one
+// above the other. The value pane shows an element's content as hex digits,
+// as UTF-8 text or as ASCII (the buttons HEX, Text and ASCII, of which at
+// most one is down); the information pane shows its description. Each pane
+// has a Copy button that puts its whole text on the clipboard.
+#pragma once
+
+#include "ResultPanes.h"
+
+#include <pugixml.hpp>
+
+#include <QWidget>
+
+class QFrame;
+class QPlainTextEdit;
+class QSplitter;
+class QToolButton;
+
+class TElementPanes : public QWidget {
+    Q_OBJECT
+public:
+    explicit TElementPanes(QWidget* parent = nullptr);
+
+    // Fills both panes from an element.
+    void ShowElement(pugi::xml_node element);
+    void ShowValue(pugi::xml_node element);
+    void ShowAddInfo(pugi::xml_node element);
+    void Clear();
+
+    // Hex when the window opens, whichever button is down.
+    TValueMode ValueMode = TValueMode::Hex;
+
+    void Hex_TBClick();
+    void Text_TBClick();
+    void Ascii_TBClick();
+    void CopyVal_TBClick();
+    void CopyInfo_TBClick();
+
+    QSplitter* Splitter3 = nullptr;
+    QFrame* Value_TopPanel = nullptr;
+    QToolButton* Hex_TB = nullptr;
+    QToolButton* Text_TB = nullptr;
+    QToolButton* Ascii_TB = nullptr;
+    QToolButton* CopyVal_TB = nullptr;
+    QPlainTextEdit* Value_Memo = nullptr;
+    QFrame* AddInfo_TopPanel = nullptr;
+    QToolButton* CopyInfo_TB = nullptr;
+    QPlainTextEdit* AddInfo_Memo = nullptr;
+
+signals:
+    // The value mode changed; the owner fills the value pane again for the
+    // element it has selected.
+    void ValueModeChanged(TValueMode mode);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* BuildValuePane();
+    QWidget* BuildInfoPane();
+    void SetValueMode(TValueMode mode, QToolButton* down);
+    void Value_TopPanelResize();
+    void AddInfo_TopPanelResize();
+};

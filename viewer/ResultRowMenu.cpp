@@ -1,0 +1,87 @@
+#include "ResultRowMenu.h"
+
+#include "ElementOctets.h"
+#include "ResultTree.h"
+#include "messages.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+
+TSaveFileNameAsker AskSaveFileName = [](QWidget* parent, const QString& caption,
+                                        const QString& suggested) {
+    return QFileDialog::getSaveFileName(parent, caption, suggested,
+                                        QStringLiteral("DER files (*.der);;All files (*)"));
+};
+
+TResultRowMenu::TResultRowMenu(QWidget* parent) : QMenu(parent) {
+    pmiCopyElementHex = addAction(QStringLiteral("Copy Element as Hex"));
+    pmiCopyElementBase64 = addAction(QStringLiteral("Copy Element as Base64"));
+    pmiSaveElement = addAction(QStringLiteral("Save Element as DER..."));
+    addSeparator();
+    pmiCopyValue = addAction(QStringLiteral("Copy Value"));
+    pmiCopyDescription = addAction(QStringLiteral("Copy Description"));
+    connect(pmiCopyElementHex, &QAction::triggered, this, &TResultRowMenu::pmiCopyElementHexClick);
+    connect(pmiCopyElementBase64, &QAction::triggered, this,
+            &TResultRowMenu::pmiCopyElementBase64Click);
+    connect(pmiSaveElement, &QAction::triggered, this, &TResultRowMenu::pmiSaveElementClick);
+    connect(pmiCopyValue, &QAction::triggered, this, &TResultRowMenu::pmiCopyValueClick);
+    connect(pmiCopyDescription, &QAction::triggered, this,
+            &TResultRowMenu::pmiCopyDescriptionClick);
+}
+
+void TResultRowMenu::SetTarget(pugi::xml_node element, const std::string* pduHex,
+                               TValueMode valueMode) {
+    Element = element;
+    PduHex = pduHex;
+    ValueMode = valueMode;
+}
+
+std::string TResultRowMenu::OctetsOfElement() const {
+    return PduHex ? ElementOctets::ElementOctetString(Element, *PduHex) : std::string();
+}
+
+// The digits are cut from the grid's own cleaned copy of the PDU, so they
+// read as the grid's copy writes them.
+void TResultRowMenu::pmiCopyElementHexClick() {
+    if (!Element || !PduHex) return;
+    QApplication::clipboard()->setText(
+        QString::fromStdString(ElementOctets::ElementHex(Element, *PduHex)));
+}
+
+void TResultRowMenu::pmiCopyElementBase64Click() {
+    if (!Element || !PduHex) return;
+    const QByteArray octets = QByteArray::fromStdString(OctetsOfElement());
+    QApplication::clipboard()->setText(QString::fromLatin1(octets.toBase64()));
+}
+
+void TResultRowMenu::pmiSaveElementClick() {
+    if (!Element || !PduHex) return;
+    QWidget* owner = parentWidget();
+    const QString name = AskSaveFileName(owner, QStringLiteral("Save Element as DER"),
+                                         QStringLiteral("element.der"));
+    if (name.isEmpty()) return;
+    const QByteArray octets = QByteArray::fromStdString(OctetsOfElement());
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(octets) != octets.size() || !file.flush()) {
+        file.close();
+        ShowError(QStringLiteral("The element could not be saved to %1 !")
+                      .arg(QDir::toNativeSeparators(name)),
+                  owner);
+    }
+}
+
+void TResultRowMenu::pmiCopyValueClick() {
+    if (!Element) return;
+    QApplication::clipboard()->setText(
+        QString::fromStdString(ValueForMode(ResultElement::GetValueText(Element), ValueMode)));
+}
+
+void TResultRowMenu::pmiCopyDescriptionClick() {
+    if (!Element) return;
+    QApplication::clipboard()->setText(
+        QString::fromStdString(AddInfoText(ResultElement::GetDescription(Element))));
+}

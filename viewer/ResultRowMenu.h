@@ -1,0 +1,50 @@
+// TResultRowMenu: the context menu of a result tree row. It copies the
+// element's octets as hex digits or base64, saves them as a DER file, and
+// copies the value (in the value pane's mode) or the description.
+#pragma once
+
+#include "ResultPanes.h"
+
+#include <pugixml.hpp>
+
+#include <QMenu>
+
+#include <functional>
+#include <string>
+
+// Asks for the file to save an element in; an empty answer cancels. A file
+// dialog by default; tests put their own answer in.
+using TSaveFileNameAsker =
+    std::function<QString(QWidget* parent, const QString& caption, const QString& suggested)>;
+extern TSaveFileNameAsker AskSaveFileName;
+
+class TResultRowMenu : public QMenu {
+    Q_OBJECT
+public:
+    explicit TResultRowMenu(QWidget* parent = nullptr);
+
+    // What the commands act on: the element, the PDU as the hex digits its
+    // octets are cut from (kept by the caller while the menu may be used),
+    // and the mode in which Copy Value renders the value. A null element
+    // makes every command do nothing.
+    void SetTarget(pugi::xml_node element, const std::string* pduHex, TValueMode valueMode);
+
+    void pmiCopyElementHexClick();
+    void pmiCopyElementBase64Click();
+    void pmiSaveElementClick();
+    void pmiCopyValueClick();
+    void pmiCopyDescriptionClick();
+
+    QAction* pmiCopyElementHex = nullptr;
+    QAction* pmiCopyElementBase64 = nullptr;
+    QAction* pmiSaveElement = nullptr;
+    QAction* pmiCopyValue = nullptr;
+    QAction* pmiCopyDescription = nullptr;
+
+private:
+    std::string OctetsOfElement() const;
+
+    pugi::xml_node Element;
+    const std::string* PduHex = nullptr;
+    TValueMode ValueMode = TValueMode::Hex;
+};

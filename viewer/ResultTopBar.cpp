@@ -1,0 +1,67 @@
+#include "ResultTopBar.h"
+
+#include "ResultTreeView.h"
+
+#include <QToolButton>
+
+namespace {
+
+QToolButton* TopButton(QWidget* parent, const char* image, const QString& hint) {
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIcon(QIcon(LoadTreeImage(QStringLiteral(":/viewer/images/%1.svg").arg(image), 20,
+                                        parent->devicePixelRatioF())));
+    button->setIconSize(QSize(20, 20));
+    button->setFixedSize(25, 25);
+    button->setToolTip(hint);
+    return button;
+}
+
+} // namespace
+
+TResultTopBar::TResultTopBar(QWidget* parent) : QFrame(parent) {
+    setFixedHeight(29);
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Expand_TB = TopButton(this, "expand_all", QStringLiteral("Expand All"));
+    Collapse_TB = TopButton(this, "collapse_all", QStringLiteral("Collapse All"));
+    XML_TB = TopButton(this, "text_view", QStringLiteral("Display Result as Text"));
+    Web_TB = TopButton(this, "web_view", QStringLiteral("Display Result in Web-Browser"));
+    Help_TB = TopButton(this, "help", QStringLiteral("Help"));
+    About_TB = TopButton(this, "about", QStringLiteral("About"));
+    Exit_TB = TopButton(this, "exit", QStringLiteral("Exit"));
+    connect(Expand_TB, &QToolButton::clicked, this, &TResultTopBar::ExpandAllAsked);
+    connect(Collapse_TB, &QToolButton::clicked, this, &TResultTopBar::CollapseAllAsked);
+    connect(XML_TB, &QToolButton::clicked, this, &TResultTopBar::TextViewAsked);
+    connect(Web_TB, &QToolButton::clicked, this, &TResultTopBar::WebViewAsked);
+    connect(Help_TB, &QToolButton::clicked, this, &TResultTopBar::HelpAsked);
+    connect(About_TB, &QToolButton::clicked, this, &TResultTopBar::AboutAsked);
+    connect(Exit_TB, &QToolButton::clicked, this, &TResultTopBar::ExitAsked);
+}
+
+void TResultTopBar::SetDocumentLoaded(bool loaded) {
+    XML_TB->setEnabled(loaded);
+    Web_TB->setEnabled(loaded);
+    if (loaded) SetTreeCommandsEnabled(true);
+}
+
+void TResultTopBar::SetTreeCommandsEnabled(bool enabled) {
+    Expand_TB->setEnabled(enabled);
+    Collapse_TB->setEnabled(enabled);
+}
+
+void TResultTopBar::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    Top_PanelResize();
+}
+
+void TResultTopBar::Top_PanelResize() {
+    const int top = (height() - Exit_TB->height()) / 2;
+    Exit_TB->move(width() - Exit_TB->width() - 4, top);
+    About_TB->move(Exit_TB->x() - About_TB->width() - 2, top);
+    Help_TB->move(About_TB->x() - Help_TB->width() - 2, top);
+    int left = 4;
+    for (QToolButton* button : {Expand_TB, Collapse_TB, XML_TB, Web_TB}) {
+        button->move(left, top);
+        left += button->width() + 2;
+    }
+}

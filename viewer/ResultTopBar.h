@@ -1,0 +1,45 @@
+// TResultTopBar: the bar along the top of a result window. It holds the
+// buttons Expand All, Collapse All, Display Result as Text, Display Result in
+// Web-Browser, Help, About and Exit, keeps them in place as it is resized and
+// tells what was asked by a signal; the window answers.
+#pragma once
+
+#include <QFrame>
+
+class QToolButton;
+
+class TResultTopBar : public QFrame {
+    Q_OBJECT
+public:
+    explicit TResultTopBar(QWidget* parent = nullptr);
+
+    // The text and web views are enabled exactly while a document is loaded;
+    // loading a document enables the tree commands too.
+    void SetDocumentLoaded(bool loaded);
+    // Expand All and Collapse All.
+    void SetTreeCommandsEnabled(bool enabled);
+
+    QToolButton* Expand_TB = nullptr;
+    QToolButton* Collapse_TB = nullptr;
+    QToolButton* XML_TB = nullptr;
+    QToolButton* Web_TB = nullptr;
+    QToolButton* Help_TB = nullptr;
+    QToolButton* About_TB = nullptr;
+    QToolButton* Exit_TB = nullptr;
+
+signals:
+    void ExpandAllAsked();
+    void CollapseAllAsked();
+    void TextViewAsked();
+    void WebViewAsked();
+    void HelpAsked();
+    void AboutAsked();
+    void ExitAsked();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Exit, About and Help stand at the right edge, the others at the left.
+    void Top_PanelResize();
+};
