@@ -98,10 +98,13 @@ void Asn1BerTest::records_data() {
         << "02 05 01 02" << QStringList{"0/0/2 len=5 at=0,1,2 lvl=0 struc=2 eoc=0 data=0102"} << 2u
         << 4u;
     QTest::newRow("long form length of zero")
-        << "02 81 00" << QStringList{"0/0/2 len=0 at=0,1,0 lvl=0 struc=3 eoc=0 data="} << 3u << 3u;
-    QTest::newRow("three length octets")
-        << "02 83 00 00 01" << QStringList{"0/0/2 len=0 at=0,1,0 lvl=0 struc=4 eoc=0 data="} << 4u
-        << 5u;
+        << "02 81 00 05 00"
+        << QStringList{"0/0/2 len=0 at=0,1,3 lvl=0 struc=3 eoc=0 data=",
+                       "0/0/5 len=0 at=3,4,5 lvl=0 struc=2 eoc=0 data="}
+        << 5u << 5u;
+    QTest::newRow("three length octets with leading zeros")
+        << "02 83 00 00 01 07" << QStringList{"0/0/2 len=1 at=0,1,5 lvl=0 struc=6 eoc=0 data=07"}
+        << 6u << 6u;
     QTest::newRow("two length octets")
         << "02 82 00 03 01 02 03"
         << QStringList{"0/0/2 len=3 at=0,1,4 lvl=0 struc=7 eoc=0 data=010203"} << 7u << 7u;
@@ -119,7 +122,7 @@ void Asn1BerTest::records_data() {
     QTest::newRow("single constructed octet")
         << "30" << QStringList{"0/1/16 len=0 at=0,0,0 lvl=0 struc=1 eoc=0 data="} << 1u << 1u;
     QTest::newRow("length octets end the input, indefinite")
-        << "30 80" << QStringList{"0/1/16 len=0 at=0,1,0 lvl=0 struc=2 eoc=0 data="} << 2u << 2u;
+        << "30 80" << QStringList{"0/1/16 len=inf at=0,1,0 lvl=0 struc=2 eoc=0 data="} << 2u << 2u;
     QTest::newRow("separators and blanks are ignored")
         << "3 0-0 3:0201 05"
         << QStringList{"0/1/16 len=3 at=0,1,2 lvl=0 struc=2 eoc=0 data=",
