@@ -217,6 +217,7 @@ void ReserveDocument(std::string& doc, int64_t octets) {
 // The largest things a scan meets, so that room for them can be made before writing.
 struct Extent {
     size_t LongestDigits = 0;      // content digits of one element
+    size_t LongestValueDigits = 0; // content digits of one element that gets a value text
     int64_t LongestScope = 0;      // octets from a definite constructed element to its end
     size_t LongScopes = 0;         // definite constructed elements of 64 KB or more
     size_t DeepestStructure = 0;   // open constructed elements, the innermost included
@@ -234,9 +235,12 @@ template <class Source> Extent ExtentOf(Source source, int64_t octets) {
         tracker.Assign(r);
         e.MostOpenIndefinite = std::max(e.MostOpenIndefinite, tracker.OpenIndefiniteCount());
         if (r.TagForm == 1) e.DeepestStructure = std::max(e.DeepestStructure, size_t(r.Level) + 1);
-        if (r.TagForm == 0 && !r.IsEndOfContents() && r.DatPos > 0)
-            e.LongestDigits =
-                std::max(e.LongestDigits, size_t(2 * (r.Pos + r.StrucLen - r.DatPos)));
+        if (r.TagForm == 0 && !r.IsEndOfContents() && r.DatPos > 0) {
+            const auto digits = size_t(2 * (r.Pos + r.StrucLen - r.DatPos));
+            e.LongestDigits = std::max(e.LongestDigits, digits);
+            if (r.TagClass == 0 && HasValueText(r.TagNumber))
+                e.LongestValueDigits = std::max(e.LongestValueDigits, digits);
+        }
         if (r.TagForm == 1 && !r.Indefinite) {
             const int64_t scope = r.StrucLen + std::min(r.DataLen, octets);
             e.LongestScope = std::max(e.LongestScope, scope);
@@ -251,7 +255,7 @@ template <class Source> Extent ExtentOf(Source source, int64_t octets) {
 template <class Writer>
 void ReserveAll(Writer& writer, LevelTracker& tracker, const Extent& extent) {
     writer.ReserveFor(extent.DeepestStructure);
-    writer.ReserveForElements(extent.LongestDigits);
+    writer.ReserveForElements(extent.LongestValueDigits, extent.LongestDigits);
     tracker.ReserveFor(extent.MostOpenIndefinite, extent.LongestScope, extent.LongScopes);
 }
 

@@ -141,6 +141,8 @@ int32_t UniversalTagNumber(std::string_view typeName);
 bool InterpretUniversalValue(std::string_view typeName, std::string_view hexData,
                              std::string& valueText);
 bool InterpretUniversalValue(int32_t tagNumber, std::string_view hexData, std::string& valueText);
+// Whether a universal primitive element of this tag number is given a value text at all.
+bool HasValueText(int32_t tagNumber);
 
 // Single-value decoders: false means the value is malformed and text is empty.
 bool DecodeBoolean(std::string_view hexText, std::string& text);

@@ -94,9 +94,9 @@ void DocumentWriter::ReserveFor(size_t deepestStructure) {
 
 // An element's value text holds at most 7 characters per content digit (a bit string:
 // "XX " and "bbbb.bbbb." per octet) and each becomes at most 6 in the document.
-void DocumentWriter::ReserveForElements(size_t digits) {
-    ValueText.reserve(7 * digits + 64);
-    Reserve(43 * digits + 1024);
+void DocumentWriter::ReserveForElements(size_t valueDigits, size_t digits) {
+    ValueText.reserve(7 * valueDigits + 64);
+    Reserve(std::max(43 * valueDigits, digits) + 1024);
 }
 
 void DocumentWriter::Reserve(size_t n) {

@@ -35,9 +35,9 @@ void JsonDocumentWriter::ReserveFor(size_t deepestStructure) {
 
 // An element's value text holds at most 7 characters per content digit, each written as
 // at most 6; its hex digits are written as they are.
-void JsonDocumentWriter::ReserveForElements(size_t digits) {
-    ValueText.reserve(7 * digits + 64);
-    Json.Reserve(JsonWriter::StringRoom(7 * digits + 64) + digits + 1024);
+void JsonDocumentWriter::ReserveForElements(size_t valueDigits, size_t digits) {
+    ValueText.reserve(7 * valueDigits + 64);
+    Json.Reserve(JsonWriter::StringRoom(7 * valueDigits + 64) + digits + 1024);
 }
 
 void JsonDocumentWriter::Begin(int64_t inputLength) {

@@ -131,8 +131,9 @@ public:
     // Room for structures open this deep, and every cached name built, so that Write
     // allocates only for elements longer than any seen before.
     void ReserveFor(size_t deepestStructure);
-    // Room for writing any element with up to this many content digits.
-    void ReserveForElements(size_t digits);
+    // Room for writing any element with up to this many content digits, of which those
+    // with a value text have at most valueDigits.
+    void ReserveForElements(size_t valueDigits, size_t digits);
 
 private:
     struct Tag {
@@ -177,8 +178,9 @@ public:
     // Room for structures open this deep and the shared names built, so that Write
     // allocates only for elements longer than any seen before.
     void ReserveFor(size_t deepestStructure);
-    // Room for writing any element with up to this many content digits.
-    void ReserveForElements(size_t digits);
+    // Room for writing any element with up to this many content digits, of which those
+    // with a value text have at most valueDigits.
+    void ReserveForElements(size_t valueDigits, size_t digits);
 
 private:
     // A constructed element whose children array is open.
