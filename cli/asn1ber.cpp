@@ -87,7 +87,8 @@ std::optional<std::string> PemOctets(const Input& in) {
     return octets;
 }
 
-using StreamingDecoder = bool (*)(std::string_view, const Asn1Ber::DocumentSink&);
+using StreamingDecoder = bool (*)(std::string_view, const Asn1Ber::DocumentSink&,
+                                  Asn1Ber::ScanStop*);
 
 StreamingDecoder DecoderFor(bool hexText, bool json) {
     if (hexText)
@@ -134,8 +135,9 @@ int Decode(const std::vector<std::string>& args) {
     const Asn1Ber::DocumentSink out = [&written](std::string_view part) {
         written = written && std::fwrite(part.data(), 1, part.size(), stdout) == part.size();
     };
-    const bool decoded =
-        DecoderFor(form == "hex" || form == "auto", json)(converted ? *converted : in->Bytes, out);
+    Asn1Ber::ScanStop stop;
+    const bool decoded = DecoderFor(form == "hex" || form == "auto",
+                                    json)(converted ? *converted : in->Bytes, out, &stop);
     if (!decoded) {
         std::fputs("ASN.1 Decoder Error\n", stderr);
         return ExitDecoderError;
@@ -144,6 +146,8 @@ int Decode(const std::vector<std::string>& args) {
         std::fprintf(stderr, "asn1ber: cannot write the document: %s\n", std::strerror(errno));
         return ExitInput;
     }
+    // The document is whole as the scan left it; only the reason is told here.
+    if (stop.Stopped()) std::fprintf(stderr, "asn1ber: %s\n", Asn1Ber::StopMessage(stop).c_str());
     return ExitOk;
 }
 

@@ -4,22 +4,15 @@
 #include "GenRout.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <new>
-#include <optional>
 
 namespace Asn1Ber {
 
 namespace {
 
-// Longest identifier (one octet and five subsequent ones) plus the longest length octets.
-constexpr uint32_t MaxHeaderOctets = 6 + 3;
-constexpr uint32_t MaxDefiniteLength = 0xFFFF;
-
-uint32_t OctetsIn(std::string_view text) {
-    return static_cast<uint32_t>(
-        std::min<size_t>((GenRout::HexDigitCount(text) + 1) / 2, UINT32_MAX));
+int64_t OctetsIn(std::string_view text) {
+    return static_cast<int64_t>((GenRout::HexDigitCount(text) + 1) / 2);
 }
 
 // What the scanner reads: the input itself when it is clean already, else a cleaned copy.
@@ -58,16 +51,16 @@ void SetDecoderStatus(DecoderStatus& status, std::string_view statusText) {
 
 // ---- Sources ----
 
-uint8_t HexDigits::Octet(uint32_t at) const {
+uint8_t HexDigits::Octet(int64_t at) const {
     const size_t i = size_t(at) * 2;
     return GenRout::OctetFromDigits(S[i], S[i + 1]);
 }
 
-std::string_view RawOctets::Digits(uint32_t from, uint32_t to) {
+std::string_view RawOctets::Digits(int64_t from, int64_t to) {
     if (!WithDigits) return {};
     Buffer.resize(size_t(to - from) * 2);
     char* out = Buffer.data();
-    for (uint32_t i = from; i < to; ++i)
+    for (int64_t i = from; i < to; ++i)
         out = GenRout::PutOctetDigits(out, Octet(i));
     return Buffer;
 }
@@ -76,7 +69,7 @@ std::string_view RawOctets::Digits(uint32_t from, uint32_t to) {
 
 template <class Source>
 ScannerOf<Source>::ScannerOf(Source source)
-    : Src(std::move(source)), N(static_cast<uint32_t>(Src.Octets())) {}
+    : Src(std::move(source)), N(static_cast<int64_t>(Src.Octets())) {}
 
 template <class Source> bool ScannerOf<Source>::Next(OutputList& r) {
     if (Stopped || N == 0) return false;
@@ -90,12 +83,13 @@ template <class Source> bool ScannerOf<Source>::Next(OutputList& r) {
         if (r.TagForm == 0 && !r.IsEndOfContents() && !ReadContent(r)) Stopped = true;
     }
     r.StrucLen = p - r.Pos;
+    r.Stop = Why;
     if (p >= N) Stopped = true;
     return true;
 }
 
 template <class Source> bool ScannerOf<Source>::ReadIdentifier(OutputList& r) {
-    if (p >= N) return false;
+    if (p >= N) return Fail(StopReason::IdentifierCut);
     const uint8_t b = Octet(p);
     r.TagClass = b >> 6;
     r.TagForm = (b >> 5) & 1;
@@ -117,16 +111,18 @@ template <class Source> bool ScannerOf<Source>::ReadIdentifier(OutputList& r) {
         ++p;
         more = p < N && (o & 0x80) != 0;
     }
-    if (p >= N || collected >= 6) return false;
+    if (p >= N) return Fail(StopReason::IdentifierCut);
+    if (collected >= 6) return Fail(StopReason::TagNumberTooLong);
     --p;
-    if (value > uint64_t(std::numeric_limits<int32_t>::max())) return false;
+    if (value > uint64_t(std::numeric_limits<int32_t>::max()))
+        return Fail(StopReason::TagNumberTooLarge);
     r.TagNumber = static_cast<int32_t>(value);
     ++p;
     return true;
 }
 
 template <class Source> bool ScannerOf<Source>::ReadLength(OutputList& r) {
-    if (p >= N) return false;
+    if (p >= N) return Fail(StopReason::LengthMissing);
     r.LenPos = p;
     const uint8_t b = Octet(p);
     if ((b & 0x80) == 0) {
@@ -134,25 +130,34 @@ template <class Source> bool ScannerOf<Source>::ReadLength(OutputList& r) {
         ++p;
         return true;
     }
-    uint32_t n = b & 0x7F;
+    const int n = b & 0x7F;
     ++p;
-    if (p >= N) return false;
-    if (n == 0) {
-        ++EocDepth;
-        r.EocLevel = EocDepth;
-        r.Indefinite = true;
-        return true;
-    }
-    uint32_t value = 0;
-    int appended = 0;
+    // The indefinite form is marked even when nothing follows it.
+    r.Indefinite = n == 0;
+    if (p >= N) return Fail(n == 0 ? StopReason::IndefiniteAtEnd : StopReason::LengthCut);
+    if (n > 0) return ReadLongLength(r, n);
+    ++EocDepth;
+    r.EocLevel = EocDepth;
+    return true;
+}
+
+// Up to 8 length octets, leading zeros included; the scan stops on a ninth one (the scan
+// position stays on it) and after a value beyond the signed 64-bit range.
+template <class Source> bool ScannerOf<Source>::ReadLongLength(OutputList& r, int n) {
+    constexpr int MostLengthOctets = 8;
+    uint64_t value = 0;
+    int read = 0;
     while (n > 0 && p < N) {
+        if (read == MostLengthOctets) return Fail(StopReason::LengthTooLong);
         value = value << 8 | Octet(p);
-        if (++appended == 3) return false;
+        ++read;
         --n;
         ++p;
     }
-    if (n != 0 || value == 0) return false;
-    r.DataLen = value;
+    if (n != 0) return Fail(StopReason::LengthCut);
+    if (value > uint64_t(std::numeric_limits<int64_t>::max()))
+        return Fail(StopReason::LengthTooLarge);
+    r.DataLen = static_cast<int64_t>(value);
     return true;
 }
 
@@ -168,19 +173,19 @@ template <class Source> void ScannerOf<Source>::CheckEndOfContents(OutputList& r
 }
 
 template <class Source> bool ScannerOf<Source>::ReadContent(OutputList& r) {
-    if (uint64_t(p) + r.DataLen > N) {
+    if (r.DataLen > N - p) { // p + DataLen could pass the largest int64_t
         r.DatPos = p;
         r.Data = Src.Digits(p, N);
-        return false;
+        return Fail(StopReason::ContentPastEnd);
     }
     if (r.Indefinite) {
-        const uint32_t start = p;
+        const int64_t start = p;
         for (;;) {
             if (p + 1 < N && Octet(p) == 0 && Octet(p + 1) == 0) break;
             ++p;
             if (N - p < 2) {
                 r.Data = Src.Digits(start, p);
-                return false;
+                return Fail(StopReason::EndOfContentsMissing);
             }
         }
         r.Data = Src.Digits(start, p);
@@ -195,92 +200,16 @@ template <class Source> bool ScannerOf<Source>::ReadContent(OutputList& r) {
 template class ScannerOf<HexDigits>;
 template class ScannerOf<RawOctets>;
 
-// ---- Levels ----
-
-// Every open definite scope that ends inside the data ends within MaxHeaderOctets +
-// MaxDefiniteLength octets of the record being assigned, and also within the data, so a
-// ring larger than the smaller of the two never holds two different ends in one slot.
-// The ring starts small and grows to the longest scope seen.
-namespace {
-constexpr uint32_t SmallRing = 256;
-
-uint32_t RingSizeFor(uint64_t span) {
-    span = std::min<uint64_t>(span, MaxHeaderOctets + MaxDefiniteLength) + 1;
-    uint32_t size = SmallRing;
-    while (size <= span)
-        size *= 2;
-    return size;
-}
-} // namespace
-
-LevelTracker::LevelTracker(uint32_t octets)
-    : Octets(octets), EndsAt(SmallRing, 0), RingMask(SmallRing - 1) {}
-
-void LevelTracker::ReserveFor(size_t mostOpenIndefinite, uint64_t longestScope) {
-    OpenIndefinite.reserve(mostOpenIndefinite);
-    GrowRing(RingSizeFor(longestScope));
-}
-
-// Moves the open ends, all within the ring's size after ExpiredUpTo, into a larger ring.
-void LevelTracker::GrowRing(uint32_t size) {
-    if (size <= EndsAt.size()) return;
-    std::vector<uint32_t> larger(size, 0);
-    for (uint32_t i = 1; i <= RingMask + 1; ++i) {
-        const uint32_t offset = ExpiredUpTo + i;
-        larger[offset & (size - 1)] = EndsAt[offset & RingMask];
-    }
-    EndsAt.swap(larger);
-    RingMask = size - 1;
-}
-
-void LevelTracker::ExpireDefiniteScopes(uint32_t pos) {
-    if (OpenDefinite == 0) {
-        ExpiredUpTo = pos;
-        return;
-    }
-    while (ExpiredUpTo < pos) {
-        ++ExpiredUpTo;
-        uint32_t& slot = EndsAt[ExpiredUpTo & RingMask];
-        OpenDefinite -= slot;
-        slot = 0;
-    }
-}
-
-void LevelTracker::Assign(OutputList& r) {
-    ExpireDefiniteScopes(r.Pos);
-    if (r.IsEndOfContents() && !OpenIndefinite.empty() && OpenIndefinite.back() == r.EocLevel)
-        OpenIndefinite.pop_back();
-    r.Level = static_cast<int32_t>(OpenDefinite + OpenIndefinite.size());
-    if (r.TagForm != 1) return;
-    if (r.Indefinite) {
-        OpenIndefinite.push_back(r.EocLevel);
-    } else if (r.DataLen > 0) {
-        const uint64_t end = uint64_t(r.Pos) + r.StrucLen + r.DataLen;
-        if (end <= Octets) {
-            if (end - r.Pos > RingMask) GrowRing(RingSizeFor(end - r.Pos));
-            ++EndsAt[end & RingMask];
-        }
-        ++OpenDefinite;
-    }
-}
-
-void AssignLevels(std::vector<OutputList>& list) {
-    uint32_t octets = 0;
-    if (!list.empty()) octets = list.back().Pos + list.back().StrucLen;
-    LevelTracker tracker(octets);
-    for (OutputList& r : list)
-        tracker.Assign(r);
-}
-
 // ---- Entry points ----
 
 namespace {
 
 // Room for the whole document, so that it is never copied while it grows. Pages that are
 // reserved but never written are not touched, so the estimate may be generous.
-void ReserveDocument(std::string& doc, uint32_t octets) {
+void ReserveDocument(std::string& doc, int64_t octets) {
+    const auto room = std::min<uint64_t>(uint64_t(octets), doc.max_size() / 128) * 72 + 1024;
     try {
-        doc.reserve(size_t(octets) * 72 + 1024);
+        doc.reserve(size_t(room));
     } catch (const std::bad_alloc&) {
     }
 }
@@ -288,14 +217,16 @@ void ReserveDocument(std::string& doc, uint32_t octets) {
 // The largest things a scan meets, so that room for them can be made before writing.
 struct Extent {
     size_t LongestDigits = 0;      // content digits of one element
-    uint64_t LongestScope = 0;     // octets from a definite constructed element to its end
+    size_t LongestValueDigits = 0; // content digits of one element that gets a value text
+    int64_t LongestScope = 0;      // octets from a definite constructed element to its end
+    size_t LongScopes = 0;         // definite constructed elements of 64 KB or more
     size_t DeepestStructure = 0;   // open constructed elements, the innermost included
     size_t MostOpenIndefinite = 0; // indefinite structures open at once
 };
 
 // A primitive element's content runs from its DatPos to the end of what the scanner
-// consumed for it.
-template <class Source> Extent ExtentOf(Source source, uint32_t octets) {
+// consumed for it. Scopes count only as far as the data reaches.
+template <class Source> Extent ExtentOf(Source source, int64_t octets) {
     ScannerOf<Source> scanner(std::move(source));
     LevelTracker tracker(octets);
     OutputList r;
@@ -304,11 +235,17 @@ template <class Source> Extent ExtentOf(Source source, uint32_t octets) {
         tracker.Assign(r);
         e.MostOpenIndefinite = std::max(e.MostOpenIndefinite, tracker.OpenIndefiniteCount());
         if (r.TagForm == 1) e.DeepestStructure = std::max(e.DeepestStructure, size_t(r.Level) + 1);
-        if (r.TagForm == 0 && !r.IsEndOfContents() && r.DatPos > 0)
-            e.LongestDigits =
-                std::max(e.LongestDigits, 2 * (size_t(r.Pos) + r.StrucLen - r.DatPos));
-        if (r.TagForm == 1 && !r.Indefinite)
-            e.LongestScope = std::max(e.LongestScope, uint64_t(r.StrucLen) + r.DataLen);
+        if (r.TagForm == 0 && !r.IsEndOfContents() && r.DatPos > 0) {
+            const auto digits = size_t(2 * (r.Pos + r.StrucLen - r.DatPos));
+            e.LongestDigits = std::max(e.LongestDigits, digits);
+            if (r.TagClass == 0 && HasValueText(r.TagNumber))
+                e.LongestValueDigits = std::max(e.LongestValueDigits, digits);
+        }
+        if (r.TagForm == 1 && !r.Indefinite) {
+            const int64_t scope = r.StrucLen + std::min(r.DataLen, octets);
+            e.LongestScope = std::max(e.LongestScope, scope);
+            if (scope >= 0x10000) ++e.LongScopes;
+        }
     }
     return e;
 }
@@ -318,8 +255,8 @@ template <class Source> Extent ExtentOf(Source source, uint32_t octets) {
 template <class Writer>
 void ReserveAll(Writer& writer, LevelTracker& tracker, const Extent& extent) {
     writer.ReserveFor(extent.DeepestStructure);
-    writer.ReserveForElements(extent.LongestDigits);
-    tracker.ReserveFor(extent.MostOpenIndefinite, extent.LongestScope);
+    writer.ReserveForElements(extent.LongestValueDigits, extent.LongestDigits);
+    tracker.ReserveFor(extent.MostOpenIndefinite, extent.LongestScope, extent.LongScopes);
 }
 
 } // namespace
@@ -334,30 +271,37 @@ ScanResult ScanAsn1Ber(std::string_view hexText) {
         tracker.Assign(r);
         result.List.push_back(r);
     }
-    result.Statistics = {scanner.OctetCount(), scanner.Position()};
+    result.Statistics = scanner.Statistics();
     return result;
 }
 
 namespace {
 
-// Scans, assigns levels and writes; the document goes to the sink in parts.
+// Scans, assigns levels and writes; the document goes to the sink in parts. The input
+// length is given, as a text whose cleaning failed is scanned as empty.
 template <class Source, class Writer>
-void ScanAndWrite(ScannerOf<Source>& scanner, uint32_t octets, Writer& writer,
-                  LevelTracker& tracker, const DecoderStatus& status) {
-    writer.Begin();
+DecoderStatistics ScanAndWrite(ScannerOf<Source>& scanner, int64_t octets, Writer& writer,
+                               LevelTracker& tracker, const DecoderStatus& status) {
+    writer.Begin(octets);
     OutputList r;
     while (scanner.Next(r)) {
         tracker.Assign(r);
         writer.Write(r);
     }
-    writer.Finish({octets, scanner.Position()}, status);
+    DecoderStatistics stats = scanner.Statistics();
+    stats.InputDataLength = octets;
+    writer.Finish(stats, status);
+    return stats;
 }
 
-// Octets of the input, or nothing when there are more than the records can count.
-std::optional<uint32_t> OctetCount(const CleanText& text, std::string_view hexText) {
+// When memory ran out while cleaning, the octets that the input's hex digits stand for.
+int64_t OctetCount(const CleanText& text, std::string_view hexText) {
     if (text.Failed) return OctetsIn(hexText);
-    if (text.View().size() / 2 > UINT32_MAX) return std::nullopt;
-    return static_cast<uint32_t>(text.View().size() / 2);
+    return static_cast<int64_t>(text.View().size() / 2);
+}
+
+void Report(ScanStop* stop, const DecoderStatistics& stats) {
+    if (stop != nullptr) *stop = ScanStopOf(stats);
 }
 
 } // namespace
@@ -365,15 +309,14 @@ std::optional<uint32_t> OctetCount(const CleanText& text, std::string_view hexTe
 bool DecodeAsn1Ber(std::string_view hexText, std::string& document) {
     DecoderStatus status;
     const CleanText text = MakeCleanText(hexText, status);
-    const std::optional<uint32_t> octets = OctetCount(text, hexText);
-    if (!octets) return false;
+    const int64_t octets = OctetCount(text, hexText);
     try {
         std::string doc;
-        ReserveDocument(doc, *octets);
+        ReserveDocument(doc, octets);
         DocumentWriter writer([&doc](std::string_view part) { doc += part; });
-        LevelTracker tracker(*octets);
+        LevelTracker tracker(octets);
         Scanner scanner{HexDigits(text.View())};
-        ScanAndWrite(scanner, *octets, writer, tracker, status);
+        ScanAndWrite(scanner, octets, writer, tracker, status);
         document.swap(doc);
         return true;
     } catch (const std::bad_alloc&) {
@@ -384,17 +327,17 @@ bool DecodeAsn1Ber(std::string_view hexText, std::string& document) {
 namespace {
 
 // Streams the decoding of hex text through a writer (the document's or the JSON view's).
-template <class Writer> bool StreamHex(std::string_view hexText, const DocumentSink& sink) {
+template <class Writer>
+bool StreamHex(std::string_view hexText, const DocumentSink& sink, ScanStop* stop) {
     DecoderStatus status;
     const CleanText text = MakeCleanText(hexText, status);
-    const std::optional<uint32_t> octets = OctetCount(text, hexText);
-    if (!octets) return false;
+    const int64_t octets = OctetCount(text, hexText);
     try {
         Writer writer(sink);
-        LevelTracker tracker(*octets);
-        ReserveAll(writer, tracker, ExtentOf(HexDigits(text.View()), *octets));
+        LevelTracker tracker(octets);
+        ReserveAll(writer, tracker, ExtentOf(HexDigits(text.View()), octets));
         Scanner scanner{HexDigits(text.View())};
-        ScanAndWrite(scanner, *octets, writer, tracker, status);
+        Report(stop, ScanAndWrite(scanner, octets, writer, tracker, status));
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -402,9 +345,9 @@ template <class Writer> bool StreamHex(std::string_view hexText, const DocumentS
 }
 
 // Streams the decoding of raw octets through a writer.
-template <class Writer> bool StreamOctets(std::string_view octets, const DocumentSink& sink) {
-    if (octets.size() > UINT32_MAX) return false;
-    const auto count = static_cast<uint32_t>(octets.size());
+template <class Writer>
+bool StreamOctets(std::string_view octets, const DocumentSink& sink, ScanStop* stop) {
+    const auto count = static_cast<int64_t>(octets.size());
     try {
         Writer writer(sink);
         LevelTracker tracker(count);
@@ -413,7 +356,7 @@ template <class Writer> bool StreamOctets(std::string_view octets, const Documen
         RawOctets source(octets);
         source.ReserveDigits(extent.LongestDigits);
         ScannerOf<RawOctets> scanner(std::move(source));
-        ScanAndWrite(scanner, count, writer, tracker, DecoderStatus{});
+        Report(stop, ScanAndWrite(scanner, count, writer, tracker, DecoderStatus{}));
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -422,20 +365,20 @@ template <class Writer> bool StreamOctets(std::string_view octets, const Documen
 
 } // namespace
 
-bool DecodeAsn1Ber(std::string_view hexText, const DocumentSink& sink) {
-    return StreamHex<DocumentWriter>(hexText, sink);
+bool DecodeAsn1Ber(std::string_view hexText, const DocumentSink& sink, ScanStop* stop) {
+    return StreamHex<DocumentWriter>(hexText, sink, stop);
 }
 
-bool DecodeAsn1BerOctets(std::string_view octets, const DocumentSink& sink) {
-    return StreamOctets<DocumentWriter>(octets, sink);
+bool DecodeAsn1BerOctets(std::string_view octets, const DocumentSink& sink, ScanStop* stop) {
+    return StreamOctets<DocumentWriter>(octets, sink, stop);
 }
 
-bool DecodeAsn1BerJson(std::string_view hexText, const DocumentSink& sink) {
-    return StreamHex<JsonDocumentWriter>(hexText, sink);
+bool DecodeAsn1BerJson(std::string_view hexText, const DocumentSink& sink, ScanStop* stop) {
+    return StreamHex<JsonDocumentWriter>(hexText, sink, stop);
 }
 
-bool DecodeAsn1BerOctetsJson(std::string_view octets, const DocumentSink& sink) {
-    return StreamOctets<JsonDocumentWriter>(octets, sink);
+bool DecodeAsn1BerOctetsJson(std::string_view octets, const DocumentSink& sink, ScanStop* stop) {
+    return StreamOctets<JsonDocumentWriter>(octets, sink, stop);
 }
 
 } // namespace Asn1Ber

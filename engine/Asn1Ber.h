@@ -10,28 +10,70 @@
 
 namespace Asn1Ber {
 
-// One decoded BER element.
+// Why a scan ended before it had read every element whole. None: it read up to the end of
+// the input without a failed element.
+enum class StopReason : uint8_t {
+    None,
+    IdentifierCut,        // a high tag number runs into the end of the input
+    TagNumberTooLong,     // six or more subsequent identifier octets
+    TagNumberTooLarge,    // a tag number of 2^31 or more
+    LengthMissing,        // the input ends right after the identifier
+    LengthCut,            // the input ends inside the length octets
+    IndefiniteAtEnd,      // the input ends right after the length octet 80
+    LengthTooLong,        // more than 8 length octets
+    LengthTooLarge,       // a length that does not fit in a signed 64-bit number
+    ContentPastEnd,       // a definite length reaching past the end of the input
+    EndOfContentsMissing, // a primitive indefinite element without its end-of-contents
+};
+
+// A short English text for the reason: "" for None.
+const char* StopReasonText(StopReason reason);
+
+// One decoded BER element. Offsets and lengths are octets; a long-form length of up to
+// 8 octets holds any value that fits in a signed 64-bit number.
 struct OutputList {
     int32_t TagClass = 0; // 0..3; 255 marks an end-of-contents record
     int32_t TagForm = 0;  // 0 primitive, 1 constructed; 255 end-of-contents
     int32_t TagNumber = 0;
-    uint32_t DataLen = 0;  // 0 for an indefinite length
+    int64_t DataLen = 0;   // 0 for an indefinite length
     std::string_view Data; // content hex digits, a view into the scanned text
-    uint32_t Pos = 0;
-    uint32_t LenPos = 0;
-    uint32_t DatPos = 0;
-    int32_t Level = 0;
-    uint32_t StrucLen = 0;
-    uint32_t EocLevel = 0;
-    bool Indefinite = false; // the length octets were the single octet 80
+    int64_t Pos = 0;
+    int64_t LenPos = 0;
+    int64_t DatPos = 0;
+    int64_t Level = 0;
+    int64_t StrucLen = 0;
+    uint64_t EocLevel = 0;
+    bool Indefinite = false;            // the length octets were the single octet 80
+    StopReason Stop = StopReason::None; // why the scan stopped at this record, if it did
 
     bool IsEndOfContents() const { return TagClass == 255; }
 };
 
 struct DecoderStatistics {
-    uint32_t InputDataLength = 0;
-    uint32_t AnalyzedDataLength = 0;
+    int64_t InputDataLength = 0;
+    int64_t AnalyzedDataLength = 0;
+    StopReason Stop = StopReason::None; // not part of the result document
 };
+
+// Where and why a scan stopped: at octet Offset (the analysed length) of InputLength.
+struct ScanStop {
+    StopReason Reason = StopReason::None;
+    int64_t Offset = 0;
+    int64_t InputLength = 0;
+
+    bool Stopped() const { return Reason != StopReason::None; }
+};
+
+// "decoding stopped at octet N of M: REASON"; empty when the scan did not stop.
+std::string StopMessage(const ScanStop& stop);
+
+// Why the scan of a PDU stopped, without building a document: from its hex text (any text,
+// only its hex digits count), from its raw octets, or from the statistics of a decoding.
+ScanStop FindScanStop(std::string_view hexText);
+ScanStop FindScanStopOctets(std::string_view octets);
+inline ScanStop ScanStopOf(const DecoderStatistics& stats) {
+    return {stats.Stop, stats.AnalyzedDataLength, stats.InputDataLength};
+}
 
 // DecoderStatus: the status of one decoding, written into its document. "200 OK", or
 // "601 General Error" when memory ran out while the input was cleaned. Each decoding
@@ -59,17 +101,21 @@ bool DecodeAsn1Ber(std::string_view hexText, std::string& document);
 
 // Decodes as above, handing the document to the sink in consecutive parts of about 64 KB.
 // Everything the writing needs is allocated first, so false comes before any part.
+// When stop is given, it receives where and why the scan stopped.
 using DocumentSink = std::function<void(std::string_view)>;
-bool DecodeAsn1Ber(std::string_view hexText, const DocumentSink& sink);
+bool DecodeAsn1Ber(std::string_view hexText, const DocumentSink& sink, ScanStop* stop = nullptr);
 
 // Streams the document of raw octets: the same as DecodeAsn1Ber of their hex digits,
 // written in upper case.
-bool DecodeAsn1BerOctets(std::string_view octets, const DocumentSink& sink);
+bool DecodeAsn1BerOctets(std::string_view octets, const DocumentSink& sink,
+                         ScanStop* stop = nullptr);
 
 // Streams the same decoding as JSON, for scripts: an object with "elements", one object
 // per element with its children nested in it, and "statistics". Parts and failure as above.
-bool DecodeAsn1BerJson(std::string_view hexText, const DocumentSink& sink);
-bool DecodeAsn1BerOctetsJson(std::string_view octets, const DocumentSink& sink);
+bool DecodeAsn1BerJson(std::string_view hexText, const DocumentSink& sink,
+                       ScanStop* stop = nullptr);
+bool DecodeAsn1BerOctetsJson(std::string_view octets, const DocumentSink& sink,
+                             ScanStop* stop = nullptr);
 
 // Scans into a list with levels assigned, as DecodeAsn1Ber does before writing.
 ScanResult ScanAsn1Ber(std::string_view hexText);
@@ -95,6 +141,8 @@ int32_t UniversalTagNumber(std::string_view typeName);
 bool InterpretUniversalValue(std::string_view typeName, std::string_view hexData,
                              std::string& valueText);
 bool InterpretUniversalValue(int32_t tagNumber, std::string_view hexData, std::string& valueText);
+// Whether a universal primitive element of this tag number is given a value text at all.
+bool HasValueText(int32_t tagNumber);
 
 // Single-value decoders: false means the value is malformed and text is empty.
 bool DecodeBoolean(std::string_view hexText, std::string& text);

@@ -94,9 +94,9 @@ void DocumentWriter::ReserveFor(size_t deepestStructure) {
 
 // An element's value text holds at most 7 characters per content digit (a bit string:
 // "XX " and "bbbb.bbbb." per octet) and each becomes at most 6 in the document.
-void DocumentWriter::ReserveForElements(size_t digits) {
-    ValueText.reserve(7 * digits + 64);
-    Reserve(43 * digits + 1024);
+void DocumentWriter::ReserveForElements(size_t valueDigits, size_t digits) {
+    ValueText.reserve(7 * valueDigits + 64);
+    Reserve(std::max(43 * valueDigits, digits) + 1024);
 }
 
 void DocumentWriter::Reserve(size_t n) {
@@ -142,13 +142,13 @@ void DocumentWriter::PutStartTag(const OutputList& r, const std::string& name) {
     Put("<");
     Put(name);
     Put(" pos=\"");
-    PutNumber(r.Pos);
+    PutNumber(uint64_t(r.Pos));
     Put(".0\" datlen=\"");
-    PutNumber(r.DataLen);
+    PutNumber(uint64_t(r.DataLen));
     Put("\" lenpos=\"");
-    PutNumber(r.LenPos);
+    PutNumber(uint64_t(r.LenPos));
     Put("\" datpos=\"");
-    PutNumber(r.DatPos);
+    PutNumber(uint64_t(r.DatPos));
     Put("\"");
     PutValueText(r);
     Put(">");
@@ -190,14 +190,15 @@ void DocumentWriter::FlushIfFull() {
     Len = 0;
 }
 
-void DocumentWriter::Begin() {
+void DocumentWriter::Begin(int64_t) {
     Reserve(32);
     Put("<ASN1_BER_DECODER>\r\n");
 }
 
 void DocumentWriter::Write(const OutputList& r) {
     if (r.IsEndOfContents()) return;
-    if (r.Level < static_cast<int32_t>(Pending.size())) CloseTo(size_t(std::max(r.Level, 0)));
+    if (r.Level < static_cast<int64_t>(Pending.size()))
+        CloseTo(size_t(std::max<int64_t>(r.Level, 0)));
     const Tag tag{r.TagClass, r.TagForm, r.TagNumber};
     const std::string& name = Name(tag);
     PutStartTag(r, name);
@@ -227,9 +228,9 @@ void DocumentWriter::Finish(const DecoderStatistics& stats, const DecoderStatus&
     CloseTo(0);
     Reserve(512);
     Put("<TRELMARK_INFORMATION>\r\n<DECODER_STATISTICS>\r\n<INPUT_DATA_LENGTH>");
-    PutNumber(stats.InputDataLength);
+    PutNumber(uint64_t(stats.InputDataLength));
     Put("</INPUT_DATA_LENGTH>\r\n<ANALYZED_DATA_LENGTH>");
-    PutNumber(stats.AnalyzedDataLength);
+    PutNumber(uint64_t(stats.AnalyzedDataLength));
     Put("</ANALYZED_DATA_LENGTH>\r\n<ERROR_CODE>");
     Put(std::string_view(status.Code).substr(0, 3));
     Put("</ERROR_CODE>\r\n<ERROR_DESCRIPTION>");
@@ -246,7 +247,7 @@ bool WriteResultDocument(const std::vector<OutputList>* list, const DecoderStati
     try {
         std::string doc;
         DocumentWriter writer([&doc](std::string_view part) { doc += part; });
-        writer.Begin();
+        writer.Begin(stats.InputDataLength);
         for (const OutputList& r : *list)
             writer.Write(r);
         writer.Finish(stats, status);

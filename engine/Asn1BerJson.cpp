@@ -11,8 +11,14 @@ namespace {
 
 // Octets of identifier and length; for an element whose header could not be read, the
 // octets the scanner consumed for it.
-uint32_t HeaderLength(const OutputList& r) {
+int64_t HeaderLength(const OutputList& r) {
     return r.DatPos > r.Pos ? r.DatPos - r.Pos : r.StrucLen;
+}
+
+// The input ended inside the element's identifier or length octets.
+bool HeaderCut(StopReason stop) {
+    return stop == StopReason::IdentifierCut || stop == StopReason::LengthMissing ||
+           stop == StopReason::LengthCut || stop == StopReason::IndefiniteAtEnd;
 }
 
 } // namespace
@@ -21,26 +27,61 @@ JsonDocumentWriter::JsonDocumentWriter(DocumentSink sink) : Json(std::move(sink)
     OtherName.reserve(64);
 }
 
-void JsonDocumentWriter::ReserveFor(size_t) {
+void JsonDocumentWriter::ReserveFor(size_t deepestStructure) {
+    Open.reserve(deepestStructure);
+    Awaiting.reserve(deepestStructure);
     BuildCachedElementNames();
 }
 
 // An element's value text holds at most 7 characters per content digit, each written as
 // at most 6; its hex digits are written as they are.
-void JsonDocumentWriter::ReserveForElements(size_t digits) {
-    ValueText.reserve(7 * digits + 64);
-    Json.Reserve(JsonWriter::StringRoom(7 * digits + 64) + digits + 1024);
+void JsonDocumentWriter::ReserveForElements(size_t valueDigits, size_t digits) {
+    ValueText.reserve(7 * valueDigits + 64);
+    Json.Reserve(JsonWriter::StringRoom(7 * valueDigits + 64) + digits + 1024);
 }
 
-void JsonDocumentWriter::Begin() {
+void JsonDocumentWriter::Begin(int64_t inputLength) {
+    InputLength = inputLength;
     Json.BeginObject();
     Json.Key("elements");
     Json.BeginArray();
 }
 
+void JsonDocumentWriter::Truncated(int64_t contentPresent) {
+    Json.Key("truncated");
+    Json.Bool(true);
+    Json.Key("contentPresent");
+    Json.Number(uint64_t(std::max<int64_t>(contentPresent, 0)));
+}
+
+// What is known of a cut element when its object begins: a cut header, a primitive
+// content cut by the end of the input, or a definite length reaching past it.
+void JsonDocumentWriter::WriteTruncation(const OutputList& r) {
+    if (HeaderCut(r.Stop))
+        Truncated(0);
+    else if (r.Stop == StopReason::EndOfContentsMissing)
+        Truncated(r.Pos + r.StrucLen - r.DatPos);
+    else if (r.Stop == StopReason::None && !r.Indefinite && r.DataLen > InputLength - r.DatPos)
+        Truncated(InputLength - r.DatPos);
+    else if (r.Stop == StopReason::ContentPastEnd)
+        Truncated(InputLength - r.DatPos);
+}
+
+// Marks the indefinite element that the record closes, as the levels do, and closes the
+// children arrays down to the record's level.
+void JsonDocumentWriter::EndOfContents(const OutputList& r) {
+    if (!Awaiting.empty() && Open[Awaiting.back()].EocLevel == r.EocLevel) {
+        Open[Awaiting.back()].AwaitsEndOfContents = false;
+        Awaiting.pop_back();
+    }
+    if (r.Level < static_cast<int64_t>(Open.size()))
+        CloseTo(size_t(std::max<int64_t>(r.Level, 0)), r.Pos);
+}
+
 void JsonDocumentWriter::Write(const OutputList& r) {
-    if (r.IsEndOfContents()) return;
-    if (r.Level < static_cast<int32_t>(Open)) CloseTo(size_t(std::max(r.Level, 0)));
+    if (r.IsEndOfContents()) return EndOfContents(r);
+    if (r.Level < static_cast<int64_t>(Open.size()))
+        CloseTo(size_t(std::max<int64_t>(r.Level, 0)), r.Pos);
     Json.NewLine();
     Json.BeginObject();
     Json.Key("name");
@@ -52,21 +93,24 @@ void JsonDocumentWriter::Write(const OutputList& r) {
     Json.Key("tagNumber");
     Json.Number(uint32_t(r.TagNumber));
     Json.Key("identifierOffset");
-    Json.Number(r.Pos);
+    Json.Number(uint64_t(r.Pos));
     Json.Key("lengthOffset");
-    Json.Number(r.LenPos);
+    Json.Number(uint64_t(r.LenPos));
     Json.Key("contentOffset");
-    Json.Number(r.DatPos);
+    Json.Number(uint64_t(r.DatPos));
     Json.Key("headerLength");
-    Json.Number(HeaderLength(r));
+    Json.Number(uint64_t(HeaderLength(r)));
     Json.Key("contentLength");
-    Json.Number(r.DataLen);
+    Json.Number(uint64_t(r.DataLen));
     Json.Key("indefinite");
     Json.Bool(r.Indefinite);
+    WriteTruncation(r);
     if (r.TagForm == 1) {
         Json.Key("children");
         Json.BeginArray();
-        ++Open;
+        const bool awaits = r.Indefinite && r.Stop == StopReason::None;
+        if (awaits) Awaiting.push_back(Open.size());
+        Open.push_back({r.DatPos, r.EocLevel, awaits});
     } else {
         Json.Key("valueHex");
         Json.PlainString(r.Data);
@@ -80,27 +124,38 @@ void JsonDocumentWriter::Write(const OutputList& r) {
     Json.FlushIfFull();
 }
 
-// Closes the children arrays above the given depth. A record can close very many at once,
-// so the chunk is handed on as it fills.
-void JsonDocumentWriter::CloseTo(size_t depth) {
-    while (Open > depth) {
+// Closes the children arrays above the given depth; an indefinite element closed without
+// its end-of-contents has its content up to offset at. A record can close very many at
+// once, so the chunk is handed on as it fills.
+void JsonDocumentWriter::CloseTo(size_t depth, int64_t at) {
+    while (Open.size() > depth) {
+        const OpenElement e = Open.back();
+        Open.pop_back();
         Json.EndArray();
+        if (e.AwaitsEndOfContents) {
+            Awaiting.pop_back();
+            Truncated(at - e.DatPos);
+        }
         Json.EndObject();
-        --Open;
         Json.FlushIfFull();
     }
 }
 
 void JsonDocumentWriter::Finish(const DecoderStatistics& stats, const DecoderStatus& status) {
-    CloseTo(0);
+    CloseTo(0, InputLength);
     Json.EndArray();
     Json.NewLine();
     Json.Key("statistics");
     Json.BeginObject();
     Json.Key("inputDataLength");
-    Json.Number(stats.InputDataLength);
+    Json.Number(uint64_t(stats.InputDataLength));
     Json.Key("analyzedDataLength");
-    Json.Number(stats.AnalyzedDataLength);
+    Json.Number(uint64_t(stats.AnalyzedDataLength));
+    Json.Key("stopReason");
+    if (stats.Stop == StopReason::None)
+        Json.Null();
+    else
+        Json.PlainString(StopReasonText(stats.Stop));
     Json.Key("errorCode");
     Json.String(std::string_view(status.Code).substr(0, 3));
     Json.Key("errorDescription");

@@ -17,8 +17,8 @@ class HexDigits {
 public:
     explicit HexDigits(std::string_view cleanHex) : S(cleanHex) {}
     size_t Octets() const { return S.size() / 2; }
-    uint8_t Octet(uint32_t at) const;
-    std::string_view Digits(uint32_t from, uint32_t to) {
+    uint8_t Octet(int64_t at) const;
+    std::string_view Digits(int64_t from, int64_t to) {
         return S.substr(size_t(from) * 2, size_t(to - from) * 2);
     }
 
@@ -33,8 +33,8 @@ public:
     explicit RawOctets(std::string_view octets, bool withDigits = true)
         : O(octets), WithDigits(withDigits) {}
     size_t Octets() const { return O.size(); }
-    uint8_t Octet(uint32_t at) const { return static_cast<uint8_t>(O[at]); }
-    std::string_view Digits(uint32_t from, uint32_t to);
+    uint8_t Octet(int64_t at) const { return static_cast<uint8_t>(O[size_t(at)]); }
+    std::string_view Digits(int64_t from, int64_t to);
     void ReserveDigits(size_t digits) { Buffer.reserve(digits); }
 
 private:
@@ -53,21 +53,30 @@ public:
     // Reads the next record; false once the scan has ended (no record then).
     bool Next(OutputList& record);
 
-    uint32_t OctetCount() const { return N; }
-    uint32_t Position() const { return p; }
+    int64_t OctetCount() const { return N; }
+    int64_t Position() const { return p; }
+    // Why the scan stopped; None while it goes on and once it has read the input whole.
+    StopReason Reason() const { return Why; }
+    DecoderStatistics Statistics() const { return {N, p, Why}; }
     Source& Data() { return Src; }
 
 private:
     bool ReadIdentifier(OutputList& r);
     bool ReadLength(OutputList& r);
+    bool ReadLongLength(OutputList& r, int n);
     void CheckEndOfContents(OutputList& r);
     bool ReadContent(OutputList& r);
-    uint8_t Octet(uint32_t at) const { return Src.Octet(at); }
+    bool Fail(StopReason why) {
+        Why = why;
+        return false;
+    }
+    uint8_t Octet(int64_t at) const { return Src.Octet(at); }
 
     Source Src;
-    uint32_t N = 0;
-    uint32_t p = 0;
-    uint32_t EocDepth = 0;
+    int64_t N = 0;
+    int64_t p = 0;
+    uint64_t EocDepth = 0;
+    StopReason Why = StopReason::None;
     bool Stopped = false;
 };
 
@@ -82,23 +91,31 @@ extern template class ScannerOf<RawOctets>;
 class LevelTracker {
 public:
     // octets: the length of the scanned data; scopes ending beyond it never close.
-    explicit LevelTracker(uint32_t octets);
+    explicit LevelTracker(int64_t octets);
     void Assign(OutputList& r);
-    // Room for as many open indefinite structures and as long a definite scope as the
-    // data holds, so that Assign never allocates.
-    void ReserveFor(size_t mostOpenIndefinite, uint64_t longestScope);
+    // Room for as many open indefinite structures, as long a definite scope and as many
+    // scopes longer than a block as the data holds, so that Assign never allocates.
+    void ReserveFor(size_t mostOpenIndefinite, int64_t longestScope, size_t longScopes);
     size_t OpenIndefiniteCount() const { return OpenIndefinite.size(); }
 
 private:
-    void ExpireDefiniteScopes(uint32_t pos);
-    void GrowRing(uint32_t size);
+    void ExpireDefiniteScopes(int64_t pos);
+    void OpenDefiniteScope(int64_t end);
+    void AddFarEnd(int64_t end);
+    void MoveFarBlock(int64_t block);
+    void GrowRing(uint64_t size);
 
-    uint32_t Octets;
-    std::vector<uint32_t> EndsAt; // open definite scopes by end offset, modulo its size
-    uint32_t RingMask;
-    uint32_t ExpiredUpTo = 0;             // every end at or below this offset has been counted out
-    uint32_t OpenDefinite = 0;            // including those that end beyond the data
-    std::vector<uint32_t> OpenIndefinite; // EocLevel of each open indefinite structure
+    int64_t Octets;
+    std::vector<uint64_t> EndsAt; // open definite scopes by end offset, modulo its size
+    uint64_t RingMask;
+    int64_t ExpiredUpTo = 0;              // every end at or below this offset has been counted out
+    uint64_t OpenDefinite = 0;            // including those that end beyond the data
+    std::vector<uint64_t> OpenIndefinite; // EocLevel of each open indefinite structure
+    // Ends too far ahead for the ring wait in one list per block of the data, linked
+    // through FarNext (index + 1, 0 ends a list), until the expiry reaches the block before.
+    std::vector<int64_t> FarEnds;
+    std::vector<size_t> FarNext;
+    std::vector<size_t> FarHead;
 };
 
 // Writes the lines of the result document record by record into a chunk buffer that is
@@ -108,14 +125,15 @@ public:
     static constexpr size_t ChunkSize = 64 * 1024;
 
     explicit DocumentWriter(DocumentSink sink);
-    void Begin();
+    void Begin(int64_t inputLength);
     void Write(const OutputList& r);
     void Finish(const DecoderStatistics& stats, const DecoderStatus& status);
     // Room for structures open this deep, and every cached name built, so that Write
     // allocates only for elements longer than any seen before.
     void ReserveFor(size_t deepestStructure);
-    // Room for writing any element with up to this many content digits.
-    void ReserveForElements(size_t digits);
+    // Room for writing any element with up to this many content digits, of which those
+    // with a value text have at most valueDigits.
+    void ReserveForElements(size_t valueDigits, size_t digits);
 
 private:
     struct Tag {
@@ -154,20 +172,32 @@ void BuildCachedElementNames();
 class JsonDocumentWriter {
 public:
     explicit JsonDocumentWriter(DocumentSink sink);
-    void Begin();
+    void Begin(int64_t inputLength);
     void Write(const OutputList& r);
     void Finish(const DecoderStatistics& stats, const DecoderStatus& status);
-    // The shared names built, so that Write allocates only for elements longer than any
-    // seen before. The depth needs no room: a closing takes no memory.
+    // Room for structures open this deep and the shared names built, so that Write
+    // allocates only for elements longer than any seen before.
     void ReserveFor(size_t deepestStructure);
-    // Room for writing any element with up to this many content digits.
-    void ReserveForElements(size_t digits);
+    // Room for writing any element with up to this many content digits, of which those
+    // with a value text have at most valueDigits.
+    void ReserveForElements(size_t valueDigits, size_t digits);
 
 private:
-    void CloseTo(size_t depth);
+    // A constructed element whose children array is open.
+    struct OpenElement {
+        int64_t DatPos;
+        uint64_t EocLevel;
+        bool AwaitsEndOfContents; // indefinite; truncated unless its end-of-contents comes
+    };
+    void WriteTruncation(const OutputList& r);
+    void Truncated(int64_t contentPresent);
+    void EndOfContents(const OutputList& r);
+    void CloseTo(size_t depth, int64_t at);
 
     JsonWriter Json;
-    size_t Open = 0; // constructed elements whose children array is open
+    int64_t InputLength = 0;
+    std::vector<OpenElement> Open;
+    std::vector<size_t> Awaiting; // indexes into Open of those awaiting end-of-contents
     std::string OtherName;
     std::string ValueText;
 };

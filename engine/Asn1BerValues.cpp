@@ -241,6 +241,10 @@ bool InterpretUniversalValue(std::string_view typeName, std::string_view hexData
     return InterpretUniversalValue(UniversalTagNumber(typeName), hexData, valueText);
 }
 
+bool HasValueText(int32_t tagNumber) {
+    return KindOf(tagNumber) != ValueKind::None;
+}
+
 bool InterpretUniversalValue(int32_t tagNumber, std::string_view hexData, std::string& valueText) {
     valueText.clear();
     bool ok = true;

@@ -36,8 +36,9 @@ void Expect(std::string_view& rest, std::string_view text) {
     rest.remove_prefix(text.size());
 }
 
+// A decimal number as the document writes it: lengths reach 2^63 - 1, 19 digits.
 uint64_t Number(std::string_view digits) {
-    Require(!digits.empty() && digits.size() <= 10 && (digits == "0" || digits[0] != '0'));
+    Require(!digits.empty() && digits.size() <= 19 && (digits == "0" || digits[0] != '0'));
     uint64_t value = 0;
     for (char c : digits) {
         Require(c >= '0' && c <= '9');

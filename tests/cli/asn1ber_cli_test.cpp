@@ -57,6 +57,8 @@ private slots:
     void decodeFormsGiveTheSameDocument();
     void jsonOfEachForm_data();
     void jsonOfEachForm();
+    void whyDecodingStopped_data();
+    void whyDecodingStopped();
     void unreadableInputs_data();
     void unreadableInputs();
     void convert_data();
@@ -121,6 +123,46 @@ void Asn1berCliTest::jsonOfEachForm() {
     QCOMPARE(r.Err, QByteArray());
     QCOMPARE(r.Out, QByteArray::fromStdString(expected));
     QVERIFY(QJsonDocument::fromJson(r.Out).object().contains("statistics"));
+}
+
+// The document or JSON goes out whole with exit code 0; a scan that stopped adds one line
+// on standard error.
+void Asn1berCliTest::whyDecodingStopped_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("stdinData");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("content past the end, hex")
+        << QStringList{"decode"} << QByteArray("02 05 01 02")
+        << QByteArray("asn1ber: decoding stopped at octet 2 of 4: length past the end of the "
+                      "input\n");
+    QTest::newRow("nine length octets, der")
+        << QStringList{"decode", "--from", "der"}
+        << QByteArray::fromHex("3003020105 0489000000000000000001AA")
+        << QByteArray("asn1ber: decoding stopped at octet 15 of 17: length of more than 8 "
+                      "octets\n");
+    QTest::newRow("input ends after 80, json")
+        << QStringList{"decode", "--json"} << QByteArray("3080")
+        << QByteArray("asn1ber: decoding stopped at octet 2 of 2: the input ends right after an "
+                      "indefinite length\n");
+    QTest::newRow("four-octet length read whole")
+        << QStringList{"decode"} << QByteArray("04 84 00 00 00 02 41 42") << QByteArray();
+}
+
+void Asn1berCliTest::whyDecodingStopped() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, stdinData);
+    QFETCH(QByteArray, err);
+    const Run r = Asn1ber(args, stdinData);
+    QCOMPARE(r.Exit, 0);
+    QCOMPARE(r.Err, err);
+    std::string expected;
+    const auto decode =
+        args.contains("--json") ? Asn1Ber::DecodeAsn1BerJson : Asn1Ber::DecodeAsn1BerOctets;
+    const QByteArray octets = args.contains("der") ? stdinData : QByteArray::fromHex(stdinData);
+    const QByteArray input = args.contains("--json") ? stdinData : octets;
+    QVERIFY(decode(
+        input.toStdString(), [&](std::string_view part) { expected += part; }, nullptr));
+    QCOMPARE(r.Out, QByteArray::fromStdString(expected));
 }
 
 void Asn1berCliTest::unreadableInputs_data() {

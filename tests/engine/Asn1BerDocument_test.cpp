@@ -179,6 +179,26 @@ void Asn1BerDocumentTest::documents_data() {
                        "lenpos=\"1\" datpos=\"2\" dr=\"&#32;&#40;A&#45;z&#41;\">412D7A"
                        "</UNIVERSAL_PRIMITIVE_PRINTABLE_STRING>"}
         << 5 << 5;
+    QTest::newRow("length of three octets")
+        << QByteArray("30 83 00 00 05 02 83 00 00 01 07")
+        << QStringList{"<UNIVERSAL_CONSTRUCTED_SEQUENCE pos=\"0.0\" datlen=\"5\" lenpos=\"1\" "
+                       "datpos=\"5\">",
+                       "<UNIVERSAL_PRIMITIVE_INTEGER pos=\"5.0\" datlen=\"1\" lenpos=\"6\" "
+                       "datpos=\"10\" dr=\"&#32;&#40;7&#41;\">07</UNIVERSAL_PRIMITIVE_INTEGER>",
+                       "</UNIVERSAL_CONSTRUCTED_SEQUENCE>"}
+        << 11 << 11;
+    QTest::newRow("largest length, content cut")
+        << QByteArray("04 88 7F FF FF FF FF FF FF FF 41 42")
+        << QStringList{"<UNIVERSAL_PRIMITIVE_OCTETSTRING pos=\"0.0\" "
+                       "datlen=\"9223372036854775807\" "
+                       "lenpos=\"1\" datpos=\"10\">4142</UNIVERSAL_PRIMITIVE_OCTETSTRING>"}
+        << 12 << 10;
+    QTest::newRow("long-form zero length")
+        << QByteArray("05 81 00")
+        << QStringList{"<UNIVERSAL_PRIMITIVE_NULL pos=\"0.0\" datlen=\"0\" "
+                       "lenpos=\"1\" datpos=\"3\" "
+                       "dr=\"\"></UNIVERSAL_PRIMITIVE_NULL>"}
+        << 3 << 3;
 }
 
 void Asn1BerDocumentTest::documents() {

@@ -102,6 +102,9 @@ private slots:
     void elementsMatchTheRecords();
     void headerLengths_data();
     void headerLengths();
+    void cutElements_data();
+    void cutElements();
+    void largestLengthIsWrittenWhole();
     void octetsGiveTheSameJson();
     void largeInputsStreamInBoundedParts_data();
     void largeInputsStreamInBoundedParts();
@@ -180,6 +183,61 @@ void Asn1BerJsonTest::headerLengths() {
     QFETCH(int, headerLength);
     const QJsonArray elements = Parse(Json(hex).Text).value("elements").toArray();
     QCOMPARE(elements.at(0).toObject().value("headerLength").toInt(), headerLength);
+}
+
+// Each element in document order as "indefinite/truncated:present" ("-" when not
+// truncated), and the statistics' stop reason.
+void Asn1BerJsonTest::cutElements_data() {
+    QTest::addColumn<QByteArray>("hex");
+    QTest::addColumn<QStringList>("elements");
+    QTest::addColumn<QJsonValue>("stopReason");
+    const QJsonValue none = QJsonValue::Null;
+    QTest::newRow("whole") << QByteArray("3080 020105 0000") << QStringList{"1/-", "0/-"} << none;
+    QTest::newRow("input ends right after 80")
+        << QByteArray("3080") << QStringList{"1/0"}
+        << QJsonValue("the input ends right after an indefinite length");
+    QTest::newRow("primitive content cut") << QByteArray("0205 0102") << QStringList{"0/2"}
+                                           << QJsonValue("length past the end of the input");
+    QTest::newRow("definite structure longer than the input")
+        << QByteArray("3005 020105") << QStringList{"0/3", "0/-"} << none;
+    QTest::newRow("indefinite structure without end-of-contents")
+        << QByteArray("3080 020105") << QStringList{"1/3", "0/-"} << none;
+    QTest::newRow("inner closed, outer not")
+        << QByteArray("3080 3080 020105 0000") << QStringList{"1/7", "1/-", "0/-"} << none;
+    QTest::newRow("primitive indefinite without end-of-contents")
+        << QByteArray("0480 4142 00") << QStringList{"1/2"}
+        << QJsonValue("the input ends before the end-of-contents octets");
+    QTest::newRow("identifier cut") << QByteArray("1F85") << QStringList{"0/0"}
+                                    << QJsonValue("the input ends inside the identifier octets");
+    QTest::newRow("length too large is no cut")
+        << QByteArray("0488 8000000000000000 AA") << QStringList{"0/-"}
+        << QJsonValue("length too large for a signed 64-bit number");
+}
+
+void Asn1BerJsonTest::cutElements() {
+    QFETCH(QByteArray, hex);
+    QFETCH(QStringList, elements);
+    QFETCH(QJsonValue, stopReason);
+    const QJsonObject root = Parse(Json(hex).Text);
+    QStringList described;
+    for (const Flat& f : Flatten(root.value("elements").toArray())) {
+        const QJsonObject& e = f.Element;
+        QCOMPARE(e.contains("contentPresent"), e.contains("truncated"));
+        described << QStringLiteral("%1/%2")
+                         .arg(e.value("indefinite").toBool() ? 1 : 0)
+                         .arg(e.value("truncated").toBool()
+                                  ? QString::number(e.value("contentPresent").toInteger())
+                                  : QStringLiteral("-"));
+    }
+    QCOMPARE(described, elements);
+    QCOMPARE(root.value("statistics").toObject().value("stopReason"), stopReason);
+}
+
+// 2^63 - 1 is beyond what a double holds exactly, so the text itself is checked.
+void Asn1BerJsonTest::largestLengthIsWrittenWhole() {
+    const std::string text = Json("0488 7FFFFFFFFFFFFFFF 0102").Text;
+    QVERIFY(text.find("\"contentLength\":9223372036854775807,") != std::string::npos);
+    QVERIFY(text.find("\"truncated\":true,\"contentPresent\":2,") != std::string::npos);
 }
 
 void Asn1BerJsonTest::octetsGiveTheSameJson() {

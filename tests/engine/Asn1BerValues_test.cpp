@@ -21,7 +21,9 @@ private slots:
     void names();
     void interpret_data();
     void interpret();
+    void interpretByTagNumber_data();
     void interpretByTagNumber();
+    void universalTagNumbers();
     void decoders_data();
     void decoders();
 };
@@ -150,43 +152,63 @@ void Asn1BerValuesTest::interpret() {
     QCOMPARE(Q(text), expected);
 }
 
-// Looking the value text up by tag number gives what the type name gives, for every tag
-// and for contents that each decoder accepts or refuses.
+// The value text of every universal tag number, looked up by the number and by its type
+// name, against the text written out.
+void Asn1BerValuesTest::interpretByTagNumber_data() {
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QByteArray>("hex");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray utc = HexOf("990102030405Z");
+    const QByteArray none;
+    auto row = [](int tag, const QByteArray& hex, bool ok, const QByteArray& expected) {
+        QTest::addRow("tag %d", tag) << tag << hex << ok << expected;
+    };
+    row(-1, "41", false, none);
+    row(0, "41", false, none);
+    row(1, "FF", true, " (true)");
+    row(2, "05", true, " (5)");
+    row(3, "03A8", true, " (15 [1010.1])");
+    row(4, "41", false, none);
+    row(5, "1234", true, "");
+    row(6, "2A864886F70D", true, " (1 2 840 113549 )");
+    row(7, "4142", true, " (AB)");
+    for (int tag : {8, 9, 10, 11, 12, 13, 14, 15, 16, 17})
+        row(tag, "41", false, none);
+    for (int tag : {18, 19, 20, 21, 22})
+        row(tag, "4142", true, " (AB)");
+    row(23, utc, true, " (99/01/02 03:04:05 Z)");
+    row(24, utc, true, " (9901/02/03 04:05 Z)");
+    for (int tag : {25, 26, 27})
+        row(tag, "4142", true, " (AB)");
+    row(28, "41", false, none);
+    row(29, "41", false, none);
+    row(31, "41", false, none);
+}
+
 void Asn1BerValuesTest::interpretByTagNumber() {
-    const char* contents[] = {"",
-                              "00",
-                              "05",
-                              "FF",
-                              "0780",
-                              "07 81",
-                              "2A864886F70D",
-                              "81",
-                              "0102030405",
-                              "3939303130323033303430355A",
-                              "41 42",
-                              "xy"};
+    QFETCH(int, tag);
+    QFETCH(QByteArray, hex);
+    QFETCH(bool, ok);
+    QFETCH(QByteArray, expected);
+    std::string byTag = "stale", byName = "stale";
+    QCOMPARE(InterpretUniversalValue(tag, S(hex), byTag), ok);
+    QCOMPARE(Q(byTag), expected);
+    QCOMPARE(InterpretUniversalValue(UniversalTypeName(tag), S(hex), byName), ok);
+    QCOMPARE(Q(byName), expected);
+}
+
+void Asn1BerValuesTest::universalTagNumbers() {
     for (int32_t tag = -1; tag <= 31; ++tag) {
-        const std::string name = UniversalTypeName(tag);
-        const int32_t named = UniversalTagNumber(name);
+        const int32_t named = UniversalTagNumber(UniversalTypeName(tag));
         QCOMPARE(named, tag >= 11 && tag <= 15  ? 11
                         : tag == 28             ? 11
                         : tag >= 1 && tag <= 28 ? tag
                                                 : 0);
-        for (const char* hex : contents) {
-            std::string byTag = "stale", byName = "stale";
-            const bool okByTag = InterpretUniversalValue(tag, hex, byTag);
-            QCOMPARE(okByTag, InterpretUniversalValue(name, hex, byName));
-            QCOMPARE(Q(byTag), Q(byName));
-        }
     }
     QCOMPARE(UniversalTagNumber("OBJECT_ID"), 6);
     QCOMPARE(UniversalTagNumber("boolean"), 0);
     QCOMPARE(UniversalTagNumber(""), 0);
-    std::string text;
-    QVERIFY(InterpretUniversalValue(2, "FFFFFFFF", text));
-    QCOMPARE(Q(text), QByteArray(" (-1)"));
-    QVERIFY(!InterpretUniversalValue(4, "41", text));
-    QCOMPARE(Q(text), QByteArray(""));
 }
 
 void Asn1BerValuesTest::decoders_data() {
@@ -233,6 +255,10 @@ void Asn1BerValuesTest::decoders_data() {
                                   << QByteArray("2 5 4 3 ");
     QTest::newRow("oid rsa") << QByteArray("oid") << QByteArray("2A 86 48 86 F7 0D") << true
                              << QByteArray("1 2 840 113549 ");
+    QTest::newRow("oid 27") << QByteArray("oid") << QByteArray("27") << true << QByteArray("0 39 ");
+    QTest::newRow("oid 28") << QByteArray("oid") << QByteArray("28") << true << QByteArray("1 0 ");
+    QTest::newRow("oid 4F") << QByteArray("oid") << QByteArray("4F") << true << QByteArray("1 39 ");
+    QTest::newRow("oid 50") << QByteArray("oid") << QByteArray("50") << true << QByteArray("2 0 ");
     QTest::newRow("oid first 2 arc")
         << QByteArray("oid") << QByteArray("8837") << true << QByteArray("2 999 ");
     QTest::newRow("oid unclosed later")
@@ -258,6 +284,12 @@ void Asn1BerValuesTest::decoders_data() {
                                << QByteArray("99/01/02 03:04 -0500");
     QTest::newRow("utc plus") << QByteArray("utc") << HexOf("9901020304+0100") << true
                               << QByteArray("99/01/02 03:04 +0100");
+    QTest::newRow("utc seconds, no zone")
+        << QByteArray("utc") << HexOf("990102030405") << true << QByteArray("99/01/02 03:04:05 ");
+    QTest::newRow("utc one seconds digit")
+        << QByteArray("utc") << HexOf("99010203040") << true << QByteArray("99/01/02 03:04 0");
+    QTest::newRow("utc seconds and offset") << QByteArray("utc") << HexOf("990102030405-0500")
+                                            << true << QByteArray("99/01/02 03:04:05 -0500");
     QTest::newRow("utc lower z") << QByteArray("utc") << HexOf("9901020304z") << true
                                  << QByteArray("99/01/02 03:04 z");
     QTest::newRow("utc empty") << QByteArray("utc") << QByteArray("") << true << QByteArray(" ");
