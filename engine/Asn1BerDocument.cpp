@@ -184,6 +184,19 @@ void DocumentWriter::PutValueText(const OutputList& r) {
     Put("\"");
 }
 
+// Long contents go through the chunk in parts, so that the chunk never has to hold one
+// whole (a single element may be as large as the input).
+void DocumentWriter::PutContent(std::string_view data) {
+    while (data.size() > ChunkSize) {
+        Reserve(ChunkSize);
+        Put(data.substr(0, ChunkSize));
+        data.remove_prefix(ChunkSize);
+        FlushIfFull();
+    }
+    Reserve(data.size());
+    Put(data);
+}
+
 void DocumentWriter::FlushIfFull() {
     if (Len < ChunkSize) return;
     Sink({Chunk.data(), Len});
@@ -203,8 +216,7 @@ void DocumentWriter::Write(const OutputList& r) {
     const std::string& name = Name(tag);
     PutStartTag(r, name);
     if (r.TagForm == 0) {
-        Reserve(r.Data.size());
-        Put(r.Data);
+        PutContent(r.Data);
         PutEndTag(name);
     } else {
         Reserve(2);

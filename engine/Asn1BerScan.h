@@ -148,6 +148,7 @@ private:
     void PutEndTag(const std::string& name);
     void PutStartTag(const OutputList& r, const std::string& name);
     void PutValueText(const OutputList& r);
+    void PutContent(std::string_view data);
     bool PutBitStringValue(std::string_view data);
     void FlushIfFull();
     void CloseTo(size_t depth);

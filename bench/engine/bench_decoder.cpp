@@ -8,6 +8,7 @@
 //        flat   1,000,000 small top-level elements (INTEGER, BOOLEAN, NULL)
 //        indef  100,000 nested indefinite-length SEQUENCEs
 //        deep   16,384 nested definite-length SEQUENCEs with two-octet lengths
+//        big    one 100 MB OCTET STRING with a four-octet length (04 84 05 F5 E1 00)
 //
 // Every time is the best of a few repetitions; short runs are repeated in a loop until a
 // sample lasts long enough to be measured. Times are CPU time of the process (user and
@@ -216,9 +217,25 @@ Input MakeDeep() {
     return in;
 }
 
+Input MakeBig() {
+    constexpr uint32_t Octets = 100'000'000;
+    Input in;
+    in.Octets.reserve(Octets + 6);
+    in.Octets += Bytes({0x04, 0x84, int(Octets >> 24), int((Octets >> 16) & 0xFF),
+                        int((Octets >> 8) & 0xFF), int(Octets & 0xFF)});
+    in.Octets += Lcg{7}.Octets(Octets);
+    in.Elements = 1;
+    in.About = "one OCTET STRING of 100,000,000 octets with a four-octet length";
+    return in;
+}
+
 const std::vector<std::pair<std::string, std::function<Input()>>>& Cases() {
     static const std::vector<std::pair<std::string, std::function<Input()>>> cases = {
-        {"cert", MakeCert}, {"flat", MakeFlat}, {"indef", MakeIndefinite}, {"deep", MakeDeep}};
+        {"cert", MakeCert},
+        {"flat", MakeFlat},
+        {"indef", MakeIndefinite},
+        {"deep", MakeDeep},
+        {"big", MakeBig}};
     return cases;
 }
 
@@ -434,7 +451,8 @@ void PrintSummary(const std::vector<Result>& results) {
     for (const Result& r : results)
         if (r.at("case") == "flat") flat = &r;
     std::printf("\nSummary (decode; 2x/1x target <= 2.40; per-element cost of the nested cases "
-                "against flat, target <= 1.20; peak target <= 2 x input + document)\n");
+                "and per-octet cost of big against flat, target <= 1.20; peak target <= 2 x "
+                "input + document)\n");
     std::printf("%-6s %8s %9s %9s %8s %7s %8s %6s %8s %8s %8s %6s\n", "case", "in MB", "elements",
                 "MB hex/s", "M el/s", "ns/el", "norm MB/s", "2x/1x", "vs flat", "peak MB",
                 "bound MB", "");
@@ -444,9 +462,12 @@ void PrintSummary(const std::vector<Result>& results) {
         const double peak = Num(r, "peak"), bound = 2 * in + doc;
         const double ratio = dec2 / dec1;
         const std::string name = r.at("case");
-        const bool nested = name == "indef" || name == "deep";
+        const bool nested = name == "indef" || name == "deep" || name == "big";
+        // The big case holds one element, so it is compared per octet.
+        const double unit = name == "big" ? in : el;
+        const double flatUnit = flat == nullptr ? 0 : Num(*flat, name == "big" ? "in" : "el");
         const double vsFlat =
-            nested && flat != nullptr ? (dec1 / el) / (Num(*flat, "dec1") / Num(*flat, "el")) : 0;
+            nested && flat != nullptr ? (dec1 / unit) / (Num(*flat, "dec1") / flatUnit) : 0;
         std::string verdict;
         if (ratio > 2.4) verdict += " scaling";
         if (nested && flat != nullptr && vsFlat > 1.2) verdict += " per-element";
@@ -464,7 +485,7 @@ int Usage() {
     std::fputs("Usage: bench_decoder [--reps N] [CASE...]\n"
                "       bench_decoder --case CASE [--reps N]\n"
                "       bench_decoder --write-der FILE CASE\n"
-               "Cases: cert flat indef deep\n",
+               "Cases: cert flat indef deep big\n",
                stderr);
     return 2;
 }

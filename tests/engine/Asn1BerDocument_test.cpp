@@ -1,6 +1,7 @@
 // The result document, byte for byte.
 #include "Asn1Ber.h"
 
+#include "Asn1BerScan.h"
 #include "GenRout.h"
 
 #include <QtTest>
@@ -289,17 +290,21 @@ void Asn1BerDocumentTest::streamedDocumentIsTheSame() {
         "30 80 31 05",
         Repeat("3080", 5000) + Repeat("0101FF", 3000) + Repeat("0000", 4999),
         Repeat("1303414243", 20000) + "02 05 01 02",
+        "30 83 03 0D 47 04 83 03 0D 40" + Repeat("AB", 200000) + "0500",
     };
     for (const std::string& input : inputs) {
         std::string whole, streamed;
         int parts = 0;
+        size_t largestPart = 0;
         QVERIFY(DecodeAsn1Ber(input, whole));
         QVERIFY(DecodeAsn1Ber(input, [&](std::string_view part) {
             streamed += part;
             ++parts;
+            largestPart = std::max(largestPart, part.size());
         }));
         QCOMPARE(streamed, whole);
         QCOMPARE(parts > 1, whole.size() > 70000);
+        QVERIFY(largestPart < DocumentWriter::ChunkSize + 4096); // a long content goes in parts
     }
 }
 
