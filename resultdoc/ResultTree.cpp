@@ -1,6 +1,7 @@
 #include "ResultTree.h"
 
 #include "GenRout.h"
+#include "ResultPanes.h"
 
 #include <algorithm>
 #include <charconv>
@@ -515,11 +516,11 @@ std::string TResultTree::CellText(int32_t node, int column) const {
     case ColLen:
         return LengthText(node);
     case ColValue:
-        return std::string(GetValueText(element));
+        return CellTextStart(GetValueText(element));
     case ColNo:
         return NoText(node);
     case ColDescription:
-        return std::string(GetDescription(element));
+        return CellTextStart(GetDescription(element));
     default:
         return {};
     }

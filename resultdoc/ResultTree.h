@@ -219,7 +219,8 @@ public:
     TByteSelection SelectElementAtByte(uint32_t offset);
 
     // The text of one cell (columns as TResultColumn); empty for an unknown
-    // column or node.
+    // column or node. Value and Description give at most the start of a long
+    // text (CellTextStart).
     std::string CellText(int32_t node, int column) const;
     // Column Len: empty before the subtree is built; datlen + ".0" with
     // lenpos; else datlen counted in bits as octets.bits.

@@ -92,6 +92,7 @@ private slots:
     void unbuiltRowsAnswerAsBuilt();
     void selectWithoutRows();
     void deepDocument();
+    void longCellTextsAreCut();
 };
 
 void ResultTreeTest::workedExample() {
@@ -790,6 +791,21 @@ void ResultTreeTest::deepDocument() {
     QCOMPARE(tree.Row(0).BytePos, 42);
     QCOMPARE(tree.Row(depth / 2).BytePos, 42);
     QCOMPARE(Q(GetPosText(tree.Row(0).Element)), QString("42.0"));
+}
+
+// A cell shows the start of a long value or description, not all of it.
+void ResultTreeTest::longCellTextsAreCut() {
+    const std::string value(100000, 'A');
+    const std::string description(100000, 'd');
+    TResultTree tree;
+    QCOMPARE(tree.LoadText(Wrapped("<I pos=\"0.0\" lenpos=\"1\" dr=\"" + description + "\">" +
+                                   value + "</I>\r\n"),
+                           Options()),
+             TLoadStatus::Ok);
+    const std::string ellipsis = "\xE2\x80\xA6";
+    QCOMPARE(tree.CellText(0, ColValue), value.substr(0, 1024) + ellipsis);
+    QCOMPARE(tree.CellText(0, ColDescription), description.substr(0, 1024) + ellipsis);
+    QCOMPARE(GetValueText(tree.Row(0).Element).size(), value.size());
 }
 
 QTEST_APPLESS_MAIN(ResultTreeTest)
