@@ -1,8 +1,11 @@
 // Loads any bytes as a result document, as the viewer does without its window,
 // and checks the row tree: links, order, accessors, cell texts and the
 // octet-to-row search.
+#include "ElementOctets.h"
+#include "ResultFind.h"
 #include "ResultTree.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -74,6 +77,44 @@ void CheckSelection(TResultTree& tree, uint32_t offset) {
     Require(s.SelectRow >= 0 || (s.Flags == 0x4000 || s.Flags == 0x2000));
 }
 
+// The octets of every row lie within the PDU, no part negative, and the
+// element octets that Copy takes stay inside it too.
+void CheckExtents(const TResultTree& tree, std::string_view hex) {
+    const int64_t count = static_cast<int64_t>(hex.size() / 2);
+    for (int32_t n = 0; n < tree.RowCount(); ++n) {
+        const TElementExtent x = tree.ExtentOf(n);
+        Require(x.Start >= 0 && x.HeaderLength >= 0 && x.LengthFieldLength >= 0);
+        Require(x.TotalLength >= 0);
+        if (x.Start < count) Require(x.Start + x.TotalLength <= count);
+        const TOctetSpan span = ElementOctets::ElementSpan(tree.Row(n).Element, hex);
+        Require(span.Start >= 0 && span.Start <= span.End && span.End <= count);
+        const TByteSelection h = tree.HighlightOfNode(n);
+        Require(h.Found && h.TotalLen >= 1 && h.SecondLen >= 0 && h.Flags >= 0);
+    }
+}
+
+// Typing on narrows the earlier hits to those of a fresh search.
+void CheckFind(const TResultTree& tree, std::string_view text) {
+    if (text.size() < 2) return;
+    const std::string shorter(text.substr(0, 1));
+    const std::string longer(text.substr(0, 2));
+    TResultFinder finder(tree.ResultDoc());
+    finder.Run(shorter);
+    Require(finder.Run(longer) == ResultFind::FindElements(tree.ResultDoc(), longer));
+}
+
+const char HexDigits[] = "0123456789ABCDEF";
+
+// The PDU: the first octets of the input, in hex.
+std::string PduOf(const uint8_t* data, size_t size) {
+    std::string hex;
+    for (size_t i = 0; i < size && i < 64; ++i) {
+        hex += HexDigits[data[i] >> 4];
+        hex += HexDigits[data[i] & 15];
+    }
+    return hex;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -86,6 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
 
     TResultTree tree;
+    const std::string pdu = PduOf(data, size);
+    if (data[1] & 1) tree.SetPduHex(pdu);
     const TLoadStatus status = tree.LoadText(text, options);
     if (status != TLoadStatus::LoadFailed) Require(tree.FileSize() == text.size());
     if (status == TLoadStatus::NotAResult) Require(tree.RowCount() == 0);
@@ -100,5 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckOrder(tree);
     ReadCells(tree);
     CheckSelection(tree, offset);
+    if (tree.HasPdu()) CheckExtents(tree, pdu);
+    CheckFind(tree, text.substr(std::min<size_t>(text.size(), 1 + offset % 16)));
     return 0;
 }

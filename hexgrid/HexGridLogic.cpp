@@ -143,6 +143,9 @@ THexCellLook THexGridLogic::CellLook(int32_t col, int32_t row) const {
     }
     if (!IsDataCol(col)) return look;
     const bool cursor = (col == CursorCol && row == CursorRow);
+    // The empty cells after the last octet stay white, whatever range the
+    // owner asks for.
+    if (ByteIndex(col, row) >= ByteCount()) return look;
     if (HighlightEnabled) {
         look = HighlightLook(ByteIndex(col, row), cursor);
     } else if (cursor) {

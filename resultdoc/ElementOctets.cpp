@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 namespace {
 
@@ -37,9 +38,102 @@ int64_t OctetCount(std::string_view hex) {
     return static_cast<int64_t>(hex.size() / 2);
 }
 
+uint8_t OctetAt(std::string_view hex, int64_t index) {
+    const size_t digit = static_cast<size_t>(2 * index);
+    return GenRout::OctetFromDigits(hex[digit], hex[digit + 1]);
+}
+
+int32_t Narrow(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, 0, INT32_MAX));
+}
+
+// Identifier octets from at: one, or for a high tag number up to the first
+// tag octet without bit 8; at most the octets left.
+int64_t IdentifierOctets(std::string_view hex, int64_t at) {
+    const int64_t count = OctetCount(hex);
+    if (at >= count) return 0;
+    int64_t end = at + 1;
+    if ((OctetAt(hex, at) & 0x1F) == 0x1F) {
+        while (end < count && (OctetAt(hex, end) & 0x80) != 0)
+            ++end;
+        end = std::min(end + 1, count);
+    }
+    return end - at;
+}
+
+// The length field at at: its octet count as its first octet announces (at
+// most the octets left) and the content length it gives, -1 when it gives
+// none (indefinite, cut off, or more than 63 bits).
+struct TLengthField {
+    int64_t Octets = 0;
+    int64_t Value = -1;
+};
+
+TLengthField ReadLengthField(std::string_view hex, int64_t at) {
+    const int64_t count = OctetCount(hex);
+    TLengthField field;
+    if (at >= count) return field;
+    const uint8_t first = OctetAt(hex, at);
+    if (first < 0x80) return {1, first};
+    if (first == 0x80) return {1, -1};
+    const int64_t announced = 1 + (first & 0x7F);
+    field.Octets = std::min(announced, count - at);
+    if (field.Octets < announced || announced > 8) return field;
+    int64_t value = 0;
+    for (int64_t i = at + 1; i < at + announced; ++i)
+        value = (value << 8) | OctetAt(hex, i);
+    field.Value = value;
+    return field;
+}
+
 } // namespace
 
 namespace ElementOctets {
+
+TElementExtent ElementExtent(pugi::xml_node element, std::string_view hex) {
+    const int64_t count = OctetCount(hex);
+    TElementExtent extent;
+    if (!element) return extent;
+    extent.Start = StartOf(element);
+    const int64_t left = std::max<int64_t>(count - extent.Start, 0);
+    if (!ResultElement::HasLenPos(element)) {
+        extent.TotalLength =
+            Narrow(std::min<int64_t>(ResultElement::GetTotalLength(element), left));
+        return extent;
+    }
+    const int64_t lenPos = AttributeNumber(element, "lenpos");
+    const int64_t datPos = AttributeNumber(element, "datpos");
+    const bool headerKnown = lenPos > extent.Start;
+    const int64_t header =
+        headerKnown ? std::min(lenPos - extent.Start, left) : IdentifierOctets(hex, extent.Start);
+    const int64_t lengthAt = extent.Start + header;
+    int64_t lengthField = 0;
+    int64_t content = 0;
+    if (headerKnown && datPos > lenPos) {
+        lengthField = std::min(datPos - lenPos, count - lengthAt);
+        content = std::max<int64_t>(ResultElement::GetDataLength(element), 0);
+    } else {
+        const TLengthField field = ReadLengthField(hex, lengthAt);
+        lengthField = field.Octets;
+        content = std::max<int64_t>(field.Value, 0);
+    }
+    lengthField = std::max<int64_t>(lengthField, 0);
+    const int64_t total = std::min(header + lengthField + content, left);
+    extent.HeaderLength = Narrow(header);
+    extent.LengthFieldLength = Narrow(lengthField);
+    extent.TotalLength = Narrow(total);
+    return extent;
+}
+
+TElementExtent DocumentExtent(pugi::xml_node element) {
+    TElementExtent extent;
+    if (!element) return extent;
+    extent.Start = StartOf(element);
+    extent.HeaderLength = std::max(ResultElement::GetHeaderLength(element), 0);
+    extent.LengthFieldLength = std::max(ResultElement::GetLengthFieldLength(element), 0);
+    extent.TotalLength = std::max(ResultElement::GetTotalLength(element), 0);
+    return extent;
+}
 
 bool IsIndefinite(pugi::xml_node element, std::string_view hex) {
     const int64_t lenPos = AttributeNumber(element, "lenpos");
@@ -58,7 +152,8 @@ TOctetSpan ElementSpan(pugi::xml_node element, std::string_view hex) {
     int64_t end = 0;
     for (pugi::xml_node e = element; e;) {
         if (!IsIndefinite(e, hex)) {
-            end = StartOf(e) + ResultElement::GetTotalLength(e);
+            const TElementExtent extent = ElementExtent(e, hex);
+            end = extent.Start + extent.TotalLength;
             break;
         }
         endOfContents += 2;

@@ -18,6 +18,17 @@ struct TOctetSpan {
     friend bool operator==(const TOctetSpan&, const TOctetSpan&) = default;
 };
 
+// The octets of one element as the grid colours them: identifier octets,
+// length octets and the whole element from Start. No part is negative, and
+// none reaches past the PDU when the PDU is known.
+struct TElementExtent {
+    int64_t Start = 0;
+    int32_t HeaderLength = 0;
+    int32_t LengthFieldLength = 0;
+    int32_t TotalLength = 0;
+    friend bool operator==(const TElementExtent&, const TElementExtent&) = default;
+};
+
 // How far the decoding got, from the document's statistics block.
 struct TDecodingStop {
     // True when fewer octets were analysed than given.
@@ -30,6 +41,17 @@ namespace ElementOctets {
 // True when the element's length octets are the single octet 80 of an
 // indefinite length.
 bool IsIndefinite(pugi::xml_node element, std::string_view hex);
+// The element's octets as they stand in the PDU. Where the document's numbers
+// describe them (lenpos after pos, datpos after lenpos) they are taken, cut at
+// the PDU's end. An incomplete last element gets lenpos 0 or a datpos below
+// lenpos; its identifier and length octets are then read from the PDU itself
+// (the identifier up to its last tag octet, the length field as its first
+// octet announces), and its content is what its length announces, as far as
+// the PDU goes. An element without lenpos has no identifier or length part.
+TElementExtent ElementExtent(pugi::xml_node element, std::string_view hex);
+// The same from the document alone, for a PDU that is not at hand: the
+// document's numbers, each negative one taken as 0.
+TElementExtent DocumentExtent(pugi::xml_node element);
 // The element's identifier, length and content octets. An indefinite-length
 // element runs to the end of its end-of-contents octets: those follow its
 // last descendant, so the end is found along the chain of last children,

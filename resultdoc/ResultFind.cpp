@@ -1,61 +1,164 @@
 #include "ResultFind.h"
 
-#include <algorithm>
-#include <cctype>
+#include "ResultPanes.h"
+
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 
 namespace {
 
-bool ContainsNoCase(std::string_view text, std::string_view lowerNeedle) {
-    const auto it = std::search(
-        text.begin(), text.end(), lowerNeedle.begin(), lowerNeedle.end(),
-        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-    return it != text.end();
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool Matches(pugi::xml_node element, std::string_view lowerNeedle) {
-    return ContainsNoCase(ResultElement::GetDisplayName(element), lowerNeedle) ||
-           ContainsNoCase(ResultElement::GetValueText(element), lowerNeedle) ||
-           ContainsNoCase(ResultElement::GetDescription(element), lowerNeedle);
+// True when text holds the lower-case needle, letter case aside.
+bool ContainsNoCase(std::string_view text, std::string_view needle) {
+    if (needle.empty() || needle.size() > text.size()) return false;
+    const char first = needle[0];
+    const std::size_t last = text.size() - needle.size();
+    for (std::size_t i = 0; i <= last; ++i) {
+        if (Lower(text[i]) != first) continue;
+        std::size_t k = 1;
+        while (k < needle.size() && Lower(text[i + k]) == needle[k])
+            ++k;
+        if (k == needle.size()) return true;
+    }
+    return false;
 }
 
 bool IsStatistics(pugi::xml_node element) {
     return std::string_view(element.name()) == "TRELMARK_INFORMATION";
 }
 
+constexpr std::string_view UniversalPrimitive = "UNIVERSAL_PRIMITIVE_";
+
+// Universal types whose value the Text mode shows as characters: the string
+// types (UTF8String and UniversalString are named RESERVED, BMPString 30),
+// the object descriptor and the two times.
+bool IsTextType(std::string_view name) {
+    if (name.substr(0, UniversalPrimitive.size()) != UniversalPrimitive) return false;
+    const std::string_view type = name.substr(UniversalPrimitive.size());
+    constexpr std::string_view suffix = "_STRING";
+    if (type.size() > suffix.size() && type.substr(type.size() - suffix.size()) == suffix)
+        return true;
+    return type == "RESERVED" || type == "30" || type == "UTC_TIME" || type == "GENERALIZED_TIME" ||
+           type == "OBJECT_DESCRIPTOR";
+}
+
+bool IsObjectId(std::string_view name) {
+    return name == "UNIVERSAL_PRIMITIVE_OBJECT_ID";
+}
+
+// The numbers of an object identifier's description, " (1 2 840 113549 )",
+// joined by points.
+void DottedArcs(std::string_view description, std::string& out) {
+    out.clear();
+    bool inNumber = false;
+    for (char c : description) {
+        const bool digit = c >= '0' && c <= '9';
+        if (digit && !inNumber && !out.empty()) out += '.';
+        if (digit) out += c;
+        inNumber = digit;
+    }
+}
+
 } // namespace
+
+// ---------------------------------------------------------------- finder
+
+bool TResultFinder::Matches(pugi::xml_node element) {
+    if (ContainsNoCase(ResultElement::GetDisplayName(element), Needle_) ||
+        ContainsNoCase(ResultElement::GetValueText(element), Needle_) ||
+        ContainsNoCase(ResultElement::GetDescription(element), Needle_))
+        return true;
+    const std::string_view name = element.name();
+    if (IsTextType(name)) {
+        Scratch_ = HexToText(ResultElement::GetValueText(element));
+        return ContainsNoCase(Scratch_, Needle_);
+    }
+    if (IsObjectId(name)) {
+        DottedArcs(ResultElement::GetDescription(element), Scratch_);
+        return ContainsNoCase(Scratch_, Needle_);
+    }
+    return false;
+}
+
+// The element after node in document order among those searched: into the
+// children of a constructed element (or of the root), else on to the next
+// sibling of the nearest ancestor that has one; nodes that are not elements
+// and the statistics block are passed over.
+pugi::xml_node TResultFinder::NextInDocument(pugi::xml_node node) const {
+    const pugi::xml_node root = Document_.document_element();
+    bool descend = node == root || ResultElement::IsConstructed(node);
+    for (;;) {
+        if (descend && node.first_child()) {
+            node = node.first_child();
+        } else {
+            while (node != root && !node.next_sibling())
+                node = node.parent();
+            if (node == root) return {};
+            node = node.next_sibling();
+        }
+        descend = false;
+        if (node.type() != pugi::node_element) continue;
+        if (node.parent() == root && IsStatistics(node)) continue;
+        return node;
+    }
+}
+
+void TResultFinder::Start(std::string_view text) {
+    std::string needle(text);
+    for (char& c : needle)
+        c = Lower(c);
+    Narrowing_ = Done_ && !Needle_.empty() && needle.find(Needle_) != std::string::npos;
+    if (Narrowing_) {
+        Narrowed_.swap(Hits_);
+        NarrowedAt_ = 0;
+    } else {
+        Narrowed_.clear();
+    }
+    Hits_.clear();
+    Text_ = std::string(text);
+    Needle_ = std::move(needle);
+    Done_ = Needle_.empty();
+    if (!Narrowing_ && !Done_) {
+        const pugi::xml_node root = Document_.document_element();
+        Cursor_ = root ? NextInDocument(root) : pugi::xml_node();
+    }
+}
+
+bool TResultFinder::Continue(std::size_t budget) {
+    if (Done_) return true;
+    if (Narrowing_) {
+        for (; NarrowedAt_ < Narrowed_.size() && budget > 0; ++NarrowedAt_, --budget)
+            if (Matches(Narrowed_[NarrowedAt_])) Hits_.push_back(Narrowed_[NarrowedAt_]);
+        Done_ = NarrowedAt_ == Narrowed_.size();
+    } else {
+        for (; Cursor_ && budget > 0; Cursor_ = NextInDocument(Cursor_), --budget)
+            if (Matches(Cursor_)) Hits_.push_back(Cursor_);
+        Done_ = !Cursor_;
+    }
+    if (Done_) {
+        Narrowed_.clear();
+        Narrowed_.shrink_to_fit();
+    }
+    return Done_;
+}
+
+const std::vector<pugi::xml_node>& TResultFinder::Run(std::string_view text) {
+    Start(text);
+    while (!Continue(SIZE_MAX)) {
+    }
+    return Hits_;
+}
 
 namespace ResultFind {
 
 std::vector<pugi::xml_node> FindElements(const pugi::xml_document& document,
                                          std::string_view text) {
-    std::vector<pugi::xml_node> hits;
-    if (text.empty()) return hits;
-    std::string needle(text);
-    std::transform(needle.begin(), needle.end(), needle.begin(), [](char c) {
-        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    });
-    const pugi::xml_node root = document.document_element();
-    pugi::xml_node node = root.first_child();
-    while (node) {
-        if (node.type() == pugi::node_element) {
-            if (node.parent() == root && IsStatistics(node)) {
-                node = node.next_sibling();
-                continue;
-            }
-            if (Matches(node, needle)) hits.push_back(node);
-            if (ResultElement::IsConstructed(node)) {
-                node = node.first_child();
-                continue;
-            }
-        }
-        while (node && node != root && !node.next_sibling())
-            node = node.parent();
-        if (!node || node == root) break;
-        node = node.next_sibling();
-    }
-    return hits;
+    TResultFinder finder(document);
+    return finder.Run(text);
 }
 
 int32_t NodeOfElement(TResultTree& tree, pugi::xml_node element) {

@@ -7,12 +7,56 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
+// A search over a result document that can run in parts and narrows as the
+// text grows. An element matches when one of these holds the text, letter
+// case aside (A to Z only): its display name, its value text (hex digits),
+// its description, the value as the Text mode shows it for string and time
+// types, and for an object identifier its arcs joined by points
+// (1.2.840.113549). The statistics block is not searched; an empty text
+// finds nothing.
+class TResultFinder {
+public:
+    explicit TResultFinder(const pugi::xml_document& document) : Document_(document) {}
+
+    // Starts a search for text. When the last search ran to its end and its
+    // text lies within the new one (the user typed on), only its hits are
+    // searched again; otherwise the whole document from its start. The hits
+    // of the last search are dropped.
+    void Start(std::string_view text);
+    // Searches on through at most budget elements (or earlier hits); true when
+    // the search has ended.
+    bool Continue(std::size_t budget);
+    bool Done() const { return Done_; }
+    // The hits found so far, in document order; all of them once Done.
+    const std::vector<pugi::xml_node>& Hits() const { return Hits_; }
+    // The text of the search started last.
+    const std::string& Text() const { return Text_; }
+    // Start and Continue to the end.
+    const std::vector<pugi::xml_node>& Run(std::string_view text);
+
+private:
+    bool Matches(pugi::xml_node element);
+    pugi::xml_node NextInDocument(pugi::xml_node node) const;
+
+    const pugi::xml_document& Document_;
+    std::string Text_;
+    std::string Needle_; // Text_ in lower case
+    std::vector<pugi::xml_node> Hits_;
+    std::vector<pugi::xml_node> Narrowed_; // the earlier hits searched again
+    std::size_t NarrowedAt_ = 0;
+    pugi::xml_node Cursor_; // next element of a whole-document search
+    bool Narrowing_ = false;
+    bool Done_ = true;
+    std::string Scratch_; // a converted text, kept to reuse its memory
+};
+
 namespace ResultFind {
-// The matching elements in document order; letter case does not count. The
-// statistics block is not searched; an empty text finds nothing.
+// The matching elements in document order (TResultFinder::Run).
 std::vector<pugi::xml_node> FindElements(const pugi::xml_document& document, std::string_view text);
 // The row of an element, making the rows of its top-level row's subtree when
 // needed (BuildSubtree); -1 when no row shows the element.

@@ -130,3 +130,84 @@ std::string SelectionCountsText(bool documentLoaded, uint32_t selectedNo, int64_
 std::string FileSizeText(int64_t fileSize) {
     return GroupDigits(std::to_string(fileSize), 3, '.') + " bytes";
 }
+
+namespace {
+
+constexpr char Ellipsis[] = "\xE2\x80\xA6"; // U+2026
+
+bool IsContinuation(char c) {
+    return (static_cast<uint8_t>(c) & 0xC0) == 0x80;
+}
+
+// The largest cut at most `at` that does not split a UTF-8 sequence.
+std::size_t CharacterBoundary(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return text.size();
+    std::size_t cut = at;
+    while (cut > 0 && at - cut < 3 && IsContinuation(text[cut]))
+        --cut;
+    return IsContinuation(text[cut]) ? at : cut;
+}
+
+std::string MoreLine(uint64_t more, const char* unit) {
+    return std::string("\n\n") + Ellipsis + " " + GroupDigits(std::to_string(more), 3, '.') +
+           " more " + unit + " (Copy copies all)";
+}
+
+// The octet of the hex digit pair at octet index i.
+uint8_t OctetAt(std::string_view hex, std::size_t i) {
+    const int high = HexDigitValue(hex[2 * i]);
+    const int low = HexDigitValue(hex[2 * i + 1]);
+    return static_cast<uint8_t>(((high < 0 ? 0 : high) << 4) | (low < 0 ? 0 : low));
+}
+
+} // namespace
+
+TPaneText ValuePaneText(std::string_view valueText, TValueMode mode, std::size_t octets) {
+    TPaneText pane;
+    const std::size_t total = valueText.size() / 2;
+    if (total <= octets) {
+        pane.Text = ValueForMode(valueText, mode);
+        return pane;
+    }
+    std::size_t shown = octets;
+    // In text mode a UTF-8 sequence is not split: the cut moves back to the
+    // first octet of the sequence it would cut.
+    if (mode == TValueMode::Text) {
+        std::size_t cut = shown;
+        while (cut > 0 && shown - cut < 3 && (OctetAt(valueText, cut) & 0xC0) == 0x80)
+            --cut;
+        if ((OctetAt(valueText, cut) & 0xC0) != 0x80) shown = cut;
+    }
+    pane.Text = ValueForMode(valueText.substr(0, 2 * shown), mode);
+    pane.Cut = true;
+    pane.More = total - shown;
+    pane.Text += MoreLine(pane.More, "octets");
+    return pane;
+}
+
+TPaneText InfoPaneText(std::string_view description, std::size_t octets) {
+    TPaneText pane;
+    if (description.size() <= octets) {
+        pane.Text = AddInfoText(description);
+        return pane;
+    }
+    std::size_t cut = CharacterBoundary(description, octets);
+    if (cut > 0 && description[cut - 1] == '\\' && description[cut] == 'n') --cut;
+    pane.Text = AddInfoText(description.substr(0, cut));
+    uint64_t more = 0;
+    const std::string_view rest = description.substr(cut);
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (IsContinuation(rest[i])) continue;
+        ++more;
+        if (rest[i] == '\\' && i + 1 < rest.size() && rest[i + 1] == 'n') ++i;
+    }
+    pane.Cut = true;
+    pane.More = more;
+    pane.Text += MoreLine(more, "characters");
+    return pane;
+}
+
+std::string CellTextStart(std::string_view text, std::size_t octets) {
+    if (text.size() <= octets) return std::string(text);
+    return std::string(text.substr(0, CharacterBoundary(text, octets))) + Ellipsis;
+}

@@ -26,6 +26,45 @@ std::string ValueForMode(std::string_view valueText, TValueMode mode);
 // becomes a line break.
 std::string AddInfoText(std::string_view description);
 
+// A pane's text for a large element: the panes show the start of a long text
+// and say how much more there is, so that selecting an element costs the
+// same whatever its size; Copy takes the whole text (ValueForMode,
+// AddInfoText).
+struct TPaneText {
+    // The start of the whole text, ending on a character boundary, followed
+    // when cut by a line that names what was left out.
+    std::string Text;
+    bool Cut = false;
+    // What was left out: content octets in the value pane, characters in the
+    // information pane.
+    uint64_t More = 0;
+};
+
+// Content octets the value pane shows at most (twice as many hex digits).
+inline constexpr std::size_t ValuePaneOctets = 4096;
+// Octets of description text the information pane shows at most.
+inline constexpr std::size_t InfoPaneOctets = 8192;
+
+// The value pane's text of an element's value text (hex digits) in a mode:
+// ValueForMode of the first `octets` content octets, cut back in text mode to
+// the start of a UTF-8 sequence, then "… N more octets (Copy copies all)".
+// Costs the part shown, however long the value.
+TPaneText ValuePaneText(std::string_view valueText, TValueMode mode,
+                        std::size_t octets = ValuePaneOctets);
+
+// The information pane's text of a description: AddInfoText of its first
+// `octets` octets, cut back to a character boundary and never inside a
+// backslash-n pair, then "… N more characters (Copy copies all)". Counting
+// the rest reads it once without copying it.
+TPaneText InfoPaneText(std::string_view description, std::size_t octets = InfoPaneOctets);
+
+// A tree cell's text: the text when it has at most `octets` octets, else its
+// start up to a character boundary followed by "…". A cell shows no more
+// than a screen line, and drawing a whole long description costs every
+// repaint.
+inline constexpr std::size_t CellTextOctets = 1024;
+std::string CellTextStart(std::string_view text, std::size_t octets = CellTextOctets);
+
 // Whether a pane wraps its words: only for texts of at most 4096 characters,
 // since wrapping a long unbroken text makes the pane slow.
 bool PaneWordWrap(std::size_t characters);

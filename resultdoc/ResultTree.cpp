@@ -1,6 +1,7 @@
 #include "ResultTree.h"
 
 #include "GenRout.h"
+#include "ResultPanes.h"
 
 #include <algorithm>
 #include <charconv>
@@ -345,19 +346,61 @@ int32_t TResultTree::PreviousNode(int32_t node) const {
 
 // ---------------------------------------------------------------- octet to row
 
-TByteSelection TResultTree::SelectElementAtByte(uint32_t offset) {
-    TByteSelection result;
-    if (TopCount_ == 0) return result;
-    int32_t r = 0;
-    if (!Row(r).ChildrenBuilt && BuildSubtree(r) != TLoadStatus::Ok) return result;
-    uint32_t selectedNo = Row(r).No;
-    while (GetPosText(Row(r).Element) != "0.0") {
-        r = NextNode(r);
-        if (r < 0) return result;
+void TResultTree::SetPduHex(std::string hex) {
+    PduHex_ = std::move(hex);
+    HasPdu_ = true;
+}
+
+TElementExtent TResultTree::ExtentOf(int32_t node) const {
+    const pugi::xml_node element = Row(node).Element;
+    return HasPdu_ ? ElementOctets::ElementExtent(element, PduHex_)
+                   : ElementOctets::DocumentExtent(element);
+}
+
+namespace {
+
+// The identifier length travels in the low 12 bits of the highlight flags.
+int32_t IdentifierFlags(const TElementExtent& extent) {
+    return std::min(extent.HeaderLength, 0xFFF);
+}
+
+} // namespace
+
+TByteSelection TResultTree::HighlightOfNode(int32_t node) const {
+    TByteSelection h;
+    if (node < 0 || node >= RowCount()) return h;
+    const TElementExtent extent = ExtentOf(node);
+    h.Found = true;
+    h.SelectRow = node;
+    h.PanesRow = node;
+    h.SelectedNo = Row(node).No;
+    h.Start = extent.Start;
+    h.Flags = IdentifierFlags(extent) | (Row(node).ChildCount > 0 ? 0x8000 : 0);
+    h.SecondLen = extent.LengthFieldLength;
+    h.TotalLen = std::max(extent.TotalLength, 1);
+    return h;
+}
+
+bool TResultTree::IsUnbuiltTop(int32_t node) const {
+    return Row(node).Parent < 0 && !Row(node).ChildrenBuilt;
+}
+
+bool TResultTree::BuildForSearch(int32_t node, TByteSelection& result) {
+    if (BuildSubtree(node) != TLoadStatus::Ok) {
+        result.BuildFailed = true;
+        return false;
     }
+    result.BuiltNode = node;
+    return true;
+}
+
+// Steps on from row r while the offset lies beyond the current row's
+// position, skipping rows without one, then back over the rows without a
+// position to the row before. False when the rows run out on the way.
+bool TResultTree::WalkToOffset(uint32_t offset, int32_t& r, uint32_t& selectedNo, int64_t& lastPos,
+                               bool& pastEnd, TByteSelection& result) {
     uint32_t cur = static_cast<uint32_t>(Row(r).BytePos);
-    int64_t lastPos = 0;
-    bool pastEnd = false;
+    pastEnd = false;
     while (offset > cur) {
         const int32_t next = NextNode(r);
         if (next < 0) {
@@ -366,9 +409,12 @@ TByteSelection TResultTree::SelectElementAtByte(uint32_t offset) {
         }
         r = next;
         selectedNo = Row(r).No;
-        while (Row(r).BytePos == -1) {
+        for (;;) {
+            // An unbuilt top-level row may take a position from its subtree.
+            if (Row(r).BytePos == -1 && IsUnbuiltTop(r) && !BuildForSearch(r, result)) return false;
+            if (Row(r).BytePos != -1) break;
             r = NextNode(r);
-            if (r < 0) return result;
+            if (r < 0) return false;
         }
         cur = static_cast<uint32_t>(Row(r).BytePos);
         lastPos = Row(r).BytePos;
@@ -377,10 +423,34 @@ TByteSelection TResultTree::SelectElementAtByte(uint32_t offset) {
         r = PreviousNode(r);
         while (r >= 0 && GetPosText(Row(r).Element).empty())
             r = PreviousNode(r);
+        if (r < 0) return false;
+    }
+    return true;
+}
+
+TByteSelection TResultTree::SelectElementAtByte(uint32_t offset) {
+    TByteSelection result;
+    if (TopCount_ == 0) return result;
+    int32_t r = 0;
+    if (IsUnbuiltTop(r) && !BuildForSearch(r, result)) return result;
+    uint32_t selectedNo = Row(r).No;
+    while (GetPosText(Row(r).Element) != "0.0") {
+        r = NextNode(r);
         if (r < 0) return result;
+        if (IsUnbuiltTop(r) && !BuildForSearch(r, result)) return result;
+    }
+    int64_t lastPos = 0;
+    bool pastEnd = false;
+    if (!WalkToOffset(offset, r, selectedNo, lastPos, pastEnd, result)) return result;
+    // The search ended on a top-level row whose subtree is not built: build
+    // it and search on inside it, as if it had been built at load.
+    while (IsUnbuiltTop(r)) {
+        if (!BuildForSearch(r, result)) return result;
+        if (Row(r).ChildCount == 0) break;
+        if (!WalkToOffset(offset, r, selectedNo, lastPos, pastEnd, result)) return result;
     }
     int64_t start = Row(r).BytePos;
-    int32_t flags = GetHeaderLength(Row(r).Element);
+    int32_t flags = IdentifierFlags(ExtentOf(r));
     if (Row(r).ChildCount > 0) {
         if (!HasLenPos(Row(r).Element)) {
             while (Row(r).ChildCount > 0)
@@ -389,16 +459,15 @@ TByteSelection TResultTree::SelectElementAtByte(uint32_t offset) {
             flags |= 0x8000;
         }
     }
-    const pugi::xml_node element = Row(r).Element;
-    if (HasLenPos(element) && flags == 0) flags = 1;
+    if (HasLenPos(Row(r).Element) && flags == 0) flags = 1;
+    const TElementExtent extent = ExtentOf(r);
 
     result.Found = true;
     result.SelectRow = r;
     result.PanesRow = r;
     result.SelectedNo = selectedNo;
-    int32_t totalLen = GetTotalLength(element);
-    if (totalLen == 0) totalLen = 1;
-    int32_t secondLen = GetLengthFieldLength(element);
+    int32_t totalLen = std::max(extent.TotalLength, 1);
+    int32_t secondLen = extent.LengthFieldLength;
     if (start + totalLen <= int64_t{offset}) {
         if (pastEnd) {
             flags = 0x4000;
@@ -447,11 +516,11 @@ std::string TResultTree::CellText(int32_t node, int column) const {
     case ColLen:
         return LengthText(node);
     case ColValue:
-        return std::string(GetValueText(element));
+        return CellTextStart(GetValueText(element));
     case ColNo:
         return NoText(node);
     case ColDescription:
-        return std::string(GetDescription(element));
+        return CellTextStart(GetDescription(element));
     default:
         return {};
     }

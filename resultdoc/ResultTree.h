@@ -12,6 +12,8 @@
 // stored.
 #pragma once
 
+#include "ElementOctets.h"
+
 #include <pugixml.hpp>
 
 #include <cstdint>
@@ -88,6 +90,11 @@ struct TByteSelection {
     int32_t Flags = 0;
     int32_t SecondLen = 0;
     int32_t TotalLen = 0;
+    // The top-level node whose subtree the search built (its Len cell and
+    // expand box change), -1 when it built none.
+    int32_t BuiltNode = -1;
+    // True when building a subtree failed; nothing is found then.
+    bool BuildFailed = false;
 };
 
 // Element accessors. Each takes a document element, possibly absent, and
@@ -150,6 +157,20 @@ public:
     // Frees the document and the rows.
     void Clear();
 
+    // The PDU's hex digits (two per octet, nothing else), against which the
+    // octets of incomplete elements are measured (ElementOctets::ElementExtent).
+    // Kept across loads and Clear. Without them the document's numbers are
+    // taken as they stand, a negative one as 0.
+    void SetPduHex(std::string hex);
+    bool HasPdu() const { return HasPdu_; }
+    // The octets of a node's element as the grid colours them.
+    TElementExtent ExtentOf(int32_t node) const;
+    // The highlight of a selected row (ShowSelection): its first octet, its
+    // identifier length as flags with 0x8000 when the row has child rows, its
+    // length-field length and its total length (at least 1). Found is false
+    // for an unknown node.
+    TByteSelection HighlightOfNode(int32_t node) const;
+
     // Size of the result file in octets, measured at load.
     uint64_t FileSize() const { return FileSize_; }
     // The parsed document; its elements are changed in memory only by
@@ -189,12 +210,17 @@ public:
     int32_t NextNode(int32_t node) const;
     int32_t PreviousNode(int32_t node) const;
 
-    // Maps an octet offset reported by the grid to a row. Builds the first
-    // top-level row's subtree when it is not built yet.
+    // Maps an octet offset reported by the grid to a row, the innermost
+    // element that holds the octet. Builds the first top-level row's subtree
+    // when it is not built yet, and the subtree of the top-level row in which
+    // the search ends (and of any top-level row without a position that it
+    // passes), so that a result with more top-level rows than the initial
+    // build takes answers as one built whole.
     TByteSelection SelectElementAtByte(uint32_t offset);
 
     // The text of one cell (columns as TResultColumn); empty for an unknown
-    // column or node.
+    // column or node. Value and Description give at most the start of a long
+    // text (CellTextStart).
     std::string CellText(int32_t node, int column) const;
     // Column Len: empty before the subtree is built; datlen + ".0" with
     // lenpos; else datlen counted in bits as octets.bits.
@@ -208,9 +234,15 @@ private:
     int64_t InheritPositions(pugi::xml_node subtreeRoot);
     void MakeChildRows(int32_t node);
     static bool PosOf(pugi::xml_node element, int32_t& bytePos);
+    bool IsUnbuiltTop(int32_t node) const;
+    bool BuildForSearch(int32_t node, TByteSelection& result);
+    bool WalkToOffset(uint32_t offset, int32_t& r, uint32_t& selectedNo, int64_t& lastPos,
+                      bool& pastEnd, TByteSelection& result);
 
     pugi::xml_document ResultDoc_;
     std::vector<TResultNodeData> Rows_;
     int32_t TopCount_ = 0;
     uint64_t FileSize_ = 0;
+    std::string PduHex_;
+    bool HasPdu_ = false;
 };

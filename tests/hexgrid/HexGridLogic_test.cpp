@@ -57,6 +57,8 @@ private slots:
     void rightClickRange();
     void rangeColoursDataCellsOnly();
     void tailColourStaysOverHighlight();
+    void noColourPastTheLastOctet_data();
+    void noColourPastTheLastOctet();
     void widthSwitchDropsRange_data();
     void widthSwitchDropsRange();
     void copyText_data();
@@ -456,6 +458,37 @@ void HexGridLogicTest::tailColourStaysOverHighlight() {
 
     grid.TailStart = -1;
     QCOMPARE(grid.CellLook(11, 1).Fill, HexGridColors::White);
+}
+
+// An element that the owner says runs past the PDU colours only the octets
+// that exist; the empty cells of the last row stay white, cursor or not.
+void HexGridLogicTest::noColourPastTheLastOctet_data() {
+    QTest::addColumn<bool>("segments");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("secondLen");
+    QTest::addColumn<THexColor>("lastOctet");
+    QTest::newRow("one range") << false << 0 << 0 << HexGridColors::PinkContent;
+    QTest::newRow("segments, content cut") << true << 1 << 1 << HexGridColors::PinkContent;
+    QTest::newRow("segments, length field cut") << true << 1 << 9 << HexGridColors::SecondSegment;
+    QTest::newRow("gray parent") << false << 0x8000 << 0 << HexGridColors::GrayContent;
+}
+
+void HexGridLogicTest::noColourPastTheLastOctet() {
+    QFETCH(bool, segments);
+    QFETCH(int, flags);
+    QFETCH(int, secondLen);
+    QFETCH(THexColor, lastOctet);
+    THexGridLogic grid = Loaded(Bytes(20), 16, true);
+    grid.HighlightEnabled = true;
+    grid.SetSegmentMode(segments);
+    grid.GoToByte(17, true);
+    grid.SetHighlight(static_cast<uint16_t>(flags), static_cast<uint32_t>(secondLen), 0xFFFFFFFDu);
+    QCOMPARE(grid.CellLook(1, 2).Fill, HexGridColors::White); // octet 16
+    QCOMPARE(grid.CellLook(4, 2).Fill, lastOctet);            // octet 19, the last
+    for (int col = 5; col <= 16; ++col)
+        QCOMPARE(grid.CellLook(col, 2), THexCellLook{});
+    grid.SetCursor(16, 2);
+    QCOMPARE(grid.CellLook(16, 2), THexCellLook{});
 }
 
 // Each row: width before the switch, then the cells marked (a start alone, or a start and an end).

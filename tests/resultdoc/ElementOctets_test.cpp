@@ -63,6 +63,9 @@ private slots:
     void chainMatchesTheEngineOffsets();
     void indefiniteAndTruncated_data();
     void indefiniteAndTruncated();
+    void extent_data();
+    void extent();
+    void documentExtent();
     void deepIndefiniteChain();
     void decodingStop_data();
     void decodingStop();
@@ -121,6 +124,59 @@ void ElementOctetsTest::indefiniteAndTruncated_data() {
         << "3080 020105" << 0 << "3080 020105";
     QTest::newRow("truncated content ends with the PDU") << "3003 020105 020501" << 2 << "020501";
     QTest::newRow("length beyond the PDU") << "3010 020105" << 0 << "3010 020105";
+    QTest::newRow("last cut after its identifier") << "020105 02" << 1 << "02";
+    QTest::newRow("last with a length that does not fit")
+        << "300C 020105 0284FFFFFFFF 000102" << 2 << "0284FFFFFFFF 000102";
+    QTest::newRow("last cut in a high tag") << "020105 1F81" << 1 << "1F81";
+}
+
+// Each row: the PDU, the element's index in document order, and its octets
+// split as the grid colours them.
+void ElementOctetsTest::extent_data() {
+    QTest::addColumn<QString>("pdu");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<int>("header");
+    QTest::addColumn<int>("lengthField");
+    QTest::addColumn<int>("total");
+
+    QTest::newRow("whole INTEGER") << "3003 020105" << 1 << qint64(2) << 1 << 1 << 3;
+    QTest::newRow("long length form") << "048103 414243" << 0 << qint64(0) << 1 << 2 << 6;
+    QTest::newRow("content cut by the PDU") << "020501 02" << 0 << qint64(0) << 1 << 1 << 4;
+    QTest::newRow("lenpos 0: identifier alone") << "020105 02" << 1 << qint64(3) << 1 << 0 << 1;
+    QTest::newRow("datpos below lenpos: length field read from the PDU")
+        << "300C 020105 0284FFFFFFFF 000102" << 2 << qint64(5) << 1 << 5 << 9;
+    QTest::newRow("length field cut") << "020105 0284FF" << 1 << qint64(3) << 1 << 2 << 3;
+    QTest::newRow("high tag cut") << "020105 1F81" << 1 << qint64(3) << 2 << 0 << 2;
+    QTest::newRow("high tag, length field cut")
+        << "020105 1F8101 8405 0000" << 1 << qint64(3) << 3 << 4 << 7;
+}
+
+void ElementOctetsTest::extent() {
+    QFETCH(QString, pdu);
+    QFETCH(int, index);
+    const std::string hex = Clean(pdu);
+    pugi::xml_document document;
+    QVERIFY(document.load_string(Document(hex).c_str()));
+    const std::vector<pugi::xml_node> elements = Elements(document);
+    QVERIFY(static_cast<size_t>(index) < elements.size());
+    const TElementExtent extent = ElementOctets::ElementExtent(elements[index], hex);
+    QTEST(qint64(extent.Start), "start");
+    QTEST(int(extent.HeaderLength), "header");
+    QTEST(int(extent.LengthFieldLength), "lengthField");
+    QTEST(int(extent.TotalLength), "total");
+}
+
+// Without the PDU the document's numbers are taken, a negative one as 0; an
+// element without lenpos has no identifier or length part.
+void ElementOctetsTest::documentExtent() {
+    pugi::xml_document document;
+    QVERIFY(document.load_string("<R><A pos=\"3.0\" datlen=\"0\" lenpos=\"0\" datpos=\"0\"/>"
+                                 "<B pos=\"1.0\" datlen=\"9\"/></R>"));
+    const pugi::xml_node a = document.document_element().first_child();
+    QCOMPARE(ElementOctets::DocumentExtent(a), (TElementExtent{3, 0, 0, 0}));
+    const pugi::xml_node b = a.next_sibling();
+    QCOMPARE(ElementOctets::ElementExtent(b, "00112233445566778899"), (TElementExtent{1, 0, 0, 8}));
 }
 
 void ElementOctetsTest::indefiniteAndTruncated() {

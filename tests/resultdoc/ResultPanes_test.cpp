@@ -22,6 +22,13 @@ private slots:
     void addInfoText_data();
     void addInfoText();
     void wordWrapEndsAt4096();
+    void valuePaneText_data();
+    void valuePaneText();
+    void infoPaneText_data();
+    void infoPaneText();
+    void largeTextsCostTheStart();
+    void cellTextStart_data();
+    void cellTextStart();
     void selectionCounts_data();
     void selectionCounts();
     void fileSize_data();
@@ -108,6 +115,107 @@ void ResultPanesTest::wordWrapEndsAt4096() {
     QVERIFY(PaneWordWrap(4096));
     QVERIFY(!PaneWordWrap(4097));
     QVERIFY(!PaneWordWrap(5000));
+}
+
+// Each row: the value's hex digits, the mode, the most octets shown, the pane's
+// text and how many octets were left out.
+void ResultPanesTest::valuePaneText_data() {
+    QTest::addColumn<QByteArray>("hex");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("octets");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("more");
+
+    const int hex = int(TValueMode::Hex), text = int(TValueMode::Text),
+              ascii = int(TValueMode::Ascii);
+    QTest::newRow("short, whole") << QByteArray("414243") << hex << 3 << QByteArray("414243") << 0;
+    QTest::newRow("hex cut") << QByteArray("41424344454647") << hex << 4
+                             << QByteArray(
+                                    "41424344\n\n\xE2\x80\xA6 3 more octets (Copy copies all)")
+                             << 3;
+    QTest::newRow("text cut before a UTF-8 sequence")
+        << QByteArray("414243C3A944") << text << 4
+        << QByteArray("ABC\n\n\xE2\x80\xA6 3 more octets (Copy copies all)") << 3;
+    QTest::newRow("text cut after a whole sequence")
+        << QByteArray("41C3A94444") << text << 3
+        << QByteArray("A\xC3\xA9\n\n\xE2\x80\xA6 2 more octets (Copy copies all)") << 2;
+    QTest::newRow("ASCII cut") << QByteArray("410A4243") << ascii << 2
+                               << QByteArray(
+                                      "A\x7F\n\n\xE2\x80\xA6 2 more octets (Copy copies all)")
+                               << 2;
+    QTest::newRow("more grouped by points")
+        << QByteArray(2 * 1234 + 2, '4') << hex << 1
+        << QByteArray("44\n\n\xE2\x80\xA6 1.234 more octets (Copy copies all)") << 1234;
+}
+
+void ResultPanesTest::valuePaneText() {
+    QFETCH(QByteArray, hex);
+    QFETCH(int, mode);
+    QFETCH(int, octets);
+    const TPaneText pane = ValuePaneText(hex.toStdString(), static_cast<TValueMode>(mode),
+                                         static_cast<size_t>(octets));
+    QTEST(Utf8(pane.Text), "text");
+    QTEST(int(pane.More), "more");
+    QCOMPARE(pane.Cut, pane.More > 0);
+}
+
+void ResultPanesTest::infoPaneText_data() {
+    QTest::addColumn<QByteArray>("description");
+    QTest::addColumn<int>("octets");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("more");
+
+    QTest::newRow("short, whole") << QByteArray("a\\nb") << 4 << QByteArray("a\nb") << 0;
+    QTest::newRow("cut") << QByteArray("abcdefg") << 4
+                         << QByteArray("abcd\n\n\xE2\x80\xA6 3 more characters (Copy copies all)")
+                         << 3;
+    QTest::newRow("not inside a line break")
+        << QByteArray("abc\\ndef") << 4
+        << QByteArray("abc\n\n\xE2\x80\xA6 4 more characters (Copy copies all)") << 4;
+    QTest::newRow("not inside a UTF-8 sequence")
+        << QByteArray("ab\xC3\xA9x") << 3
+        << QByteArray("ab\n\n\xE2\x80\xA6 2 more characters (Copy copies all)") << 2;
+}
+
+void ResultPanesTest::infoPaneText() {
+    QFETCH(QByteArray, description);
+    QFETCH(int, octets);
+    const TPaneText pane = InfoPaneText(description.toStdString(), static_cast<size_t>(octets));
+    QTEST(Utf8(pane.Text), "text");
+    QTEST(int(pane.More), "more");
+    QCOMPARE(pane.Cut, pane.More > 0);
+}
+
+// A 50 MB description and a 1 MB value give pane texts of the size shown,
+// and Copy's whole texts are still there.
+void ResultPanesTest::largeTextsCostTheStart() {
+    const std::string description(50'000'000, 'x');
+    const TPaneText info = InfoPaneText(description);
+    QVERIFY(info.Text.size() < InfoPaneOctets + 100);
+    QCOMPARE(info.More, uint64_t(50'000'000 - InfoPaneOctets));
+    const std::string value(2'000'000, '4'); // "DDD..."
+    for (TValueMode mode : {TValueMode::Hex, TValueMode::Text, TValueMode::Ascii}) {
+        const TPaneText pane = ValuePaneText(value, mode);
+        QVERIFY(pane.Text.size() < 2 * ValuePaneOctets + 100);
+        QCOMPARE(pane.More, uint64_t(1'000'000 - ValuePaneOctets));
+    }
+    QCOMPARE(ValueForMode(value, TValueMode::Text).size(), size_t(1'000'000));
+}
+
+void ResultPanesTest::cellTextStart_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("octets");
+    QTest::addColumn<QByteArray>("cell");
+    QTest::newRow("short") << QByteArray("abc") << 3 << QByteArray("abc");
+    QTest::newRow("cut") << QByteArray("abcd") << 3 << QByteArray("abc\xE2\x80\xA6");
+    QTest::newRow("not inside a UTF-8 sequence")
+        << QByteArray("ab\xC3\xA9") << 3 << QByteArray("ab\xE2\x80\xA6");
+}
+
+void ResultPanesTest::cellTextStart() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, octets);
+    QTEST(Utf8(CellTextStart(text.toStdString(), static_cast<size_t>(octets))), "cell");
 }
 
 void ResultPanesTest::selectionCounts_data() {
