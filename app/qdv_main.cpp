@@ -150,8 +150,8 @@ void TQDV_MainForm::FormShow() {
     }
     qint32 top = DefaultTop, left = DefaultLeft, width = DefaultWidth, height = DefaultHeight;
     ReadWindowPlacement(PlacementName, top, left, width, height);
-    move(left, top);
-    resize(width, height);
+    // The inner area, as stored at closing (see PlaceInCascade).
+    setGeometry(left, top, width, height);
     Update_Timer->start();
 }
 
@@ -280,6 +280,11 @@ void TQDV_MainForm::Release_TimerTimer() {
         delete window.data();
 }
 
+// Window positions, stored or cascaded, are those of the inner area's corner,
+// never of the frame's: under X11 the frame's size is known only after the
+// window manager has framed the window, so a frame corner handed to a window
+// before it shows becomes its inner corner, and a main window whose frame
+// corner is stored at closing comes back one title bar higher at every start.
 void TQDV_MainForm::PlaceInCascade(QWidget* window) {
     int32_t left = CascadeLeft + CascadeStep * CascadeCount;
     int32_t top = CascadeTop + CascadeStep * CascadeCount;
@@ -291,7 +296,7 @@ void TQDV_MainForm::PlaceInCascade(QWidget* window) {
         CascadeTop = CascadeOrigin;
         CascadeCount = 1;
     }
-    window->move(left, top);
+    window->setGeometry(QRect(QPoint(left, top), window->size()));
 }
 
 void TQDV_MainForm::ResultWindowClosed(int32_t index) {
@@ -351,7 +356,8 @@ void TQDV_MainForm::closeEvent(QCloseEvent* event) {
 
 void TQDV_MainForm::FormClose() {
     Closed = true;
-    WriteWindowPlacement(PlacementName, y(), x(), width(), height());
+    const QRect inner = geometry();
+    WriteWindowPlacement(PlacementName, inner.top(), inner.left(), inner.width(), inner.height());
     CloseAllResultWindows();
     QCoreApplication::processEvents();
     if (StartedFlag && !WriteConfiguration())

@@ -177,8 +177,9 @@ TAbout_Form::TAbout_Form(TLicense_Form* license, QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(License_Button);
     layout->addWidget(Notice_Memo, 1);
-    layout->addWidget(Mail_Label);
-    layout->addWidget(Web_Label);
+    // Centred at the width of their text, so only the text is a link.
+    layout->addWidget(Mail_Label, 0, Qt::AlignHCenter);
+    layout->addWidget(Web_Label, 0, Qt::AlignHCenter);
     layout->addWidget(OK_Button, 0, Qt::AlignHCenter);
     layout->addWidget(Rights_Label);
 }

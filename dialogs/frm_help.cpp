@@ -2,6 +2,7 @@
 
 #include "messages.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <QWindow>
 
 QString HelpAnchor(int context) {
     return QStringLiteral("context-%1").arg(context);
@@ -41,11 +43,21 @@ bool THelp_Form::ShowContext(int context, QWidget* parent) {
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     }
+    JoinModalWindow();
     show();
     raise();
     activateWindow();
     Help_Browser->scrollToAnchor(anchor);
     return true;
+}
+
+// A modal window (the settings dialog) blocks every window but its own; help
+// asked for while one is open becomes one of its windows, so that it can be
+// read and scrolled before the dialog closes. Otherwise it stands alone.
+void THelp_Form::JoinModalWindow() {
+    winId();
+    const QWidget* modal = QApplication::activeModalWidget();
+    windowHandle()->setTransientParent(modal ? modal->windowHandle() : nullptr);
 }
 
 // The file is read again at every request, so an edited or replaced help file

@@ -28,6 +28,7 @@ public:
 
 private:
     bool LoadHelpFile();
+    void JoinModalWindow();
     bool HasAnchor(const QString& anchor) const;
 
     bool Placed = false; // centred on the screen at the first showing

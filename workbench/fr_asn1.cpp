@@ -77,6 +77,14 @@ bool HasHexDigit(const QString& text) {
     });
 }
 
+// The message for a text over the limit, with the limit and where it is set.
+QString TooLongText(qint64 limit) {
+    return QStringLiteral("ASN.1 PDU too long !\nThe input may hold at most %1 characters "
+                          "(blanks and line ends included); the limit is set in Settings, "
+                          "Max. PDU size.")
+        .arg(std::max<qint64>(limit, 0));
+}
+
 std::string ToStdString(const QByteArray& bytes) {
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
@@ -236,7 +244,7 @@ void TASN1_Frame::DecodeDataStream() {
     const qint64 limit = 2 * static_cast<qint64>(AppSettings.MaxPDULength);
     const QByteArray utf8 = text.size() > limit ? QByteArray() : text.toUtf8();
     if (text.size() > limit || utf8.size() > limit) {
-        ShowError(QStringLiteral("ASN.1 PDU too long !"), this);
+        ShowError(TooLongText(limit), this);
         return;
     }
     WorkbenchLook::TBusyCursor busy;
@@ -259,7 +267,10 @@ void TASN1_Frame::DecodeDataStream() {
     if (Commands) Commands->OpenResultFile();
 }
 
+// The memo also changes on the value page (Paste, a dropped text), where the
+// data-stream tools stay disabled; the page change sets them on return.
 void TASN1_Frame::Data_MemoChange() {
+    if (!DataStreamActive()) return;
     const QString& text = Data_Memo->Text();
     if (text.isEmpty())
         Grid_TB->setEnabled(false);

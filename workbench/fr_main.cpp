@@ -5,7 +5,15 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+namespace {
+
+// Below this width the tool row's right-hand group would cover the left one.
+constexpr int MinimumWidth = 600;
+
+} // namespace
+
 TMain_Frame::TMain_Frame(TMainCommands* commands, QWidget* parent) : QFrame(parent) {
+    setMinimumWidth(MinimumWidth);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

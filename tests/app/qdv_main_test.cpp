@@ -60,6 +60,12 @@ int ViewerCount() {
     return count;
 }
 
+// The corner of a window's inner area. The offscreen platform frames every
+// window, 2 pixels on each side, so it differs from the frame's corner pos().
+QPoint Corner(const QWidget* window) {
+    return window->geometry().topLeft();
+}
+
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -76,7 +82,8 @@ private slots:
     void firstShowUsesTheDefaultPlacementAndStartsTheUpdateTimer();
     void updateTimerChecksOnlyWhenAutoUpdateIsOn_data();
     void updateTimerChecksOnlyWhenAutoUpdateIsOn();
-    void storedPlacementIsAppliedAndWrittenAtClosing();
+    void storedPlacementComesBackRunAfterRun();
+    void mainFrameKeepsItsMinimumWidth();
     void startupFileGoesIntoTheMemo();
     void unreadableStartupFileIsReported();
     void droppedFile_data();
@@ -179,7 +186,7 @@ void MainFormTest::creationReadsTheConfigurationAndSetsUpTheWindow() {
 
 void MainFormTest::firstShowUsesTheDefaultPlacementAndStartsTheUpdateTimer() {
     ShowForm();
-    QCOMPARE(Form->pos(), QPoint(100, 100));
+    QCOMPARE(Corner(Form.get()), QPoint(100, 100));
     QCOMPARE(Form->size(), QSize(700, 500));
     QVERIFY(Form->Main_Frame->Main_Splitter->isHidden());
     QVERIFY(Form->Main_Frame->ASN1_Frame->isVisible());
@@ -210,18 +217,43 @@ void MainFormTest::updateTimerChecksOnlyWhenAutoUpdateIsOn() {
     if (autoUpdate) QCOMPARE(Form->GetUpdater()->GetAppMonIdx(), 1);
 }
 
-void MainFormTest::storedPlacementIsAppliedAndWrittenAtClosing() {
+// Placements are those of the inner area, as read at closing and applied at the
+// next start: a frame corner stored and applied as the inner corner moved the
+// window up by the frame's height at every run.
+void MainFormTest::storedPlacementComesBackRunAfterRun() {
     // Inside the offscreen screen of 800 x 600, so the fitting leaves it alone.
     WriteWindowPlacement(QStringLiteral("qdv_main"), 40, 50, 640, 480);
+    for (int run = 1; run <= 3; ++run) {
+        CreateForm();
+        ShowForm();
+        QVERIFY(Form->frameGeometry().top() < Form->geometry().top()); // a title bar of sorts
+        QCOMPARE(Form->geometry(), QRect(50, 40, 640, 480));
+        Form->close();
+        Form.reset();
+        qint32 top = 0, left = 0, width = 0, height = 0;
+        QVERIFY(ReadWindowPlacement(QStringLiteral("qdv_main"), top, left, width, height));
+        QCOMPARE(QList<qint32>({top, left, width, height}), QList<qint32>({40, 50, 640, 480}));
+    }
     ShowForm();
-    QCOMPARE(Form->pos(), QPoint(50, 40));
-    QCOMPARE(Form->size(), QSize(640, 480));
-    Form->move(60, 30);
-    Form->resize(650, 490);
+    Form->setGeometry(60, 30, 650, 490);
     Form->close();
     qint32 top = 0, left = 0, width = 0, height = 0;
     QVERIFY(ReadWindowPlacement(QStringLiteral("qdv_main"), top, left, width, height));
     QCOMPARE(QList<qint32>({top, left, width, height}), QList<qint32>({30, 60, 650, 490}));
+}
+
+// Narrower than 600 pixels the tool row's right-hand group covered the left
+// one, and a click on the Paste icon's visible part opened Settings.
+void MainFormTest::mainFrameKeepsItsMinimumWidth() {
+    ShowForm();
+    Form->resize(300, 500);
+    QCoreApplication::processEvents();
+    QVERIFY2(Form->Main_Frame->width() >= 600, qPrintable(QString::number(Form->width())));
+    TASN1_Frame* frame = Form->Main_Frame->ASN1_Frame;
+    for (QWidget* control : frame->Top_Panel->findChildren<QWidget*>()) {
+        const QPoint centre = control->geometry().center();
+        QCOMPARE(frame->Top_Panel->childAt(centre), control);
+    }
 }
 
 void MainFormTest::startupFileGoesIntoTheMemo() {
@@ -358,9 +390,9 @@ void MainFormTest::cascadeSteps30() {
     ShowForm();
     for (int i = 0; i < 3; ++i)
         Decode();
-    QCOMPARE(Window(0)->pos(), QPoint(50, 50));
-    QCOMPARE(Window(1)->pos(), QPoint(80, 80));
-    QCOMPARE(Window(2)->pos(), QPoint(110, 110));
+    QCOMPARE(Corner(Window(0)), QPoint(50, 50));
+    QCOMPARE(Corner(Window(1)), QPoint(80, 80));
+    QCOMPARE(Corner(Window(2)), QPoint(110, 110));
     QCOMPARE(Form->CascadeCount, 3);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(Window(size_t(i))->ResultWindowIndex, i);
@@ -372,15 +404,15 @@ void MainFormTest::cascadeRestartsAtTheScreenEdge() {
     ShowForm();
     for (int i = 0; i < 5; ++i)
         Decode();
-    QCOMPARE(Window(2)->pos(), QPoint(110, 110));
-    QCOMPARE(Window(3)->pos(), QPoint(50, 50)); // 140 + 1000 passes 1120
-    QCOMPARE(Window(4)->pos(), QPoint(110, 110));
+    QCOMPARE(Corner(Window(2)), QPoint(110, 110));
+    QCOMPARE(Corner(Window(3)), QPoint(50, 50)); // 140 + 1000 passes 1120
+    QCOMPARE(Corner(Window(4)), QPoint(110, 110));
     QCOMPARE(Form->CascadeCount, 3);
 
     // The height restarts it too.
     Form->ScreenSize = [] { return QSize(1920, 790); };
     Decode(); // 140 + 700 passes 790
-    QCOMPARE(Window(5)->pos(), QPoint(50, 50));
+    QCOMPARE(Corner(Window(5)), QPoint(50, 50));
 }
 
 void MainFormTest::replaceKeepsOneVisibleWindow() {

@@ -42,6 +42,8 @@ private slots:
     void missingNoticeShowsErrorNotFound();
     void linksOpenThroughTheDesktop_data();
     void linksOpenThroughTheDesktop();
+    void linksAreOnlyTheirText_data();
+    void linksAreOnlyTheirText();
     void linkIsBlueUnderThePointerAndNavyAfter();
     void showLicenseOpensTheLicenceWindow();
     void licenceWindowKeepsItsTextWhenTheFileGoes();
@@ -134,6 +136,30 @@ void AboutTest::linksOpenThroughTheDesktop() {
     QTest::mouseClick(mail ? About->Mail_Label : About->Web_Label, Qt::LeftButton);
     QCOMPARE(links.Urls, QList<QUrl>{QUrl(expected)});
     QVERIFY(About->isVisible());
+}
+
+// A click in a link's row beside its text opens nothing; the text itself is the link.
+void AboutTest::linksAreOnlyTheirText_data() {
+    QTest::addColumn<bool>("mail");
+    QTest::newRow("e-mail") << true;
+    QTest::newRow("web") << false;
+}
+
+void AboutTest::linksAreOnlyTheirText() {
+    QFETCH(bool, mail);
+    ShowAbout();
+    TLinkLabel* link = mail ? About->Mail_Label : About->Web_Label;
+    const int textWidth = QFontMetrics(link->font()).horizontalAdvance(link->text());
+    const QPoint textCentre = link->mapTo(About.get(), link->rect().center());
+    TRecordedLinks links;
+    for (int beside : {-(textWidth / 2 + 20), textWidth / 2 + 20}) {
+        const QPoint point(textCentre.x() + beside, textCentre.y());
+        QVERIFY(About->rect().contains(point));
+        QTest::mouseClick(About->windowHandle(), Qt::LeftButton, {}, point);
+    }
+    QVERIFY(links.Urls.isEmpty());
+    QTest::mouseClick(About->windowHandle(), Qt::LeftButton, {}, textCentre);
+    QCOMPARE(links.Urls.size(), 1);
 }
 
 void AboutTest::linkIsBlueUnderThePointerAndNavyAfter() {

@@ -1,11 +1,14 @@
 // Tests of the help window over the shipped help file and files of its own.
 #include <QtTest>
 
+#include "appconfig.h"
 #include "frm_help.h"
 #include "helpcontext.h"
+#include "mainset.h"
 #include "messages.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -33,6 +36,28 @@ bool HeadingInView(QTextBrowser* browser, const QString& heading) {
     return false;
 }
 
+// Counts the mouse presses that reach a widget.
+class TPressCounter : public QObject {
+public:
+    explicit TPressCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int Presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        Presses += event->type() == QEvent::MouseButtonPress;
+        return false;
+    }
+};
+
+// Clicks into the help text as the window system delivers it, so that a
+// window blocked by a modal dialog does not get the click.
+int PressesReachingHelp(THelp_Form& help) {
+    TPressCounter counter(help.Help_Browser->viewport());
+    const QPoint inText = help.Help_Browser->viewport()->mapTo(&help, QPoint(20, 20));
+    QTest::mouseClick(help.windowHandle(), Qt::LeftButton, {}, inText);
+    return counter.Presses;
+}
+
 } // namespace
 
 class HelpTest : public QObject {
@@ -44,6 +69,8 @@ private slots:
     void missingSectionSaysHelpNotAvailableEachTime();
     void emptyFileSaysHelpNotAvailable();
     void installedSeamServesShowHelpContext();
+    void helpFromTheModalSettingsDialogCanBeUsed_data();
+    void helpFromTheModalSettingsDialogCanBeUsed();
 };
 
 void HelpTest::shippedFileHasEverySection_data() {
@@ -122,6 +149,40 @@ void HelpTest::installedSeamServesShowHelpContext() {
     QVERIFY(!ShowHelpContext(1006));
     QCOMPARE(messages.Entries.size(), 1);
     QCOMPARE(messages.Entries[0].Text, QStringLiteral("Help not available !"));
+}
+
+void HelpTest::helpFromTheModalSettingsDialogCanBeUsed_data() {
+    QTest::addColumn<bool>("openBefore");
+    QTest::newRow("opened from the dialog") << false;
+    QTest::newRow("open already, asked for again from the dialog") << true;
+}
+
+// The settings dialog runs as the Settings button runs it: modal, in its own
+// event loop. Help asked for with its Help button takes clicks while the dialog
+// is open, and afterwards.
+void HelpTest::helpFromTheModalSettingsDialogCanBeUsed() {
+    QFETCH(bool, openBefore);
+    AppSettings = TAppSettings{};
+    THelp_Form help(QStringLiteral(ASN1BER_HELP_FILE));
+    SetHelpSeam(&help);
+    if (openBefore) {
+        QVERIFY(ShowHelpContext(HelpContextMain));
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+    }
+    TMainSetting_Form settings;
+    int whileOpen = -1;
+    QTimer::singleShot(0, &settings, [&] {
+        if (settings.isVisible()) {
+            QTest::mouseClick(settings.Help_Button, Qt::LeftButton);
+            if (QTest::qWaitForWindowExposed(&help)) whileOpen = PressesReachingHelp(help);
+        }
+        settings.reject();
+    });
+    settings.exec();
+    SetHelpSeam(nullptr);
+    QCOMPARE(whileOpen, 1);
+    QVERIFY(help.isVisible());
+    QCOMPARE(PressesReachingHelp(help), 1);
 }
 
 QTEST_MAIN(HelpTest)

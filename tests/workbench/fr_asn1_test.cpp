@@ -95,6 +95,8 @@ private slots:
     void decodeOnEmptyMemoDoesNothing();
     void decodeChecksTheLengthInUtf8Bytes_data();
     void decodeChecksTheLengthInUtf8Bytes();
+    void tooLongSaysTheLimitAndWhereToChangeIt_data();
+    void tooLongSaysTheLimitAndWhereToChangeIt();
     void decodeWritesCrLfLinesAndOpensTheFile();
     void secondDecodeNeverReplacesTheFirstFile();
     void unwritableFolderShowsTheReason();
@@ -113,6 +115,8 @@ private slots:
     void memoChangeEnablesGridMode();
 
     void pasteReplacesTheDataMemoOnEitherPage();
+    void memoChangedOnTheValuePageKeepsGridDisabled_data();
+    void memoChangedOnTheValuePageKeepsGridDisabled();
     void clearOnTheDataPage();
     void clearOnTheValuePageKeepsTheOutput();
     void pageChangeEnablesTheTools();
@@ -242,7 +246,7 @@ void Asn1FrameTest::toolRowIsLaidOutAndHinted() {
 }
 
 void Asn1FrameTest::rightGroupAndDecodeButtonFollowTheWidth() {
-    for (int width : {700, 520}) {
+    for (int width : {700, 620}) {
         Main->resize(width, 500);
         QCoreApplication::processEvents();
         const int panel = Frame->Top_Panel->width();
@@ -314,10 +318,33 @@ void Asn1FrameTest::decodeChecksTheLengthInUtf8Bytes() {
     } else {
         QCOMPARE(Messages->Entries.size(), 1);
         QCOMPARE(Messages->Entries[0].Caption, QStringLiteral("Error"));
-        QCOMPARE(Messages->Entries[0].Text, QStringLiteral("ASN.1 PDU too long !"));
+        QVERIFY(Messages->Entries[0].Text.startsWith(QStringLiteral("ASN.1 PDU too long !\n")));
         QVERIFY(Commands->Calls.isEmpty());
         QVERIFY(ResultFiles().isEmpty());
     }
+}
+
+void Asn1FrameTest::tooLongSaysTheLimitAndWhereToChangeIt_data() {
+    QTest::addColumn<int>("maxPduLength");
+    QTest::addColumn<QString>("limit");
+    QTest::newRow("default") << 2000 << "4000";
+    QTest::newRow("small") << 5 << "10";
+    QTest::newRow("negative") << -7 << "0";
+}
+
+void Asn1FrameTest::tooLongSaysTheLimitAndWhereToChangeIt() {
+    QFETCH(int, maxPduLength);
+    QFETCH(QString, limit);
+    AppSettings.MaxPDULength = maxPduLength;
+    Frame->Data_Memo->SetText(QString(4001, QLatin1Char('0')));
+    QTest::mouseClick(Frame->Decode_BitBtn, Qt::LeftButton);
+    QCOMPARE(Messages->Entries.size(), 1);
+    QCOMPARE(Messages->Entries[0].Caption, QStringLiteral("Error"));
+    QCOMPARE(Messages->Entries[0].Text,
+             QStringLiteral("ASN.1 PDU too long !\nThe input may hold at most %1 characters "
+                            "(blanks and line ends included); the limit is set in Settings, "
+                            "Max. PDU size.")
+                 .arg(limit));
 }
 
 void Asn1FrameTest::decodeWritesCrLfLinesAndOpensTheFile() {
@@ -599,6 +626,34 @@ void Asn1FrameTest::pasteReplacesTheDataMemoOnEitherPage() {
     QTest::mouseClick(Frame->pmiPaste, Qt::LeftButton);
     QCOMPARE(Frame->DataText(), QString());
     QVERIFY(!Frame->Grid_TB->isEnabled());
+}
+
+void Asn1FrameTest::memoChangedOnTheValuePageKeepsGridDisabled_data() {
+    QTest::addColumn<bool>("paste");
+    QTest::newRow("Paste") << true;
+    QTest::newRow("dropped text") << false;
+}
+
+// The memo changes on the value page by Paste or by text dropped on the main
+// window (which inserts it into the memo); Grid stays disabled there.
+void Asn1FrameTest::memoChangedOnTheValuePageKeepsGridDisabled() {
+    QFETCH(bool, paste);
+    ChooseValuePage();
+    QVERIFY(!Frame->Grid_TB->isEnabled());
+    if (paste) {
+        QApplication::clipboard()->setText(QStringLiteral("30 00"));
+        QTest::mouseClick(Frame->pmiPaste, Qt::LeftButton);
+    } else {
+        Frame->Data_Memo->InsertText(QStringLiteral("30 00"));
+    }
+    QCOMPARE(Frame->DataText(), QStringLiteral("30 00"));
+    QVERIFY(!Frame->Grid_TB->isEnabled());
+    QVERIFY(!Frame->Text_TB->isEnabled());
+
+    Frame->ASN1_PageControl->setCurrentIndex(0);
+    QVERIFY(Frame->Grid_TB->isEnabled());
+    QTest::mouseClick(Frame->Grid_TB, Qt::LeftButton);
+    QCOMPARE(Frame->HexGrid_Frame->HexData, std::string("3000"));
 }
 
 void Asn1FrameTest::clearOnTheDataPage() {
