@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Run {
@@ -57,6 +59,9 @@ private slots:
     void decodeFormsGiveTheSameDocument();
     void jsonOfEachForm_data();
     void jsonOfEachForm();
+    void autoTakesBinaryAsBer_data();
+    void autoTakesBinaryAsBer();
+    void namedPipesAreRead();
     void unreadableInputs_data();
     void unreadableInputs();
     void convert_data();
@@ -123,6 +128,55 @@ void Asn1berCliTest::jsonOfEachForm() {
     QVERIFY(QJsonDocument::fromJson(r.Out).object().contains("statistics"));
 }
 
+void Asn1berCliTest::autoTakesBinaryAsBer_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("form"); // that --from auto must agree with
+    QTest::addColumn<bool>("note");    // that the octets are not whole BER
+    const QByteArray der = QByteArray::fromHex(ReadSample("certificate.hex"));
+    QByteArray random(300, '\0');
+    QRandomGenerator generator(7);
+    for (char& c : random)
+        c = char(generator.bounded(256));
+    QTest::newRow("whole DER") << der << "der" << false;
+    QTest::newRow("DER cut in a header") << der.left(6) << "der" << true;
+    QTest::newRow("DER cut in a content") << der.left(der.size() / 2) << "der" << true;
+    QTest::newRow("random binary") << random << "der" << true;
+    QTest::newRow("hex text") << ReadSample("certificate.hex") << "hex" << false;
+    QTest::newRow("PEM text") << ReadSample("certificate.pem") << "pem" << false;
+}
+
+// Binary input is decoded as far as it goes, as --from der does; text keeps its own form.
+void Asn1berCliTest::autoTakesBinaryAsBer() {
+    QFETCH(QByteArray, input);
+    QFETCH(QString, form);
+    QFETCH(bool, note);
+    const Run expected = Asn1ber({"decode", "--from", form}, input);
+    QCOMPARE(expected.Exit, 0);
+    const Run r = Asn1ber({"decode", "--from", "auto"}, input);
+    QCOMPARE(r.Exit, 0);
+    QCOMPARE(r.Out, expected.Out);
+    QCOMPARE(r.Err, note ? QByteArray("asn1ber: 'standard input' does not hold complete BER "
+                                      "elements; it is decoded as far as it goes.\n")
+                         : QByteArray());
+}
+
+// "asn1ber decode <(command)" reads a pipe that is written while the tool waits.
+void Asn1berCliTest::namedPipesAreRead() {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe");
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    QProcess p;
+    p.start(ASN1BER_EXE, {"decode", pipe});
+    QVERIFY(p.waitForStarted());
+    QFile writer(pipe);
+    QVERIFY(writer.open(QIODevice::WriteOnly));
+    writer.write(ReadSample("certificate.hex"));
+    writer.close();
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardOutput(), Document(ReadSample("certificate.hex")));
+}
+
 void Asn1berCliTest::unreadableInputs_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("stdinData");
@@ -136,7 +190,7 @@ void Asn1berCliTest::unreadableInputs_data() {
         << QByteArray("-----BEGIN X-----\nMA*C\n-----END X-----\n")
         << "'standard input' is not valid PEM: invalid base64 character";
     QTest::newRow("auto: neither BER nor its text")
-        << QStringList{"decode", "--from", "auto"} << QByteArray("\x89PNG\r\n\x1A\n")
+        << QStringList{"decode", "--from", "auto"} << QByteArray("Hello, world\r\n")
         << "'standard input' holds neither BER/DER data nor its hex, PEM or base64 text.";
 }
 
