@@ -354,8 +354,8 @@ void TQDV_MainForm::FormClose() {
     WriteWindowPlacement(PlacementName, y(), x(), width(), height());
     CloseAllResultWindows();
     QCoreApplication::processEvents();
-    if (StartedFlag && !WriteConfiguration())
-        ShowError(QStringLiteral("Ini-File could not be written !"), this);
+    QString problem;
+    if (StartedFlag && !WriteConfiguration(&problem)) ShowError(IniWriteErrorText(problem), this);
     Updater.reset();
     // The help window and the text window must not keep the program running.
     if (Help_Form) Help_Form->hide();

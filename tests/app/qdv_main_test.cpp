@@ -509,7 +509,8 @@ void MainFormTest::closingClosesEveryViewerBeforeWritingTheConfiguration() {
     QVERIFY(QDir().mkpath(ConfigFilePath));
     TClosingWatch watch(windows);
     Form->close();
-    QCOMPARE(watch.Texts, QStringList{QStringLiteral("Ini-File could not be written !")});
+    QCOMPARE(watch.Texts.size(), 1);
+    QCOMPARE(watch.Texts[0].section('\n', 0, 0), QStringLiteral("Ini-File could not be written !"));
     QCOMPARE(watch.OpenAtMessage, 0);
     QVERIFY(Form->ResultWindows().empty());
     QVERIFY(!Form->GetUpdater());
