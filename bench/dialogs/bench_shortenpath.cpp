@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -39,11 +40,16 @@ QString Folder(int levels) {
     return path + QLatin1Char('/');
 }
 
+// The best of three runs: the machine is shared.
 template <typename F> double Milliseconds(F f) {
-    QElapsedTimer timer;
-    timer.start();
-    f();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    double best = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        f();
+        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    return best;
 }
 
 } // namespace
@@ -52,21 +58,24 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QLabel label;
     const QFontMetrics metrics(label.font());
-    std::printf("%8s %10s %12s %8s %14s\n", "levels", "chars", "linear ms", "2x/1x",
-                "quadratic ms");
+    std::printf("%8s %10s %12s %8s %14s %14s\n", "levels", "chars", "linear ms", "2x/1x",
+                "quadratic ms", "one width ms");
+    ShortenPath(Folder(1000), metrics, PathWidth); // loads the font before the first timing
     double previous = 0;
     for (int levels = 1000; levels <= 64000; levels *= 2) {
         const QString path = Folder(levels);
         QString shown;
         const double linear = Milliseconds([&] { shown = ShortenPath(path, metrics, PathWidth); });
         double quadratic = -1;
-        if (levels <= 4000)
+        if (levels <= 2000)
             quadratic = Milliseconds([&] {
                 if (ShortenPathQuadratic(path, metrics, PathWidth) != shown)
                     std::printf("  (the two ways differ)\n");
             });
-        std::printf("%8d %10lld %12.1f %8.2f %14.1f\n", levels, static_cast<long long>(path.size()),
-                    linear, previous > 0 ? linear / previous : 0.0, quadratic);
+        const double whole = Milliseconds([&] { metrics.horizontalAdvance(path); });
+        std::printf("%8d %10lld %12.1f %8.2f %14.1f %14.1f\n", levels,
+                    static_cast<long long>(path.size()), linear,
+                    previous > 0 ? linear / previous : 0.0, quadratic, whole);
         previous = linear;
     }
     const QString wide = QLatin1Char('/') + QString(600 * 1024, QLatin1Char('a')) + "/b/";
