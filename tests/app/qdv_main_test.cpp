@@ -94,10 +94,12 @@ private slots:
     void replaceKeepsOneVisibleWindow();
     void replaceClosesOnlyTheLowestOpenIndex();
     void userClosedWindowLeavesAnEmptyEntry();
+    void freedMemoryIsReturnedAfterAWindowIsDeleted();
     void closeRequest_data();
     void closeRequest();
     void closingClosesEveryViewerBeforeWritingTheConfiguration();
     void closingWritesTheConfiguration();
+    void unreadableConfigurationIsNamedAtStartAndExit();
     void closingWhileAResultWindowLoads();
     void closeRequestForAWindowThatIsLoading();
     void commandsReachAboutSettingsAndHelp();
@@ -469,6 +471,30 @@ void MainFormTest::userClosedWindowLeavesAnEmptyEntry() {
     QCOMPARE(Window(2)->ResultWindowIndex, 2);
 }
 
+// The memory a result window held goes back to the system once the window is
+// deleted, not while it still exists.
+void MainFormTest::freedMemoryIsReturnedAfterAWindowIsDeleted() {
+    ShowForm();
+    int returned = 0;
+    int windowsAtReturn = -1;
+    Form->ReturnMemory = [&] {
+        ++returned;
+        windowsAtReturn = ViewerCount();
+    };
+    Decode();
+    Decode();
+    QTest::mouseClick(Window(0)->Exit_TB, Qt::LeftButton);
+    QCOMPARE(returned, 0);
+    QTRY_COMPARE(returned, 1);
+    QCOMPARE(windowsAtReturn, 1);
+    QVERIFY(Window(1));
+    PostCloseResultRequest(Form.get(), 1);
+    QTRY_COMPARE(returned, 2);
+    QCOMPARE(windowsAtReturn, 0);
+    QTest::qWait(100); // no window left to release: nothing more to return
+    QCOMPARE(returned, 2);
+}
+
 void MainFormTest::closeRequest_data() {
     QTest::addColumn<int>("command");
     QTest::addColumn<int>("index");
@@ -516,6 +542,31 @@ void MainFormTest::closingClosesEveryViewerBeforeWritingTheConfiguration() {
     QVERIFY(!Form->GetUpdater());
     for (const auto& window : windows)
         QTRY_VERIFY(!window);
+}
+
+// The user hears once at start that the file is not read, and at the exit
+// which file was not written and why.
+void MainFormTest::unreadableConfigurationIsNamedAtStartAndExit() {
+    QFile ini(ConfigFilePath);
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    const QByteArray text("[Main]\nNewResultWnd=0\n\x01\n");
+    ini.write(text);
+    ini.close();
+    const QString path = QDir::toNativeSeparators(ConfigFilePath);
+    ShowForm();
+    QCOMPARE(Messages->Entries.size(), 1);
+    QCOMPARE(Messages->Entries[0].Caption, QStringLiteral("Warning"));
+    QVERIFY2(Messages->Entries[0].Text.contains(path + "\ncould not be read: not a text file."),
+             qPrintable(Messages->Entries[0].Text));
+    QVERIFY(Messages->Entries[0].Text.contains("The default settings are used"));
+    QVERIFY(AppSettings.NewResultWnd);
+    Form->close();
+    QCOMPARE(Messages->Entries.size(), 2);
+    QCOMPARE(Messages->Entries[1].Caption, QStringLiteral("Error"));
+    QCOMPARE(Messages->Entries[1].Text.split('\n'),
+             QStringList({"Ini-File could not be written !", path,
+                          "It could not be read (not a text file) and is left as it is."}));
+    QCOMPARE(ReadAll(ConfigFilePath), text);
 }
 
 void MainFormTest::closingWritesTheConfiguration() {
