@@ -117,6 +117,7 @@ void TQDV_MainForm::FormCreate() {
     Release_Timer->setSingleShot(true);
     Release_Timer->setInterval(50);
     connect(Release_Timer, &QTimer::timeout, this, &TQDV_MainForm::Release_TimerTimer);
+    ReturnMemory = [] { ReturnFreeMemory(); };
 
     Update_Timer = new QTimer(this);
     Update_Timer->setSingleShot(true);
@@ -278,6 +279,8 @@ void TQDV_MainForm::Release_TimerTimer() {
     windows.swap(Released);
     for (const QPointer<TDecoderResult_Form>& window : windows)
         delete window.data();
+    // A large result leaves much memory free inside the allocator's heaps.
+    if (!windows.empty() && ReturnMemory) ReturnMemory();
 }
 
 // Window positions, stored or cascaded, are those of the inner area's corner,
@@ -360,8 +363,8 @@ void TQDV_MainForm::FormClose() {
     WriteWindowPlacement(PlacementName, inner.top(), inner.left(), inner.width(), inner.height());
     CloseAllResultWindows();
     QCoreApplication::processEvents();
-    if (StartedFlag && !WriteConfiguration())
-        ShowError(QStringLiteral("Ini-File could not be written !"), this);
+    QString problem;
+    if (StartedFlag && !WriteConfiguration(&problem)) ShowError(IniWriteErrorText(problem), this);
     Updater.reset();
     // The help window and the text window must not keep the program running.
     if (Help_Form) Help_Form->hide();

@@ -87,6 +87,8 @@ public:
     // The event loop level at which closed result windows are deleted: that
     // of the program's own loop; 0 where nothing runs the loop (tests).
     int ReleaseLoopLevel = 1;
+    // Gives freed memory back to the system once released windows are deleted.
+    std::function<void()> ReturnMemory;
 
     TMain_Frame* Main_Frame = nullptr;
     QTimer* Update_Timer = nullptr;

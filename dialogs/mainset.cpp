@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace {
 
 constexpr int DialogWidth = 443;
@@ -41,20 +43,50 @@ QString WithSeparator(const QString& folder) {
 
 } // namespace
 
-QString ShortenPath(const QString& path, const QFontMetrics& metrics, int width) {
-    if (metrics.horizontalAdvance(path) <= width) return path;
+namespace {
+
+// The candidate that keeps parts (cut, end) after "first/...".
+QString KeepTail(const QStringList& parts, qsizetype cut, QChar sep) {
+    QStringList shortened{parts.first(), QStringLiteral("...")};
+    shortened += parts.mid(cut + 1);
+    return shortened.join(sep);
+}
+
+} // namespace
+
+// Each part is measured once and the widths of the tails are summed from the right, so the
+// cost is linear in the path's length: measuring every candidate whole would be quadratic.
+// Summed widths can differ from the measured text by kerning, so the chosen candidate is
+// measured, and a few shorter ones after it if need be.
+QString ShortenPathBy(const QString& path, const TTextWidth& measure, int width) {
+    if (measure(path) <= width) return path;
     const QChar sep = path.contains(QLatin1Char('\\')) ? QLatin1Char('\\') : QLatin1Char('/');
     const QStringList parts = path.split(sep);
     // parts[0] is the root ("" or a drive); the folder's own name is the last
     // non-empty part. Inner parts [1, cut] give way to one "...".
     const qsizetype last = path.endsWith(sep) ? parts.size() - 2 : parts.size() - 1;
-    QString text = path;
-    for (qsizetype cut = 1; cut < last; ++cut) {
-        QStringList shortened{parts.first(), QStringLiteral("...")};
-        shortened += parts.mid(cut + 1);
-        text = shortened.join(sep);
-        if (metrics.horizontalAdvance(text) <= width) return text;
+    if (last < 2) return path;
+    const int sepWidth = measure(QString(sep));
+    const int headWidth = measure(parts.first() + sep + QStringLiteral("..."));
+    // tail[k]: the summed width of sep + parts[j] for every j >= k.
+    std::vector<qint64> tail(size_t(parts.size()) + 1, 0);
+    for (qsizetype k = parts.size() - 1; k >= 1; --k)
+        tail[size_t(k)] = tail[size_t(k + 1)] + sepWidth + measure(parts[k]);
+    qsizetype cut = 1;
+    while (cut < last - 1 && headWidth + tail[size_t(cut + 1)] > width)
+        ++cut;
+    constexpr int MeasuredCandidates = 4;
+    for (int tries = 0; cut < last && tries < MeasuredCandidates; ++cut, ++tries) {
+        QString text = KeepTail(parts, cut, sep);
+        if (cut == last - 1 || measure(text) <= width) return text;
     }
+    return KeepTail(parts, last - 1, sep);
+}
+
+QString ShortenPath(const QString& path, const QFontMetrics& metrics, int width) {
+    const QString text = ShortenPathBy(
+        path, [&metrics](const QString& s) { return metrics.horizontalAdvance(s); }, width);
+    if (metrics.horizontalAdvance(text) <= width) return text;
     return metrics.elidedText(text, Qt::ElideMiddle, width);
 }
 

@@ -14,8 +14,16 @@ class QTabWidget;
 class QToolButton;
 class TAppDownloader;
 
-// The folder path shortened to fit width pixels in metrics: inner folder names
-// give way to "..." first, from the left, keeping the first and the last part.
+using TTextWidth = std::function<int(const QString& text)>;
+
+// The folder path shortened to fit width as measure gives it: inner folder
+// names give way to "..." from the left, keeping the first and the last part.
+// When not even "first/.../last" fits, that is the result. Linear in the
+// path's length: each folder name is measured once.
+QString ShortenPathBy(const QString& path, const TTextWidth& measure, int width);
+
+// ShortenPathBy in the font of metrics, elided in the middle when the
+// shortest form is still too wide.
 QString ShortenPath(const QString& path, const class QFontMetrics& metrics, int width);
 
 class TMainSetting_Form : public QDialog {

@@ -31,6 +31,16 @@ bool IsText(std::string_view s) {
     return true;
 }
 
+// Binary: it holds an octet that no text file holds, a control character other than the
+// blanks. Letters beyond ASCII alone do not make a text binary.
+bool IsBinary(std::string_view s) {
+    for (char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 || u == 0x7F) && !IsBlank(c)) return true;
+    }
+    return false;
+}
+
 bool IsHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
@@ -123,6 +133,26 @@ std::string Neither(std::string_view name) {
     return Quoted(name) + " holds neither BER/DER data nor its hex, PEM or base64 text.";
 }
 
+std::string Incomplete(std::string_view name) {
+    return Quoted(name) + " does not hold complete BER elements; it is decoded as far as it goes.";
+}
+
+// What a file system entry is that ReadPduFile does not open.
+std::string KindOf(std::filesystem::file_type type) {
+    using std::filesystem::file_type;
+    switch (type) {
+    case file_type::fifo:
+        return "a named pipe";
+    case file_type::socket:
+        return "a socket";
+    case file_type::block:
+    case file_type::character:
+        return "a device";
+    default:
+        return "a special file";
+    }
+}
+
 // Reads an element's identifier and length octets at pos: how many there are, and the
 // content length unless it is indefinite. False when they run past the end or are malformed.
 struct Header {
@@ -213,12 +243,15 @@ PduInput DetectPdu(std::string_view content, std::string_view name) {
             }
         }
     }
-    if (IsBerElements(content)) {
-        in.Form = PduForm::Binary;
-        in.Hex = GenRout::OctetsToHex(content);
+    // A damaged or cut binary file still shows what it holds up to where the decoder stops.
+    const bool complete = IsBerElements(content);
+    if (!complete && !IsBinary(content)) {
+        in.Problem = Neither(name);
         return in;
     }
-    in.Problem = Neither(name);
+    in.Form = PduForm::Binary;
+    in.Hex = GenRout::OctetsToHex(content);
+    if (!complete) in.Note = Incomplete(name);
     return in;
 }
 
@@ -236,7 +269,12 @@ PduInput ReadPduFile(const std::string& path, uint64_t maxBytes) {
         in.Problem = Quoted(name) + " is a folder, not a file.";
         return in;
     }
-    const uintmax_t size = fs::is_regular_file(status) ? fs::file_size(path, ec) : 0;
+    // Opening a pipe waits for a writer, and a device may never end.
+    if (!fs::is_regular_file(status)) {
+        in.Problem = Quoted(name) + " is " + KindOf(status.type()) + ", not a regular file.";
+        return in;
+    }
+    const uintmax_t size = fs::file_size(path, ec);
     if (!ec && size > maxBytes) {
         char text[160];
         std::snprintf(text, sizeof text, " is too large to open (%.1f MB; at most %.1f MB).",

@@ -28,13 +28,18 @@ inline constexpr uint64_t DefaultMaxFileBytes = 16 * 1024 * 1024;
 // - PEM ("-----BEGIN ...-----" to "-----END ...-----"): the first block, with a note when
 //   others follow;
 // - other text of the base64 alphabet: its octets;
-// - anything else: octets, when they are one or more complete BER elements from the first
-//   octet to the last.
+// - octets, when they are one or more complete BER elements from the first octet to the
+//   last;
+// - binary content (a control character other than a blank in it): octets all the same,
+//   with a note that they are not complete BER elements, so that a cut or damaged file is
+//   decoded as far as it goes;
+// - other text: no PDU.
 // name is how messages call the input.
 PduInput DetectPdu(std::string_view content, std::string_view name);
 
-// DetectPdu of a file's content; a folder, a missing, unreadable, empty or too large file
-// gives a problem without its content being read.
+// DetectPdu of a file's content. Only a regular file is read: a folder, a named pipe, a
+// device, a socket, a missing, unreadable, empty or too large file gives a problem without
+// its content being read.
 PduInput ReadPduFile(const std::string& path, uint64_t maxBytes = DefaultMaxFileBytes);
 
 // True when the octets are one or more complete BER elements, from the first octet to the

@@ -2,6 +2,9 @@
 
 #include "appfolders.h"
 #include "inifile.h"
+#include "messages.h"
+
+#include <QDir>
 
 #include <array>
 #include <optional>
@@ -109,6 +112,17 @@ void WriteKey(TIniText& ini, const TKey& key, const TAppSettings& settings) {
 
 } // namespace
 
+QString UnreadableConfigText(const QString& problem) {
+    return QStringLiteral("The settings file\n%1\ncould not be read: %2.\n"
+                          "The default settings are used; the file is left as it is.")
+        .arg(QDir::toNativeSeparators(ConfigFilePath), problem);
+}
+
+QString IniWriteErrorText(const QString& problem) {
+    return QStringLiteral("Ini-File could not be written !\n%1\n%2.")
+        .arg(QDir::toNativeSeparators(ConfigFilePath), problem);
+}
+
 void ReadConfiguration() {
     TAppSettings settings;
     settings.ResultDir = DefaultResultFolder;
@@ -118,23 +132,31 @@ void ReadConfiguration() {
         return;
     }
     TIniText ini;
-    if (ini.LoadFile(ConfigFilePath))
+    QString problem;
+    if (ini.LoadFile(ConfigFilePath, &problem))
         for (const TKey& key : Keys)
             ReadKey(ini, key, settings);
+    else
+        ShowWarning(UnreadableConfigText(problem));
     AppSettings = settings;
     if (AppSettings.DelTemp) ClearTempFolder();
 }
 
-bool WriteConfiguration() {
+bool WriteConfiguration(QString* problem) {
     if (!HasDataFolder()) {
         ReportNoDataFolder();
         return true;
     }
     TIniText ini;
+    QString why;
     // A file that exists but cannot be read is not overwritten: that would
     // lose the keys of other programs in it.
-    if (!ini.LoadFile(ConfigFilePath)) return false;
+    if (!ini.LoadFile(ConfigFilePath, &why)) {
+        if (problem)
+            *problem = QStringLiteral("It could not be read (%1) and is left as it is").arg(why);
+        return false;
+    }
     for (int index : WriteOrder)
         WriteKey(ini, Keys[static_cast<size_t>(index)], AppSettings);
-    return ini.SaveFile(ConfigFilePath);
+    return ini.SaveFile(ConfigFilePath, problem);
 }

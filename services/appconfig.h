@@ -49,13 +49,22 @@ extern TAppSettings AppSettings;
 
 // Loads every key from ConfigFilePath into AppSettings (defaults for what is
 // missing or unreadable), then empties TempFolder when DelTemp is on.
+// A file that exists but cannot be read is left as it is, and a "Warning"
+// names it and the reason.
 // Without a data folder it takes the defaults, deletes nothing and tells the
 // user once that settings cannot be kept.
 void ReadConfiguration();
 
 // Writes every key of AppSettings to ConfigFilePath, keeping whatever else the
-// file holds. false when the file could not be written; the caller shows
-// "Ini-File could not be written !". Without a data folder nothing is written
-// and the result is true: the user has been told once already that settings
-// cannot be kept, and is not told again at every save.
-bool WriteConfiguration();
+// file holds. false when the file could not be written, problem then says why;
+// the caller shows IniWriteErrorText(problem). Without a data folder nothing is
+// written and the result is true: the user has been told once already that
+// settings cannot be kept, and is not told again at every save.
+bool WriteConfiguration(QString* problem = nullptr);
+
+// "Ini-File could not be written !", then the file and the problem on lines
+// of their own.
+QString IniWriteErrorText(const QString& problem);
+
+// The start-up warning for a settings file that could not be read.
+QString UnreadableConfigText(const QString& problem);

@@ -87,6 +87,18 @@ std::string Bytes(const QString& text) {
     return text.toUtf8().toStdString();
 }
 
+bool IsUtf8(QByteArrayView octets) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(octets);
+    return !decoder.hasError();
+}
+
+// A value's text: UTF-8 when its octets are UTF-8, else each octet as the character of
+// that code (an 8-bit code page), so that the text maps back to the same octets.
+QString ValueText(QByteArrayView octets) {
+    return IsUtf8(octets) ? QString::fromUtf8(octets) : QString::fromLatin1(octets);
+}
+
 } // namespace
 
 struct TIniText::TImpl {
@@ -94,6 +106,15 @@ struct TIniText::TImpl {
     QByteArray Trailer;
     // UTF-16 files are written back as UTF-16 with their byte order mark.
     QStringConverter::Encoding Encoding = QStringConverter::Utf8;
+    // An 8-bit text that is not UTF-8: new values go in as one octet per character
+    // where they can.
+    bool CodePage = false;
+
+    QByteArray Octets(const QString& value) const {
+        const bool fits =
+            std::all_of(value.begin(), value.end(), [](QChar c) { return c.unicode() < 0x100; });
+        return CodePage && fits ? value.toLatin1() : value.toUtf8();
+    }
 };
 
 TIniText::TIniText() : Impl(std::make_unique<TImpl>()) {
@@ -106,6 +127,7 @@ bool TIniText::Load(const QByteArray& raw) {
     Impl->Ini.Reset();
     Impl->Trailer.clear();
     Impl->Encoding = QStringConverter::Utf8;
+    Impl->CodePage = false;
     const QStringConverter::Encoding encoding = EncodingOf(raw);
     // The parser stops at the first NUL: a text that holds one, or is no text
     // at all, would be read in part and then written back cut short.
@@ -124,20 +146,30 @@ bool TIniText::Load(const QByteArray& raw) {
     const QList<QByteArray> trailing = TrailingCommentLines(data);
     if (!EndsWithLines(Save(), trailing)) Impl->Trailer = trailing.join('\n') + '\n';
     Impl->Encoding = encoding;
+    Impl->CodePage = !IsUtf8(data);
     return true;
 }
 
-bool TIniText::LoadFile(const QString& path) {
+bool TIniText::LoadFile(const QString& path, QString* problem) {
+    const auto fail = [this, problem](const QString& why) {
+        if (problem) *problem = why;
+        Load(QByteArray());
+        return false;
+    };
     QFile file(path);
     if (!file.exists()) return Load(QByteArray());
     // Only a regular file of a bounded size is read: a device never ends and
     // a pipe may never deliver.
     const QFileInfo info(path);
-    if (!info.isFile() || info.size() > MaxFileSize) return false;
-    if (!file.open(QIODevice::ReadOnly) || file.isSequential()) return false;
+    if (!info.isFile()) return fail(QStringLiteral("not a regular file"));
+    if (info.size() > MaxFileSize) return fail(QStringLiteral("larger than 1 MiB"));
+    if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
+    if (file.isSequential()) return fail(QStringLiteral("not a regular file"));
     const QByteArray data = file.read(MaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError || data.size() > MaxFileSize) return false;
-    return Load(data);
+    if (file.error() != QFileDevice::NoError) return fail(file.errorString());
+    if (data.size() > MaxFileSize) return fail(QStringLiteral("larger than 1 MiB"));
+    if (!Load(data)) return fail(QStringLiteral("not a text file"));
+    return true;
 }
 
 QByteArray TIniText::Save() const {
@@ -155,29 +187,36 @@ namespace {
 // Writes data over an existing regular file. The old length is cut off only
 // after the whole text is written, so a failed write never leaves less than
 // the old file held.
-bool WriteInPlace(const QString& path, const QByteArray& data) {
+bool WriteInPlace(const QString& path, const QByteArray& data, QString& problem) {
     if (!QFileInfo(path).isFile()) return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) return false;
-    if (file.write(data) != data.size() || !file.flush()) return false;
-    return file.resize(data.size());
+    const bool written = file.open(QIODevice::ReadWrite) && file.write(data) == data.size() &&
+                         file.flush() && file.resize(data.size());
+    if (!written) problem = file.errorString();
+    return written;
 }
 
 } // namespace
 
-bool TIniText::SaveFile(const QString& path) const {
+bool TIniText::SaveFile(const QString& path, QString* problem) const {
     const QByteArray data = Save();
     QSaveFile file(path);
+    QString why;
     if (!file.open(QIODevice::WriteOnly)) {
+        why = file.errorString();
         // A folder that refuses the new file beside the old one: the old file
         // itself may still be writable.
-        return WriteInPlace(path, data);
-    }
-    if (file.write(data) != data.size()) {
+        if (WriteInPlace(path, data, why)) return true;
+    } else if (file.write(data) != data.size()) {
+        why = file.errorString();
         file.cancelWriting();
-        return false;
+    } else if (file.commit()) {
+        return true;
+    } else {
+        why = file.errorString();
     }
-    return file.commit();
+    if (problem) *problem = why;
+    return false;
 }
 
 bool TIniText::HasSection(const QString& section) const {
@@ -187,12 +226,14 @@ bool TIniText::HasSection(const QString& section) const {
 std::optional<QString> TIniText::Value(const QString& section, const QString& key) const {
     const char* value = Impl->Ini.GetValue(Bytes(section).c_str(), Bytes(key).c_str(), nullptr);
     if (!value) return std::nullopt;
-    return QString::fromUtf8(value);
+    return ValueText(value);
 }
 
 void TIniText::SetValue(const QString& section, const QString& key, const QString& value) {
     QString line = value;
     line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    Impl->Ini.SetValue(Bytes(section).c_str(), Bytes(key).c_str(), Bytes(line).c_str(), nullptr,
-                       true);
+    // A value set to the text it was read as keeps its octets, whatever their encoding.
+    if (Value(section, key) == line) return;
+    Impl->Ini.SetValue(Bytes(section).c_str(), Bytes(key).c_str(),
+                       Impl->Octets(line).toStdString().c_str(), nullptr, true);
 }

@@ -22,21 +22,25 @@ public:
     // UTF-16. UTF-16 with a byte order mark is read, 8-bit text as it is.
     bool Load(const QByteArray& data);
     // Loads a file. A missing file gives an empty text and true; a file that
-    // exists but cannot be read gives false: also anything but a regular
-    // file, a file larger than 1 MiB, and a file that is not text.
-    bool LoadFile(const QString& path);
+    // exists but cannot be read gives false and an empty text: also anything
+    // but a regular file, a file larger than 1 MiB, and a file that is not
+    // text. problem, when given, then says why.
+    bool LoadFile(const QString& path, QString* problem = nullptr);
     // Writes the whole text to path in one step (a failed write leaves the old
     // file). When the folder refuses the new file, an existing file is
-    // written in place instead.
-    bool SaveFile(const QString& path) const;
+    // written in place instead. problem, when given, says why it failed.
+    bool SaveFile(const QString& path, QString* problem = nullptr) const;
     // The text in the encoding it was loaded in (UTF-16 with its mark).
     QByteArray Save() const;
 
     bool HasSection(const QString& section) const;
     // nullopt when the key is missing; an empty text when it has no value.
+    // A value that is not UTF-8 is read one character per octet (a code page).
     std::optional<QString> Value(const QString& section, const QString& key) const;
     // Sets a key, adding the section and key when missing. Line breaks in the
     // value become blanks so that a value can never add lines to the file.
+    // A value set to what Value gives keeps its octets; in an 8-bit file that
+    // is not UTF-8 a new value takes one octet per character where it can.
     void SetValue(const QString& section, const QString& key, const QString& value);
 
 private:

@@ -26,5 +26,10 @@ quint64 TickCount();
 // The version strings a file carries; false when it has none.
 bool ReadVersionResource(const QString& fileName, TMyFileInfo& info);
 
+// Gives memory the allocator holds free back to the system, so that the
+// resident size falls again after a large result window is gone. True when
+// some was given back; elsewhere than with the GNU C library it does nothing.
+bool ReturnFreeMemory();
+
 // The per-user store that holds window placements.
 std::unique_ptr<TPlacementStore> CreateUserPlacementStore();

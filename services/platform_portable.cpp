@@ -11,6 +11,10 @@
 
 #include <chrono>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 QString WithSlash(const QString& path) {
@@ -74,6 +78,17 @@ bool ReadVersionResource(const QString& fileName, TMyFileInfo& info) {
     info.ProductName = QStringLiteral(ASN1BER_PRODUCT_NAME);
     info.ProductVersion = QStringLiteral(ASN1BER_FILE_VERSION);
     return true;
+}
+
+// glibc keeps freed blocks of its heaps for reuse and hands back only the
+// free top of the main heap; malloc_trim also releases the free pages inside
+// every heap.
+bool ReturnFreeMemory() {
+#if defined(__GLIBC__)
+    return malloc_trim(0) != 0;
+#else
+    return false;
+#endif
 }
 
 std::unique_ptr<TPlacementStore> CreateUserPlacementStore() {

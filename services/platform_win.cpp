@@ -175,6 +175,11 @@ bool ReadVersionResource(const QString& fileName, TMyFileInfo& info) {
     return true;
 }
 
+// The Windows heap gives large free blocks back by itself.
+bool ReturnFreeMemory() {
+    return false;
+}
+
 std::unique_ptr<TPlacementStore> CreateUserPlacementStore() {
     return std::make_unique<TRegistryPlacementStore>();
 }

@@ -381,7 +381,8 @@ void TASN1_Frame::ASN1_PageControlChange() {
 
 void TASN1_Frame::Setting_TBClick() {
     if (!Commands || !Commands->ShowSettingsDialog()) return;
-    if (!WriteConfiguration()) ShowError(QStringLiteral("Ini-File could not be written !"), this);
+    QString problem;
+    if (!WriteConfiguration(&problem)) ShowError(IniWriteErrorText(problem), this);
 }
 
 void TASN1_Frame::Help_TBClick() {

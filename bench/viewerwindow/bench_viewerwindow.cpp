@@ -8,12 +8,14 @@
 // resident size is its own. Run with QT_QPA_PLATFORM=offscreen or on a display.
 #include "Asn1Ber.h"
 #include "ElementPanes.h"
+#include "ProcMemory.h"
 #include "ResultFindBar.h"
 #include "ResultModel.h"
 #include "ResultTreeView.h"
 #include "appstate.h"
 #include "decresult.h"
 #include "fr_HexGrid.h"
+#include "platform.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -244,6 +246,47 @@ void OpenWindow(const TCase& item) {
     std::printf("  close            %9.1f ms\n", Milliseconds(closing));
 }
 
+double ResidentMB() {
+    return static_cast<double>(StatusBytes("VmRSS")) / 1048576.0;
+}
+
+// The resident size before a result window, while it is open, after it is
+// deleted, and after ReturnFreeMemory: what the main window gives back.
+void MemoryAfterClose(const TCase& item) {
+    int argc = 1;
+    char name[] = "bench_viewerwindow";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    THost host;
+    QWidget placeholder; // Qt's own share, as the main window has it
+    placeholder.show();
+    QApplication::processEvents();
+    const double before = ResidentMB();
+    QElapsedTimer clock;
+    TPaintWatch watch(clock);
+    clock.start();
+    auto* window = new TDecoderResult_Form(&host);
+    window->BusySettleMs = 0;
+    window->ResultPath = QString::fromStdString(item.Path);
+    window->InputHex = item.Hex;
+    watch.Watch(window->VST->viewport());
+    window->show();
+    while (!watch.AllPainted() && clock.elapsed() < 600000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double open = ResidentMB();
+    window->close();
+    delete window;
+    QApplication::processEvents();
+    const double deleted = ResidentMB();
+    QElapsedTimer trim;
+    trim.start();
+    ReturnFreeMemory();
+    const double trimTime = Milliseconds(trim);
+    std::printf("  resident MB      %.1f before, %.1f open, %.1f deleted, %.1f returned "
+                "(%.1f ms)\n",
+                before, open, deleted, ResidentMB(), trimTime);
+}
+
 // The peak of a process that only shows an empty window: Qt's own share of the
 // window's peak.
 void EmptyWindow() {
@@ -288,6 +331,7 @@ int main(int argc, char** argv) {
         const double windowPeak = InChild([&] { OpenWindow(item); });
         std::printf("  window peak      %9.1f MB (%.2fx the file)\n", windowPeak,
                     windowPeak / (static_cast<double>(size) / 1048576.0));
+        InChild([&] { MemoryAfterClose(item); });
         std::remove(item.Path.c_str());
     }
     return 0;

@@ -18,6 +18,7 @@
 #include "placement.h"
 #include "placementstore.h"
 #include "qdv_main.h"
+#include "specialfiles.h"
 
 #include "DataMemo.h"
 
@@ -25,6 +26,11 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -96,10 +102,12 @@ private slots:
     void replaceKeepsOneVisibleWindow();
     void replaceClosesOnlyTheLowestOpenIndex();
     void userClosedWindowLeavesAnEmptyEntry();
+    void freedMemoryIsReturnedAfterAWindowIsDeleted();
     void closeRequest_data();
     void closeRequest();
     void closingClosesEveryViewerBeforeWritingTheConfiguration();
     void closingWritesTheConfiguration();
+    void unreadableConfigurationIsNamedAtStartAndExit();
     void closingWhileAResultWindowLoads();
     void closeRequestForAWindowThatIsLoading();
     void commandsReachAboutSettingsAndHelp();
@@ -283,6 +291,7 @@ void MainFormTest::unreadableStartupFileIsReported() {
 }
 
 void MainFormTest::droppedFile_data() {
+    QTest::addColumn<QString>("kind"); // "file", or a special file of specialfiles.h
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("memo");    // what the memo shows afterwards
     QTest::addColumn<QString>("caption"); // of the one message box, if any
@@ -291,36 +300,62 @@ void MainFormTest::droppedFile_data() {
                                                "101112131415161718191A1B1C1D1E1F");
     const QString lines = "30220420000102030405060708090A0B\n0C0D0E0F101112131415161718191A1B\n"
                           "1C1D1E1F";
-    QTest::newRow("binary DER") << der << lines << ""
+    const QString incomplete =
+        "'drop.bin' does not hold complete BER elements; it is decoded as far as it goes.";
+    QTest::newRow("binary DER") << "file" << der << lines << ""
                                 << "";
-    QTest::newRow("PEM") << "-----BEGIN X-----\n" + der.toBase64() + "\n-----END X-----\n"
+    QTest::newRow("PEM") << "file"
+                         << "-----BEGIN X-----\n" + der.toBase64() + "\n-----END X-----\n"
                          << lines << ""
                          << "";
     QTest::newRow("two PEM blocks: the first, with a warning")
+        << "file"
         << "-----BEGIN X-----\n" + der.toBase64() + "\n-----END X-----\n" +
                "-----BEGIN Y-----\nBQA=\n-----END Y-----\n"
         << lines << "Warning"
         << "'drop.bin' holds 2 PEM blocks; only the first one was taken.";
-    QTest::newRow("PNG: memo unchanged")
-        << QByteArray::fromHex("89504E470D0A1A0A0000000D49484452") << "as it was"
+    QTest::newRow("DER cut in a content: its octets, with a warning")
+        << "file" << der.left(20) << "30220420000102030405060708090A0B\n0C0D0E0F"
+        << "Warning" << incomplete;
+    QTest::newRow("PNG: its octets, with a warning")
+        << "file" << QByteArray::fromHex("89504E470D0A1A0A0000000D49484452")
+        << "89504E470D0A1A0A0000000D49484452"
+        << "Warning" << incomplete;
+    QTest::newRow("plain words: memo unchanged")
+        << "file" << QByteArray("Dear reader,\n") << "as it was"
         << "Error"
         << "'drop.bin' holds neither BER/DER data nor its hex, PEM or base64 text.";
-    QTest::newRow("empty file: memo unchanged") << QByteArray() << "as it was"
+    QTest::newRow("empty file: memo unchanged") << "file" << QByteArray() << "as it was"
                                                 << "Error"
                                                 << "'drop.bin' is empty.";
+    QTest::newRow("named pipe: memo unchanged")
+        << "fifo" << QByteArray() << "as it was"
+        << "Error"
+        << "'drop.bin' is a named pipe, not a regular file.";
 }
 
 // Drops a file as a file manager does: its address, onto the memo.
 void MainFormTest::droppedFile() {
+    QFETCH(QString, kind);
     QFETCH(QByteArray, content);
     QFETCH(QString, memo);
     QFETCH(QString, caption);
     QFETCH(QString, message);
     const QString path = Root->filePath("drop.bin");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
+    if (kind == "file") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    } else {
+        QVERIFY(MakeSpecialFile(kind, path));
+    }
+    // Should the window wait for a writer of the pipe, one comes after five seconds.
+    std::thread writer([path, kind] {
+        if (kind != "fifo") return;
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    });
     ShowForm();
     TDataMemo* dataMemo = Form->Main_Frame->ASN1_Frame->Data_Memo;
     dataMemo->SetText(QStringLiteral("as it was"));
@@ -331,9 +366,14 @@ void MainFormTest::droppedFile() {
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Form.get(), &enter);
     QVERIFY(enter.isAccepted());
+    QElapsedTimer took;
+    took.start();
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Form.get(), &drop);
+    const bool waited = took.elapsed() > 4000;
+    writer.join();
 
+    QVERIFY2(!waited, "the drop waited for a writer of the pipe");
     QCOMPARE(dataMemo->Text(), memo);
     QCOMPARE(Messages->Entries.size(), caption.isEmpty() ? 0 : 1);
     if (!caption.isEmpty()) {
@@ -464,6 +504,30 @@ void MainFormTest::userClosedWindowLeavesAnEmptyEntry() {
     QCOMPARE(Window(2)->ResultWindowIndex, 2);
 }
 
+// The memory a result window held goes back to the system once the window is
+// deleted, not while it still exists.
+void MainFormTest::freedMemoryIsReturnedAfterAWindowIsDeleted() {
+    ShowForm();
+    int returned = 0;
+    int windowsAtReturn = -1;
+    Form->ReturnMemory = [&] {
+        ++returned;
+        windowsAtReturn = ViewerCount();
+    };
+    Decode();
+    Decode();
+    QTest::mouseClick(Window(0)->Exit_TB, Qt::LeftButton);
+    QCOMPARE(returned, 0);
+    QTRY_COMPARE(returned, 1);
+    QCOMPARE(windowsAtReturn, 1);
+    QVERIFY(Window(1));
+    PostCloseResultRequest(Form.get(), 1);
+    QTRY_COMPARE(returned, 2);
+    QCOMPARE(windowsAtReturn, 0);
+    QTest::qWait(100); // no window left to release: nothing more to return
+    QCOMPARE(returned, 2);
+}
+
 void MainFormTest::closeRequest_data() {
     QTest::addColumn<int>("command");
     QTest::addColumn<int>("index");
@@ -504,12 +568,38 @@ void MainFormTest::closingClosesEveryViewerBeforeWritingTheConfiguration() {
     QVERIFY(QDir().mkpath(ConfigFilePath));
     TClosingWatch watch(windows);
     Form->close();
-    QCOMPARE(watch.Texts, QStringList{QStringLiteral("Ini-File could not be written !")});
+    QCOMPARE(watch.Texts.size(), 1);
+    QCOMPARE(watch.Texts[0].section('\n', 0, 0), QStringLiteral("Ini-File could not be written !"));
     QCOMPARE(watch.OpenAtMessage, 0);
     QVERIFY(Form->ResultWindows().empty());
     QVERIFY(!Form->GetUpdater());
     for (const auto& window : windows)
         QTRY_VERIFY(!window);
+}
+
+// The user hears once at start that the file is not read, and at the exit
+// which file was not written and why.
+void MainFormTest::unreadableConfigurationIsNamedAtStartAndExit() {
+    QFile ini(ConfigFilePath);
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    const QByteArray text("[Main]\nNewResultWnd=0\n\x01\n");
+    ini.write(text);
+    ini.close();
+    const QString path = QDir::toNativeSeparators(ConfigFilePath);
+    ShowForm();
+    QCOMPARE(Messages->Entries.size(), 1);
+    QCOMPARE(Messages->Entries[0].Caption, QStringLiteral("Warning"));
+    QVERIFY2(Messages->Entries[0].Text.contains(path + "\ncould not be read: not a text file."),
+             qPrintable(Messages->Entries[0].Text));
+    QVERIFY(Messages->Entries[0].Text.contains("The default settings are used"));
+    QVERIFY(AppSettings.NewResultWnd);
+    Form->close();
+    QCOMPARE(Messages->Entries.size(), 2);
+    QCOMPARE(Messages->Entries[1].Caption, QStringLiteral("Error"));
+    QCOMPARE(Messages->Entries[1].Text.split('\n'),
+             QStringList({"Ini-File could not be written !", path,
+                          "It could not be read (not a text file) and is left as it is."}));
+    QCOMPARE(ReadAll(ConfigFilePath), text);
 }
 
 void MainFormTest::closingWritesTheConfiguration() {

@@ -22,6 +22,9 @@ private slots:
     void showFillsTheControlsFromTheSettings();
     void everyControlFitsTheFixedHeight();
     void longFolderIsShortenedWithTheFullPathAsHint();
+    void shortenPath_data();
+    void shortenPath();
+    void shortenPathMeasuresEachCharacterAFewTimes();
     void sizeFieldRule_data();
     void sizeFieldRule();
     void okTakesOverEveryControl();
@@ -110,6 +113,52 @@ void MainSettingTest::longFolderIsShortenedWithTheFullPathAsHint() {
     QVERIFY2(shown.endsWith(QStringLiteral("/DecoderResult/")), qPrintable(shown));
     QVERIFY(QFontMetrics(Form->ResultDir_Label->font()).horizontalAdvance(shown) <= 380);
     QCOMPARE(Form->ResultDir_Label->toolTip(), path);
+}
+
+void MainSettingTest::shortenPath_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("width"); // in characters: the test measures one pixel per character
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("fits") << "/aaaa/bbbb/cccc" << 15 << "/aaaa/bbbb/cccc";
+    QTest::newRow("inner names give way from the left")
+        << "/aaaa/bbbb/cccc/dddd/eeee/ffff" << 20 << "/.../dddd/eeee/ffff";
+    QTest::newRow("trailing separator") << "/aaaa/bbbb/cccc/dddd/" << 12 << "/.../dddd/";
+    QTest::newRow("drive and backslashes")
+        << "C:\\aaaa\\bbbb\\cccc\\dddd" << 16 << "C:\\...\\cccc\\dddd";
+    QTest::newRow("not even the last name fits")
+        << "/aaaa/bbbb/cccccccccccccccccccc" << 10 << "/.../cccccccccccccccccccc";
+    QTest::newRow("one long name") << "/cccccccccccccccccccc" << 10 << "/cccccccccccccccccccc";
+}
+
+void MainSettingTest::shortenPath() {
+    QFETCH(QString, path);
+    QFETCH(int, width);
+    QFETCH(QString, shown);
+    QCOMPARE(ShortenPathBy(
+                 path, [](const QString& text) { return int(text.size()); }, width),
+             shown);
+}
+
+// A folder of 16,000 levels: every character is measured a few times at most,
+// not once for every folder name dropped.
+void MainSettingTest::shortenPathMeasuresEachCharacterAFewTimes() {
+    QString path;
+    for (int i = 0; i < 16000; ++i)
+        path += QStringLiteral("/level%1").arg(i);
+    qint64 measured = 0;
+    const TTextWidth measure = [&measured](const QString& text) {
+        measured += text.size();
+        return int(text.size()) * 7;
+    };
+    const QString shown = ShortenPathBy(path, measure, 380);
+    QVERIFY(shown.startsWith("/.../level"));
+    QVERIFY(shown.endsWith("/level15999"));
+    QVERIFY(shown.size() * 7 <= 380);
+    QVERIFY((shown.size() + 11) * 7 > 380); // no more dropped than needed
+    QVERIFY2(measured <= 8 * path.size(),
+             qPrintable(QStringLiteral("%1 characters measured for a path of %2")
+                            .arg(measured)
+                            .arg(path.size())));
 }
 
 void MainSettingTest::sizeFieldRule_data() {

@@ -1,9 +1,14 @@
 // Finding the PDU in files of every form: the same octets from each, a clear message otherwise.
 #include "PduFile.h"
 
+#include "specialfiles.h"
+
 #include <QtTest>
 
+#include <fcntl.h>
+
 #include <filesystem>
+#include <future>
 
 using namespace Asn1Input;
 
@@ -29,6 +34,29 @@ const QByteArray Png =
 
 enum class Make { File, Folder, Missing, Sparse200MB };
 
+// Octets of a fixed pseudo-random sequence.
+QByteArray RandomOctets(int count) {
+    QRandomGenerator random(20240611);
+    QByteArray octets(count, '\0');
+    for (char& c : octets)
+        c = char(random.bounded(256));
+    return octets;
+}
+
+// Reads path as ReadPduFile does, but gives up after five seconds: a writer then opens a
+// named pipe once and closes it, so that a reader stuck in opening it comes back.
+PduInput ReadWithin5s(const QString& path) {
+    auto reading = std::async(std::launch::async, [&] { return ReadPduFile(path.toStdString()); });
+    if (reading.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        PduInput late = reading.get();
+        late.Problem = "still reading after 5 s; " + late.Problem;
+        return late;
+    }
+    return reading.get();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Make)
@@ -39,6 +67,8 @@ class PduFileTest : public QObject {
 private slots:
     void filesOfEachForm_data();
     void filesOfEachForm();
+    void onlyRegularFilesAreOpened_data();
+    void onlyRegularFilesAreOpened();
     void berElements_data();
     void berElements();
     void hexLines();
@@ -70,14 +100,25 @@ void PduFileTest::filesOfEachForm_data() {
     *row("two PEM blocks: the first, with a note")
         << Make::File << pem + "-----BEGIN X-----\nBQA=\n-----END X-----\n"
         << PduForm::Pem << der << "holds 2 PEM blocks; only the first one was taken";
+    // Binary content that is not whole BER is decoded as far as it goes.
+    const char* const incomplete =
+        "'pdu' does not hold complete BER elements; it is decoded as far as it goes.";
+    *row("DER cut in a header") << Make::File << der.left(6) << PduForm::Binary << der.left(6)
+                                << incomplete;
+    *row("DER cut in a content") << Make::File << der.left(der.size() - 1) << PduForm::Binary
+                                 << der.left(der.size() - 1) << incomplete;
+    *row("DER with octets after its end")
+        << Make::File << der + QByteArray(3, '\x07') << PduForm::Binary
+        << der + QByteArray(3, '\x07') << incomplete;
+    *row("random binary") << Make::File << RandomOctets(300) << PduForm::Binary << RandomOctets(300)
+                          << incomplete;
+    *row("PNG image") << Make::File << Png << PduForm::Binary << Png << incomplete;
     *row("indefinite-length BER") << Make::File
                                   << QByteArray::fromHex("3080 020105 A080 0500 0000 0000")
                                   << PduForm::Binary
                                   << QByteArray::fromHex("3080 020105 A080 0500 0000 0000") << "";
 
     const QByteArray none;
-    *row("PNG image") << Make::File << Png << PduForm::None << none
-                      << "'pdu' holds neither BER/DER data nor its hex, PEM or base64 text.";
     *row("empty file") << Make::File << none << PduForm::None << none << "'pdu' is empty.";
     *row("folder") << Make::Folder << none << PduForm::None << none
                    << "'pdu' is a folder, not a file.";
@@ -88,11 +129,14 @@ void PduFileTest::filesOfEachForm_data() {
     *row("blanks only") << Make::File << QByteArray(" \r\n\t") << PduForm::None << none
                         << "'pdu' holds no data.";
     *row("plain words") << Make::File << QByteArray("Hello world and more words\n") << PduForm::None
-                        << none << "holds neither";
+                        << none
+                        << "'pdu' holds neither BER/DER data nor its hex, PEM or base64 text.";
+    *row("words beyond ASCII") << Make::File
+                               << QByteArray("Gr\xC3\xBC\xC3\x9F"
+                                             "e, caf\xE9\r\n")
+                               << PduForm::None << none << "holds neither";
     *row("base64 of something other than BER")
         << Make::File << QByteArray("SGVsbG8gd29ybGQ=") << PduForm::None << none << "holds neither";
-    *row("DER cut short") << Make::File << der.left(der.size() - 1) << PduForm::None << none
-                          << "holds neither";
     *row("PEM without END line") << Make::File << pem.left(pem.indexOf("-----END")) << PduForm::Pem
                                  << none
                                  << "'pdu' is not valid PEM: its first block has no END line.";
@@ -138,6 +182,29 @@ void PduFileTest::filesOfEachForm() {
         QCOMPARE(QByteArray::fromStdString(in.Hex), octets.toHex().toUpper());
         QCOMPARE(MemoText(in), HexLines(in.Hex));
     }
+}
+
+void PduFileTest::onlyRegularFilesAreOpened_data() {
+    QTest::addColumn<QString>("kind"); // of specialfiles.h
+    QTest::addColumn<QString>("message");
+    QTest::newRow("named pipe nobody writes") << "fifo"
+                                              << "'pdu' is a named pipe, not a regular file.";
+    QTest::newRow("link to the zero device") << "zero device"
+                                             << "'pdu' is a device, not a regular file.";
+    QTest::newRow("socket") << "socket"
+                            << "'pdu' is a socket, not a regular file.";
+}
+
+void PduFileTest::onlyRegularFilesAreOpened() {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pdu");
+    QVERIFY(MakeSpecialFile(kind, path));
+    const PduInput in = ReadWithin5s(path);
+    QCOMPARE(QString::fromStdString(in.Problem), message);
+    QCOMPARE(in.Form, PduForm::None);
+    QVERIFY(in.Hex.empty());
 }
 
 void PduFileTest::berElements_data() {

@@ -59,11 +59,13 @@ private slots:
     void texts();
     void namesMatchInAnyCase();
     void foreignContentIsKept();
+    void codePageValuesKeepTheirOctets();
     void badFilesGiveDefaults_data();
     void badFilesGiveDefaults();
     void unwritableFolderFailsAndKeepsValues();
     void unreadableFilesAreNeverReplaced_data();
     void unreadableFilesAreNeverReplaced();
+    void writeErrorNamesTheFileAndTheReason();
     void utf16FileIsReadAndStaysUtf16_data();
     void utf16FileIsReadAndStaysUtf16();
     void fileInALockedFolderIsStillWritten();
@@ -245,6 +247,27 @@ void AppConfigTest::foreignContentIsKept() {
     QCOMPARE(AppSettings.AutoUpdate, true);
 }
 
+// A file saved by an editor in a code page: every text value written back as
+// the octets it was read as, the changed ones included when they fit.
+void AppConfigTest::codePageValuesKeepTheirOctets() {
+    const QByteArray results = QFile::encodeName(Root->path()) + "/Ergebnisse f\xFCr M\xFCller/";
+    WriteConfig("[Main]\r\nResultDir=" + results + "\r\nPreProcPid=\xA7" +
+                "\r\nLegacy=\xE9t\xE9\r\n[DR_Filter]\r\nFilterFile=Filter \xBD.flt\r\n");
+    ReadConfiguration();
+    QCOMPARE(AppSettings.FilterFile, QStringLiteral("Filter \u00bd.flt"));
+    QCOMPARE(AppSettings.PreProcPid, QStringLiteral("\u00a7"));
+    AppSettings.ProtocolPid = QStringLiteral("\u00e4");
+    QVERIFY(WriteConfiguration());
+    const QByteArray text = ReadConfig();
+    for (const QByteArray& line :
+         {"ResultDir=" + results, QByteArray("PreProcPid=\xA7"), QByteArray("ProtocolPid=\xE4"),
+          QByteArray("Legacy=\xE9t\xE9"), QByteArray("FilterFile=Filter \xBD.flt")})
+        QVERIFY2(text.contains(line), line.constData());
+    const TAppSettings before = AppSettings;
+    ReadConfiguration();
+    QVERIFY(AppSettings == before);
+}
+
 // Text that reads as nothing of ours gives the defaults and is written over.
 // Binary data is not text: see unreadableFilesAreNeverReplaced.
 void AppConfigTest::badFilesGiveDefaults_data() {
@@ -252,17 +275,20 @@ void AppConfigTest::badFilesGiveDefaults_data() {
     const int nearlyMiB = (1 << 20) - 64; // long, but within the size that is read
     QTest::newRow("garbage lines") << QByteArray("[[[\n=\n==\nDelTemp\n]\n\xFF\xFE\n");
     QTest::newRow("very long value") << "[ASN1]\nMaxPDULength=" + QByteArray(nearlyMiB, '9') + "\n";
-    QTest::newRow("very long section") << "[" + QByteArray(nearlyMiB, 'S') + "]\nk=v\n";
+    // Room is left for the keys written after it: the file must stay readable.
+    QTest::newRow("very long section") << "[" + QByteArray(nearlyMiB - 4096, 'S') + "]\nk=v\n";
 }
 
 void AppConfigTest::badFilesGiveDefaults() {
     QFETCH(QByteArray, text);
+    TRecordedMessages messages;
     WriteConfig(text);
     ReadConfiguration();
     QVERIFY(AppSettings == Defaults());
     QVERIFY(WriteConfiguration());
     ReadConfiguration();
     QVERIFY(AppSettings == Defaults());
+    QVERIFY(messages.Entries.isEmpty());
 }
 
 void AppConfigTest::unwritableFolderFailsAndKeepsValues() {
@@ -283,44 +309,87 @@ void AppConfigTest::unwritableFolderFailsAndKeepsValues() {
 }
 
 void AppConfigTest::unreadableFilesAreNeverReplaced_data() {
-    QTest::addColumn<QString>("kind"); // "text", or a special file of specialfiles.h
+    QTest::addColumn<QString>("kind"); // "text", "no permission", or a kind of specialfiles.h
     QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("reason");
     QByteArray binary;
     for (int i = 0; i < 256; ++i)
         binary.append(char(i));
     const QByteArray own = "[Main]\nDelTemp=0\n[ASN1]\nMaxPDULength=77\n";
     QStringEncoder utf16(QStringConverter::Utf16LE);
-    QTest::newRow("binary") << "text" << binary + binary;
+    QTest::newRow("binary") << "text" << binary + binary << "not a text file";
     QTest::newRow("NUL inside a value")
         << "text"
-        << "[Main]\nDelTemp=0\nResultDir=/a" + QByteArray(1, '\0') + "b\n" + own;
-    QTest::newRow("UTF-16 without mark") << "text" << QByteArray(utf16.encode(QString(own)));
+        << "[Main]\nDelTemp=0\nResultDir=/a" + QByteArray(1, '\0') + "b\n" + own
+        << "not a text file";
+    QTest::newRow("UTF-16 without mark")
+        << "text" << QByteArray(utf16.encode(QString(own))) << "not a text file";
     QTest::newRow("larger than 1 MiB")
-        << "text" << own + ";" + QByteArray(1 << 20, 'c') + "\nLast=key\n";
-    QTest::newRow("link to the zero device") << "zero device" << QByteArray();
-    QTest::newRow("named pipe") << "fifo" << QByteArray();
+        << "text" << own + ";" + QByteArray(1 << 20, 'c') + "\nLast=key\n"
+        << "larger than 1 MiB";
+    QTest::newRow("no read permission") << "no permission" << own << "Permission denied";
+    QTest::newRow("link to the zero device")
+        << "zero device" << QByteArray() << "not a regular file";
+    QTest::newRow("named pipe") << "fifo" << QByteArray() << "not a regular file";
 }
 
 // A file that is read only in part, or not at all, gives the defaults and is
-// never written over: that would lose the user's keys.
+// never written over: that would lose the user's keys. The user hears of it
+// at start, and the message at the next write names the file and why.
 void AppConfigTest::unreadableFilesAreNeverReplaced() {
     QFETCH(QString, kind);
     QFETCH(QByteArray, text);
-    if (kind == "text")
+    QFETCH(QString, reason);
+    if (kind == "text" || kind == "no permission")
         WriteConfig(text);
     else
         QVERIFY(MakeSpecialFile(kind, ConfigFilePath));
+    if (kind == "no permission") QVERIFY(QFile::setPermissions(ConfigFilePath, {}));
     const QFileInfo before(ConfigFilePath);
+    const QString path = QDir::toNativeSeparators(ConfigFilePath);
     TRecordedMessages messages;
-    ReadConfiguration();
-    QVERIFY(AppSettings == Defaults());
-    AppSettings.MaxPDULength = 3000;
-    QVERIFY(!WriteConfiguration());
+    QString problem;
+    bool written = true;
+    {
+        TPermissionBitsApply bits;
+        ReadConfiguration();
+        QVERIFY(AppSettings == Defaults());
+        AppSettings.MaxPDULength = 3000;
+        written = WriteConfiguration(&problem);
+    }
+    QVERIFY(!written);
     const QFileInfo after(ConfigFilePath);
     QCOMPARE(after.isSymLink(), before.isSymLink());
     QCOMPARE(after.isFile(), before.isFile());
-    if (kind == "text") QCOMPARE(ReadConfig(), text);
-    QVERIFY(messages.Entries.isEmpty());
+    if (kind == "no permission") QVERIFY(QFile::setPermissions(ConfigFilePath, QFile::ReadOwner));
+    if (kind != "fifo" && kind != "zero device") QCOMPARE(ReadConfig(), text);
+
+    QCOMPARE(messages.Entries.size(), 1);
+    QCOMPARE(messages.Entries[0].Kind, TMessageKind::Warning);
+    const QStringList warning = messages.Entries[0].Text.split('\n');
+    QCOMPARE(warning, QStringList({"The settings file", path, "could not be read: " + reason + ".",
+                                   "The default settings are used; the file is left as it is."}));
+    QCOMPARE(IniWriteErrorText(problem).split('\n'),
+             QStringList({"Ini-File could not be written !", path,
+                          "It could not be read (" + reason + ") and is left as it is."}));
+}
+
+// A failed write says which file and why, below the message's first line.
+void AppConfigTest::writeErrorNamesTheFileAndTheReason() {
+    ReadConfiguration();
+    // A path below a regular file can never be created, not even by root.
+    QFile blocker(Root->filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ConfigFilePath = Root->filePath("blocker/qelvan.ini");
+    QString problem;
+    QVERIFY(!WriteConfiguration(&problem));
+    const QStringList lines = IniWriteErrorText(problem).split('\n');
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QStringLiteral("Ini-File could not be written !"));
+    QCOMPARE(lines[1], QDir::toNativeSeparators(ConfigFilePath));
+    QVERIFY2(lines[2].size() > 1 && lines[2] != "." && lines[2].endsWith('.'),
+             qPrintable(lines[2]));
 }
 
 void AppConfigTest::utf16FileIsReadAndStaysUtf16_data() {

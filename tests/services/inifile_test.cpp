@@ -39,6 +39,8 @@ private slots:
     void unwritablePathFails();
     void onlyWholeTextLoads_data();
     void onlyWholeTextLoads();
+    void valuesKeepTheirOctets_data();
+    void valuesKeepTheirOctets();
     void utf16IsWrittenBackAsUtf16_data();
     void utf16IsWrittenBackAsUtf16();
     void onlyBoundedRegularFilesAreRead_data();
@@ -178,6 +180,51 @@ void IniFileTest::onlyWholeTextLoads() {
     QCOMPARE(ini.Load(data), loads);
     QCOMPARE(ini.Value("Main", "DelTemp"), loads ? std::optional<QString>("0") : std::nullopt);
     QVERIFY(!ini.HasSection("Old"));
+}
+
+void IniFileTest::valuesKeepTheirOctets_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("read");        // Main/Dir as Value gives it
+    QTest::addColumn<QString>("newValue");    // set to Main/Dir; empty: set to what was read
+    QTest::addColumn<QByteArray>("expected"); // Main/Dir's line in the saved text
+    const QByteArray latin1 = "[Main]\r\nDir=C:\\D\xE4ten\\\r\nOther=M\xFCller\r\n";
+    const QByteArray utf8 = "[Main]\r\nDir=C:\\D\xC3\xA4ten\\\r\nOther=M\xC3\xBCller\r\n";
+    const QString daten = QStringLiteral("C:\\D\u00e4ten\\");
+    QTest::newRow("code page, set to what was read")
+        << latin1 << daten << "" << QByteArray("Dir=C:\\D\xE4ten\\");
+    QTest::newRow("code page, a new value")
+        << latin1 << daten << QStringLiteral("/b\u00fcro") << QByteArray("Dir=/b\xFCro");
+    QTest::newRow("code page, a value beyond it")
+        << latin1 << daten << QStringLiteral("/\u20ac") << QByteArray("Dir=/\xE2\x82\xAC");
+    QTest::newRow("UTF-8, set to what was read")
+        << utf8 << daten << "" << QByteArray("Dir=C:\\D\xC3\xA4ten\\");
+    QTest::newRow("UTF-8, a new value")
+        << utf8 << daten << QStringLiteral("/b\u00fcro") << QByteArray("Dir=/b\xC3\xBCro");
+    QTest::newRow("UTF-8 file, one value in a code page")
+        << QByteArray("[Main]\nDir=x\xE4\nOther=\xC3\xBC\n") << QStringLiteral("x\u00e4") << ""
+        << QByteArray("Dir=x\xE4");
+}
+
+// An 8-bit file in a code page reads and writes back as it was: what is not
+// changed keeps its octets.
+void IniFileTest::valuesKeepTheirOctets() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, read);
+    QFETCH(QString, newValue);
+    QFETCH(QByteArray, expected);
+    TIniText ini;
+    QVERIFY(ini.Load(file));
+    QCOMPARE(ini.Value("Main", "Dir"), std::optional<QString>(read));
+    const QByteArray other = file.mid(file.indexOf("Other="));
+    ini.SetValue("Main", "Dir", newValue.isEmpty() ? read : newValue);
+    ini.SetValue("Main", "Other", *ini.Value("Main", "Other"));
+    ini.SetValue("Main", "Added", "1");
+    const QByteArray saved = ini.Save();
+    QVERIFY2(saved.contains(expected), saved.constData());
+    QVERIFY2(saved.contains(other.trimmed()), saved.constData());
+    QVERIFY(ini.Load(saved));
+    QCOMPARE(ini.Value("Main", "Dir"),
+             std::optional<QString>(newValue.isEmpty() ? read : newValue));
 }
 
 void IniFileTest::utf16IsWrittenBackAsUtf16_data() {

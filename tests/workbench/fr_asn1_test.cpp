@@ -728,7 +728,10 @@ void Asn1FrameTest::settingsFailureIsReported() {
     QTest::mouseClick(Frame->Setting_TB, Qt::LeftButton);
     QCOMPARE(Messages->Entries.size(), 1);
     QCOMPARE(Messages->Entries[0].Caption, QStringLiteral("Error"));
-    QCOMPARE(Messages->Entries[0].Text, QStringLiteral("Ini-File could not be written !"));
+    const QStringList lines = Messages->Entries[0].Text.split('\n');
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QStringLiteral("Ini-File could not be written !"));
+    QCOMPARE(lines[1], QDir::toNativeSeparators(ConfigFilePath));
 }
 
 void Asn1FrameTest::helpAboutExitReachTheMainWindow() {
