@@ -71,13 +71,15 @@ void HexGridLogicTest::layout_data() {
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("cols");
     QTest::addColumn<int>("width");
+    QTest::addColumn<int>("asciiPixels"); // with "W" 7 pixels wide; 0 without the column
 
-    QTest::newRow("no data: header row only") << 0 << 16 << false << 1 << 17 << 16;
-    QTest::newRow("21 bytes at 16") << 21 << 16 << false << 3 << 17 << 16;
-    QTest::newRow("21 bytes at 10 with ASCII") << 21 << 10 << true << 4 << 12 << 10;
-    QTest::newRow("exact rows at 10") << 20 << 10 << false << 3 << 11 << 10;
-    QTest::newRow("width 7 becomes 10") << 5 << 7 << false << 2 << 11 << 10;
-    QTest::newRow("width 0 becomes 10") << 11 << 0 << true << 3 << 12 << 10;
+    QTest::newRow("no data: header row only") << 0 << 16 << false << 1 << 17 << 16 << 0;
+    QTest::newRow("21 bytes at 16") << 21 << 16 << false << 3 << 17 << 16 << 0;
+    QTest::newRow("21 bytes at 10 with ASCII") << 21 << 10 << true << 4 << 12 << 10 << 82;
+    QTest::newRow("21 bytes at 16 with ASCII") << 21 << 16 << true << 3 << 18 << 16 << 124;
+    QTest::newRow("exact rows at 10") << 20 << 10 << false << 3 << 11 << 10 << 0;
+    QTest::newRow("width 7 becomes 10") << 5 << 7 << false << 2 << 11 << 10 << 0;
+    QTest::newRow("width 0 becomes 10") << 11 << 0 << true << 3 << 12 << 10 << 82;
 }
 
 void HexGridLogicTest::layout() {
@@ -87,6 +89,7 @@ void HexGridLogicTest::layout() {
     QFETCH(int, rows);
     QFETCH(int, cols);
     QFETCH(int, width);
+    QFETCH(int, asciiPixels);
 
     THexGridLogic grid = Loaded(Bytes(bytes), perRow, ascii);
     QCOMPARE(grid.RowCount(), rows);
@@ -95,7 +98,8 @@ void HexGridLogicTest::layout() {
     QCOMPARE(grid.ColWidth(0), 67);
     QCOMPARE(grid.ColWidth(1), 26);
     QCOMPARE(grid.ColWidth(width), 26);
-    if (ascii) QCOMPARE(grid.ColWidth(width + 1), grid.AsciiCharWidth * width + 12);
+    grid.AsciiCharWidth = 7;
+    if (ascii) QCOMPARE(grid.ColWidth(width + 1), asciiPixels);
 }
 
 void HexGridLogicTest::cellText_data() {
