@@ -40,8 +40,7 @@ inline bool DrawnInColour(const QImage& image, const QRect& rect, const QColor& 
     for (int c = 1; c < 3; ++c)
         if (std::abs(wanted[c] - bg[c]) > std::abs(wanted[widest] - bg[widest])) widest = c;
     if (wanted[widest] == bg[widest]) return false; // text in the background colour
-    const double share =
-        double(drawn[widest] - bg[widest]) / double(wanted[widest] - bg[widest]);
+    const double share = double(drawn[widest] - bg[widest]) / double(wanted[widest] - bg[widest]);
     if (share < 0.5 || share > 1.02) return false;
     for (int c = 0; c < 3; ++c)
         if (std::abs(drawn[c] - (bg[c] + share * (wanted[c] - bg[c]))) > 6) return false;

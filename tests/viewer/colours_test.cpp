@@ -103,14 +103,14 @@ void ColoursTest::everyColourAsPainted_data() {
     using namespace ResultColors;
     const QString cell = QStringLiteral("cell");
     const QColor none;
-    QTest::newRow("tree background") << QColor(255, 251, 240) << TreeBackground
-                                     << QStringLiteral("tree") << QPoint();
+    QTest::newRow("tree background")
+        << QColor(255, 251, 240) << TreeBackground << QStringLiteral("tree") << QPoint();
     QTest::newRow("focused row") << QColor(255, 240, 202) << FocusedBackground
                                  << QStringLiteral("cell fill") << QPoint(ColDescription, 2);
     QTest::newRow("constructed name: maroon")
         << QColor(128, 0, 0) << Constructed << cell << QPoint(ColParameter, 0);
-    QTest::newRow("primitive name: navy") << QColor(0, 0, 128) << Navy << cell
-                                          << QPoint(ColParameter, 1);
+    QTest::newRow("primitive name: navy")
+        << QColor(0, 0, 128) << Navy << cell << QPoint(ColParameter, 1);
     QTest::newRow("name of the selected row with focus: white")
         << QColor(255, 255, 255) << SelectedFocused << cell << QPoint(ColParameter, 2);
     QTest::newRow("Pos: gray") << QColor(128, 128, 128) << Gray << cell << QPoint(ColPos, 1);
