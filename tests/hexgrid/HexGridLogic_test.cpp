@@ -125,6 +125,8 @@ void HexGridLogicTest::cellText_data() {
     QTest::newRow("ASCII of a full row, 7F and 00 as dots")
         << text21 << 16 << 17 << 1 << "Hello, world!..A";
     QTest::newRow("ASCII of a short row") << text21 << 16 << 17 << 2 << "BCDEF";
+    QTest::newRow("ASCII bounds: 1F dot, 20 blank, 7E tilde, 7F dot")
+        << QByteArray("1F207E7F") << 16 << 17 << 1 << ". ~.";
     QTest::newRow("no data: header still numbered") << QByteArray() << 16 << 3 << 0 << "02";
 }
 
@@ -209,6 +211,8 @@ void HexGridLogicTest::highlightColours_data() {
         << false << 3 << 3 << 0 << 0 << 4 << w(3) + "F[p]ppp" + w(9) << 6;
     QTest::newRow("TotalLen 0 at byte 0: nothing, no frame")
         << false << 0 << 0 << 0 << 0 << 0 << w(16) << -1;
+    QTest::newRow("one octet at byte 0: HighlightEnd 0, framed")
+        << false << 0 << 0 << 0 << 0 << 1 << "F[p]" + w(15) << 0;
     QTest::newRow("TotalLen 0 above byte 0: cursor alone, framed")
         << false << 4 << 4 << 0 << 0 << 0 << w(4) + "F[p]" + w(11) << 3;
     QTest::newRow("segments: cursor before the range takes segment 1")
