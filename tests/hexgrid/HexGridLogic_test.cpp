@@ -73,13 +73,15 @@ void HexGridLogicTest::layout_data() {
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("cols");
     QTest::addColumn<int>("width");
+    QTest::addColumn<int>("asciiPixels"); // with "W" 7 pixels wide; 0 without the column
 
-    QTest::newRow("no data: header row only") << 0 << 16 << false << 1 << 17 << 16;
-    QTest::newRow("21 bytes at 16") << 21 << 16 << false << 3 << 17 << 16;
-    QTest::newRow("21 bytes at 10 with ASCII") << 21 << 10 << true << 4 << 12 << 10;
-    QTest::newRow("exact rows at 10") << 20 << 10 << false << 3 << 11 << 10;
-    QTest::newRow("width 7 becomes 10") << 5 << 7 << false << 2 << 11 << 10;
-    QTest::newRow("width 0 becomes 10") << 11 << 0 << true << 3 << 12 << 10;
+    QTest::newRow("no data: header row only") << 0 << 16 << false << 1 << 17 << 16 << 0;
+    QTest::newRow("21 bytes at 16") << 21 << 16 << false << 3 << 17 << 16 << 0;
+    QTest::newRow("21 bytes at 10 with ASCII") << 21 << 10 << true << 4 << 12 << 10 << 82;
+    QTest::newRow("21 bytes at 16 with ASCII") << 21 << 16 << true << 3 << 18 << 16 << 124;
+    QTest::newRow("exact rows at 10") << 20 << 10 << false << 3 << 11 << 10 << 0;
+    QTest::newRow("width 7 becomes 10") << 5 << 7 << false << 2 << 11 << 10 << 0;
+    QTest::newRow("width 0 becomes 10") << 11 << 0 << true << 3 << 12 << 10 << 82;
 }
 
 void HexGridLogicTest::layout() {
@@ -89,6 +91,7 @@ void HexGridLogicTest::layout() {
     QFETCH(int, rows);
     QFETCH(int, cols);
     QFETCH(int, width);
+    QFETCH(int, asciiPixels);
 
     THexGridLogic grid = Loaded(Bytes(bytes), perRow, ascii);
     QCOMPARE(grid.RowCount(), rows);
@@ -97,7 +100,8 @@ void HexGridLogicTest::layout() {
     QCOMPARE(grid.ColWidth(0), 67);
     QCOMPARE(grid.ColWidth(1), 26);
     QCOMPARE(grid.ColWidth(width), 26);
-    if (ascii) QCOMPARE(grid.ColWidth(width + 1), grid.AsciiCharWidth * width + 12);
+    grid.AsciiCharWidth = 7;
+    if (ascii) QCOMPARE(grid.ColWidth(width + 1), asciiPixels);
 }
 
 void HexGridLogicTest::cellText_data() {
@@ -123,6 +127,8 @@ void HexGridLogicTest::cellText_data() {
     QTest::newRow("ASCII of a full row, 7F and 00 as dots")
         << text21 << 16 << 17 << 1 << "Hello, world!..A";
     QTest::newRow("ASCII of a short row") << text21 << 16 << 17 << 2 << "BCDEF";
+    QTest::newRow("ASCII bounds: 1F dot, 20 blank, 7E tilde, 7F dot")
+        << QByteArray("1F207E7F") << 16 << 17 << 1 << ". ~.";
     QTest::newRow("no data: header still numbered") << QByteArray() << 16 << 3 << 0 << "02";
 }
 
@@ -207,6 +213,8 @@ void HexGridLogicTest::highlightColours_data() {
         << false << 3 << 3 << 0 << 0 << 4 << w(3) + "F[p]ppp" + w(9) << 6;
     QTest::newRow("TotalLen 0 at byte 0: nothing, no frame")
         << false << 0 << 0 << 0 << 0 << 0 << w(16) << -1;
+    QTest::newRow("one octet at byte 0: HighlightEnd 0, framed")
+        << false << 0 << 0 << 0 << 0 << 1 << "F[p]" + w(15) << 0;
     QTest::newRow("TotalLen 0 above byte 0: cursor alone, framed")
         << false << 4 << 4 << 0 << 0 << 0 << w(4) + "F[p]" + w(11) << 3;
     QTest::newRow("segments: cursor before the range takes segment 1")

@@ -36,6 +36,13 @@ QStringList KeyOrder(const QByteArray& text) {
     return keys;
 }
 
+// The lines of a file without its blank lines.
+QList<QByteArray> FilledLines(const QByteArray& text) {
+    QList<QByteArray> lines = text.split('\n');
+    lines.removeIf([](const QByteArray& line) { return line.trimmed().isEmpty(); });
+    return lines;
+}
+
 TAppSettings Defaults() {
     TAppSettings settings;
     settings.ResultDir = DefaultResultFolder;
@@ -131,27 +138,89 @@ void AppConfigTest::writtenFileHoldsAllKeysInWritingOrder() {
     QVERIFY(text.contains("IniThreshold = 500") || text.contains("IniThreshold=500"));
 }
 
+// A file written by hand with every key at a value other than its default:
+// each value arrives in its own field, and writing keeps every line as it was
+// (blank lines between the sections aside).
 void AppConfigTest::roundTripKeepsEveryValue() {
+    const QString results = Root->filePath("my results") + "/";
+    const QByteArray text = "[Main]\n"
+                            "ResultDir=" +
+                            results.toUtf8() +
+                            "\n"
+                            "NewResultWnd=0\n"
+                            "DelTemp=0\n"
+                            "PreProcPid=17\n"
+                            "ProtocolPid=18\n"
+                            "TreeInit=0\n"
+                            "ProtocoSid=-5\n"
+                            "[DR_General]\n"
+                            "Pos=0\n"
+                            "SaveInput=0\n"
+                            "No=0\n"
+                            "Description=0\n"
+                            "Len=0\n"
+                            "SmallFont=1\n"
+                            "Root=0\n"
+                            "Images=0\n"
+                            "IniTree=0\n"
+                            "IniThreshold=2147483647\n"
+                            "[DR_Input]\n"
+                            "InputFront=0\n"
+                            "HexMode=1\n"
+                            "ShowAscii=0\n"
+                            "[DR_Filter]\n"
+                            "IniFilter=1\n"
+                            "FilterFile=\"quoted\" filter.flt\n"
+                            "OnlyFilemode=0\n"
+                            "[DR_Docking]\n"
+                            "IniInput=0\n"
+                            "IniInfo=0\n"
+                            "IniValue=0\n"
+                            "IniDisp=0\n"
+                            "[ASN1]\n"
+                            "MaxPDULength=1\n"
+                            "[General]\n"
+                            "AutoUpdate=1\n";
+    WriteConfig(text);
     ReadConfiguration();
-    TAppSettings changed = AppSettings;
-    changed.ResultDir = Root->filePath("my results") + "/";
-    changed.NewResultWnd = false;
-    changed.DelTemp = false;
-    changed.PreProcPid = "17";
-    changed.ProtocoSid = -5;
-    changed.Len = false;
-    changed.IniThreshold = 2147483647;
-    changed.SmallFont = true;
-    changed.HexMode = true;
-    changed.FilterFile = "\"quoted\" filter.flt";
-    changed.IniDisp = false;
-    changed.MaxPDULength = 1;
-    changed.AutoUpdate = true;
-    AppSettings = changed;
+
+    TAppSettings expected;
+    expected.ResultDir = results;
+    expected.NewResultWnd = false;
+    expected.DelTemp = false;
+    expected.PreProcPid = "17";
+    expected.ProtocolPid = "18";
+    expected.TreeInit = false;
+    expected.ProtocoSid = -5;
+    expected.Pos = false;
+    expected.SaveInput = false;
+    expected.No = false;
+    expected.Description = false;
+    expected.Len = false;
+    expected.SmallFont = true;
+    expected.Root = false;
+    expected.Images = false;
+    expected.IniTree = false;
+    expected.IniThreshold = 2147483647;
+    expected.InputFront = false;
+    expected.HexMode = true;
+    expected.ShowAscii = false;
+    expected.IniFilter = true;
+    expected.FilterFile = "\"quoted\" filter.flt";
+    expected.OnlyFilemode = false;
+    expected.IniInput = false;
+    expected.IniInfo = false;
+    expected.IniValue = false;
+    expected.IniDisp = false;
+    expected.MaxPDULength = 1;
+    expected.AutoUpdate = true;
+    QVERIFY(AppSettings == expected);
+
     QVERIFY(WriteConfiguration());
+    QCOMPARE(FilledLines(ReadConfig()), FilledLines(text));
     AppSettings = TAppSettings{};
     ReadConfiguration();
-    QVERIFY(AppSettings == changed);
+    QVERIFY(AppSettings == expected);
 }
 
 void AppConfigTest::booleans_data() {

@@ -87,6 +87,14 @@ void PlacementTest::readFitsToTheMonitors() {
     QCOMPARE(v.Top, 0);
     QCOMPARE(v.Left, 1520);
 
+    // Without any monitor there is nothing to fit to: reading fails and the
+    // values read stay as stored.
+    TDefaults none;
+    QVERIFY(!ReadWindowPlacement("qdv_main", TMonitorList{}, none.Top, none.Left, none.Width,
+                                 none.Height));
+    QCOMPARE(none.Top, -50);
+    QCOMPARE(none.Left, 1800);
+
     // The overload without monitors uses the screens Qt reports.
     TDefaults screen;
     QVERIFY(ReadWindowPlacement("qdv_main", screen.Top, screen.Left, screen.Width, screen.Height));

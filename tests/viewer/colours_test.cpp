@@ -1,0 +1,199 @@
+// Every colour of the result viewer window outside its hex grid, as RGB values:
+// each is checked against the program's constant where it has one and against
+// a pixel of the painted window.
+#include "decresult.h"
+
+#include "Asn1Ber.h"
+#include "PaintedText.h"
+#include "ResultModel.h"
+#include "ResultStatusBar.h"
+#include "ResultTreeView.h"
+#include "appconfig.h"
+#include "appstate.h"
+#include "messages.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+class TQuietHost : public TViewerHost {
+public:
+    void ResultWindowClosed(int32_t) override {}
+    void AboutCommand(QWidget*) override {}
+};
+
+// A SEQUENCE of the INTEGERs 5 and 6. Its rows: 0 the SEQUENCE, 1 the
+// INTEGER 5, 2 the INTEGER 6, which is clicked: focused and selected while
+// the tree has the input focus.
+const char* const Pdu = "3006020105020106";
+
+} // namespace
+
+class ColoursTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void everyColourAsPainted_data();
+    void everyColourAsPainted();
+
+private:
+    std::unique_ptr<QTemporaryDir> Dir;
+    std::unique_ptr<TRecordedMessages> Messages;
+    TQuietHost Host;
+    std::unique_ptr<TDecoderResult_Form> Window;
+};
+
+void ColoursTest::initTestCase() {
+    Dir = std::make_unique<QTemporaryDir>();
+    Messages = std::make_unique<TRecordedMessages>();
+    std::string document;
+    QVERIFY(Asn1Ber::DecodeAsn1Ber(Pdu, document));
+    const QString path = Dir->filePath(QStringLiteral("1.XML"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(document));
+    file.close();
+
+    Window = std::make_unique<TDecoderResult_Form>(&Host);
+    Window->CopySettings(TAppSettings());
+    Window->BusySettleMs = 0;
+    Window->ResultPath = path;
+    Window->ResultWindowIndex = 1;
+    Window->InputHex = Pdu;
+    Window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+    QVERIFY(Window->LoadSucceeded);
+    QCOMPARE(Window->Model->rowCount(), 3);
+
+    const QRect name = Window->VST->visualRect(Window->Model->index(2, ColParameter));
+    QTest::mouseClick(Window->VST->viewport(), Qt::LeftButton, {},
+                      QPoint(name.left() + 2 * ResultTreeGeometry::Indent + 24, name.center().y()));
+    QCOMPARE(Window->FocusedRow(), 2);
+    QVERIFY(Window->VST->hasFocus());
+    QVERIFY(Messages->Entries.isEmpty());
+}
+
+void ColoursTest::cleanupTestCase() {
+    Window.reset();
+    Messages.reset();
+    Dir.reset();
+}
+
+// Each row: the colour, the program's constant for it (an invalid colour where
+// the window keeps it to itself), what to look at and where. Places: "cell"
+// the text of the tree cell (column, row), "cell fill" the cell's right end,
+// "tree" the tree below its last row, "header" the text of the column
+// header's section (column), "status" the text of the status bar's panel
+// (column), and the widget "value", "info", "splitter1", "splitter2" or
+// "splitter3" in the middle.
+void ColoursTest::everyColourAsPainted_data() {
+    QTest::addColumn<QColor>("rgb");
+    QTest::addColumn<QColor>("constant");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QPoint>("cell"); // column, row
+
+    using namespace ResultColors;
+    const QString cell = QStringLiteral("cell");
+    const QColor none;
+    QTest::newRow("tree background")
+        << QColor(255, 251, 240) << TreeBackground << QStringLiteral("tree") << QPoint();
+    QTest::newRow("focused row") << QColor(255, 240, 202) << FocusedBackground
+                                 << QStringLiteral("cell fill") << QPoint(ColDescription, 2);
+    QTest::newRow("constructed name: maroon")
+        << QColor(128, 0, 0) << Constructed << cell << QPoint(ColParameter, 0);
+    QTest::newRow("primitive name: navy")
+        << QColor(0, 0, 128) << Navy << cell << QPoint(ColParameter, 1);
+    QTest::newRow("name of the selected row with focus: white")
+        << QColor(255, 255, 255) << SelectedFocused << cell << QPoint(ColParameter, 2);
+    QTest::newRow("Pos: gray") << QColor(128, 128, 128) << Gray << cell << QPoint(ColPos, 1);
+    QTest::newRow("Len: gray") << QColor(128, 128, 128) << Gray << cell << QPoint(ColLen, 1);
+    QTest::newRow("Value: navy") << QColor(0, 0, 128) << Navy << cell << QPoint(ColValue, 1);
+    QTest::newRow("Description: navy")
+        << QColor(0, 0, 128) << Navy << cell << QPoint(ColDescription, 1);
+    QTest::newRow("header text: navy")
+        << QColor(0, 0, 128) << Navy << QStringLiteral("header") << QPoint(ColParameter, 0);
+    QTest::newRow("value pane") << QColor(218, 226, 235) << none << QStringLiteral("value")
+                                << QPoint();
+    QTest::newRow("information pane")
+        << QColor(217, 234, 217) << none << QStringLiteral("info") << QPoint();
+    QTest::newRow("status bar text: navy")
+        << QColor(0, 0, 128) << none << QStringLiteral("status") << QPoint(1, 0);
+    QTest::newRow("splitter below the tree: navy")
+        << QColor(0, 0, 128) << none << QStringLiteral("splitter1") << QPoint();
+    QTest::newRow("splitter beside the grid")
+        << QColor(0, 0, 64) << none << QStringLiteral("splitter2") << QPoint();
+    QTest::newRow("splitter between the panes")
+        << QColor(0, 0, 64) << none << QStringLiteral("splitter3") << QPoint();
+}
+
+void ColoursTest::everyColourAsPainted() {
+    QFETCH(QColor, rgb);
+    QFETCH(QColor, constant);
+    QFETCH(QString, place);
+    QFETCH(QPoint, cell);
+
+    if (constant.isValid()) QCOMPARE(constant, rgb);
+
+    TDecoderResult_Form& window = *Window;
+    if (place.startsWith(QStringLiteral("cell")) || place == QStringLiteral("tree")) {
+        const QImage image = window.VST->viewport()->grab().toImage();
+        if (place == QStringLiteral("tree")) {
+            const QRect last = window.VST->visualRect(window.Model->index(2, ColPos));
+            QCOMPARE(image.pixelColor(last.center().x(), last.bottom() + 10), rgb);
+            return;
+        }
+        const QModelIndex index = window.Model->index(cell.y(), cell.x());
+        QRect rect = window.VST->visualRect(index);
+        if (place == QStringLiteral("cell fill")) {
+            QCOMPARE(image.pixelColor(rect.right() - 1, rect.center().y()), rgb);
+            return;
+        }
+        // The name starts after the tree lines, the button and the image; its
+        // first 100 pixels lie on the name's own background.
+        const int depth = index.data(ResultDepthRole).toInt();
+        if (cell.x() == ColParameter) {
+            rect.setLeft(rect.left() + (depth + 1) * ResultTreeGeometry::Indent +
+                         ResultTreeGeometry::ImageSize + 3);
+            rect.setWidth(100);
+        }
+        QVERIFY(DrawnInColour(image, rect, rgb));
+        return;
+    }
+    if (place == QStringLiteral("header")) {
+        QHeaderView* header = window.VST->header();
+        const QImage image = header->grab().toImage();
+        const int left = header->sectionViewportPosition(cell.x());
+        const QRect rect(left, 0, header->sectionSize(cell.x()), header->height());
+        QVERIFY(DrawnInColour(image, rect, rgb));
+        return;
+    }
+    if (place == QStringLiteral("status")) {
+        const QImage image = window.Result_StatusBar->grab().toImage();
+        QVERIFY(!window.Result_StatusBar->PanelText(cell.x()).isEmpty());
+        // Inside the panel's bevel.
+        const QRect rect = window.Result_StatusBar->PanelRect(cell.x()).adjusted(2, 2, -3, -2);
+        QVERIFY(DrawnInColour(image, rect, rgb));
+        return;
+    }
+    QWidget* widget = nullptr;
+    if (place == QStringLiteral("value")) widget = window.Value_Memo->viewport();
+    if (place == QStringLiteral("info")) widget = window.AddInfo_Memo->viewport();
+    if (place == QStringLiteral("splitter1")) widget = window.Splitter1->handle(1);
+    if (place == QStringLiteral("splitter2")) widget = window.Splitter2->handle(1);
+    if (place == QStringLiteral("splitter3")) widget = window.Splitter3->handle(1);
+    QVERIFY(widget);
+    const QImage image = widget->grab().toImage();
+    // Right and low in the panes, where their short texts do not reach.
+    QCOMPARE(image.pixelColor(image.width() * 3 / 4, image.height() * 3 / 4), rgb);
+}
+
+QTEST_MAIN(ColoursTest)
+#include "colours_test.moc"
