@@ -191,7 +191,7 @@ void TDecoderResult_Form::ConnectParts() {
     connect(Top_Panel, &TResultTopBar::ExitAsked, this, &QWidget::close);
     connect(FindBar, &TResultFindBar::ElementChosen, this, &TDecoderResult_Form::SelectElement);
     connect(VST, &TResultTreeView::TreeClicked, this, &TDecoderResult_Form::VSTClick);
-    connect(VST, &TResultTreeView::TreeKeyUp, this, &TDecoderResult_Form::VSTKeyUp);
+    connect(VST, &TResultTreeView::CurrentRowMoved, this, &TDecoderResult_Form::VSTClick);
     connect(VST, &QWidget::customContextMenuRequested, this, &TDecoderResult_Form::ShowRowMenuAt);
     connect(Text_Panel, &TElementPanes::ValueModeChanged, this,
             &TDecoderResult_Form::ShowFocusedValue);
@@ -458,10 +458,6 @@ void TDecoderResult_Form::VSTClick() {
     if (VST->isVisible()) VST->setFocus();
     InTreeClick = false;
     RefreshStatusCounts();
-}
-
-void TDecoderResult_Form::VSTKeyUp(int key) {
-    if (key == Qt::Key_Up || key == Qt::Key_Down) VSTClick();
 }
 
 void TDecoderResult_Form::ShowSelection(int row) {

@@ -13,6 +13,7 @@
 #include "ResultStatusBar.h"
 #include "ResultTopBar.h"
 #include "ResultTreeView.h"
+#include "ViewerTestDocs.h"
 #include "appconfig.h"
 #include "appstate.h"
 #include "desktoplinks.h"
@@ -91,10 +92,6 @@ public:
     QList<int> Contexts;
 };
 
-QString Repeat(const char* piece, int count) {
-    return QString::fromLatin1(piece).repeated(count);
-}
-
 } // namespace
 
 class DecResultTest : public QObject {
@@ -106,6 +103,8 @@ private slots:
     void loadSelectsTheFirstRowAndHighlightsIt();
     void treeClickOnIntegerRow();
     void upAndDownKeysSelectRows();
+    void everyMoveOfTheCurrentRowIsShown_data();
+    void everyMoveOfTheCurrentRowIsShown();
     void octetClicks_data();
     void octetClicks();
     void clickInTheGapAfterEndOfContents();
@@ -287,6 +286,58 @@ void DecResultTest::upAndDownKeysSelectRows() {
     QTest::keyClick(window.VST, Qt::Key_Up);
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_CONSTRUCTED_SEQUENCE"));
     QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{0, 1, 0x8001, 1, 5}));
+}
+
+void DecResultTest::everyMoveOfTheCurrentRowIsShown_data() {
+    QTest::addColumn<QString>("move");
+    for (const char* move : {"click", "expand box of an ancestor", "Collapse All", "Home", "End",
+                             "PageUp", "PageDown", "Up", "Down"})
+        QTest::newRow(move) << QString::fromLatin1(move);
+}
+
+// The certificate's key, a BIT STRING three levels down, is selected; then
+// the current row moves another way. The panes, the grid and the status bar
+// show the row that is current now.
+void DecResultTest::everyMoveOfTheCurrentRowIsShown() {
+    QFETCH(QString, move);
+    const QString hex = CertificateHex();
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    const int bitString = RowNamed(QStringLiteral("UNIVERSAL_PRIMITIVE_BITSTRING"));
+    QVERIFY(bitString > 20);
+    window.VST->scrollTo(window.Model->index(bitString, ColParameter));
+    ClickRow(bitString);
+    QCOMPARE(window.FocusedRow(), bitString);
+    const QMap<QString, int> keys{{"Home", Qt::Key_Home},     {"End", Qt::Key_End},
+                                  {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown},
+                                  {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down}};
+    if (move == QLatin1String("click")) {
+        ClickRow(bitString - 1);
+    } else if (move == QLatin1String("expand box of an ancestor")) {
+        window.VST->scrollToTop();
+        const QRect first = window.VST->visualRect(window.Model->index(0, ColParameter));
+        QTest::mouseClick(window.VST->viewport(), Qt::LeftButton, {},
+                          TResultTreeDelegate::ButtonRect(first, 0).center());
+        QCOMPARE(window.Model->rowCount(), 1);
+    } else if (move == QLatin1String("Collapse All")) {
+        QTest::mouseClick(window.Top_Panel->Collapse_TB, Qt::LeftButton);
+    } else {
+        QTest::keyClick(window.VST, static_cast<Qt::Key>(keys.value(move)));
+    }
+    const int row = window.FocusedRow();
+    QVERIFY(row >= 0);
+    QVERIFY(row != bitString || window.Model->rowCount() == 1);
+    const int32_t node = window.Model->NodeAt(row);
+    const TResultNodeData& data = window.ResultTree.Row(node);
+    QCOMPARE(window.Text_Panel->Value_Memo->toPlainText(),
+             QString::fromStdString(
+                 ValueForMode(ResultElement::GetValueText(data.Element), TValueMode::Hex)));
+    QCOMPARE(window.Text_Panel->AddInfo_Memo->toPlainText(),
+             QString::fromStdString(AddInfoText(ResultElement::GetDescription(data.Element))));
+    QCOMPARE(window.HexGrid_Frame->Logic().HighlightStart, data.BytePos);
+    QCOMPARE(window.HexGrid_Frame->Logic().LastTotalLen,
+             std::max(1, ResultElement::GetTotalLength(data.Element)));
+    QCOMPARE(window.Result_StatusBar->PanelText(1),
+             QString::fromStdString(SelectionCountsText(true, 1, 1, 1, data.ChildCount)));
 }
 
 void DecResultTest::octetClicks_data() {
