@@ -23,6 +23,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -466,6 +467,7 @@ void TDecoderResult_Form::ShowSelection(int row) {
         const TResultNodeData& data = ResultTree.Row(node);
         const pugi::xml_node element = data.Element;
         Text_Panel->ShowElement(element);
+        ClearMarkedRange();
         uint32_t flags = static_cast<uint32_t>(ResultElement::GetHeaderLength(element));
         if (data.ChildCount > 0) flags |= hgGrayContent;
         int32_t total = ResultElement::GetTotalLength(element);
@@ -475,6 +477,16 @@ void TDecoderResult_Form::ShowSelection(int row) {
                       static_cast<uint32_t>(total));
     }
     Result_StatusBarDrawPanel();
+}
+
+// A range marked with right clicks would go on being copied while Len shows
+// the element selected now. The grid drops a range on Esc, its own way; it
+// takes no request for it.
+void TDecoderResult_Form::ClearMarkedRange() {
+    const THexGridLogic& grid = HexGrid_Frame->Logic();
+    if (!grid.AnchorSet && !grid.RangeComplete) return;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(HexGrid_Frame->HexGrid, &escape);
 }
 
 // The value pane follows a change of its mode for the focused row.

@@ -155,6 +155,7 @@ private:
     void ConfigureGrid();
     void ShowTreeResult(TLoadStatus status);
     void ShowFocusedValue();
+    void ClearMarkedRange();
     void FocusFirstRow();
 
     TViewerHost* Host;

@@ -105,6 +105,8 @@ private slots:
     void upAndDownKeysSelectRows();
     void everyMoveOfTheCurrentRowIsShown_data();
     void everyMoveOfTheCurrentRowIsShown();
+    void selectingARowClearsTheMarkedRange_data();
+    void selectingARowClearsTheMarkedRange();
     void octetClicks_data();
     void octetClicks();
     void clickInTheGapAfterEndOfContents();
@@ -338,6 +340,44 @@ void DecResultTest::everyMoveOfTheCurrentRowIsShown() {
              std::max(1, ResultElement::GetTotalLength(data.Element)));
     QCOMPARE(window.Result_StatusBar->PanelText(1),
              QString::fromStdString(SelectionCountsText(true, 1, 1, 1, data.ChildCount)));
+}
+
+void DecResultTest::selectingARowClearsTheMarkedRange_data() {
+    QTest::addColumn<QString>("selection");
+    QTest::newRow("tree click") << "click";
+    QTest::newRow("Down key") << "Down";
+    QTest::newRow("find hit") << "find";
+}
+
+// Octets 5 to 7 are marked with right clicks in the grid; then another row is
+// selected. The mark goes, and Len and Copy both speak of the element.
+void DecResultTest::selectingARowClearsTheMarkedRange() {
+    QFETCH(QString, selection);
+    const QString hex = QStringLiteral("300A020105020106020107");
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    THexGrid_Frame& grid = *window.HexGrid_Frame;
+    for (const int octet : {5, 7}) {
+        const QPoint point = grid.HexGrid->CellRect(octet % 10 + 1, octet / 10 + 1).center();
+        QTest::mouseClick(grid.HexGrid->viewport(), Qt::RightButton, {}, point);
+    }
+    QVERIFY(grid.Logic().RangeComplete);
+    QCOMPARE(grid.Logic().SelectedLength, 3);
+    if (selection == QLatin1String("click")) {
+        ClickRow(1);
+    } else if (selection == QLatin1String("Down")) {
+        window.VST->setFocus();
+        QTest::keyClick(window.VST, Qt::Key_Down);
+    } else {
+        window.FindBar->ShowFindBar();
+        QTest::keyClicks(window.FindBar->Find_Edit, QStringLiteral("(5)"));
+    }
+    QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
+    QVERIFY(!grid.Logic().RangeComplete);
+    QVERIFY(!grid.Logic().AnchorSet);
+    QCOMPARE(grid.Logic().SelectedLength, 3);
+    QCOMPARE(grid.Logic().CellLook(6, 1).Fill, grid.Logic().CellLook(9, 1).Fill); // no mark
+    QTest::mouseClick(grid.Copy_TB, Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("020105"));
 }
 
 void DecResultTest::octetClicks_data() {
