@@ -194,8 +194,6 @@ void TDecoderResult_Form::ConnectParts() {
     connect(VST, &TResultTreeView::TreeClicked, this, &TDecoderResult_Form::VSTClick);
     connect(VST, &TResultTreeView::CurrentRowMoved, this, &TDecoderResult_Form::VSTClick);
     connect(VST, &QWidget::customContextMenuRequested, this, &TDecoderResult_Form::ShowRowMenuAt);
-    connect(Text_Panel, &TElementPanes::ValueModeChanged, this,
-            &TDecoderResult_Form::ShowFocusedValue);
     connect(Model, &TResultModel::BuildFailed, this,
             [this] { ShowError(QStringLiteral("Decoder Result could not be loaded !"), this); });
 }
@@ -236,6 +234,7 @@ void TDecoderResult_Form::FormClose() {
     QCoreApplication::processEvents();
     ResultClose_Timer->stop();
     RowMenu->SetTarget({}, nullptr, TValueMode::Hex);
+    Text_Panel->Clear();
     ResultTree.Clear();
     SetDocumentLoaded(false);
     VST->ClearColumnMenu();
@@ -487,12 +486,6 @@ void TDecoderResult_Form::ClearMarkedRange() {
     if (!grid.AnchorSet && !grid.RangeComplete) return;
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(HexGrid_Frame->HexGrid, &escape);
-}
-
-// The value pane follows a change of its mode for the focused row.
-void TDecoderResult_Form::ShowFocusedValue() {
-    const pugi::xml_node element = FocusedElement();
-    if (element) Text_Panel->ShowValue(element);
 }
 
 // The lengths go to the grid as full 32-bit numbers, so elements of 65,536

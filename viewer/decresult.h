@@ -154,7 +154,6 @@ private:
     void ConnectParts();
     void ConfigureGrid();
     void ShowTreeResult(TLoadStatus status);
-    void ShowFocusedValue();
     void ClearMarkedRange();
     void FocusFirstRow();
 

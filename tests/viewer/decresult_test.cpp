@@ -107,6 +107,8 @@ private slots:
     void everyMoveOfTheCurrentRowIsShown();
     void selectingARowClearsTheMarkedRange_data();
     void selectingARowClearsTheMarkedRange();
+    void valueModeWithoutASelectedRow_data();
+    void valueModeWithoutASelectedRow();
     void octetClicks_data();
     void octetClicks();
     void clickInTheGapAfterEndOfContents();
@@ -378,6 +380,34 @@ void DecResultTest::selectingARowClearsTheMarkedRange() {
     QCOMPARE(grid.Logic().CellLook(6, 1).Fill, grid.Logic().CellLook(9, 1).Fill); // no mark
     QTest::mouseClick(grid.Copy_TB, Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("020105"));
+}
+
+void DecResultTest::valueModeWithoutASelectedRow_data() {
+    QTest::addColumn<QString>("document"); // the PDU the result document was made of
+    QTest::addColumn<QString>("pdu");      // the PDU in the grid
+    QTest::addColumn<int>("octet");
+    QTest::newRow("gap of end-of-contents octets") << "30800201050000020106"
+                                                   << "30800201050000020106" << 5;
+    QTest::newRow("after the last element") << "3003020105"
+                                            << "3003020105AABB" << 6;
+}
+
+// A click outside every element leaves no row selected; the panes show the
+// element before it. A change of the value mode shows that element in the
+// new mode.
+void DecResultTest::valueModeWithoutASelectedRow() {
+    QFETCH(QString, document);
+    QFETCH(QString, pdu);
+    QFETCH(int, octet);
+    TDecoderResult_Form& window = Open(WriteResult(document), pdu);
+    TElementPanes& panes = *window.Text_Panel;
+    ClickOctet(octet);
+    QCOMPARE(window.FocusedRow(), -1);
+    QCOMPARE(panes.Value_Memo->toPlainText(), QStringLiteral("05"));
+    QTest::mouseClick(panes.Ascii_TB, Qt::LeftButton);
+    QCOMPARE(panes.Value_Memo->toPlainText(), QString(QChar(0x7F)));
+    QTest::mouseClick(panes.Hex_TB, Qt::LeftButton);
+    QCOMPARE(panes.Value_Memo->toPlainText(), QStringLiteral("05"));
 }
 
 void DecResultTest::octetClicks_data() {
