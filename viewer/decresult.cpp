@@ -530,7 +530,9 @@ void TDecoderResult_Form::SelectElementAtByte(uint32_t offset) {
     const TResultModel::TByteHit hit = Model->SelectElementAtByte(offset);
     const TByteSelection& found = hit.Selection;
     if (!found.Found) return;
-    SelectedNo = found.SelectedNo;
+    // The number of the top-level row that holds the element, which every row
+    // below it carries; the walk's own number may be that of the row after it.
+    SelectedNo = found.PanesRow >= 0 ? ResultTree.Row(found.PanesRow).No : found.SelectedNo;
     if (hit.Row >= 0) {
         VST->FocusRow(hit.Row);
         VST->CentreRow(hit.Row);

@@ -109,6 +109,8 @@ private slots:
     void selectingARowClearsTheMarkedRange();
     void valueModeWithoutASelectedRow_data();
     void valueModeWithoutASelectedRow();
+    void statusBarNamesTheTopLevelRowOfAnOctet_data();
+    void statusBarNamesTheTopLevelRowOfAnOctet();
     void octetClicks_data();
     void octetClicks();
     void clickInTheGapAfterEndOfContents();
@@ -408,6 +410,29 @@ void DecResultTest::valueModeWithoutASelectedRow() {
     QCOMPARE(panes.Value_Memo->toPlainText(), QString(QChar(0x7F)));
     QTest::mouseClick(panes.Hex_TB, Qt::LeftButton);
     QCOMPARE(panes.Value_Memo->toPlainText(), QStringLiteral("05"));
+}
+
+void DecResultTest::statusBarNamesTheTopLevelRowOfAnOctet_data() {
+    QTest::addColumn<int>("octet");
+    QTest::addColumn<QString>("counts");
+    // Three certificates of 486 octets each, one after the other.
+    QTest::newRow("inside the first") << 100 << "0001 - [3/3] - (0)";
+    QTest::newRow("last element of the first") << 480 << "0001 - [3/3] - (0)";
+    QTest::newRow("last element of the second") << 966 << "0002 - [3/3] - (0)";
+    QTest::newRow("last element of the third") << 1452 << "0003 - [3/3] - (0)";
+}
+
+void DecResultTest::statusBarNamesTheTopLevelRowOfAnOctet() {
+    QFETCH(int, octet);
+    QFETCH(QString, counts);
+    const QString hex = CertificateHex().repeated(3);
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    window.HexGrid_Frame->ScrollToByte(octet);
+    ClickOctet(octet);
+    QVERIFY(window.FocusedRow() >= 0);
+    QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).No,
+             static_cast<uint32_t>(counts.left(4).toInt()));
+    QCOMPARE(window.Result_StatusBar->PanelText(1), counts);
 }
 
 void DecResultTest::octetClicks_data() {
