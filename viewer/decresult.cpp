@@ -20,6 +20,7 @@
 #include "windowguard.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -425,7 +426,10 @@ void TDecoderResult_Form::XML_TBClick() {
 }
 
 void TDecoderResult_Form::Web_TBClick() {
-    OpenDesktopUrl(QUrl::fromLocalFile(ResultPath));
+    if (OpenDesktopUrl(QUrl::fromLocalFile(ResultPath))) return;
+    ShowError(QStringLiteral("No web browser could be started to show %1 !")
+                  .arg(QDir::toNativeSeparators(ResultPath)),
+              this);
 }
 
 void TDecoderResult_Form::Help_TBClick() {

@@ -126,6 +126,8 @@ private slots:
     void expandAndCollapseAll();
     void layoutOfTheParts();
     void topBarCommands();
+    void webViewWithoutABrowser_data();
+    void webViewWithoutABrowser();
     void textViewSharedByWindows();
     void busyStateDisablesTheWindow();
     void badFiles_data();
@@ -719,6 +721,33 @@ void DecResultTest::topBarCommands() {
     QCOMPARE(window.Model->rowCount(), 0);
     QVERIFY(window.FindBar->FindHits.empty());
     QVERIFY(window.VST->VSTMenu->actions().isEmpty());
+}
+
+void DecResultTest::webViewWithoutABrowser_data() {
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("a browser opens the file") << true;
+    QTest::newRow("no browser is found") << false;
+}
+
+// The web button says so when no program could be started for the result file.
+void DecResultTest::webViewWithoutABrowser() {
+    QFETCH(bool, opens);
+    const QString path = WriteResult("3003020105");
+    TDecoderResult_Form& window = Open(path, "3003020105");
+    TRecordedLinks links;
+    links.Opens = opens;
+    QTest::mouseClick(window.Top_Panel->Web_TB, Qt::LeftButton);
+    QCOMPARE(links.Urls, QList<QUrl>{QUrl::fromLocalFile(path)});
+    if (opens) {
+        QVERIFY(Messages->Entries.isEmpty());
+        return;
+    }
+    QCOMPARE(Messages->Entries.size(), 1);
+    QCOMPARE(Messages->Entries[0].Kind, TMessageKind::Error);
+    QCOMPARE(Messages->Entries[0].Text,
+             QStringLiteral("No web browser could be started to show %1 !")
+                 .arg(QDir::toNativeSeparators(path)));
+    QVERIFY(window.isVisible());
 }
 
 void DecResultTest::textViewSharedByWindows() {
