@@ -6,7 +6,7 @@ namespace {
 
 class TDesktopLinks : public TLinkSeam {
 public:
-    void OpenUrl(const QUrl& url) override { QDesktopServices::openUrl(url); }
+    bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
 TDesktopLinks DesktopSeam;
@@ -22,8 +22,8 @@ TLinkSeam* CurrentLinkSeam() {
     return ActiveSeam;
 }
 
-void OpenDesktopUrl(const QUrl& url) {
-    ActiveSeam->OpenUrl(url);
+bool OpenDesktopUrl(const QUrl& url) {
+    return ActiveSeam->OpenUrl(url);
 }
 
 TRecordedLinks::TRecordedLinks() : Previous(CurrentLinkSeam()) {

@@ -1,5 +1,5 @@
-// desktoplinks: opens a web or "mailto:" address with the desktop's default
-// program. Windows call OpenDesktopUrl; tests install a TRecordedLinks.
+// desktoplinks: opens a web, file or "mailto:" address with the desktop's
+// default program. Windows call OpenDesktopUrl; tests install a TRecordedLinks.
 #pragma once
 
 #include <QList>
@@ -8,14 +8,15 @@
 class TLinkSeam {
 public:
     virtual ~TLinkSeam() = default;
-    virtual void OpenUrl(const QUrl& url) = 0;
+    // False when no program could be started for the address.
+    virtual bool OpenUrl(const QUrl& url) = 0;
 };
 
 // Replaces the seam; nullptr restores QDesktopServices.
 void SetLinkSeam(TLinkSeam* seam);
 TLinkSeam* CurrentLinkSeam();
 
-void OpenDesktopUrl(const QUrl& url);
+bool OpenDesktopUrl(const QUrl& url);
 
 // Records every address instead of opening it, for as long as it lives.
 class TRecordedLinks : public TLinkSeam {
@@ -25,9 +26,14 @@ public:
     TRecordedLinks(const TRecordedLinks&) = delete;
     TRecordedLinks& operator=(const TRecordedLinks&) = delete;
 
-    void OpenUrl(const QUrl& url) override { Urls.append(url); }
+    bool OpenUrl(const QUrl& url) override {
+        Urls.append(url);
+        return Opens;
+    }
 
     QList<QUrl> Urls;
+    // The answer given, as if a program was (true) or was not found.
+    bool Opens = true;
 
 private:
     TLinkSeam* Previous;

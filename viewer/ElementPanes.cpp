@@ -118,31 +118,33 @@ QWidget* TElementPanes::BuildInfoPane() {
 }
 
 void TElementPanes::ShowElement(pugi::xml_node element) {
-    ShowAddInfo(element);
-    ShowValue(element);
+    Element = element;
+    ShowAddInfo();
+    ShowValue();
 }
 
-void TElementPanes::ShowValue(pugi::xml_node element) {
-    FillPane(Value_Memo, ValueForMode(ResultElement::GetValueText(element), ValueMode));
+void TElementPanes::ShowValue() {
+    FillPane(Value_Memo, ValueForMode(ResultElement::GetValueText(Element), ValueMode));
 }
 
-void TElementPanes::ShowAddInfo(pugi::xml_node element) {
-    FillPane(AddInfo_Memo, AddInfoText(ResultElement::GetDescription(element)));
+void TElementPanes::ShowAddInfo() {
+    FillPane(AddInfo_Memo, AddInfoText(ResultElement::GetDescription(Element)));
 }
 
 void TElementPanes::Clear() {
+    Element = pugi::xml_node();
     Value_Memo->clear();
     AddInfo_Memo->clear();
 }
 
 // The button pressed stays down and the others come up; the pane is filled
-// again only when the mode changes.
+// again only when the mode changes, and stays empty while it shows no element.
 void TElementPanes::SetValueMode(TValueMode mode, QToolButton* down) {
     for (QToolButton* button : {Hex_TB, Text_TB, Ascii_TB})
         button->setChecked(button == down);
     if (mode == ValueMode) return;
     ValueMode = mode;
-    emit ValueModeChanged(mode);
+    if (Element) ShowValue();
 }
 
 void TElementPanes::Hex_TBClick() {

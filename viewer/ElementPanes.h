@@ -21,10 +21,11 @@ class TElementPanes : public QWidget {
 public:
     explicit TElementPanes(QWidget* parent = nullptr);
 
-    // Fills both panes from an element.
+    // Fills both panes from an element, which the panes show until the next
+    // one; a change of the value mode shows it again in the new mode.
     void ShowElement(pugi::xml_node element);
-    void ShowValue(pugi::xml_node element);
-    void ShowAddInfo(pugi::xml_node element);
+    // Empties both panes; they show no element (the owner calls it before
+    // the document goes).
     void Clear();
 
     // Hex when the window opens, whichever button is down.
@@ -47,18 +48,17 @@ public:
     QToolButton* CopyInfo_TB = nullptr;
     QPlainTextEdit* AddInfo_Memo = nullptr;
 
-signals:
-    // The value mode changed; the owner fills the value pane again for the
-    // element it has selected.
-    void ValueModeChanged(TValueMode mode);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* BuildValuePane();
     QWidget* BuildInfoPane();
+    void ShowValue();
+    void ShowAddInfo();
     void SetValueMode(TValueMode mode, QToolButton* down);
     void Value_TopPanelResize();
     void AddInfo_TopPanelResize();
+
+    pugi::xml_node Element;
 };

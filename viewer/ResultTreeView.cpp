@@ -348,13 +348,20 @@ int TResultTreeView::ButtonRowAt(const QPoint& point) const {
     return hit.contains(point) ? index.row() : -1;
 }
 
+int32_t TResultTreeView::CurrentNode() const {
+    return Model ? Model->NodeAt(currentIndex().row()) : -1;
+}
+
 void TResultTreeView::ToggleRow(int row) {
     if (!Model || row < 0) return;
     const int current = currentIndex().row();
     const int32_t currentNode = Model->NodeAt(current);
     Model->Toggle(row);
     // Collapsing may remove the current row; the row that held it takes over.
-    if (current >= 0 && Model->RowOfNode(currentNode) < 0) FocusRow(row);
+    if (current >= 0 && Model->RowOfNode(currentNode) < 0) {
+        FocusRow(row);
+        emit CurrentRowMoved();
+    }
 }
 
 void TResultTreeView::mousePressEvent(QMouseEvent* event) {
@@ -395,8 +402,15 @@ void TResultTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (index.isValid()) ToggleRow(index.row());
 }
 
-// Right and plus expand the current row, left and minus collapse it.
 void TResultTreeView::keyPressEvent(QKeyEvent* event) {
+    const int32_t before = CurrentNode();
+    ExpandOrCollapseByKey(event);
+    if (CurrentNode() != before) emit CurrentRowMoved();
+}
+
+// Right and plus expand the current row, left and minus collapse it; other
+// keys move as a tree view moves.
+void TResultTreeView::ExpandOrCollapseByKey(QKeyEvent* event) {
     const int row = currentIndex().row();
     const int key = event->key();
     const bool expandKey = key == Qt::Key_Right || key == Qt::Key_Plus;
@@ -415,9 +429,4 @@ void TResultTreeView::keyPressEvent(QKeyEvent* event) {
 void TResultTreeView::paintEvent(QPaintEvent* event) {
     if (Delegate_) Delegate_->ResetLineCache();
     QTreeView::paintEvent(event);
-}
-
-void TResultTreeView::keyReleaseEvent(QKeyEvent* event) {
-    QTreeView::keyReleaseEvent(event);
-    emit TreeKeyUp(event->key());
 }

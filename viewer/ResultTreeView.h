@@ -111,21 +111,25 @@ public:
 signals:
     // A left click in the tree, after the view has moved its current row.
     void TreeClicked();
-    // A key was released while the tree had the input focus.
-    void TreeKeyUp(int key);
+    // The current row moved to another element otherwise than by a click: by
+    // a key (Up, Down, Home, End, PageUp, PageDown, typing) or because the
+    // row that held it was collapsed by its expand box or a double-click.
+    void CurrentRowMoved();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void SetUpColumns();
     void BuildColumnMenu();
     void ToggleRow(int row);
+    void ExpandOrCollapseByKey(QKeyEvent* event);
+    // The node of the current row; -1 for none.
+    int32_t CurrentNode() const;
 
     TResultModel* Model = nullptr;
     TResultTreeDelegate* Delegate_ = nullptr;

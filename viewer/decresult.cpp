@@ -20,9 +20,11 @@
 #include "windowguard.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -191,10 +193,8 @@ void TDecoderResult_Form::ConnectParts() {
     connect(Top_Panel, &TResultTopBar::ExitAsked, this, &QWidget::close);
     connect(FindBar, &TResultFindBar::ElementChosen, this, &TDecoderResult_Form::SelectElement);
     connect(VST, &TResultTreeView::TreeClicked, this, &TDecoderResult_Form::VSTClick);
-    connect(VST, &TResultTreeView::TreeKeyUp, this, &TDecoderResult_Form::VSTKeyUp);
+    connect(VST, &TResultTreeView::CurrentRowMoved, this, &TDecoderResult_Form::VSTClick);
     connect(VST, &QWidget::customContextMenuRequested, this, &TDecoderResult_Form::ShowRowMenuAt);
-    connect(Text_Panel, &TElementPanes::ValueModeChanged, this,
-            &TDecoderResult_Form::ShowFocusedValue);
     connect(Model, &TResultModel::BuildFailed, this,
             [this] { ShowError(QStringLiteral("Decoder Result could not be loaded !"), this); });
 }
@@ -235,6 +235,7 @@ void TDecoderResult_Form::FormClose() {
     QCoreApplication::processEvents();
     ResultClose_Timer->stop();
     RowMenu->SetTarget({}, nullptr, TValueMode::Hex);
+    Text_Panel->Clear();
     ResultTree.Clear();
     SetDocumentLoaded(false);
     VST->ClearColumnMenu();
@@ -425,7 +426,10 @@ void TDecoderResult_Form::XML_TBClick() {
 }
 
 void TDecoderResult_Form::Web_TBClick() {
-    OpenDesktopUrl(QUrl::fromLocalFile(ResultPath));
+    if (OpenDesktopUrl(QUrl::fromLocalFile(ResultPath))) return;
+    ShowError(QStringLiteral("No web browser could be started to show %1 !")
+                  .arg(QDir::toNativeSeparators(ResultPath)),
+              this);
 }
 
 void TDecoderResult_Form::Help_TBClick() {
@@ -460,16 +464,13 @@ void TDecoderResult_Form::VSTClick() {
     RefreshStatusCounts();
 }
 
-void TDecoderResult_Form::VSTKeyUp(int key) {
-    if (key == Qt::Key_Up || key == Qt::Key_Down) VSTClick();
-}
-
 void TDecoderResult_Form::ShowSelection(int row) {
     const int32_t node = Model->NodeAt(row);
     if (node >= 0) {
         const TResultNodeData& data = ResultTree.Row(node);
         const pugi::xml_node element = data.Element;
         Text_Panel->ShowElement(element);
+        ClearMarkedRange();
         uint32_t flags = static_cast<uint32_t>(ResultElement::GetHeaderLength(element));
         if (data.ChildCount > 0) flags |= hgGrayContent;
         int32_t total = ResultElement::GetTotalLength(element);
@@ -481,10 +482,14 @@ void TDecoderResult_Form::ShowSelection(int row) {
     Result_StatusBarDrawPanel();
 }
 
-// The value pane follows a change of its mode for the focused row.
-void TDecoderResult_Form::ShowFocusedValue() {
-    const pugi::xml_node element = FocusedElement();
-    if (element) Text_Panel->ShowValue(element);
+// A range marked with right clicks would go on being copied while Len shows
+// the element selected now. The grid drops a range on Esc, its own way; it
+// takes no request for it.
+void TDecoderResult_Form::ClearMarkedRange() {
+    const THexGridLogic& grid = HexGrid_Frame->Logic();
+    if (!grid.AnchorSet && !grid.RangeComplete) return;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(HexGrid_Frame->HexGrid, &escape);
 }
 
 // The lengths go to the grid as full 32-bit numbers, so elements of 65,536
@@ -529,7 +534,9 @@ void TDecoderResult_Form::SelectElementAtByte(uint32_t offset) {
     const TResultModel::TByteHit hit = Model->SelectElementAtByte(offset);
     const TByteSelection& found = hit.Selection;
     if (!found.Found) return;
-    SelectedNo = found.SelectedNo;
+    // The number of the top-level row that holds the element, which every row
+    // below it carries; the walk's own number may be that of the row after it.
+    SelectedNo = found.PanesRow >= 0 ? ResultTree.Row(found.PanesRow).No : found.SelectedNo;
     if (hit.Row >= 0) {
         VST->FocusRow(hit.Row);
         VST->CentreRow(hit.Row);

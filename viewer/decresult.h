@@ -99,9 +99,9 @@ public:
     // Makes an element's row visible and selects it as a click does.
     void SelectElement(pugi::xml_node element);
 
-    // Selection, panes and grid.
+    // Selection, panes and grid. The tree-click handling runs for a click
+    // and for every other move of the current row (keys, expand boxes).
     void VSTClick();
-    void VSTKeyUp(int key);
     void ShowSelection(int row);
     void SendHighlight(int64_t start, bool moveCursor, uint32_t flags, uint32_t secondLen,
                        uint32_t totalLen);
@@ -154,7 +154,7 @@ private:
     void ConnectParts();
     void ConfigureGrid();
     void ShowTreeResult(TLoadStatus status);
-    void ShowFocusedValue();
+    void ClearMarkedRange();
     void FocusFirstRow();
 
     TViewerHost* Host;

@@ -10,7 +10,6 @@
 #include <QClipboard>
 #include <QFrame>
 #include <QPlainTextEdit>
-#include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
 
@@ -32,13 +31,6 @@ pugi::xml_node FirstElement(const TResultTree& tree) {
     return tree.Row(0).Element;
 }
 
-// The panes as the window wires them: a change of mode fills the value pane
-// again for the element selected.
-void FollowModes(TElementPanes& panes, pugi::xml_node element) {
-    QObject::connect(&panes, &TElementPanes::ValueModeChanged, &panes,
-                     [&panes, element] { panes.ShowValue(element); });
-}
-
 } // namespace
 
 void ElementPanesTest::valueModes() {
@@ -46,8 +38,6 @@ void ElementPanesTest::valueModes() {
     LoadTree(tree, QStringLiteral("0405410A42E9FF"));
     TElementPanes panes;
     const pugi::xml_node element = FirstElement(tree);
-    FollowModes(panes, element);
-    QSignalSpy modes(&panes, &TElementPanes::ValueModeChanged);
     panes.ShowElement(element);
     QCOMPARE(panes.Value_Memo->toPlainText(), QStringLiteral("410A42E9FF"));
     QVERIFY(!panes.Hex_TB->isChecked() && !panes.Text_TB->isChecked() &&
@@ -71,8 +61,6 @@ void ElementPanesTest::valueModes() {
     QTest::mouseClick(panes.Hex_TB, Qt::LeftButton);
     QVERIFY(panes.Hex_TB->isChecked() && !panes.Ascii_TB->isChecked());
     QCOMPARE(panes.Value_Memo->toPlainText(), QStringLiteral("410A42E9FF"));
-    QCOMPARE(modes.count(), 3);
-    QCOMPARE(modes.last().at(0).value<TValueMode>(), TValueMode::Hex);
 
     // A new element is shown in the mode chosen.
     QTest::mouseClick(panes.Text_TB, Qt::LeftButton);
@@ -153,6 +141,7 @@ void ElementPanesTest::copyButtons() {
     QVERIFY(panes.AddInfo_Memo->toPlainText().contains(QStringLiteral("(5)")));
 }
 
+// Cleared panes show no element, in any mode.
 void ElementPanesTest::clearEmptiesBothPanes() {
     TResultTree tree;
     LoadTree(tree, QStringLiteral("020105"));
@@ -161,6 +150,9 @@ void ElementPanesTest::clearEmptiesBothPanes() {
     panes.Clear();
     QVERIFY(panes.Value_Memo->toPlainText().isEmpty());
     QVERIFY(panes.AddInfo_Memo->toPlainText().isEmpty());
+    QTest::mouseClick(panes.Ascii_TB, Qt::LeftButton);
+    QVERIFY(panes.Value_Memo->toPlainText().isEmpty());
+    QCOMPARE(panes.ValueMode, TValueMode::Ascii);
 }
 
 QTEST_MAIN(ElementPanesTest)

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -26,6 +27,8 @@ private slots:
     void clearedColumnMenu();
     void expandButtonAndDoubleClickToggle();
     void unbuiltTopLevelRowsExpandOnDemand();
+    void currentRowMoves_data();
+    void currentRowMoves();
 
 private:
     // A view over the document of a PDU with every built row expanded.
@@ -200,6 +203,51 @@ void ResultTreeViewTest::unbuiltTopLevelRowsExpandOnDemand() {
     QCOMPARE(Model->rowCount(), 3);
     QCOMPARE(Model->index(2, ColValue).data().toString(), QStringLiteral("06"));
     QCOMPARE(Model->index(1, ColLen).data().toString(), QStringLiteral("3.0"));
+}
+
+void ResultTreeViewTest::currentRowMoves_data() {
+    QTest::addColumn<int>("key");        // 0: a click on an expand box instead
+    QTest::addColumn<int>("boxRow");     // the row whose box is clicked
+    QTest::addColumn<int>("currentRow"); // after the move
+    QTest::addColumn<int>("moves");      // CurrentRowMoved signals
+    // SEQUENCE { SEQUENCE { INTEGER 5, SEQUENCE { NULL } } }, the INTEGER (row 2) current.
+    QTest::newRow("Down") << int(Qt::Key_Down) << -1 << 3 << 1;
+    QTest::newRow("Up") << int(Qt::Key_Up) << -1 << 1 << 1;
+    QTest::newRow("Home") << int(Qt::Key_Home) << -1 << 0 << 1;
+    QTest::newRow("End") << int(Qt::Key_End) << -1 << 4 << 1;
+    QTest::newRow("PageUp") << int(Qt::Key_PageUp) << -1 << 0 << 1;
+    QTest::newRow("PageDown") << int(Qt::Key_PageDown) << -1 << 4 << 1;
+    QTest::newRow("Right on a row without children") << int(Qt::Key_Right) << -1 << 2 << 0;
+    QTest::newRow("box of the parent") << 0 << 1 << 1 << 1;
+    QTest::newRow("box of the root") << 0 << 0 << 0 << 1;
+    QTest::newRow("box of a row below") << 0 << 3 << 2 << 0;
+}
+
+// A move of the current row by a key or by collapsing the row that held it is
+// told; staying on the row is not.
+void ResultTreeViewTest::currentRowMoves() {
+    QFETCH(int, key);
+    QFETCH(int, boxRow);
+    QFETCH(int, currentRow);
+    QFETCH(int, moves);
+    TResultTreeView& view = Show(QStringLiteral("3009300702010530020500"));
+    QCOMPARE(Model->rowCount(), 5);
+    view.FocusRow(2);
+    view.setFocus();
+    QSignalSpy moved(&view, &TResultTreeView::CurrentRowMoved);
+    QSignalSpy clicked(&view, &TResultTreeView::TreeClicked);
+    if (key != 0) {
+        QTest::keyClick(&view, static_cast<Qt::Key>(key));
+    } else {
+        const QRect cell = view.visualRect(Model->index(boxRow, ColParameter));
+        const int depth = Model->index(boxRow, ColParameter).data(ResultDepthRole).toInt();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                          TResultTreeDelegate::ButtonRect(cell, depth).center());
+    }
+    QCOMPARE(view.currentIndex().row(), currentRow);
+    QCOMPARE(Model->FocusedRow(), currentRow);
+    QCOMPARE(moved.count(), moves);
+    QCOMPARE(clicked.count(), 0);
 }
 
 QTEST_MAIN(ResultTreeViewTest)

@@ -13,6 +13,7 @@
 #include "ResultStatusBar.h"
 #include "ResultTopBar.h"
 #include "ResultTreeView.h"
+#include "ViewerTestDocs.h"
 #include "appconfig.h"
 #include "appstate.h"
 #include "desktoplinks.h"
@@ -91,10 +92,6 @@ public:
     QList<int> Contexts;
 };
 
-QString Repeat(const char* piece, int count) {
-    return QString::fromLatin1(piece).repeated(count);
-}
-
 } // namespace
 
 class DecResultTest : public QObject {
@@ -106,6 +103,14 @@ private slots:
     void loadSelectsTheFirstRowAndHighlightsIt();
     void treeClickOnIntegerRow();
     void upAndDownKeysSelectRows();
+    void everyMoveOfTheCurrentRowIsShown_data();
+    void everyMoveOfTheCurrentRowIsShown();
+    void selectingARowClearsTheMarkedRange_data();
+    void selectingARowClearsTheMarkedRange();
+    void valueModeWithoutASelectedRow_data();
+    void valueModeWithoutASelectedRow();
+    void statusBarNamesTheTopLevelRowOfAnOctet_data();
+    void statusBarNamesTheTopLevelRowOfAnOctet();
     void octetClicks_data();
     void octetClicks();
     void clickInTheGapAfterEndOfContents();
@@ -121,6 +126,8 @@ private slots:
     void expandAndCollapseAll();
     void layoutOfTheParts();
     void topBarCommands();
+    void webViewWithoutABrowser_data();
+    void webViewWithoutABrowser();
     void textViewSharedByWindows();
     void busyStateDisablesTheWindow();
     void badFiles_data();
@@ -287,6 +294,147 @@ void DecResultTest::upAndDownKeysSelectRows() {
     QTest::keyClick(window.VST, Qt::Key_Up);
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_CONSTRUCTED_SEQUENCE"));
     QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{0, 1, 0x8001, 1, 5}));
+}
+
+void DecResultTest::everyMoveOfTheCurrentRowIsShown_data() {
+    QTest::addColumn<QString>("move");
+    for (const char* move : {"click", "expand box of an ancestor", "Collapse All", "Home", "End",
+                             "PageUp", "PageDown", "Up", "Down"})
+        QTest::newRow(move) << QString::fromLatin1(move);
+}
+
+// The certificate's key, a BIT STRING three levels down, is selected; then
+// the current row moves another way. The panes, the grid and the status bar
+// show the row that is current now.
+void DecResultTest::everyMoveOfTheCurrentRowIsShown() {
+    QFETCH(QString, move);
+    const QString hex = CertificateHex();
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    const int bitString = RowNamed(QStringLiteral("UNIVERSAL_PRIMITIVE_BITSTRING"));
+    QVERIFY(bitString > 20);
+    window.VST->scrollTo(window.Model->index(bitString, ColParameter));
+    ClickRow(bitString);
+    QCOMPARE(window.FocusedRow(), bitString);
+    const QMap<QString, int> keys{{"Home", Qt::Key_Home},     {"End", Qt::Key_End},
+                                  {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown},
+                                  {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down}};
+    if (move == QLatin1String("click")) {
+        ClickRow(bitString - 1);
+    } else if (move == QLatin1String("expand box of an ancestor")) {
+        window.VST->scrollToTop();
+        const QRect first = window.VST->visualRect(window.Model->index(0, ColParameter));
+        QTest::mouseClick(window.VST->viewport(), Qt::LeftButton, {},
+                          TResultTreeDelegate::ButtonRect(first, 0).center());
+        QCOMPARE(window.Model->rowCount(), 1);
+    } else if (move == QLatin1String("Collapse All")) {
+        QTest::mouseClick(window.Top_Panel->Collapse_TB, Qt::LeftButton);
+    } else {
+        QTest::keyClick(window.VST, static_cast<Qt::Key>(keys.value(move)));
+    }
+    const int row = window.FocusedRow();
+    QVERIFY(row >= 0);
+    QVERIFY(row != bitString || window.Model->rowCount() == 1);
+    const int32_t node = window.Model->NodeAt(row);
+    const TResultNodeData& data = window.ResultTree.Row(node);
+    QCOMPARE(window.Text_Panel->Value_Memo->toPlainText(),
+             QString::fromStdString(
+                 ValueForMode(ResultElement::GetValueText(data.Element), TValueMode::Hex)));
+    QCOMPARE(window.Text_Panel->AddInfo_Memo->toPlainText(),
+             QString::fromStdString(AddInfoText(ResultElement::GetDescription(data.Element))));
+    QCOMPARE(window.HexGrid_Frame->Logic().HighlightStart, data.BytePos);
+    QCOMPARE(window.HexGrid_Frame->Logic().LastTotalLen,
+             std::max(1, ResultElement::GetTotalLength(data.Element)));
+    QCOMPARE(window.Result_StatusBar->PanelText(1),
+             QString::fromStdString(SelectionCountsText(true, 1, 1, 1, data.ChildCount)));
+}
+
+void DecResultTest::selectingARowClearsTheMarkedRange_data() {
+    QTest::addColumn<QString>("selection");
+    QTest::newRow("tree click") << "click";
+    QTest::newRow("Down key") << "Down";
+    QTest::newRow("find hit") << "find";
+}
+
+// Octets 5 to 7 are marked with right clicks in the grid; then another row is
+// selected. The mark goes, and Len and Copy both speak of the element.
+void DecResultTest::selectingARowClearsTheMarkedRange() {
+    QFETCH(QString, selection);
+    const QString hex = QStringLiteral("300A020105020106020107");
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    THexGrid_Frame& grid = *window.HexGrid_Frame;
+    for (const int octet : {5, 7}) {
+        const QPoint point = grid.HexGrid->CellRect(octet % 10 + 1, octet / 10 + 1).center();
+        QTest::mouseClick(grid.HexGrid->viewport(), Qt::RightButton, {}, point);
+    }
+    QVERIFY(grid.Logic().RangeComplete);
+    QCOMPARE(grid.Logic().SelectedLength, 3);
+    if (selection == QLatin1String("click")) {
+        ClickRow(1);
+    } else if (selection == QLatin1String("Down")) {
+        window.VST->setFocus();
+        QTest::keyClick(window.VST, Qt::Key_Down);
+    } else {
+        window.FindBar->ShowFindBar();
+        QTest::keyClicks(window.FindBar->Find_Edit, QStringLiteral("(5)"));
+    }
+    QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
+    QVERIFY(!grid.Logic().RangeComplete);
+    QVERIFY(!grid.Logic().AnchorSet);
+    QCOMPARE(grid.Logic().SelectedLength, 3);
+    QCOMPARE(grid.Logic().CellLook(6, 1).Fill, grid.Logic().CellLook(9, 1).Fill); // no mark
+    QTest::mouseClick(grid.Copy_TB, Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("020105"));
+}
+
+void DecResultTest::valueModeWithoutASelectedRow_data() {
+    QTest::addColumn<QString>("document"); // the PDU the result document was made of
+    QTest::addColumn<QString>("pdu");      // the PDU in the grid
+    QTest::addColumn<int>("octet");
+    QTest::newRow("gap of end-of-contents octets") << "30800201050000020106"
+                                                   << "30800201050000020106" << 5;
+    QTest::newRow("after the last element") << "3003020105"
+                                            << "3003020105AABB" << 6;
+}
+
+// A click outside every element leaves no row selected; the panes show the
+// element before it. A change of the value mode shows that element in the
+// new mode.
+void DecResultTest::valueModeWithoutASelectedRow() {
+    QFETCH(QString, document);
+    QFETCH(QString, pdu);
+    QFETCH(int, octet);
+    TDecoderResult_Form& window = Open(WriteResult(document), pdu);
+    TElementPanes& panes = *window.Text_Panel;
+    ClickOctet(octet);
+    QCOMPARE(window.FocusedRow(), -1);
+    QCOMPARE(panes.Value_Memo->toPlainText(), QStringLiteral("05"));
+    QTest::mouseClick(panes.Ascii_TB, Qt::LeftButton);
+    QCOMPARE(panes.Value_Memo->toPlainText(), QString(QChar(0x7F)));
+    QTest::mouseClick(panes.Hex_TB, Qt::LeftButton);
+    QCOMPARE(panes.Value_Memo->toPlainText(), QStringLiteral("05"));
+}
+
+void DecResultTest::statusBarNamesTheTopLevelRowOfAnOctet_data() {
+    QTest::addColumn<int>("octet");
+    QTest::addColumn<QString>("counts");
+    // Three certificates of 486 octets each, one after the other.
+    QTest::newRow("inside the first") << 100 << "0001 - [3/3] - (0)";
+    QTest::newRow("last element of the first") << 480 << "0001 - [3/3] - (0)";
+    QTest::newRow("last element of the second") << 966 << "0002 - [3/3] - (0)";
+    QTest::newRow("last element of the third") << 1452 << "0003 - [3/3] - (0)";
+}
+
+void DecResultTest::statusBarNamesTheTopLevelRowOfAnOctet() {
+    QFETCH(int, octet);
+    QFETCH(QString, counts);
+    const QString hex = CertificateHex().repeated(3);
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    window.HexGrid_Frame->ScrollToByte(octet);
+    ClickOctet(octet);
+    QVERIFY(window.FocusedRow() >= 0);
+    QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).No,
+             static_cast<uint32_t>(counts.left(4).toInt()));
+    QCOMPARE(window.Result_StatusBar->PanelText(1), counts);
 }
 
 void DecResultTest::octetClicks_data() {
@@ -573,6 +721,33 @@ void DecResultTest::topBarCommands() {
     QCOMPARE(window.Model->rowCount(), 0);
     QVERIFY(window.FindBar->FindHits.empty());
     QVERIFY(window.VST->VSTMenu->actions().isEmpty());
+}
+
+void DecResultTest::webViewWithoutABrowser_data() {
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("a browser opens the file") << true;
+    QTest::newRow("no browser is found") << false;
+}
+
+// The web button says so when no program could be started for the result file.
+void DecResultTest::webViewWithoutABrowser() {
+    QFETCH(bool, opens);
+    const QString path = WriteResult("3003020105");
+    TDecoderResult_Form& window = Open(path, "3003020105");
+    TRecordedLinks links;
+    links.Opens = opens;
+    QTest::mouseClick(window.Top_Panel->Web_TB, Qt::LeftButton);
+    QCOMPARE(links.Urls, QList<QUrl>{QUrl::fromLocalFile(path)});
+    if (opens) {
+        QVERIFY(Messages->Entries.isEmpty());
+        return;
+    }
+    QCOMPARE(Messages->Entries.size(), 1);
+    QCOMPARE(Messages->Entries[0].Kind, TMessageKind::Error);
+    QCOMPARE(Messages->Entries[0].Text,
+             QStringLiteral("No web browser could be started to show %1 !")
+                 .arg(QDir::toNativeSeparators(path)));
+    QVERIFY(window.isVisible());
 }
 
 void DecResultTest::textViewSharedByWindows() {
