@@ -111,7 +111,7 @@ TElementExtent ElementExtent(pugi::xml_node element, std::string_view hex) {
     int64_t content = 0;
     if (headerKnown && datPos > lenPos) {
         lengthField = std::min(datPos - lenPos, count - lengthAt);
-        content = std::max<int64_t>(ResultElement::GetDataLength(element), 0);
+        content = ResultElement::GetDataLength64(element);
     } else {
         const TLengthField field = ReadLengthField(hex, lengthAt);
         lengthField = field.Octets;

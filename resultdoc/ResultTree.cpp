@@ -90,6 +90,14 @@ int32_t GetDataLength(pugi::xml_node element) {
     return IntAttribute(element, "datlen");
 }
 
+int64_t GetDataLength64(pugi::xml_node element) {
+    const std::string_view text = element.attribute("datlen").value();
+    int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 0) return 0;
+    return value;
+}
+
 int32_t GetHeaderLength(pugi::xml_node element) {
     const std::string_view posPart = PosIntegerPart(GetPosText(element));
     int32_t pos = 0;
@@ -494,8 +502,8 @@ TByteSelection TResultTree::SelectElementAtByte(uint32_t offset) {
 std::string TResultTree::LengthText(int32_t node) const {
     const TResultNodeData& row = Row(node);
     if (!row.ChildrenBuilt) return {};
+    if (HasLenPos(row.Element)) return std::to_string(GetDataLength64(row.Element)) + ".0";
     const int32_t datlen = GetDataLength(row.Element);
-    if (HasLenPos(row.Element)) return std::to_string(datlen) + ".0";
     return std::to_string(datlen / 8) + "." + std::to_string(datlen % 8);
 }
 

@@ -110,6 +110,8 @@ std::string_view GetPosText(pugi::xml_node element);
 bool HasLenPos(pugi::xml_node element);
 // datlen when it is an integer, else 0.
 int32_t GetDataLength(pugi::xml_node element);
+// datlen as a 64-bit number: lengths of up to eight octets, 0 when it is not a number.
+int64_t GetDataLength64(pugi::xml_node element);
 // lenpos minus the integer part of pos (identifier octets); 0 when the part
 // of pos before the point is not an integer.
 int32_t GetHeaderLength(pugi::xml_node element);

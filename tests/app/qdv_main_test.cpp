@@ -516,7 +516,7 @@ void MainFormTest::freedMemoryIsReturnedAfterAWindowIsDeleted() {
     };
     Decode();
     Decode();
-    QTest::mouseClick(Window(0)->Exit_TB, Qt::LeftButton);
+    QTest::mouseClick(Window(0)->Top_Panel->Exit_TB, Qt::LeftButton);
     QCOMPARE(returned, 0);
     QTRY_COMPARE(returned, 1);
     QCOMPARE(windowsAtReturn, 1);

@@ -168,163 +168,162 @@ void Asn1berCliTest::whyDecodingStopped() {
     QVERIFY(decode(
         input.toStdString(), [&](std::string_view part) { expected += part; }, nullptr));
     QCOMPARE(r.Out, QByteArray::fromStdString(expected));
-    void Asn1berCliTest::autoTakesBinaryAsBer_data() {
-        QTest::addColumn<QByteArray>("input");
-        QTest::addColumn<QString>("form"); // that --from auto must agree with
-        QTest::addColumn<bool>("note");    // that the octets are not whole BER
-        const QByteArray der = QByteArray::fromHex(ReadSample("certificate.hex"));
-        QByteArray random(300, '\0');
-        QRandomGenerator generator(7);
-        for (char& c : random)
-            c = char(generator.bounded(256));
-        QTest::newRow("whole DER") << der << "der" << false;
-        QTest::newRow("DER cut in a header") << der.left(6) << "der" << true;
-        QTest::newRow("DER cut in a content") << der.left(der.size() / 2) << "der" << true;
-        QTest::newRow("random binary") << random << "der" << true;
-        QTest::newRow("hex text") << ReadSample("certificate.hex") << "hex" << false;
-        QTest::newRow("PEM text") << ReadSample("certificate.pem") << "pem" << false;
-    }
+}
 
-    // Binary input is decoded as far as it goes, as --from der does; text keeps its own form.
-    void Asn1berCliTest::autoTakesBinaryAsBer() {
-        QFETCH(QByteArray, input);
-        QFETCH(QString, form);
-        QFETCH(bool, note);
-        const Run expected = Asn1ber({"decode", "--from", form}, input);
-        QCOMPARE(expected.Exit, 0);
-        const Run r = Asn1ber({"decode", "--from", "auto"}, input);
-        QCOMPARE(r.Exit, 0);
-        QCOMPARE(r.Out, expected.Out);
-        // The note comes first; the line saying where decoding stopped follows, as with --from der.
-        const QByteArray noteLine(
-            "asn1ber: 'standard input' does not hold complete BER elements; it is "
-            "decoded as far as it goes.\n");
-        QCOMPARE(r.Err, (note ? noteLine : QByteArray()) + expected.Err);
-    }
+void Asn1berCliTest::autoTakesBinaryAsBer_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("form"); // that --from auto must agree with
+    QTest::addColumn<bool>("note");    // that the octets are not whole BER
+    const QByteArray der = QByteArray::fromHex(ReadSample("certificate.hex"));
+    QByteArray random(300, '\0');
+    QRandomGenerator generator(7);
+    for (char& c : random)
+        c = char(generator.bounded(256));
+    QTest::newRow("whole DER") << der << "der" << false;
+    QTest::newRow("DER cut in a header") << der.left(6) << "der" << true;
+    QTest::newRow("DER cut in a content") << der.left(der.size() / 2) << "der" << true;
+    QTest::newRow("random binary") << random << "der" << true;
+    QTest::newRow("hex text") << ReadSample("certificate.hex") << "hex" << false;
+    QTest::newRow("PEM text") << ReadSample("certificate.pem") << "pem" << false;
+}
 
-    // "asn1ber decode <(command)" reads a pipe that is written while the tool waits.
-    void Asn1berCliTest::namedPipesAreRead() {
-        QTemporaryDir dir;
-        const QString pipe = dir.filePath("pipe");
-        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
-        QProcess p;
-        p.start(ASN1BER_EXE, {"decode", pipe});
-        QVERIFY(p.waitForStarted());
-        QFile writer(pipe);
-        QVERIFY(writer.open(QIODevice::WriteOnly));
-        writer.write(ReadSample("certificate.hex"));
-        writer.close();
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 0);
-        QCOMPARE(p.readAllStandardOutput(), Document(ReadSample("certificate.hex")));
-    }
+// Binary input is decoded as far as it goes, as --from der does; text keeps its own form.
+void Asn1berCliTest::autoTakesBinaryAsBer() {
+    QFETCH(QByteArray, input);
+    QFETCH(QString, form);
+    QFETCH(bool, note);
+    const Run expected = Asn1ber({"decode", "--from", form}, input);
+    QCOMPARE(expected.Exit, 0);
+    const Run r = Asn1ber({"decode", "--from", "auto"}, input);
+    QCOMPARE(r.Exit, 0);
+    QCOMPARE(r.Out, expected.Out);
+    // The note comes first; the line saying where decoding stopped follows, as with --from der.
+    const QByteArray noteLine(
+        "asn1ber: 'standard input' does not hold complete BER elements; it is "
+        "decoded as far as it goes.\n");
+    QCOMPARE(r.Err, (note ? noteLine : QByteArray()) + expected.Err);
+}
 
-    void Asn1berCliTest::unreadableInputs_data() {
-        QTest::addColumn<QStringList>("args");
-        QTest::addColumn<QByteArray>("stdinData");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("missing file") << QStringList{"decode", "/no/such/file.hex"} << QByteArray()
-                                      << "cannot read '/no/such/file.hex'";
-        QTest::newRow("a folder") << QStringList{"decode", SAMPLES_DIR} << QByteArray()
-                                  << "cannot read";
-        QTest::newRow("invalid base64")
-            << QStringList{"decode", "--from", "pem"}
-            << QByteArray("-----BEGIN X-----\nMA*C\n-----END X-----\n")
-            << "'standard input' is not valid PEM: invalid base64 character";
-        QTest::newRow("auto: neither BER nor its text")
-            << QStringList{"decode", "--from", "auto"} << QByteArray("Hello, world\r\n")
-            << "'standard input' holds neither BER/DER data nor its hex, PEM or base64 text.";
-    }
+// "asn1ber decode <(command)" reads a pipe that is written while the tool waits.
+void Asn1berCliTest::namedPipesAreRead() {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe");
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    QProcess p;
+    p.start(ASN1BER_EXE, {"decode", pipe});
+    QVERIFY(p.waitForStarted());
+    QFile writer(pipe);
+    QVERIFY(writer.open(QIODevice::WriteOnly));
+    writer.write(ReadSample("certificate.hex"));
+    writer.close();
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardOutput(), Document(ReadSample("certificate.hex")));
+}
 
-    void Asn1berCliTest::unreadableInputs() {
-        QFETCH(QStringList, args);
-        QFETCH(QByteArray, stdinData);
-        QFETCH(QString, message);
-        const Run r = Asn1ber(args, stdinData);
-        QCOMPARE(r.Exit, 2);
-        QCOMPARE(r.Out, QByteArray()); // never a partial document
-        QVERIFY2(QString::fromUtf8(r.Err).contains(message), r.Err.constData());
-    }
+void Asn1berCliTest::unreadableInputs_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("stdinData");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file") << QStringList{"decode", "/no/such/file.hex"} << QByteArray()
+                                  << "cannot read '/no/such/file.hex'";
+    QTest::newRow("a folder") << QStringList{"decode", SAMPLES_DIR} << QByteArray()
+                              << "cannot read";
+    QTest::newRow("invalid base64")
+        << QStringList{"decode", "--from", "pem"}
+        << QByteArray("-----BEGIN X-----\nMA*C\n-----END X-----\n")
+        << "'standard input' is not valid PEM: invalid base64 character";
+    QTest::newRow("auto: neither BER nor its text")
+        << QStringList{"decode", "--from", "auto"} << QByteArray("Hello, world\r\n")
+        << "'standard input' holds neither BER/DER data nor its hex, PEM or base64 text.";
+}
 
-    void Asn1berCliTest::convert_data() {
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<QByteArray>("input");
-        QTest::addColumn<QByteArray>("output");
-        QTest::newRow("boolean") << "boolean" << QByteArray("00 FF") << QByteArray("false\n");
-        QTest::newRow("long integer")
-            << "integer" << QByteArray("01 02 03 04 05") << QByteArray("4328719365\n");
-        QTest::newRow("negative integer")
-            << "integer" << QByteArray("FFFFFFFF") << QByteArray("-1\n");
-        QTest::newRow("bad bit string")
-            << "bitstring" << QByteArray("03 FF") << QByteArray("Error\n");
-        QTest::newRow("object identifier")
-            << "objectid" << QByteArray("2A 86 48 86 F7 0D") << QByteArray("1 2 840 113549 \n");
-        QTest::newRow("characters as UTF-8")
-            << "charset" << QByteArray("48 E4 0A") << QByteArray("H\xC3\xA4_\n");
-        QTest::newRow("utc time") << "utctime" << QByteArray("3939303130323033303430355A")
-                                  << QByteArray("99/01/02 03:04:05 Z\n");
-        QTest::newRow("generalized time")
-            << "gentime" << QByteArray("31393939303130323033303430352E355A")
-            << QByteArray("1999/01/02 03:04:05 .5Z\n");
-        QTest::newRow("empty input prints nothing") << "integer" << QByteArray() << QByteArray();
-    }
+void Asn1berCliTest::unreadableInputs() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, stdinData);
+    QFETCH(QString, message);
+    const Run r = Asn1ber(args, stdinData);
+    QCOMPARE(r.Exit, 2);
+    QCOMPARE(r.Out, QByteArray()); // never a partial document
+    QVERIFY2(QString::fromUtf8(r.Err).contains(message), r.Err.constData());
+}
 
-    void Asn1berCliTest::convert() {
-        QFETCH(QString, type);
-        QFETCH(QByteArray, input);
-        QFETCH(QByteArray, output);
-        const Run r = Asn1ber({"convert", type}, input);
-        QCOMPARE(r.Exit, 0);
-        QCOMPARE(r.Out, output);
-    }
+void Asn1berCliTest::convert_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("output");
+    QTest::newRow("boolean") << "boolean" << QByteArray("00 FF") << QByteArray("false\n");
+    QTest::newRow("long integer") << "integer" << QByteArray("01 02 03 04 05")
+                                  << QByteArray("4328719365\n");
+    QTest::newRow("negative integer") << "integer" << QByteArray("FFFFFFFF") << QByteArray("-1\n");
+    QTest::newRow("bad bit string") << "bitstring" << QByteArray("03 FF") << QByteArray("Error\n");
+    QTest::newRow("object identifier")
+        << "objectid" << QByteArray("2A 86 48 86 F7 0D") << QByteArray("1 2 840 113549 \n");
+    QTest::newRow("characters as UTF-8")
+        << "charset" << QByteArray("48 E4 0A") << QByteArray("H\xC3\xA4_\n");
+    QTest::newRow("utc time") << "utctime" << QByteArray("3939303130323033303430355A")
+                              << QByteArray("99/01/02 03:04:05 Z\n");
+    QTest::newRow("generalized time")
+        << "gentime" << QByteArray("31393939303130323033303430352E355A")
+        << QByteArray("1999/01/02 03:04:05 .5Z\n");
+    QTest::newRow("empty input prints nothing") << "integer" << QByteArray() << QByteArray();
+}
 
-    void Asn1berCliTest::usage_data() {
-        QTest::addColumn<QStringList>("args");
-        QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QByteArray>("stdoutStart");
-        QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray("Usage: asn1ber");
-        QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("asn1ber 1.0.0.1");
-        QTest::newRow("no command") << QStringList{} << 2 << QByteArray();
-        QTest::newRow("unknown option") << QStringList{"decode", "--fast"} << 2 << QByteArray();
-        QTest::newRow("unknown form")
-            << QStringList{"decode", "--from", "ber"} << 2 << QByteArray();
-        QTest::newRow("unknown type") << QStringList{"convert", "real"} << 2 << QByteArray();
-        QTest::newRow("two files") << QStringList{"decode", "a", "b"} << 2 << QByteArray();
-    }
+void Asn1berCliTest::convert() {
+    QFETCH(QString, type);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, output);
+    const Run r = Asn1ber({"convert", type}, input);
+    QCOMPARE(r.Exit, 0);
+    QCOMPARE(r.Out, output);
+}
 
-    void Asn1berCliTest::usage() {
-        QFETCH(QStringList, args);
-        QFETCH(int, exitCode);
-        QFETCH(QByteArray, stdoutStart);
-        const Run r = Asn1ber(args);
-        QCOMPARE(r.Exit, exitCode);
-        QVERIFY(r.Out.startsWith(stdoutStart));
-        if (exitCode != 0) QVERIFY(r.Err.contains("Usage: asn1ber decode"));
-    }
+void Asn1berCliTest::usage_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("stdoutStart");
+    QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray("Usage: asn1ber");
+    QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("asn1ber 1.0.0.1");
+    QTest::newRow("no command") << QStringList{} << 2 << QByteArray();
+    QTest::newRow("unknown option") << QStringList{"decode", "--fast"} << 2 << QByteArray();
+    QTest::newRow("unknown form") << QStringList{"decode", "--from", "ber"} << 2 << QByteArray();
+    QTest::newRow("unknown type") << QStringList{"convert", "real"} << 2 << QByteArray();
+    QTest::newRow("two files") << QStringList{"decode", "a", "b"} << 2 << QByteArray();
+}
 
-    void Asn1berCliTest::failedWritesAreReported_data() {
-        QTest::addColumn<QString>("output");
-        QTest::addColumn<QStringList>("args");
-        QTest::addColumn<QByteArray>("stdinData");
-        const QList<std::pair<const char*, QStringList>> commands = {
-            {"decode", {"decode"}},
-            {"convert", {"convert", "integer"}},
-            {"help", {"--help"}},
-            {"version", {"--version"}}};
-        for (const char* output : {"full", "closed"})
-            for (const auto& [name, args] : commands)
-                QTest::addRow("%s, %s output", name, output)
-                    << QString(output) << args << QByteArray("3003020105");
-    }
+void Asn1berCliTest::usage() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, stdoutStart);
+    const Run r = Asn1ber(args);
+    QCOMPARE(r.Exit, exitCode);
+    QVERIFY(r.Out.startsWith(stdoutStart));
+    if (exitCode != 0) QVERIFY(r.Err.contains("Usage: asn1ber decode"));
+}
 
-    void Asn1berCliTest::failedWritesAreReported() {
-        QFETCH(QString, output);
-        QFETCH(QStringList, args);
-        QFETCH(QByteArray, stdinData);
-        const Run r = Asn1berWritingTo(output, args, stdinData);
-        QCOMPARE(r.Exit, 2);
-        QVERIFY2(r.Err.startsWith("asn1ber: cannot write"), r.Err.constData());
-    }
+void Asn1berCliTest::failedWritesAreReported_data() {
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("stdinData");
+    const QList<std::pair<const char*, QStringList>> commands = {
+        {"decode", {"decode"}},
+        {"convert", {"convert", "integer"}},
+        {"help", {"--help"}},
+        {"version", {"--version"}}};
+    for (const char* output : {"full", "closed"})
+        for (const auto& [name, args] : commands)
+            QTest::addRow("%s, %s output", name, output)
+                << QString(output) << args << QByteArray("3003020105");
+}
 
-    QTEST_GUILESS_MAIN(Asn1berCliTest)
+void Asn1berCliTest::failedWritesAreReported() {
+    QFETCH(QString, output);
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, stdinData);
+    const Run r = Asn1berWritingTo(output, args, stdinData);
+    QCOMPARE(r.Exit, 2);
+    QVERIFY2(r.Err.startsWith("asn1ber: cannot write"), r.Err.constData());
+}
+
+QTEST_GUILESS_MAIN(Asn1berCliTest)
 #include "asn1ber_cli_test.moc"

@@ -413,6 +413,11 @@ void ResultTreeTest::lengthText_data() {
                                << "0.0";
     QTest::newRow("lenpos, bad datlen") << "<X lenpos=\"\" datlen=\"z\">01</X>"
                                         << "0.0";
+    // Four- and eight-octet lengths that claim more than the PDU holds.
+    QTest::newRow("lenpos, 2^32-1") << "<X lenpos=\"1\" datlen=\"4294967295\">01</X>"
+                                    << "4294967295.0";
+    QTest::newRow("lenpos, 2^63-1") << "<X lenpos=\"1\" datlen=\"9223372036854775807\">01</X>"
+                                    << "9223372036854775807.0";
 }
 
 void ResultTreeTest::lengthText() {

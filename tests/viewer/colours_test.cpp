@@ -4,6 +4,7 @@
 #include "decresult.h"
 
 #include "Asn1Ber.h"
+#include "ElementPanes.h"
 #include "PaintedText.h"
 #include "ResultModel.h"
 #include "ResultStatusBar.h"
@@ -184,11 +185,11 @@ void ColoursTest::everyColourAsPainted() {
         return;
     }
     QWidget* widget = nullptr;
-    if (place == QStringLiteral("value")) widget = window.Value_Memo->viewport();
-    if (place == QStringLiteral("info")) widget = window.AddInfo_Memo->viewport();
+    if (place == QStringLiteral("value")) widget = window.Text_Panel->Value_Memo->viewport();
+    if (place == QStringLiteral("info")) widget = window.Text_Panel->AddInfo_Memo->viewport();
     if (place == QStringLiteral("splitter1")) widget = window.Splitter1->handle(1);
     if (place == QStringLiteral("splitter2")) widget = window.Splitter2->handle(1);
-    if (place == QStringLiteral("splitter3")) widget = window.Splitter3->handle(1);
+    if (place == QStringLiteral("splitter3")) widget = window.Text_Panel->Splitter3->handle(1);
     QVERIFY(widget);
     const QImage image = widget->grab().toImage();
     // Right and low in the panes, where their short texts do not reach.
