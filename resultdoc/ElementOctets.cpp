@@ -168,6 +168,27 @@ TOctetSpan ElementSpan(pugi::xml_node element, std::string_view hex) {
     return span;
 }
 
+bool ClaimsPastEnd(pugi::xml_node element, std::string_view hex) {
+    const int64_t count = OctetCount(hex);
+    int64_t endOfContents = 0;
+    for (pugi::xml_node e = element; e;) {
+        if (!IsIndefinite(e, hex)) {
+            if (!ResultElement::HasLenPos(e)) return false;
+            const int64_t lenPos = AttributeNumber(e, "lenpos");
+            const int64_t datPos = AttributeNumber(e, "datpos");
+            // An incomplete header: the document could not place the content.
+            if (lenPos <= StartOf(e) || datPos <= lenPos) return true;
+            const int64_t left = count - datPos - endOfContents;
+            return left < 0 || ResultElement::GetDataLength64(e) > left;
+        }
+        endOfContents += 2;
+        const pugi::xml_node last = LastElementChild(e);
+        if (!last) return AttributeNumber(e, "datpos") + endOfContents > count;
+        e = last;
+    }
+    return false;
+}
+
 std::string ElementHex(pugi::xml_node element, std::string_view hex) {
     const TOctetSpan span = ElementSpan(element, hex);
     return std::string(

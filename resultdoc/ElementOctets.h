@@ -58,6 +58,11 @@ TElementExtent DocumentExtent(pugi::xml_node element);
 // two octets for each indefinite element on it. A span that would reach past
 // the PDU (a truncated element) ends with the PDU.
 TOctetSpan ElementSpan(pugi::xml_node element, std::string_view hex);
+// True when the element's own length fields say it ends after the last octet
+// of the PDU: a definite length that claims more octets than are left, an
+// indefinite element whose end-of-contents octets are missing, or an
+// identifier or length field cut by the end.
+bool ClaimsPastEnd(pugi::xml_node element, std::string_view hex);
 // The element's octets as hex digits, cut from hex as written there.
 std::string ElementHex(pugi::xml_node element, std::string_view hex);
 // The element's octets themselves.

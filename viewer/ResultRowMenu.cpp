@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 
 TSaveFileNameAsker AskSaveFileName = [](QWidget* parent, const QString& caption,
                                         const QString& suggested) {
@@ -57,19 +58,29 @@ void TResultRowMenu::pmiCopyElementBase64Click() {
     QApplication::clipboard()->setText(QString::fromLatin1(octets.toBase64()));
 }
 
+// A file name without a suffix gets ".der"; a name with one keeps it.
+static QString WithDerSuffix(const QString& name) {
+    return QFileInfo(name).suffix().isEmpty() ? name + QStringLiteral(".der") : name;
+}
+
 void TResultRowMenu::pmiSaveElementClick() {
     if (!Element || !PduHex) return;
     QWidget* owner = parentWidget();
     const QString name = AskSaveFileName(owner, QStringLiteral("Save Element as DER"),
                                          QStringLiteral("element.der"));
     if (name.isEmpty()) return;
+    const QString path = WithDerSuffix(name);
+    if (ElementOctets::ClaimsPastEnd(Element, *PduHex))
+        ShowWarning(QStringLiteral("The element runs past the end of the PDU: the file holds only "
+                                   "the octets present and is not valid DER."),
+                    owner);
     const QByteArray octets = QByteArray::fromStdString(OctetsOfElement());
-    QFile file(name);
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(octets) != octets.size() || !file.flush()) {
         file.close();
         ShowError(QStringLiteral("The element could not be saved to %1 !")
-                      .arg(QDir::toNativeSeparators(name)),
+                      .arg(QDir::toNativeSeparators(path)),
                   owner);
     }
 }

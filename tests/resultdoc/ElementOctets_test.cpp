@@ -67,6 +67,8 @@ private slots:
     void extent();
     void documentExtent();
     void deepIndefiniteChain();
+    void claimsPastEnd_data();
+    void claimsPastEnd();
     void decodingStop_data();
     void decodingStop();
 };
@@ -100,6 +102,39 @@ void ElementOctetsTest::chainMatchesTheEngineOffsets() {
 }
 
 // Each row: the PDU, the element's index in document order, its octets.
+void ElementOctetsTest::claimsPastEnd_data() {
+    QTest::addColumn<QString>("pdu");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("past");
+    QTest::newRow("whole SEQUENCE") << "3003 020105" << 0 << false;
+    QTest::newRow("whole INTEGER") << "3003 020105" << 1 << false;
+    QTest::newRow("SEQUENCE claims 10, 3 there") << "300A 020105" << 0 << true;
+    QTest::newRow("its whole INTEGER") << "300A 020105" << 1 << false;
+    QTest::newRow("content one octet short") << "0202 05" << 0 << true;
+    QTest::newRow("content exactly there") << "0202 0506" << 0 << false;
+    QTest::newRow("four-octet length past the end") << "0484 FFFFFFFF 000102" << 0 << true;
+    QTest::newRow("eight-octet length 2^63-1") << "0488 7FFFFFFFFFFFFFFF 00" << 0 << true;
+    QTest::newRow("length field cut") << "020105 0284FF" << 1 << true;
+    QTest::newRow("identifier cut") << "020105 1F" << 1 << true;
+    QTest::newRow("indefinite with its end-of-contents") << "3080 020105 0000" << 0 << false;
+    QTest::newRow("indefinite without end-of-contents") << "3080 020105" << 0 << true;
+    QTest::newRow("nested indefinite, one end-of-contents") << "3080 3080 020105 0000" << 0 << true;
+    QTest::newRow("element after a whole one") << "020105 0500" << 1 << false;
+}
+
+// Whether saving an element gives a file that is not valid DER.
+void ElementOctetsTest::claimsPastEnd() {
+    QFETCH(QString, pdu);
+    QFETCH(int, index);
+    QFETCH(bool, past);
+    const std::string hex = Clean(pdu);
+    pugi::xml_document document;
+    QVERIFY(document.load_string(Document(hex).c_str()));
+    const std::vector<pugi::xml_node> elements = Elements(document);
+    QVERIFY(index < int(elements.size()));
+    QCOMPARE(ElementOctets::ClaimsPastEnd(elements[size_t(index)], hex), past);
+}
+
 void ElementOctetsTest::indefiniteAndTruncated_data() {
     QTest::addColumn<QString>("pdu");
     QTest::addColumn<int>("index");

@@ -47,6 +47,9 @@ private slots:
     void commandsInOrder();
     void copiesEveryElementOfACertificateChain();
     void savesAnElementAsDer();
+    void saveAddsDerSuffix_data();
+    void saveAddsDerSuffix();
+    void saveWarnsOfAnIncompleteElement();
     void saveCancelledOrFailed();
     void indefiniteLengths_data();
     void indefiniteLengths();
@@ -113,6 +116,58 @@ void ResultRowMenuTest::savesAnElementAsDer() {
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), QByteArray::fromHex(certificate.toLatin1()));
     QVERIFY(messages.Entries.isEmpty());
+}
+
+void ResultRowMenuTest::saveAddsDerSuffix_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no suffix") << "element"
+                               << "element.der";
+    QTest::newRow("der") << "element.der"
+                         << "element.der";
+    QTest::newRow("other suffix") << "element.cer"
+                                  << "element.cer";
+    QTest::newRow("point in the folder only") << "v1.2/element"
+                                              << "v1.2/element.der";
+}
+
+void ResultRowMenuTest::saveAddsDerSuffix() {
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+    const std::string pdu = "3003020105";
+    TResultTree tree;
+    LoadTree(tree, QString::fromStdString(pdu));
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("v1.2")));
+    TSaveAnswer saveAnswer(dir.filePath(answer));
+    TRecordedMessages messages;
+    TResultRowMenu menu;
+    menu.SetTarget(tree.Row(0).Element, &pdu, TValueMode::Hex);
+    menu.pmiSaveElement->trigger();
+    QFile saved(dir.filePath(written));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray::fromHex("3003020105"));
+    QVERIFY(messages.Entries.isEmpty());
+}
+
+// An element whose octets run past the end of the PDU is saved as far as it goes, after a
+// warning that the file is not valid DER.
+void ResultRowMenuTest::saveWarnsOfAnIncompleteElement() {
+    const std::string pdu = "300A020105";
+    TResultTree tree;
+    LoadTree(tree, QString::fromStdString(pdu));
+    QTemporaryDir dir;
+    TSaveAnswer answer(dir.filePath(QStringLiteral("cut.der")));
+    TRecordedMessages messages;
+    TResultRowMenu menu;
+    menu.SetTarget(tree.Row(0).Element, &pdu, TValueMode::Hex);
+    menu.pmiSaveElement->trigger();
+    QCOMPARE(messages.Entries.size(), 1);
+    QCOMPARE(messages.Entries.first().Kind, TMessageKind::Warning);
+    QVERIFY(messages.Entries.first().Text.contains(QStringLiteral("not valid DER")));
+    QFile saved(dir.filePath(QStringLiteral("cut.der")));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray::fromHex("300A020105"));
 }
 
 void ResultRowMenuTest::saveCancelledOrFailed() {
