@@ -110,6 +110,16 @@ void THexGridView::ShowRow(int32_t row) {
         verticalScrollBar()->setValue(row - fullRows);
 }
 
+void THexGridView::ShowRows(int32_t first, int32_t last) {
+    if (first < 1 || first >= Logic.RowCount()) return;
+    last = std::clamp(last, first, Logic.RowCount() - 1);
+    const int32_t fullRows = FullRowsVisible();
+    if (last - first >= fullRows || first < TopRow())
+        verticalScrollBar()->setValue(first - 1);
+    else if (last >= TopRow() + fullRows)
+        verticalScrollBar()->setValue(last - fullRows);
+}
+
 void THexGridView::ShowCursor() {
     if (!Logic.HasCursorCell()) return;
     ShowRow(Logic.CursorRow);

@@ -42,6 +42,9 @@ public:
     bool MoveCursorTo(int32_t col, int32_t row); // as the user does: the handler may refuse
     void ShowCursor();                           // scrolls the cursor cell into view
     void ShowRow(int32_t row);                   // scrolls a data row into view
+    // Scrolls so that the data rows first to last show, or as many of them as
+    // fit with first on the top line.
+    void ShowRows(int32_t first, int32_t last);
     void UpdateCell(int32_t col, int32_t row);
     void SetInputBlocked(bool blocked) { InputBlocked = blocked; }
 

@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int ToolBarHeight = 29;
@@ -349,6 +351,14 @@ void THexGrid_Frame::ScrollToByte(int64_t index) {
     const int64_t row = index / GridLogic.Width() + 1;
     if (row >= GridLogic.RowCount()) return;
     HexGrid->ShowRow(static_cast<int32_t>(row));
+}
+
+void THexGrid_Frame::ShowRange(int64_t start, int64_t length) {
+    const int64_t width = GridLogic.Width();
+    if (start < 0 || width <= 0 || start / width + 1 >= GridLogic.RowCount()) return;
+    const int64_t last = start + std::max<int64_t>(length, 1) - 1;
+    const int64_t lastRow = std::min<int64_t>(last / width + 1, GridLogic.RowCount() - 1);
+    HexGrid->ShowRows(static_cast<int32_t>(start / width + 1), static_cast<int32_t>(lastRow));
 }
 
 void THexGrid_Frame::SetHighlight(uint16_t flags, uint32_t secondLen, uint32_t totalLen) {

@@ -62,6 +62,9 @@ public:
     // Scrolls the grid so that the row of the octet shows; the cursor and the
     // coloured range stay.
     void ScrollToByte(int64_t index);
+    // Scrolls the grid so that the octets from start on, length of them, show;
+    // a range longer than the grid shows from its first row on.
+    void ShowRange(int64_t start, int64_t length);
 
     // What the grid shows: cursor, coloured and marked ranges, layout.
     const THexGridLogic& Logic() const { return GridLogic; }

@@ -2,6 +2,7 @@
 
 #include "ResultModel.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -11,6 +12,7 @@
 #include <QSvgRenderer>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -97,7 +99,7 @@ void TResultTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     } else {
         painter->setFont(index.data(Qt::FontRole).value<QFont>());
         painter->setPen(TextColour(index, false));
-        const QRect text = option.rect.adjusted(2, 0, -2, 0);
+        const QRect text = option.rect.adjusted(CellMargin, 0, -CellMargin, 0);
         painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight,
                                                             text.width()));
@@ -231,6 +233,12 @@ void TResultTreeView::SetResultModel(TResultModel* model) {
             LoadTreeImage(QStringLiteral(":/viewer/images/%1.svg").arg(QLatin1String(images[i])),
                           ImageSize, ratio);
     SetUpColumns();
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        MeasuredRows = 0; // a load may have replaced the rows
+        FitNumberColumns();
+    });
+    connect(model, &QAbstractItemModel::rowsInserted, this, &TResultTreeView::FitNumberColumns);
+    FitNumberColumns();
 }
 
 // ---------------------------------------------------------------- columns
@@ -256,6 +264,46 @@ void TResultTreeView::SetUpColumns() {
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::customContextMenuRequested, this,
             [this](const QPoint& point) { VSTMenu->popup(this->header()->mapToGlobal(point)); });
+}
+
+// Rows are only ever appended to a tree, and building a top-level row's
+// subtree gives it a Len text, so the new rows and the parents of new rows
+// on the first level are all that can hold a wider number.
+void TResultTreeView::FitNumberColumns() {
+    const TResultTree* tree = Model ? Model->Tree() : nullptr;
+    if (tree != MeasuredTree || (tree && tree->RowCount() < MeasuredRows)) {
+        MeasuredTree = tree;
+        MeasuredRows = 0;
+        LongestPos.clear();
+        LongestLen.clear();
+    }
+    if (!tree || tree->RowCount() == MeasuredRows) return;
+    for (int32_t node = MeasuredRows; node < tree->RowCount(); ++node) {
+        MeasureNumbers(node);
+        const int32_t parent = tree->Row(node).Parent;
+        if (parent >= 0 && tree->Row(parent).Parent < 0) MeasureNumbers(parent);
+    }
+    MeasuredRows = tree->RowCount();
+    // Measured in fractions and rounded up: painting elides a text that is
+    // wider than its cell by a fraction of a pixel.
+    const QFontMetricsF metrics(TResultModel::TreeFont());
+    QHeaderView* header = this->header();
+    const auto widen = [&](int column, const std::string& text) {
+        const int width =
+            static_cast<int>(std::ceil(metrics.horizontalAdvance(QString::fromStdString(text)))) +
+            2 * CellMargin;
+        if (header->sectionSize(column) < width) header->resizeSection(column, width);
+    };
+    widen(ColPos, LongestPos);
+    widen(ColLen, LongestLen);
+}
+
+void TResultTreeView::MeasureNumbers(int32_t node) {
+    const TResultTree* tree = Model->Tree();
+    std::string pos = tree->CellText(node, ColPos);
+    if (pos.size() > LongestPos.size()) LongestPos = std::move(pos);
+    std::string len = tree->CellText(node, ColLen);
+    if (len.size() > LongestLen.size()) LongestLen = std::move(len);
 }
 
 void TResultTreeView::BuildColumnMenu() {

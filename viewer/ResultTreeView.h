@@ -11,11 +11,13 @@
 #include <QTreeView>
 
 #include <array>
+#include <string>
 #include <vector>
 
 class QAction;
 class QMenu;
 class TResultModel;
+class TResultTree;
 
 // Geometry of the tree column, shared by painting and hit testing.
 namespace ResultTreeGeometry {
@@ -23,6 +25,7 @@ constexpr int Indent = 18;    // width of one level
 constexpr int ButtonSize = 9; // the expand button's box
 constexpr int ImageSize = 16; // a row image
 constexpr int RowHeight = 15; // default row height
+constexpr int CellMargin = 2; // space left and right of a cell's text
 } // namespace ResultTreeGeometry
 
 // Paints every cell of the result tree: the focused row's background, the
@@ -125,6 +128,10 @@ protected:
 
 private:
     void SetUpColumns();
+    // Widens Pos and Len to the widest number of the rows built so far;
+    // measures only the rows built since the last call.
+    void FitNumberColumns();
+    void MeasureNumbers(int32_t node);
     void BuildColumnMenu();
     void ToggleRow(int row);
     void ExpandOrCollapseByKey(QKeyEvent* event);
@@ -134,6 +141,11 @@ private:
     TResultModel* Model = nullptr;
     TResultTreeDelegate* Delegate_ = nullptr;
     bool ButtonPressed = false;
+    // The rows FitNumberColumns has measured and the longest Pos and Len texts.
+    const TResultTree* MeasuredTree = nullptr;
+    int32_t MeasuredRows = 0;
+    std::string LongestPos;
+    std::string LongestLen;
 };
 
 // A row image read from the window's resources at a device pixel ratio.

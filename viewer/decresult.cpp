@@ -500,6 +500,8 @@ void TDecoderResult_Form::SendHighlight(int64_t start, bool moveCursor, uint32_t
     SendHexGridMsg(grid, HexGridPositionWParam(moveCursor), start);
     SendHexGridMsg(grid, HexGridHighlightWParam(static_cast<uint16_t>(flags)),
                    HexGridHighlightLParam(secondLen, totalLen));
+    // The cursor move shows only the first octet; show as much of the element as fits.
+    if (moveCursor) HexGrid_Frame->ShowRange(start, totalLen);
 }
 
 void TDecoderResult_Form::customEvent(QEvent* event) {

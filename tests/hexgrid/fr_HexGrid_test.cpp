@@ -128,6 +128,8 @@ private slots:
     void badOwnerRequests();
     void emptyDataSurvivesInput();
     void goneOwnerGetsNothing();
+    void showRangeScrollsTheRangeIn_data();
+    void showRangeScrollsTheRangeIn();
     void scrollingPaintsOnlyNewRows();
     void everyColourAsPainted_data();
     void everyColourAsPainted();
@@ -608,6 +610,53 @@ void HexGridFrameTest::goneOwnerGetsNothing() {
     QCOMPARE(grid->Logic().CursorRow, 2);
     QCOMPARE(grid->Logic().CursorCol, 7);
     delete grid;
+}
+
+// A range is scrolled in as far as it fits, from its first row on: one that
+// fits shows whole with the least scrolling, a longer one starts on the top
+// line. Sixteen octets a row, 256 rows.
+void HexGridFrameTest::showRangeScrollsTheRangeIn_data() {
+    QTest::addColumn<int>("topBefore");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("top"); // unchanged, first (row on top) or last (row at bottom)
+
+    QTest::newRow("fits, below the view") << 1 << 16 * 50 + 3 << 16 * 5 << "last";
+    QTest::newRow("fits, above the view") << 100 << 16 * 10 << 40 << "first";
+    QTest::newRow("already visible") << 1 << 16 * 2 << 16 * 3 << "unchanged";
+    QTest::newRow("longer than the view, below") << 1 << 16 * 60 + 5 << 16 * 40 << "first";
+    QTest::newRow("longer than the view, starting inside it") << 1 << 16 * 5 << 16 * 100 << "first";
+    QTest::newRow("last octets of the data") << 1 << 4096 - 20 << 20 << "last";
+    QTest::newRow("length past the data") << 1 << 4000 << 100000 << "last";
+    QTest::newRow("no length") << 1 << 16 * 90 << 0 << "last";
+}
+
+void HexGridFrameTest::showRangeScrollsTheRangeIn() {
+    QFETCH(int, topBefore);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, top);
+
+    THexGrid_Frame& grid = *Owner->Grid;
+    Owner->Load(Bytes(4096), 16);
+    THexGridView& view = *grid.HexGrid;
+    view.verticalScrollBar()->setValue(topBefore - 1);
+    QCOMPARE(view.TopRow(), topBefore);
+    grid.ShowRange(start, length);
+
+    const int firstRow = start / 16 + 1;
+    const int lastRow = std::min(256, (start + std::max(length, 1) - 1) / 16 + 1);
+    const auto fullyShown = [&view](int row) {
+        return row >= view.TopRow() && view.CellRect(1, row).bottom() < view.viewport()->height();
+    };
+    QVERIFY(fullyShown(firstRow));
+    if (top == QLatin1String("unchanged")) QCOMPARE(view.TopRow(), topBefore);
+    if (top == QLatin1String("first")) QCOMPARE(view.TopRow(), firstRow);
+    if (top == QLatin1String("last")) {
+        QVERIFY(fullyShown(lastRow));
+        QVERIFY(!fullyShown(lastRow + 1) || lastRow == 256);
+        QVERIFY(view.TopRow() > topBefore);
+    }
 }
 
 // After a scroll by one row only the row that comes into view is drawn.

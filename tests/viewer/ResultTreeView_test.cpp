@@ -27,6 +27,8 @@ private slots:
     void clearedColumnMenu();
     void expandButtonAndDoubleClickToggle();
     void unbuiltTopLevelRowsExpandOnDemand();
+    void numberColumnsFitTheWidestNumber_data();
+    void numberColumnsFitTheWidestNumber();
     void currentRowMoves_data();
     void currentRowMoves();
 
@@ -203,6 +205,55 @@ void ResultTreeViewTest::unbuiltTopLevelRowsExpandOnDemand() {
     QCOMPARE(Model->rowCount(), 3);
     QCOMPARE(Model->index(2, ColValue).data().toString(), QStringLiteral("06"));
     QCOMPARE(Model->index(1, ColLen).data().toString(), QStringLiteral("3.0"));
+}
+
+void ResultTreeViewTest::numberColumnsFitTheWidestNumber_data() {
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<bool>("buildFirstRow"); // load unbuilt, then expand the first row
+    QTest::addColumn<QString>("pos");
+    QTest::addColumn<QString>("len");
+    const QString sequence = QStringLiteral("3003020105");
+    QTest::newRow("five digits") << QStringLiteral("04822775") + Repeat("41", 10101) + sequence
+                                 << false << "10107.0"
+                                 << "10101.0";
+    QTest::newRow("six digits") << QStringLiteral("04830186A0") + Repeat("41", 100000) + sequence
+                                << false << "100007.0"
+                                << "100000.0";
+    // The first row's Len is a digit longer than any below it.
+    QTest::newRow("six digits, built on expanding")
+        << QStringLiteral("30830186A00483") + QStringLiteral("01869B") + Repeat("41", 99995) +
+               sequence
+        << true << "100007.0"
+        << "100000.0";
+}
+
+// Pos and Len widen to the widest number of the rows built, at load and when
+// rows are built by expanding, so no number is cut off.
+void ResultTreeViewTest::numberColumnsFitTheWidestNumber() {
+    QFETCH(QString, hex);
+    QFETCH(bool, buildFirstRow);
+    QFETCH(QString, pos);
+    QFETCH(QString, len);
+    TResultTreeView& view = Show(hex, !buildFirstRow);
+    if (buildFirstRow) {
+        QCOMPARE(Model->index(0, ColLen).data().toString(), QString());
+        QVERIFY(Model->Expand(0));
+    }
+    const QFontMetrics metrics(TResultModel::TreeFont());
+    QHeaderView* header = view.header();
+    for (const auto& [column, widest] :
+         {std::pair{int(ColPos), pos}, std::pair{int(ColLen), len}}) {
+        int longest = 0;
+        for (int row = 0; row < Model->rowCount(); ++row)
+            longest = std::max<int>(longest, Model->index(row, column).data().toString().size());
+        QCOMPARE(longest, widest.size());
+        const int width = metrics.horizontalAdvance(widest) + 2 * ResultTreeGeometry::CellMargin;
+        QVERIFY2(header->sectionSize(column) >= width, qPrintable(widest));
+        QCOMPARE(
+            metrics.elidedText(widest, Qt::ElideRight,
+                               header->sectionSize(column) - 2 * ResultTreeGeometry::CellMargin),
+            widest);
+    }
 }
 
 void ResultTreeViewTest::currentRowMoves_data() {

@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -116,6 +117,8 @@ private slots:
     void clickInTheGapAfterEndOfContents();
     void clickAfterTheLastElement();
     void elementOfMoreThan65535Octets();
+    void selectedElementScrolledIntoTheGrid_data();
+    void selectedElementScrolledIntoTheGrid();
     void decodingStopLine();
     void noStopLineWhenEverythingIsAnalysed();
     void findBarSelectsTheHit();
@@ -502,6 +505,60 @@ void DecResultTest::elementOfMoreThan65535Octets() {
     Recorder.Messages.clear();
     ClickOctet(2);
     QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{0, 0, 1, 3, 65539}));
+}
+
+void DecResultTest::selectedElementScrolledIntoTheGrid_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("hexMode");
+    QTest::addColumn<bool>("fits");
+    // The grid shows six or seven rows. The second extension: 33 octets from
+    // octet 351 on; all the extensions: 85 octets from octet 316 on.
+    QTest::newRow("fits, 16 octets a row") << 351 << true << true;
+    QTest::newRow("fits, 10 octets a row") << 351 << false << true;
+    QTest::newRow("longer than the grid, 16 octets a row") << 316 << true << false;
+    QTest::newRow("longer than the grid, 10 octets a row") << 316 << false << false;
+}
+
+// From a grid scrolled to the top, the element selected low in the
+// certificate shows whole with its last octet on the bottom line, or, when it
+// is longer than the grid, from its first row on the top line.
+void DecResultTest::selectedElementScrolledIntoTheGrid() {
+    QFETCH(int, position);
+    QFETCH(bool, hexMode);
+    QFETCH(bool, fits);
+    const QString hex = CertificateHex();
+    TAppSettings settings;
+    settings.HexMode = hexMode;
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex, settings);
+    THexGridView& view = *window.HexGrid_Frame->HexGrid;
+    view.verticalScrollBar()->setValue(0);
+    int row = 0;
+    while (row < window.Model->rowCount() &&
+           window.ResultTree.Row(window.Model->NodeAt(row)).BytePos != position)
+        ++row;
+    QVERIFY(row < window.Model->rowCount());
+    const TResultNodeData& data = window.ResultTree.Row(window.Model->NodeAt(row));
+    const int perRow = window.HexGrid_Frame->BytesPerRow;
+    const int firstRow = position / perRow + 1;
+    const int lastRow = (position + ResultElement::GetTotalLength(data.Element) - 1) / perRow + 1;
+    QVERIFY(lastRow - firstRow >= 2);
+    const auto shown = [&view](int gridRow) {
+        return gridRow >= view.TopRow() &&
+               view.CellRect(1, gridRow).bottom() < view.viewport()->height();
+    };
+    QVERIFY(!shown(firstRow));
+
+    window.VST->scrollTo(window.Model->index(row, ColParameter));
+    ClickRow(row);
+    QCOMPARE(window.FocusedRow(), row);
+    if (fits) {
+        QVERIFY(shown(firstRow));
+        QVERIFY(shown(lastRow));
+        QVERIFY(!shown(lastRow + 1));
+    } else {
+        QCOMPARE(view.TopRow(), firstRow);
+        QVERIFY(!shown(lastRow));
+    }
 }
 
 // A SEQUENCE of 100 INTEGERs whose last INTEGER, at octet 304, is cut off
