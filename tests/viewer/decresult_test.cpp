@@ -116,6 +116,8 @@ private slots:
     void clickInTheGapAfterEndOfContents();
     void clickAfterTheLastElement();
     void elementOfMoreThan65535Octets();
+    void incompleteLastElement_data();
+    void incompleteLastElement();
     void decodingStopLine();
     void noStopLineWhenEverythingIsAnalysed();
     void findBarSelectsTheHit();
@@ -502,6 +504,42 @@ void DecResultTest::elementOfMoreThan65535Octets() {
     Recorder.Messages.clear();
     ClickOctet(2);
     QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{0, 0, 1, 3, 65539}));
+}
+
+void DecResultTest::incompleteLastElement_data() {
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<int>("octet");
+    QTest::addColumn<QList<int64_t>>("highlight");
+    // An INTEGER, then the identifier of another one and nothing more.
+    QTest::newRow("cut after the identifier") << "02010502" << 3 << QList<int64_t>{3, 1, 1, 0, 1};
+    // The second INTEGER's length reaches far past the three octets left.
+    QTest::newRow("length past the end")
+        << "300C0201050284FFFFFFFF000102" << 8 << QList<int64_t>{5, 1, 1, 5, 6};
+}
+
+// An element cut by the end of the input is measured by the octets that
+// exist: its Len, its colours and an octet click inside it.
+void DecResultTest::incompleteLastElement() {
+    QFETCH(QString, hex);
+    QFETCH(int, octet);
+    QFETCH(QList<int64_t>, highlight);
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    const int last = window.Model->rowCount() - 1;
+    ClickRow(last);
+    QCOMPARE(window.FocusedRow(), last);
+    QCOMPARE(Recorder.LastHighlight(), highlight);
+    const THexGridLogic& grid = window.HexGrid_Frame->Logic();
+    QCOMPARE(grid.LastTotalLen, highlight[4]);
+    const int octets = static_cast<int>(hex.size() / 2);
+    for (int empty = octets; empty < 20; ++empty)
+        QCOMPARE(grid.CellLook(empty % 10 + 1, empty / 10 + 1).Fill, HexGridColors::White);
+
+    ClickRow(0);
+    Recorder.Messages.clear();
+    ClickOctet(octet);
+    QCOMPARE(window.FocusedRow(), last);
+    QCOMPARE(Recorder.LastHighlight().value(0), highlight[0]);
+    QCOMPARE(Recorder.LastHighlight().value(4), highlight[4]);
 }
 
 // A SEQUENCE of 100 INTEGERs whose last INTEGER, at octet 304, is cut off
