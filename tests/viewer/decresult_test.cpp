@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -117,6 +118,7 @@ private slots:
     void clickAfterTheLastElement();
     void elementOfMoreThan65535Octets();
     void incompleteLastElement_data();
+    void octetClickInAnUnbuiltTopLevelRow();
     void incompleteLastElement();
     void decodingStopLine();
     void noStopLineWhenEverythingIsAnalysed();
@@ -540,6 +542,45 @@ void DecResultTest::incompleteLastElement() {
     QCOMPARE(window.FocusedRow(), last);
     QCOMPARE(Recorder.LastHighlight().value(0), highlight[0]);
     QCOMPARE(Recorder.LastHighlight().value(4), highlight[4]);
+}
+
+// With more than 500 top-level rows their subtrees are built on demand; an
+// octet click builds the one it needs and selects the innermost element.
+void DecResultTest::octetClickInAnUnbuiltTopLevelRow() {
+    const QString hex = Repeat("3003020105", 600);
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    const int octet = 300 * 5 + 4; // the INTEGER's content in the 301st SEQUENCE
+    window.HexGrid_Frame->ScrollToByte(octet);
+    Recorder.Messages.clear();
+    QSignalSpy changed(window.Model, &QAbstractItemModel::dataChanged);
+    ClickOctet(octet);
+    QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
+    QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{1502, 0, 1, 1, 3}));
+    QCOMPARE(window.Result_StatusBar->PanelText(1).left(4), QStringLiteral("0301"));
+    // The top-level row built by the click shows its Len from then on.
+    const int top = window.FocusedRow() - 1;
+    QCOMPARE(window.Model->index(top, ColLen).data().toString(), QStringLiteral("3.0"));
+    bool topRefreshed = false;
+    for (const QList<QVariant>& change : changed)
+        topRefreshed |= change[0].value<QModelIndex>().row() == top &&
+                        change[1].value<QModelIndex>().column() >= ColLen;
+    QVERIFY(topRefreshed);
+
+    // A top-level row whose subtree cannot be built is reported.
+    QString document = QStringLiteral("<ASN1_BER_DECODER>\r\n");
+    for (int i = 0; i < 600; ++i)
+        document +=
+            i == 300
+                ? QStringLiteral("<S pos=\"%1.0\">\r\n<I pos=\"x.0\">05</I>\r\n</S>\r\n").arg(i * 5)
+                : QStringLiteral("<T pos=\"%1.0\">05</T>\r\n").arg(i * 5);
+    document += QStringLiteral("</ASN1_BER_DECODER>\r\n");
+    Open(WriteFile(document.toLatin1()), hex);
+    QVERIFY(Window->LoadSucceeded);
+    Messages->Entries.clear();
+    Window->HexGrid_Frame->ScrollToByte(octet);
+    ClickOctet(octet);
+    QCOMPARE(Messages->Entries.size(), 1);
+    QVERIFY(Messages->Entries[0].Text.contains(QStringLiteral("could not be loaded")));
 }
 
 // A SEQUENCE of 100 INTEGERs whose last INTEGER, at octet 304, is cut off
