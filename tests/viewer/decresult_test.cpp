@@ -119,6 +119,7 @@ private slots:
     void elementOfMoreThan65535Octets();
     void incompleteLastElement_data();
     void octetClickInAnUnbuiltTopLevelRow();
+    void largeElementInThePanes();
     void incompleteLastElement();
     void decodingStopLine();
     void noStopLineWhenEverythingIsAnalysed();
@@ -581,6 +582,37 @@ void DecResultTest::octetClickInAnUnbuiltTopLevelRow() {
     ClickOctet(octet);
     QCOMPARE(Messages->Entries.size(), 1);
     QVERIFY(Messages->Entries[0].Text.contains(QStringLiteral("could not be loaded")));
+}
+
+// The panes show the start of a large element's texts; Copy copies them whole.
+void DecResultTest::largeElementInThePanes() {
+    const int octets = 200000;
+    const QString hex = QStringLiteral("0483030D40") + Repeat("41", octets);
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    ClickRow(0);
+    const QString value = window.Text_Panel->Value_Memo->toPlainText();
+    QCOMPARE(value.left(8), QStringLiteral("41414141"));
+    QVERIFY(value.size() < 10000);
+    QVERIFY2(value.contains(QStringLiteral("more octets (Copy copies all)")),
+             qPrintable(value.right(80)));
+    QTest::mouseClick(window.Text_Panel->CopyVal_TB, Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), Repeat("41", octets));
+    window.Text_Panel->Text_TBClick();
+    QVERIFY(window.Text_Panel->Value_Memo->toPlainText().size() < 5000);
+    QTest::mouseClick(window.Text_Panel->CopyVal_TB, Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), Repeat("A", octets));
+
+    // A BIT STRING's description lists its bits: long for 20,000 octets.
+    const QString bits = QStringLiteral("03824E2100") + Repeat("AA", 20000);
+    Open(WriteResult(bits), bits);
+    ClickRow(0);
+    const std::string info = AddInfoText(ResultElement::GetDescription(Window->FocusedElement()));
+    QVERIFY(info.size() > InfoPaneOctets);
+    const QString shown = Window->Text_Panel->AddInfo_Memo->toPlainText();
+    QVERIFY(shown.size() < 10000);
+    QVERIFY(shown.contains(QStringLiteral("more characters (Copy copies all)")));
+    QTest::mouseClick(Window->Text_Panel->CopyInfo_TB, Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(info));
 }
 
 // A SEQUENCE of 100 INTEGERs whose last INTEGER, at octet 304, is cut off
