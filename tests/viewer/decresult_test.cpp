@@ -124,6 +124,7 @@ private slots:
     void decodingStopLine();
     void noStopLineWhenEverythingIsAnalysed();
     void findBarSelectsTheHit();
+    void findWaitsForTheTypingToPause();
     void statusBarTexts();
     void valueModeShowsTheFocusedRow();
     void rowMenuActsOnTheRowClicked();
@@ -381,6 +382,7 @@ void DecResultTest::selectingARowClearsTheMarkedRange() {
     } else {
         window.FindBar->ShowFindBar();
         QTest::keyClicks(window.FindBar->Find_Edit, QStringLiteral("(5)"));
+        QTRY_COMPARE(window.FindBar->Find_Label->text(), QStringLiteral("1 of 1"));
     }
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
     QVERIFY(!grid.Logic().RangeComplete);
@@ -673,7 +675,7 @@ void DecResultTest::findBarSelectsTheHit() {
     QVERIFY(bar.isVisible());
     QVERIFY(bar.Find_Edit->hasFocus());
     QTest::keyClicks(bar.Find_Edit, QStringLiteral("(6)"));
-    QCOMPARE(bar.Find_Label->text(), QStringLiteral("1 of 1"));
+    QTRY_COMPARE(bar.Find_Label->text(), QStringLiteral("1 of 1"));
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
     QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 7);
     QCOMPARE(Recorder.LastHighlight().value(0), 7);
@@ -683,7 +685,7 @@ void DecResultTest::findBarSelectsTheHit() {
 
     bar.Find_Edit->clear();
     QTest::keyClicks(bar.Find_Edit, QStringLiteral("integer"));
-    QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 2);
+    QTRY_COMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 2);
     QTest::keyClick(bar.Find_Edit, Qt::Key_F3);
     QTest::keyClick(bar.Find_Edit, Qt::Key_Return);
     QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 16);
@@ -692,6 +694,27 @@ void DecResultTest::findBarSelectsTheHit() {
     QTest::keyClick(window.VST, Qt::Key_F3);
     QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 2);
     QCOMPARE(bar.Find_Label->text(), QStringLiteral("1 of 3"));
+}
+
+// Typing in the find bar leaves the selection alone until the typing pauses;
+// Return goes on at once. A string is found by the text it shows.
+void DecResultTest::findWaitsForTheTypingToPause() {
+    const QString hex = QStringLiteral("300E020105 0C0657616C6B6572 020106").remove(' ');
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    TResultFindBar& bar = *window.FindBar;
+    QTest::keyClick(window.VST, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(bar.Find_Edit, QStringLiteral("Walk"));
+    QCOMPARE(window.FocusedRow(), 0);
+    QTRY_COMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_RESERVED")); // tag 12
+    QCOMPARE(bar.Find_Label->text(), QStringLiteral("1 of 1"));
+    QCOMPARE(Recorder.LastHighlight().value(0), 5);
+    QVERIFY(bar.Find_Edit->hasFocus());
+
+    bar.Find_Edit->clear();
+    QTest::keyClicks(bar.Find_Edit, QStringLiteral("integer"));
+    QTest::keyClick(bar.Find_Edit, Qt::Key_Return);
+    QCOMPARE(bar.Find_Label->text(), QStringLiteral("2 of 2"));
+    QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 13);
 }
 
 void DecResultTest::statusBarTexts() {
