@@ -1,5 +1,6 @@
 #include "decresult.h"
 
+#include "Asn1Ber.h"
 #include "ElementPanes.h"
 #include "ResultFind.h"
 #include "ResultFindBar.h"
@@ -362,9 +363,18 @@ void TDecoderResult_Form::ShowDecodingStop() {
         HexGrid_Frame->SetTailStart(-1);
         return;
     }
-    Stop_Line->setText(QString::fromStdString(ElementOctets::DecodingStopText(DecodingStop)));
+    Stop_Line->setText(QString::fromStdString(StopLineText()));
     Stop_Line->show();
     HexGrid_Frame->SetTailStart(DecodingStop.Analysed);
+}
+
+// "Decoding stopped at octet N of M", with the reason the engine finds in
+// the input when it has one.
+std::string TDecoderResult_Form::StopLineText() const {
+    std::string text = ElementOctets::DecodingStopText(DecodingStop);
+    const Asn1Ber::ScanStop stop = Asn1Ber::FindScanStop(InputHex);
+    if (stop.Stopped()) text += std::string(": ") + Asn1Ber::StopReasonText(stop.Reason);
+    return text;
 }
 
 void TDecoderResult_Form::Stop_LineClick() {

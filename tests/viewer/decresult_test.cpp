@@ -123,6 +123,8 @@ private slots:
     void incompleteLastElement();
     void decodingStopLine();
     void noStopLineWhenEverythingIsAnalysed();
+    void stopLineGivesTheReason_data();
+    void stopLineGivesTheReason();
     void findBarSelectsTheHit();
     void findWaitsForTheTypingToPause();
     void statusBarTexts();
@@ -623,7 +625,9 @@ void DecResultTest::decodingStopLine() {
     const QString hex = QStringLiteral("3082012F") + Repeat("020105", 100) + "020501";
     TDecoderResult_Form& window = Open(WriteResult(hex), hex);
     QVERIFY(window.Stop_Line->isVisible());
-    QCOMPARE(window.Stop_Line->text(), QStringLiteral("Decoding stopped at octet 306 of 307"));
+    QCOMPARE(
+        window.Stop_Line->text(),
+        QStringLiteral("Decoding stopped at octet 306 of 307: length past the end of the input"));
     QVERIFY(window.Stop_Line->geometry().bottom() < window.VST->mapTo(&window, QPoint(0, 0)).y());
     const THexGrid_Frame& grid = *window.HexGrid_Frame;
     QCOMPARE(grid.Logic().TailStart, 306);
@@ -646,6 +650,25 @@ void DecResultTest::decodingStopLine() {
     QCOMPARE(grid.Logic().CellLook(6, 31).Fill, HexGridColors::GrayContent);
 }
 
+void DecResultTest::stopLineGivesTheReason_data() {
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("length past the end")
+        << "02010502050102"
+        << "Decoding stopped at octet 5 of 7: length past the end of the input";
+    QTest::newRow("length of nine octets")
+        << "020105048900000000000000000141"
+        << "Decoding stopped at octet 13 of 15: length of more than 8 octets";
+}
+
+void DecResultTest::stopLineGivesTheReason() {
+    QFETCH(QString, hex);
+    QFETCH(QString, text);
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    QVERIFY(window.Stop_Line->isVisible());
+    QCOMPARE(window.Stop_Line->text(), text);
+}
+
 void DecResultTest::noStopLineWhenEverythingIsAnalysed() {
     TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105");
     QVERIFY(!window.Stop_Line->isVisible());
@@ -654,7 +677,8 @@ void DecResultTest::noStopLineWhenEverythingIsAnalysed() {
     // A second window on a truncated PDU, then a complete one again.
     Open(WriteResult("3003020105020501"), "3003020105020501");
     QVERIFY(Window->Stop_Line->isVisible());
-    QCOMPARE(Window->Stop_Line->text(), QStringLiteral("Decoding stopped at octet 7 of 8"));
+    QCOMPARE(Window->Stop_Line->text(),
+             QStringLiteral("Decoding stopped at octet 7 of 8: length past the end of the input"));
     QTest::mouseClick(Window->Stop_Line, Qt::LeftButton);
     QCOMPARE(Window->ResultTree.Row(Window->Model->NodeAt(Window->FocusedRow())).BytePos, 5);
 }
