@@ -123,12 +123,14 @@ void TElementPanes::ShowElement(pugi::xml_node element) {
     ShowValue();
 }
 
+// The panes show the start of a long text; Copy takes the whole text from
+// the element.
 void TElementPanes::ShowValue() {
-    FillPane(Value_Memo, ValueForMode(ResultElement::GetValueText(Element), ValueMode));
+    FillPane(Value_Memo, ValuePaneText(ResultElement::GetValueText(Element), ValueMode).Text);
 }
 
 void TElementPanes::ShowAddInfo() {
-    FillPane(AddInfo_Memo, AddInfoText(ResultElement::GetDescription(Element)));
+    FillPane(AddInfo_Memo, InfoPaneText(ResultElement::GetDescription(Element)).Text);
 }
 
 void TElementPanes::Clear() {
@@ -159,12 +161,21 @@ void TElementPanes::Ascii_TBClick() {
     SetValueMode(TValueMode::Ascii, Ascii_TB);
 }
 
+namespace {
+
+void CopyText(const std::string& text) {
+    QApplication::clipboard()->setText(
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+} // namespace
+
 void TElementPanes::CopyVal_TBClick() {
-    QApplication::clipboard()->setText(Value_Memo->toPlainText());
+    CopyText(ValueForMode(ResultElement::GetValueText(Element), ValueMode));
 }
 
 void TElementPanes::CopyInfo_TBClick() {
-    QApplication::clipboard()->setText(AddInfo_Memo->toPlainText());
+    CopyText(AddInfoText(ResultElement::GetDescription(Element)));
 }
 
 bool TElementPanes::eventFilter(QObject* watched, QEvent* event) {

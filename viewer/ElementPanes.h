@@ -2,7 +2,8 @@
 // above the other. The value pane shows an element's content as hex digits,
 // as UTF-8 text or as ASCII (the buttons HEX, Text and ASCII, of which at
 // most one is down); the information pane shows its description. Each pane
-// has a Copy button that puts its whole text on the clipboard.
+// has a Copy button that puts its element's whole text on the clipboard, also
+// where the pane shows only the start of a long text.
 #pragma once
 
 #include "ResultPanes.h"
@@ -60,5 +61,5 @@ private:
     void Value_TopPanelResize();
     void AddInfo_TopPanelResize();
 
-    pugi::xml_node Element;
+    pugi::xml_node Element; // the element the panes show
 };

@@ -3,9 +3,11 @@
 #include "ResultFind.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -42,15 +44,33 @@ TResultFindBar::TResultFindBar(QWidget* parent) : QFrame(parent) {
     layout->addWidget(Find_Label);
     layout->addWidget(closeButton);
     hide();
+    Pause_Timer = new QTimer(this);
+    Pause_Timer->setSingleShot(true);
+    Pause_Timer->setInterval(TypingPauseMs);
+    connect(Pause_Timer, &QTimer::timeout, this, &TResultFindBar::StartSearch);
+    Slice_Timer = new QTimer(this);
+    Slice_Timer->setInterval(0);
+    connect(Slice_Timer, &QTimer::timeout, this, &TResultFindBar::SearchSlice);
     connect(Find_Edit, &QLineEdit::textChanged, this, &TResultFindBar::Find_EditChanged);
     connect(Find_Edit, &QLineEdit::returnPressed, this, [this] { FindStep(1); });
     connect(next, &QToolButton::clicked, this, [this] { FindStep(1); });
     connect(previous, &QToolButton::clicked, this, [this] { FindStep(-1); });
     connect(closeButton, &QToolButton::clicked, this, &QWidget::hide);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), Find_Edit);
-    escape->setContext(Qt::WidgetShortcut);
-    connect(escape, &QShortcut::activated, this, &QWidget::hide);
+    // Esc as a key of the edit, not a shortcut: a shortcut would also take the
+    // Esc the window sends the grid when a hit is selected after a pause.
+    Find_Edit->installEventFilter(this);
 }
+
+bool TResultFindBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Find_Edit && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        hide();
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+TResultFindBar::~TResultFindBar() = default;
 
 // The shortcuts belong to the window: a hidden bar's own shortcuts would not fire.
 void TResultFindBar::InstallShortcuts(QWidget* window) {
@@ -63,7 +83,9 @@ void TResultFindBar::InstallShortcuts(QWidget* window) {
 }
 
 void TResultFindBar::SetDocument(const pugi::xml_document* document) {
+    StopSearch();
     Document = document;
+    Finder = document ? std::make_unique<TResultFinder>(*document) : nullptr;
     FindHits.clear();
     FindHitIndex = -1;
 }
@@ -74,19 +96,57 @@ void TResultFindBar::ShowFindBar() {
     Find_Edit->selectAll();
 }
 
+// Each change of the text waits for the typing to pause; an empty text finds
+// nothing at once.
 void TResultFindBar::Find_EditChanged() {
-    FindHits = Document ? ResultFind::FindElements(*Document, Find_Edit->text().toStdString())
-                        : std::vector<pugi::xml_node>{};
+    StopSearch();
+    FindHits.clear();
+    FindHitIndex = -1;
+    Find_Label->clear();
+    if (Find_Edit->text().isEmpty()) return;
+    SearchPending = true;
+    Pause_Timer->start();
+}
+
+void TResultFindBar::StopSearch() {
+    Pause_Timer->stop();
+    Slice_Timer->stop();
+    SearchPending = false;
+}
+
+void TResultFindBar::StartSearch() {
+    if (Finder) Finder->Start(Find_Edit->text().toStdString());
+    Slice_Timer->start();
+}
+
+void TResultFindBar::SearchSlice() {
+    if (!Finder || Finder->Continue(SliceElements)) SearchFinished();
+}
+
+// Takes the hits and goes to the first, or says there is none.
+void TResultFindBar::SearchFinished() {
+    StopSearch();
+    FindHits = Finder ? Finder->Hits() : std::vector<pugi::xml_node>{};
     FindHitIndex = -1;
     if (FindHits.empty()) {
-        Find_Label->setText(Find_Edit->text().isEmpty() ? QString() : QStringLiteral("No match"));
+        Find_Label->setText(QStringLiteral("No match"));
         return;
     }
     FindStep(1);
 }
 
+// Enter and F3 act on the text as typed, without waiting for the pause.
+void TResultFindBar::FinishPendingSearch() {
+    if (!SearchPending) return;
+    if (Pause_Timer->isActive() && Finder) Finder->Start(Find_Edit->text().toStdString());
+    while (Finder && !Finder->Continue(SliceElements)) {
+    }
+    SearchFinished();
+}
+
 // The hit is chosen while the text is typed; the typing goes on in the edit.
 void TResultFindBar::FindStep(int step) {
+    FinishPendingSearch();
     if (FindHits.empty()) return;
     const bool typing = Find_Edit->hasFocus();
     const int count = static_cast<int>(FindHits.size());

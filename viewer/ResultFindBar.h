@@ -1,22 +1,28 @@
 // TResultFindBar: the find bar of a result window (Ctrl+F). The text typed is
 // searched in the names, values and descriptions of all elements of the
-// document; F3 and Shift+F3 go to the next and the previous hit. The bar tells
-// the hit it goes to by ElementChosen; the window selects it.
+// document once the typing pauses, in slices between which the window goes
+// on, so that typing is never held up by a large document; F3 and Shift+F3 go
+// to the next and the previous hit (finishing a pending search at once). The
+// bar tells the hit it goes to by ElementChosen; the window selects it.
 #pragma once
 
 #include <pugixml.hpp>
 
 #include <QFrame>
 
+#include <memory>
 #include <vector>
 
 class QLabel;
 class QLineEdit;
+class QTimer;
+class TResultFinder;
 
 class TResultFindBar : public QFrame {
     Q_OBJECT
 public:
     explicit TResultFindBar(QWidget* parent = nullptr);
+    ~TResultFindBar() override;
 
     // The document searched; nullptr while none is loaded. The hits of the
     // previous document are forgotten, since they point into it.
@@ -30,6 +36,11 @@ public:
     // Goes to the next (step 1) or the previous (step -1) hit.
     void FindStep(int step);
 
+    // How long typing pauses before the search starts.
+    static constexpr int TypingPauseMs = 250;
+    // Elements searched in one slice of the search.
+    static constexpr std::size_t SliceElements = 20000;
+
     QLineEdit* Find_Edit = nullptr;
     QLabel* Find_Label = nullptr;
     std::vector<pugi::xml_node> FindHits;
@@ -38,6 +49,20 @@ public:
 signals:
     void ElementChosen(pugi::xml_node element);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void StartSearch();
+    void SearchSlice();
+    void SearchFinished();
+    void FinishPendingSearch();
+    void StopSearch();
+
     const pugi::xml_document* Document = nullptr;
+    std::unique_ptr<TResultFinder> Finder;
+    QTimer* Pause_Timer = nullptr;
+    QTimer* Slice_Timer = nullptr;
+    // The text changed and its hits are not taken yet.
+    bool SearchPending = false;
 };

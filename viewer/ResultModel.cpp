@@ -181,6 +181,9 @@ TResultModel::TByteHit TResultModel::SelectElementAtByte(uint32_t offset) {
     // row 0; a failure there ends it.
     if (!EnsureBuilt(0)) return hit;
     hit.Selection = Tree_->SelectElementAtByte(offset);
+    if (hit.Selection.BuildFailed) emit BuildFailed();
+    // The search may have built a top-level row's subtree: its Len appears.
+    if (hit.Selection.BuiltNode >= 0) RowChanged(RowOfNode(hit.Selection.BuiltNode));
     if (hit.Selection.SelectRow >= 0) hit.Row = RevealNode(hit.Selection.SelectRow);
     return hit;
 }

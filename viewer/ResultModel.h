@@ -99,7 +99,7 @@ public:
     int RevealNode(int32_t node);
     // Runs TResultTree::SelectElementAtByte and makes the row found
     // visible; Row answers its visible row (-1 when none is selected). When
-    // building the first top-level row fails, BuildFailed is emitted and
+    // building a top-level row on the way fails, BuildFailed is emitted and
     // nothing is found.
     struct TByteHit {
         TByteSelection Selection;

@@ -1,7 +1,7 @@
 #include "decresult.h"
 
+#include "Asn1Ber.h"
 #include "ElementPanes.h"
-#include "GenRout.h"
 #include "ResultFind.h"
 #include "ResultFindBar.h"
 #include "ResultModel.h"
@@ -43,19 +43,6 @@ QSplitter* Splitter(Qt::Orientation orientation, QWidget* parent, const QColor& 
     splitter->setStyleSheet(
         QStringLiteral("QSplitter::handle { background-color: %1; }").arg(colour.name()));
     return splitter;
-}
-
-// The octet offset of an element: the part of its pos text before the point
-// when that is an integer, else 0.
-int64_t StartOf(pugi::xml_node element) {
-    const std::string_view pos = ResultElement::GetPosText(element);
-    const std::string_view whole = pos.substr(0, pos.find('.'));
-    if (!GenRout::IsIntegerString(whole)) return 0;
-    try {
-        return std::stoll(std::string(whole));
-    } catch (...) {
-        return 0;
-    }
 }
 
 } // namespace
@@ -327,6 +314,8 @@ void TDecoderResult_Form::LoadResult() {
     Model->SetShowImages(ShowImages);
     BeginBusy();
     VST->hide();
+    // Incomplete elements are measured against the octets that exist.
+    ResultTree.SetPduHex(InputHex);
     const TLoadStatus status =
         ResultTree.LoadFile(std::filesystem::path(ResultPath.toStdU16String()), TreeOptions);
     Model->SetTree(&ResultTree);
@@ -374,9 +363,18 @@ void TDecoderResult_Form::ShowDecodingStop() {
         HexGrid_Frame->SetTailStart(-1);
         return;
     }
-    Stop_Line->setText(QString::fromStdString(ElementOctets::DecodingStopText(DecodingStop)));
+    Stop_Line->setText(QString::fromStdString(StopLineText()));
     Stop_Line->show();
     HexGrid_Frame->SetTailStart(DecodingStop.Analysed);
+}
+
+// "Decoding stopped at octet N of M", with the reason the engine finds in
+// the input when it has one.
+std::string TDecoderResult_Form::StopLineText() const {
+    std::string text = ElementOctets::DecodingStopText(DecodingStop);
+    const Asn1Ber::ScanStop stop = Asn1Ber::FindScanStop(InputHex);
+    if (stop.Stopped()) text += std::string(": ") + Asn1Ber::StopReasonText(stop.Reason);
+    return text;
 }
 
 void TDecoderResult_Form::Stop_LineClick() {
@@ -467,17 +465,11 @@ void TDecoderResult_Form::VSTClick() {
 void TDecoderResult_Form::ShowSelection(int row) {
     const int32_t node = Model->NodeAt(row);
     if (node >= 0) {
-        const TResultNodeData& data = ResultTree.Row(node);
-        const pugi::xml_node element = data.Element;
-        Text_Panel->ShowElement(element);
+        Text_Panel->ShowElement(ResultTree.Row(node).Element);
         ClearMarkedRange();
-        uint32_t flags = static_cast<uint32_t>(ResultElement::GetHeaderLength(element));
-        if (data.ChildCount > 0) flags |= hgGrayContent;
-        int32_t total = ResultElement::GetTotalLength(element);
-        if (total == 0) total = 1;
-        SendHighlight(StartOf(element), true, flags,
-                      static_cast<uint32_t>(ResultElement::GetLengthFieldLength(element)),
-                      static_cast<uint32_t>(total));
+        const TByteSelection h = ResultTree.HighlightOfNode(node);
+        SendHighlight(h.Start, true, static_cast<uint32_t>(h.Flags),
+                      static_cast<uint32_t>(h.SecondLen), static_cast<uint32_t>(h.TotalLen));
     }
     Result_StatusBarDrawPanel();
 }

@@ -149,6 +149,7 @@ protected:
 private:
     void BuildParts();
     void BuildStopLine();
+    std::string StopLineText() const;
     void BuildTree();
     void BuildLowerArea();
     void ConnectParts();

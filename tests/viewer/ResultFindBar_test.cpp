@@ -1,5 +1,5 @@
-// The result window's find bar on its own, in a window of its own: typing
-// searches the document and chooses the first hit, F3, Shift+F3, Return and
+// The result window's find bar on its own, in a window of its own: a pause
+// in the typing searches the document and chooses the first hit, F3, Shift+F3, Return and
 // the buttons step through the hits, Esc and Close hide the bar, Ctrl+F
 // anywhere in the window shows it.
 #include "ResultFindBar.h"
@@ -41,6 +41,9 @@ private slots:
     void ctrlFShowsTheBarAnywhereInTheWindow();
     void typingGoesOnWhileTheChoiceTakesTheFocus();
     void newDocumentForgetsTheHits();
+    void keysDoNotWaitForThePause_data();
+    void keysDoNotWaitForThePause();
+    void largeDocumentIsSearchedInSlices();
 
 private:
     // The byte positions of the elements chosen so far.
@@ -97,16 +100,19 @@ QToolButton* ResultFindBarTest::ButtonNamed(const QString& text) const {
 void ResultFindBarTest::typingChoosesTheFirstHit() {
     QVERIFY(Bar->Find_Edit->hasFocus());
     QTest::keyClicks(Bar->Find_Edit, QStringLiteral("(6)"));
-    QCOMPARE(Bar->Find_Label->text(), QStringLiteral("1 of 1"));
-    // "(" and "(6" found other descriptions first; the last choice is the 6.
-    QCOMPARE(ChosenPositions().last(), 7);
+    // Nothing is searched while the typing goes on.
+    QCOMPARE(Chosen->count(), 0);
+    QVERIFY(Bar->FindHits.empty());
+    QTRY_COMPARE(Bar->Find_Label->text(), QStringLiteral("1 of 1"));
+    // One search, for the whole text, chose the 6.
+    QCOMPARE(ChosenPositions(), QList<int>{7});
     QCOMPARE(Bar->FindHits.size(), size_t(1));
     QCOMPARE(std::string(ResultElement::GetValueText(Bar->FindHits[0])), std::string("06"));
 }
 
 void ResultFindBarTest::stepsGoRoundTheHits() {
     QTest::keyClicks(Bar->Find_Edit, QStringLiteral("integer"));
-    QCOMPARE(Bar->Find_Label->text(), QStringLiteral("1 of 3"));
+    QTRY_COMPARE(Bar->Find_Label->text(), QStringLiteral("1 of 3"));
     QCOMPARE(ChosenPositions().last(), 2);
     Chosen->clear();
     QTest::keyClick(Bar->Find_Edit, Qt::Key_F3);
@@ -125,7 +131,7 @@ void ResultFindBarTest::stepsGoRoundTheHits() {
 
 void ResultFindBarTest::noMatch() {
     QTest::keyClicks(Bar->Find_Edit, QStringLiteral("BOOLEAN"));
-    QCOMPARE(Bar->Find_Label->text(), QStringLiteral("No match"));
+    QTRY_COMPARE(Bar->Find_Label->text(), QStringLiteral("No match"));
     QVERIFY(Bar->FindHits.empty());
     Chosen->clear();
     QTest::keyClick(Bar->Find_Edit, Qt::Key_F3);
@@ -137,7 +143,7 @@ void ResultFindBarTest::noMatch() {
 void ResultFindBarTest::noDocumentFindsNothing() {
     Bar->SetDocument(nullptr);
     QTest::keyClicks(Bar->Find_Edit, QStringLiteral("integer"));
-    QCOMPARE(Bar->Find_Label->text(), QStringLiteral("No match"));
+    QTRY_COMPARE(Bar->Find_Label->text(), QStringLiteral("No match"));
     QCOMPARE(Chosen->count(), 0);
 }
 
@@ -152,6 +158,7 @@ void ResultFindBarTest::buttonsAndKeysHideTheBar() {
 
 void ResultFindBarTest::ctrlFShowsTheBarAnywhereInTheWindow() {
     Bar->Find_Edit->setText(QStringLiteral("integer"));
+    QTRY_COMPARE(Bar->Find_Label->text(), QStringLiteral("1 of 3"));
     Bar->hide();
     Other->setFocus();
     QTest::keyClick(Other, Qt::Key_F, Qt::ControlModifier);
@@ -172,20 +179,60 @@ void ResultFindBarTest::ctrlFShowsTheBarAnywhereInTheWindow() {
 void ResultFindBarTest::typingGoesOnWhileTheChoiceTakesTheFocus() {
     connect(Bar, &TResultFindBar::ElementChosen, Other, [this] { Other->setFocus(); });
     QTest::keyClicks(Bar->Find_Edit, QStringLiteral("integer"));
+    QTRY_COMPARE(Chosen->count(), 1);
+    QTest::keyClicks(Bar->Find_Edit, QStringLiteral("!"));
     QVERIFY(Bar->Find_Edit->hasFocus());
-    QCOMPARE(Bar->Find_Edit->text(), QStringLiteral("integer"));
+    QCOMPARE(Bar->Find_Edit->text(), QStringLiteral("integer!"));
     QVERIFY(Other->text().isEmpty());
 }
 
 void ResultFindBarTest::newDocumentForgetsTheHits() {
     QTest::keyClicks(Bar->Find_Edit, QStringLiteral("integer"));
-    QCOMPARE(Bar->FindHits.size(), size_t(3));
+    QTRY_COMPARE(Bar->FindHits.size(), size_t(3));
     Bar->SetDocument(nullptr);
     QVERIFY(Bar->FindHits.empty());
     QCOMPARE(Bar->FindHitIndex, -1);
     Chosen->clear();
     Bar->FindStep(1);
     QCOMPARE(Chosen->count(), 0);
+}
+
+void ResultFindBarTest::keysDoNotWaitForThePause_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<QList<int>>("chosen");
+    // The pending search chooses the first hit, then the key steps on.
+    QTest::newRow("Return") << int(Qt::Key_Return) << false << QList<int>{2, 7};
+    QTest::newRow("F3") << int(Qt::Key_F3) << false << QList<int>{2, 7};
+    QTest::newRow("Shift+F3") << int(Qt::Key_F3) << true << QList<int>{2, 16};
+}
+
+void ResultFindBarTest::keysDoNotWaitForThePause() {
+    QFETCH(int, key);
+    QFETCH(bool, shift);
+    QFETCH(QList<int>, chosen);
+    QTest::keyClicks(Bar->Find_Edit, QStringLiteral("integer"));
+    QTest::keyClick(Bar->Find_Edit, Qt::Key(key), shift ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(ChosenPositions(), chosen);
+    QCOMPARE(Bar->FindHits.size(), size_t(3));
+    // The search finished does not come back after the pause.
+    QTest::qWait(2 * TResultFindBar::TypingPauseMs);
+    QCOMPARE(ChosenPositions(), chosen);
+}
+
+// More elements than one slice searches; the text as the Text mode shows it
+// is found, and typing on after a pause searches again.
+void ResultFindBarTest::largeDocumentIsSearchedInSlices() {
+    LoadTree(Tree, Repeat("020105", 30000) + "0C0657616C6B6572", false);
+    Bar->SetDocument(&Tree.ResultDoc());
+    QTest::keyClicks(Bar->Find_Edit, QStringLiteral("Wal"));
+    QTRY_COMPARE(Bar->Find_Label->text(), QStringLiteral("1 of 1"));
+    QTest::keyClicks(Bar->Find_Edit, QStringLiteral("k"));
+    QCOMPARE(Bar->Find_Label->text(), QString());
+    QTRY_COMPARE(Bar->Find_Label->text(), QStringLiteral("1 of 1"));
+    QCOMPARE(ChosenPositions(), (QList<int>{90000, 90000}));
+    QCOMPARE(std::string(ResultElement::GetValueText(Bar->FindHits[0])),
+             std::string("57616C6B6572"));
 }
 
 QTEST_MAIN(ResultFindBarTest)

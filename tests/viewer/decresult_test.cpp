@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -119,9 +120,16 @@ private slots:
     void elementOfMoreThan65535Octets();
     void selectedElementScrolledIntoTheGrid_data();
     void selectedElementScrolledIntoTheGrid();
+    void incompleteLastElement_data();
+    void octetClickInAnUnbuiltTopLevelRow();
+    void largeElementInThePanes();
+    void incompleteLastElement();
     void decodingStopLine();
     void noStopLineWhenEverythingIsAnalysed();
+    void stopLineGivesTheReason_data();
+    void stopLineGivesTheReason();
     void findBarSelectsTheHit();
+    void findWaitsForTheTypingToPause();
     void statusBarTexts();
     void valueModeShowsTheFocusedRow();
     void rowMenuActsOnTheRowClicked();
@@ -379,6 +387,7 @@ void DecResultTest::selectingARowClearsTheMarkedRange() {
     } else {
         window.FindBar->ShowFindBar();
         QTest::keyClicks(window.FindBar->Find_Edit, QStringLiteral("(5)"));
+        QTRY_COMPARE(window.FindBar->Find_Label->text(), QStringLiteral("1 of 1"));
     }
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
     QVERIFY(!grid.Logic().RangeComplete);
@@ -561,13 +570,121 @@ void DecResultTest::selectedElementScrolledIntoTheGrid() {
     }
 }
 
+void DecResultTest::incompleteLastElement_data() {
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<int>("octet");
+    QTest::addColumn<QList<int64_t>>("highlight");
+    // An INTEGER, then the identifier of another one and nothing more.
+    QTest::newRow("cut after the identifier") << "02010502" << 3 << QList<int64_t>{3, 1, 1, 0, 1};
+    // The second INTEGER's length reaches far past the three octets left.
+    QTest::newRow("length past the end")
+        << "300C0201050284FFFFFFFF000102" << 8 << QList<int64_t>{5, 1, 1, 5, 6};
+}
+
+// An element cut by the end of the input is measured by the octets that
+// exist: its Len, its colours and an octet click inside it.
+void DecResultTest::incompleteLastElement() {
+    QFETCH(QString, hex);
+    QFETCH(int, octet);
+    QFETCH(QList<int64_t>, highlight);
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    const int last = window.Model->rowCount() - 1;
+    ClickRow(last);
+    QCOMPARE(window.FocusedRow(), last);
+    QCOMPARE(Recorder.LastHighlight(), highlight);
+    const THexGridLogic& grid = window.HexGrid_Frame->Logic();
+    QCOMPARE(grid.LastTotalLen, highlight[4]);
+    const int octets = static_cast<int>(hex.size() / 2);
+    for (int empty = octets; empty < 20; ++empty)
+        QCOMPARE(grid.CellLook(empty % 10 + 1, empty / 10 + 1).Fill, HexGridColors::White);
+
+    ClickRow(0);
+    Recorder.Messages.clear();
+    ClickOctet(octet);
+    QCOMPARE(window.FocusedRow(), last);
+    QCOMPARE(Recorder.LastHighlight().value(0), highlight[0]);
+    QCOMPARE(Recorder.LastHighlight().value(4), highlight[4]);
+}
+
+// With more than 500 top-level rows their subtrees are built on demand; an
+// octet click builds the one it needs and selects the innermost element.
+void DecResultTest::octetClickInAnUnbuiltTopLevelRow() {
+    const QString hex = Repeat("3003020105", 600);
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    const int octet = 300 * 5 + 4; // the INTEGER's content in the 301st SEQUENCE
+    window.HexGrid_Frame->ScrollToByte(octet);
+    Recorder.Messages.clear();
+    QSignalSpy changed(window.Model, &QAbstractItemModel::dataChanged);
+    ClickOctet(octet);
+    QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
+    QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{1502, 0, 1, 1, 3}));
+    QCOMPARE(window.Result_StatusBar->PanelText(1).left(4), QStringLiteral("0301"));
+    // The top-level row built by the click shows its Len from then on.
+    const int top = window.FocusedRow() - 1;
+    QCOMPARE(window.Model->index(top, ColLen).data().toString(), QStringLiteral("3.0"));
+    bool topRefreshed = false;
+    for (const QList<QVariant>& change : changed)
+        topRefreshed |= change[0].value<QModelIndex>().row() == top &&
+                        change[1].value<QModelIndex>().column() >= ColLen;
+    QVERIFY(topRefreshed);
+
+    // A top-level row whose subtree cannot be built is reported.
+    QString document = QStringLiteral("<ASN1_BER_DECODER>\r\n");
+    for (int i = 0; i < 600; ++i)
+        document +=
+            i == 300
+                ? QStringLiteral("<S pos=\"%1.0\">\r\n<I pos=\"x.0\">05</I>\r\n</S>\r\n").arg(i * 5)
+                : QStringLiteral("<T pos=\"%1.0\">05</T>\r\n").arg(i * 5);
+    document += QStringLiteral("</ASN1_BER_DECODER>\r\n");
+    Open(WriteFile(document.toLatin1()), hex);
+    QVERIFY(Window->LoadSucceeded);
+    Messages->Entries.clear();
+    Window->HexGrid_Frame->ScrollToByte(octet);
+    ClickOctet(octet);
+    QCOMPARE(Messages->Entries.size(), 1);
+    QVERIFY(Messages->Entries[0].Text.contains(QStringLiteral("could not be loaded")));
+}
+
+// The panes show the start of a large element's texts; Copy copies them whole.
+void DecResultTest::largeElementInThePanes() {
+    const int octets = 200000;
+    const QString hex = QStringLiteral("0483030D40") + Repeat("41", octets);
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    ClickRow(0);
+    const QString value = window.Text_Panel->Value_Memo->toPlainText();
+    QCOMPARE(value.left(8), QStringLiteral("41414141"));
+    QVERIFY(value.size() < 10000);
+    QVERIFY2(value.contains(QStringLiteral("more octets (Copy copies all)")),
+             qPrintable(value.right(80)));
+    QTest::mouseClick(window.Text_Panel->CopyVal_TB, Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), Repeat("41", octets));
+    window.Text_Panel->Text_TBClick();
+    QVERIFY(window.Text_Panel->Value_Memo->toPlainText().size() < 5000);
+    QTest::mouseClick(window.Text_Panel->CopyVal_TB, Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), Repeat("A", octets));
+
+    // A BIT STRING's description lists its bits: long for 20,000 octets.
+    const QString bits = QStringLiteral("03824E2100") + Repeat("AA", 20000);
+    Open(WriteResult(bits), bits);
+    ClickRow(0);
+    const std::string info = AddInfoText(ResultElement::GetDescription(Window->FocusedElement()));
+    QVERIFY(info.size() > InfoPaneOctets);
+    const QString shown = Window->Text_Panel->AddInfo_Memo->toPlainText();
+    QVERIFY(shown.size() < 10000);
+    QVERIFY(shown.contains(QStringLiteral("more characters (Copy copies all)")));
+    QTest::mouseClick(Window->Text_Panel->CopyInfo_TB, Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(info));
+}
+
 // A SEQUENCE of 100 INTEGERs whose last INTEGER, at octet 304, is cut off
 // after its first content octet: the decoding stops at octet 306 of 307.
 void DecResultTest::decodingStopLine() {
     const QString hex = QStringLiteral("3082012F") + Repeat("020105", 100) + "020501";
     TDecoderResult_Form& window = Open(WriteResult(hex), hex);
     QVERIFY(window.Stop_Line->isVisible());
-    QCOMPARE(window.Stop_Line->text(), QStringLiteral("Decoding stopped at octet 306 of 307"));
+    QCOMPARE(
+        window.Stop_Line->text(),
+        QStringLiteral("Decoding stopped at octet 306 of 307: length past the end of the input"));
     QVERIFY(window.Stop_Line->geometry().bottom() < window.VST->mapTo(&window, QPoint(0, 0)).y());
     const THexGrid_Frame& grid = *window.HexGrid_Frame;
     QCOMPARE(grid.Logic().TailStart, 306);
@@ -590,6 +707,25 @@ void DecResultTest::decodingStopLine() {
     QCOMPARE(grid.Logic().CellLook(6, 31).Fill, HexGridColors::GrayContent);
 }
 
+void DecResultTest::stopLineGivesTheReason_data() {
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("length past the end")
+        << "02010502050102"
+        << "Decoding stopped at octet 5 of 7: length past the end of the input";
+    QTest::newRow("length of nine octets")
+        << "020105048900000000000000000141"
+        << "Decoding stopped at octet 13 of 15: length of more than 8 octets";
+}
+
+void DecResultTest::stopLineGivesTheReason() {
+    QFETCH(QString, hex);
+    QFETCH(QString, text);
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    QVERIFY(window.Stop_Line->isVisible());
+    QCOMPARE(window.Stop_Line->text(), text);
+}
+
 void DecResultTest::noStopLineWhenEverythingIsAnalysed() {
     TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105");
     QVERIFY(!window.Stop_Line->isVisible());
@@ -598,7 +734,8 @@ void DecResultTest::noStopLineWhenEverythingIsAnalysed() {
     // A second window on a truncated PDU, then a complete one again.
     Open(WriteResult("3003020105020501"), "3003020105020501");
     QVERIFY(Window->Stop_Line->isVisible());
-    QCOMPARE(Window->Stop_Line->text(), QStringLiteral("Decoding stopped at octet 7 of 8"));
+    QCOMPARE(Window->Stop_Line->text(),
+             QStringLiteral("Decoding stopped at octet 7 of 8: length past the end of the input"));
     QTest::mouseClick(Window->Stop_Line, Qt::LeftButton);
     QCOMPARE(Window->ResultTree.Row(Window->Model->NodeAt(Window->FocusedRow())).BytePos, 5);
 }
@@ -619,7 +756,7 @@ void DecResultTest::findBarSelectsTheHit() {
     QVERIFY(bar.isVisible());
     QVERIFY(bar.Find_Edit->hasFocus());
     QTest::keyClicks(bar.Find_Edit, QStringLiteral("(6)"));
-    QCOMPARE(bar.Find_Label->text(), QStringLiteral("1 of 1"));
+    QTRY_COMPARE(bar.Find_Label->text(), QStringLiteral("1 of 1"));
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
     QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 7);
     QCOMPARE(Recorder.LastHighlight().value(0), 7);
@@ -629,7 +766,7 @@ void DecResultTest::findBarSelectsTheHit() {
 
     bar.Find_Edit->clear();
     QTest::keyClicks(bar.Find_Edit, QStringLiteral("integer"));
-    QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 2);
+    QTRY_COMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 2);
     QTest::keyClick(bar.Find_Edit, Qt::Key_F3);
     QTest::keyClick(bar.Find_Edit, Qt::Key_Return);
     QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 16);
@@ -638,6 +775,27 @@ void DecResultTest::findBarSelectsTheHit() {
     QTest::keyClick(window.VST, Qt::Key_F3);
     QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 2);
     QCOMPARE(bar.Find_Label->text(), QStringLiteral("1 of 3"));
+}
+
+// Typing in the find bar leaves the selection alone until the typing pauses;
+// Return goes on at once. A string is found by the text it shows.
+void DecResultTest::findWaitsForTheTypingToPause() {
+    const QString hex = QStringLiteral("300E020105 0C0657616C6B6572 020106").remove(' ');
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    TResultFindBar& bar = *window.FindBar;
+    QTest::keyClick(window.VST, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(bar.Find_Edit, QStringLiteral("Walk"));
+    QCOMPARE(window.FocusedRow(), 0);
+    QTRY_COMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_RESERVED")); // tag 12
+    QCOMPARE(bar.Find_Label->text(), QStringLiteral("1 of 1"));
+    QCOMPARE(Recorder.LastHighlight().value(0), 5);
+    QVERIFY(bar.Find_Edit->hasFocus());
+
+    bar.Find_Edit->clear();
+    QTest::keyClicks(bar.Find_Edit, QStringLiteral("integer"));
+    QTest::keyClick(bar.Find_Edit, Qt::Key_Return);
+    QCOMPARE(bar.Find_Label->text(), QStringLiteral("2 of 2"));
+    QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 13);
 }
 
 void DecResultTest::statusBarTexts() {
