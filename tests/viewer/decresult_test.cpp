@@ -576,9 +576,10 @@ void DecResultTest::incompleteLastElement_data() {
     QTest::addColumn<QList<int64_t>>("highlight");
     // An INTEGER, then the identifier of another one and nothing more.
     QTest::newRow("cut after the identifier") << "02010502" << 3 << QList<int64_t>{3, 1, 1, 0, 1};
-    // The second INTEGER's length reaches far past the three octets left.
+    // The second INTEGER's four-octet length reaches far past the three octets left, which
+    // are its content as far as it goes.
     QTest::newRow("length past the end")
-        << "300C0201050284FFFFFFFF000102" << 8 << QList<int64_t>{5, 1, 1, 5, 6};
+        << "300C0201050284FFFFFFFF000102" << 12 << QList<int64_t>{5, 1, 1, 5, 9};
 }
 
 // An element cut by the end of the input is measured by the octets that
