@@ -21,7 +21,7 @@
 namespace {
 
 // The resident size of this process in bytes, from /proc; 0 where there is none.
-qint64 ResidentBytes() {
+[[maybe_unused]] qint64 ResidentBytes() {
     std::ifstream statm("/proc/self/statm");
     qint64 pages = 0, resident = 0;
     if (!(statm >> pages >> resident)) return 0;
