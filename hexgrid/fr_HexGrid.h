@@ -65,6 +65,8 @@ public:
     // Scrolls the grid so that the octets from start on, length of them, show;
     // a range longer than the grid shows from its first row on.
     void ShowRange(int64_t start, int64_t length);
+    // Drops a range marked with right clicks, as Esc in the grid does.
+    void ClearRangeShown();
 
     // What the grid shows: cursor, coloured and marked ranges, layout.
     const THexGridLogic& Logic() const { return GridLogic; }
@@ -102,7 +104,6 @@ private:
     void SetHighlight(uint16_t flags, uint32_t secondLen, uint32_t totalLen);
     void SetSegmentMode(bool on);
     void AfterInteraction();
-    void ClearRangeShown();
     void Repaint();
     bool GridShown() const;
     void SetWidth(int32_t n, QToolButton* button);

@@ -24,7 +24,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -475,13 +474,9 @@ void TDecoderResult_Form::ShowSelection(int row) {
 }
 
 // A range marked with right clicks would go on being copied while Len shows
-// the element selected now. The grid drops a range on Esc, its own way; it
-// takes no request for it.
+// the element selected now, so selecting a row drops it.
 void TDecoderResult_Form::ClearMarkedRange() {
-    const THexGridLogic& grid = HexGrid_Frame->Logic();
-    if (!grid.AnchorSet && !grid.RangeComplete) return;
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(HexGrid_Frame->HexGrid, &escape);
+    HexGrid_Frame->ClearRangeShown();
 }
 
 // The lengths go to the grid as full 32-bit numbers, so elements of 65,536
