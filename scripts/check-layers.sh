@@ -10,20 +10,23 @@ cd "$(dirname "$0")/.."
 declare -A allowed=(
   [engine]=""
   [formats]="engine"
+  [oidnames]="engine"
+  [compare]="engine"
   [resultdoc]="engine"
   [services]="engine"
   [hexgrid]="engine"
   [dialogs]="services engine"
   [workbench]="hexgrid services engine"
-  [viewer]="resultdoc hexgrid dialogs services engine"
-  [app]="formats resultdoc services dialogs hexgrid workbench viewer engine"
-  [cli]="engine formats"
+  [viewer]="resultdoc compare hexgrid dialogs services engine"
+  [app]="formats oidnames compare resultdoc services dialogs hexgrid workbench viewer engine"
+  [cli]="engine formats oidnames compare"
 )
-folders=(engine formats resultdoc services hexgrid dialogs workbench viewer app cli)
+folders=(engine formats oidnames compare resultdoc services hexgrid dialogs workbench viewer app cli)
 
 # The folder that holds each header name.
 declare -A home
 for folder in "${folders[@]}"; do
+  [ -d "$folder" ] || continue
   while IFS= read -r file; do
     name=${file##*/}
     if [ -n "${home[$name]:-}" ] && [ "${home[$name]}" != "$folder" ]; then

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-svg-dev libgl-dev libpugixml-dev libsimpleini-dev libgmp-dev
+  qt6-base-dev qt6-svg-dev libgl-dev libpugixml-dev libsimpleini-dev libgmp-dev libssl-dev
   clang libclang-rt-14-dev clang-format
   xvfb xauth jq
   librsvg2-bin desktop-file-utils shared-mime-info
