@@ -234,6 +234,76 @@ std::string ElementPath(const DecodedSide& side, ElementIndex e) {
 
 namespace {
 
+// Moves the unmatched elements of x within runs of equal keys, so that they stand where y
+// has unmatched elements of the same identity. Which of several equal elements the
+// shortest script leaves unmatched is arbitrary; where both sides have unmatched elements
+// between the same two matched ones, those are aligned with each other afterwards. The k-th
+// matched element of a run stays matched to the same element of y, so the script stays
+// valid. Linear in the lengths.
+void GatherUnmatched(const std::vector<uint64_t>& keysX, const std::vector<uint64_t>& idsX,
+                     std::vector<uint8_t>& unmatchedX, const std::vector<uint64_t>& idsY,
+                     const std::vector<uint8_t>& unmatchedY) {
+    const size_t n = keysX.size(), m = idsY.size();
+    std::vector<size_t> matchedY;
+    for (size_t j = 0; j < m; ++j)
+        if (!unmatchedY[j]) matchedY.push_back(j);
+    // Gap g of y: the elements between its matched elements g - 1 and g.
+    auto gapFrom = [&](size_t g) { return g == 0 ? 0 : matchedY[g - 1] + 1; };
+    auto gapTo = [&](size_t g) { return g < matchedY.size() ? matchedY[g] : m; };
+    std::vector<size_t> placed, spare, need;
+    size_t matchedBefore = 0;
+    for (size_t p = 0; p < n;) {
+        size_t q = p + 1, unmatched = unmatchedX[p];
+        for (; q < n && keysX[q] == keysX[p]; ++q) unmatched += unmatchedX[q];
+        const size_t matched = (q - p) - unmatched;
+        if (unmatched > 0 && matched > 0) {
+            // Slot t: after the run's t-th matched element, in y's gap matchedBefore + t.
+            const size_t slots = matched + 1;
+            placed.assign(slots, 0);
+            spare.assign(slots, 0);
+            need.assign(slots, 0);
+            for (size_t t = 0, i = p; i < q; ++i) {
+                if (unmatchedX[i])
+                    ++placed[t];
+                else
+                    ++t;
+            }
+            size_t spareCount = 0, needCount = 0;
+            for (size_t t = 0; t < slots; ++t) {
+                size_t own = 0;
+                for (size_t j = gapFrom(matchedBefore + t); j < gapTo(matchedBefore + t); ++j)
+                    own += idsY[j] == idsX[p] ? 1 : 0;
+                const size_t stay = std::min(placed[t], own);
+                spare[t] = placed[t] - stay;
+                need[t] = own - stay;
+                spareCount += spare[t];
+                needCount += need[t];
+            }
+            // Moves as many spare ones as there are places in need, first slots first.
+            const size_t move = std::min(spareCount, needCount);
+            if (move > 0) {
+                for (size_t t = 0, left = move; t < slots && left > 0; ++t) {
+                    const size_t take = std::min(spare[t], left);
+                    placed[t] -= take;
+                    left -= take;
+                }
+                for (size_t t = 0, left = move; t < slots && left > 0; ++t) {
+                    const size_t give = std::min(need[t], left);
+                    placed[t] += give;
+                    left -= give;
+                }
+                size_t i = p;
+                for (size_t t = 0; t < slots; ++t) {
+                    for (size_t k = 0; k < placed[t]; ++k) unmatchedX[i++] = 1;
+                    if (t + 1 < slots) unmatchedX[i++] = 0;
+                }
+            }
+        }
+        matchedBefore += matched;
+        p = q;
+    }
+}
+
 struct Entry {
     ElementIndex Left;
     ElementIndex Right;
@@ -272,7 +342,7 @@ private:
     size_t Top = 0;
     SiblingDiff Diff;
     std::vector<ElementIndex> KidsA, KidsB;
-    std::vector<uint64_t> KeysA, KeysB;
+    std::vector<uint64_t> KeysA, KeysB, IdsA, IdsB;
     std::vector<uint8_t> RemovedA, InsertedB, GapRemoved, GapInserted;
 };
 
@@ -302,8 +372,12 @@ void Comparer::Align(ElementIndex left, ElementIndex right, std::vector<Entry>& 
     InsertedB.assign(m, 0);
     Diff.Run(KeysA, 0, n, KeysB, 0, m, RemovedA, InsertedB);
 
-    for (size_t i = 0; i < n; ++i) KeysA[i] = IdentityKey(A.Record(KidsA[i]));
-    for (size_t j = 0; j < m; ++j) KeysB[j] = IdentityKey(B.Record(KidsB[j]));
+    IdsA.resize(n);
+    IdsB.resize(m);
+    for (size_t i = 0; i < n; ++i) IdsA[i] = IdentityKey(A.Record(KidsA[i]));
+    for (size_t j = 0; j < m; ++j) IdsB[j] = IdentityKey(B.Record(KidsB[j]));
+    GatherUnmatched(KeysA, IdsA, RemovedA, IdsB, InsertedB);
+    GatherUnmatched(KeysB, IdsB, InsertedB, IdsA, RemovedA);
     GapRemoved.assign(n, 0);
     GapInserted.assign(m, 0);
     entries.reserve(std::max(n, m));
@@ -313,7 +387,7 @@ void Comparer::Align(ElementIndex left, ElementIndex right, std::vector<Entry>& 
         size_t gi = i, gj = j;
         while (gi < n && RemovedA[gi]) ++gi;
         while (gj < m && InsertedB[gj]) ++gj;
-        if (gi > i && gj > j) Diff.Run(KeysA, i, gi, KeysB, j, gj, GapRemoved, GapInserted);
+        if (gi > i && gj > j) Diff.Run(IdsA, i, gi, IdsB, j, gj, GapRemoved, GapInserted);
         while (i < gi || j < gj) {
             if (i < gi && (j == gj || GapRemoved[i])) {
                 entries.push_back({KidsA[i++], NoElement});
