@@ -45,6 +45,18 @@ bool SameDigits(std::string_view x, std::string_view y) {
     return true;
 }
 
+// The content an element was declared with, and whether the input held all of it.
+bool Truncated(const Asn1Ber::OutputList& r) {
+    return r.Stop == Asn1Ber::StopReason::ContentPastEnd ||
+           r.Stop == Asn1Ber::StopReason::EndOfContentsMissing;
+}
+
+bool SameContent(const Asn1Ber::OutputList& x, const Asn1Ber::OutputList& y) {
+    if (Truncated(x) != Truncated(y)) return false;
+    if (!x.Indefinite && !y.Indefinite && x.DataLen != y.DataLen) return false;
+    return SameDigits(x.Data, y.Data);
+}
+
 // Octets a definite length needs at least: one for 0 to 127, else one plus its octets.
 int64_t LeastLengthOctets(int64_t length) {
     if (length < 0x80) return 1;
@@ -445,7 +457,7 @@ void Comparer::EmitPair(Frame& f, const Entry& entry) {
     row.Depth = f.Depth;
     row.End = int32_t(rowIndex + 1);
     row.EncodingDiffers = !(StyleOf(x) == StyleOf(y));
-    const bool changed = x.TagForm != 1 && !SameDigits(x.Data, y.Data);
+    const bool changed = x.TagForm != 1 && !SameContent(x, y);
     row.Kind = changed ? RowKind::Changed : row.EncodingDiffers ? RowKind::Encoding : RowKind::Same;
     row.SubtreeDiffers = changed;
     row.SubtreeEncodingDiffers = row.EncodingDiffers;
