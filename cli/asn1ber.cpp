@@ -202,8 +202,8 @@ int Diff(const std::vector<std::string>& args) {
         } else if (a == "--content-only") {
             options.ContentOnly = true;
         } else if (a == "--context" || a.starts_with("--context=")) {
-            const std::string n = a == "--context" ? (i + 1 < args.size() ? args[++i] : "")
-                                                   : a.substr(10);
+            const std::string n =
+                a == "--context" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(10);
             if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != n.npos)
                 return UsageError("--context needs a number of siblings");
             options.Context = std::stoul(n);

@@ -61,14 +61,16 @@ bool SameContent(const Asn1Ber::OutputList& x, const Asn1Ber::OutputList& y) {
 int64_t LeastLengthOctets(int64_t length) {
     if (length < 0x80) return 1;
     int64_t n = 1;
-    for (auto v = uint64_t(length); v != 0; v >>= 8) ++n;
+    for (auto v = uint64_t(length); v != 0; v >>= 8)
+        ++n;
     return n;
 }
 
 int64_t LeastIdentifierOctets(int32_t tagNumber) {
     if (tagNumber < 31) return 1;
     int64_t n = 1;
-    for (auto v = uint32_t(tagNumber); v != 0; v >>= 7) ++n;
+    for (auto v = uint32_t(tagNumber); v != 0; v >>= 7)
+        ++n;
     return n;
 }
 
@@ -83,7 +85,8 @@ struct EncodingStyle {
 EncodingStyle StyleOf(const Asn1Ber::OutputList& r) {
     EncodingStyle s;
     s.Indefinite = r.Indefinite;
-    if (r.LenPos > r.Pos) s.ExtraIdentifierOctets = r.LenPos - r.Pos - LeastIdentifierOctets(r.TagNumber);
+    if (r.LenPos > r.Pos)
+        s.ExtraIdentifierOctets = r.LenPos - r.Pos - LeastIdentifierOctets(r.TagNumber);
     if (!r.Indefinite && r.DatPos > r.LenPos)
         s.ExtraLengthOctets = r.DatPos - r.LenPos - LeastLengthOctets(r.DataLen);
     return s;
@@ -128,7 +131,8 @@ void DecodedSide::Rebase(const char* oldText) {
     for (auto& r : Decoding.List) {
         if (r.Data.empty()) continue;
         const auto offset = size_t(r.Data.data() - oldText);
-        r.Data = offset <= size ? std::string_view(text + offset, r.Data.size()) : std::string_view();
+        r.Data =
+            offset <= size ? std::string_view(text + offset, r.Data.size()) : std::string_view();
     }
 }
 
@@ -141,7 +145,8 @@ DecodedSide DecodedSide::FromHex(std::string_view hexText) {
 void DecodedSide::BuildTree() {
     const auto& list = Decoding.List;
     size_t count = 0;
-    for (const auto& r : list) count += r.IsEndOfContents() ? 0 : 1;
+    for (const auto& r : list)
+        count += r.IsEndOfContents() ? 0 : 1;
     RecordOf.reserve(count);
     ParentOf.reserve(count);
     DepthOf.reserve(count);
@@ -232,7 +237,8 @@ std::string PathName(const Asn1Ber::OutputList& r) {
 
 std::string ElementPath(const DecodedSide& side, ElementIndex e) {
     std::vector<ElementIndex> chain;
-    for (ElementIndex x = e; x != NoElement; x = side.Parent(x)) chain.push_back(x);
+    for (ElementIndex x = e; x != NoElement; x = side.Parent(x))
+        chain.push_back(x);
     std::string path;
     for (size_t i = chain.size(); i-- > 0;) {
         if (!path.empty()) path += " / ";
@@ -266,7 +272,8 @@ void GatherUnmatched(const std::vector<uint64_t>& keysX, const std::vector<uint6
     size_t matchedBefore = 0;
     for (size_t p = 0; p < n;) {
         size_t q = p + 1, unmatched = unmatchedX[p];
-        for (; q < n && keysX[q] == keysX[p]; ++q) unmatched += unmatchedX[q];
+        for (; q < n && keysX[q] == keysX[p]; ++q)
+            unmatched += unmatchedX[q];
         const size_t matched = (q - p) - unmatched;
         if (unmatched > 0 && matched > 0) {
             // Slot t: after the run's t-th matched element, in y's gap matchedBefore + t.
@@ -306,7 +313,8 @@ void GatherUnmatched(const std::vector<uint64_t>& keysX, const std::vector<uint6
                 }
                 size_t i = p;
                 for (size_t t = 0; t < slots; ++t) {
-                    for (size_t k = 0; k < placed[t]; ++k) unmatchedX[i++] = 1;
+                    for (size_t k = 0; k < placed[t]; ++k)
+                        unmatchedX[i++] = 1;
                     if (t + 1 < slots) unmatchedX[i++] = 0;
                 }
             }
@@ -361,8 +369,10 @@ private:
 void Comparer::Children(const DecodedSide& side, ElementIndex parent,
                         std::vector<ElementIndex>& kids) {
     kids.clear();
-    const auto end = parent == NoElement ? ElementIndex(side.ElementCount()) : side.SubtreeEnd(parent);
-    for (ElementIndex c = parent + 1; c < end; c = side.SubtreeEnd(c)) kids.push_back(c);
+    const auto end =
+        parent == NoElement ? ElementIndex(side.ElementCount()) : side.SubtreeEnd(parent);
+    for (ElementIndex c = parent + 1; c < end; c = side.SubtreeEnd(c))
+        kids.push_back(c);
 }
 
 // Aligns the children of left and right (NoElement: the tops). Equal elements anchor the
@@ -374,10 +384,13 @@ void Comparer::Align(ElementIndex left, ElementIndex right, std::vector<Entry>& 
     const size_t n = KidsA.size(), m = KidsB.size();
     KeysA.resize(n);
     KeysB.resize(m);
-    for (size_t i = 0; i < n; ++i) KeysA[i] = A.ContentHash(KidsA[i]);
-    for (size_t j = 0; j < m; ++j) KeysB[j] = B.ContentHash(KidsB[j]);
+    for (size_t i = 0; i < n; ++i)
+        KeysA[i] = A.ContentHash(KidsA[i]);
+    for (size_t j = 0; j < m; ++j)
+        KeysB[j] = B.ContentHash(KidsB[j]);
     if (KeysA == KeysB) { // the common case inside equal subtrees
-        for (size_t i = 0; i < n; ++i) entries.push_back({KidsA[i], KidsB[i]});
+        for (size_t i = 0; i < n; ++i)
+            entries.push_back({KidsA[i], KidsB[i]});
         return;
     }
     RemovedA.assign(n, 0);
@@ -386,8 +399,10 @@ void Comparer::Align(ElementIndex left, ElementIndex right, std::vector<Entry>& 
 
     IdsA.resize(n);
     IdsB.resize(m);
-    for (size_t i = 0; i < n; ++i) IdsA[i] = IdentityKey(A.Record(KidsA[i]));
-    for (size_t j = 0; j < m; ++j) IdsB[j] = IdentityKey(B.Record(KidsB[j]));
+    for (size_t i = 0; i < n; ++i)
+        IdsA[i] = IdentityKey(A.Record(KidsA[i]));
+    for (size_t j = 0; j < m; ++j)
+        IdsB[j] = IdentityKey(B.Record(KidsB[j]));
     GatherUnmatched(KeysA, IdsA, RemovedA, IdsB, InsertedB);
     GatherUnmatched(KeysB, IdsB, InsertedB, IdsA, RemovedA);
     GapRemoved.assign(n, 0);
@@ -397,8 +412,10 @@ void Comparer::Align(ElementIndex left, ElementIndex right, std::vector<Entry>& 
     while (i < n || j < m) {
         // The gap before the next anchor (or the end).
         size_t gi = i, gj = j;
-        while (gi < n && RemovedA[gi]) ++gi;
-        while (gj < m && InsertedB[gj]) ++gj;
+        while (gi < n && RemovedA[gi])
+            ++gi;
+        while (gj < m && InsertedB[gj])
+            ++gj;
         if (gi > i && gj > j) Diff.Run(IdsA, i, gi, IdsB, j, gj, GapRemoved, GapInserted);
         while (i < gi || j < gj) {
             if (i < gi && (j == gj || GapRemoved[i])) {

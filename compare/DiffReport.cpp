@@ -10,18 +10,22 @@ namespace Asn1Compare {
 
 namespace {
 
-constexpr size_t PreviewOctets = 32;    // longer contents are shown in part
-constexpr size_t PathHead = 6;          // path elements kept before the shortening ...
-constexpr size_t PathTail = 12;         // ... and after it
+constexpr size_t PreviewOctets = 32;     // longer contents are shown in part
+constexpr size_t PathHead = 6;           // path elements kept before the shortening ...
+constexpr size_t PathTail = 12;          // ... and after it
 constexpr int32_t MostIndentLevels = 32; // deeper lines tell their depth instead
 constexpr size_t MostValueText = 200;    // characters of a value text on a line
 
 const char* KindText(DifferenceKind kind) {
     switch (kind) {
-    case DifferenceKind::Changed: return "changed";
-    case DifferenceKind::Removed: return "removed";
-    case DifferenceKind::Inserted: return "inserted";
-    case DifferenceKind::Encoding: return "encoding";
+    case DifferenceKind::Changed:
+        return "changed";
+    case DifferenceKind::Removed:
+        return "removed";
+    case DifferenceKind::Inserted:
+        return "inserted";
+    case DifferenceKind::Encoding:
+        return "encoding";
     }
     return "";
 }
@@ -106,7 +110,8 @@ std::string EncodingNote(const Asn1Ber::OutputList& r) {
     const int64_t identifierOctets = r.LenPos > r.Pos ? r.LenPos - r.Pos : 0;
     const int64_t leastIdentifier = r.TagNumber < 31 ? 1 : [&r] {
         int64_t n = 1;
-        for (auto v = uint32_t(r.TagNumber); v != 0; v >>= 7) ++n;
+        for (auto v = uint32_t(r.TagNumber); v != 0; v >>= 7)
+            ++n;
         return n;
     }();
     if (identifierOctets > leastIdentifier)
@@ -114,7 +119,8 @@ std::string EncodingNote(const Asn1Ber::OutputList& r) {
     if (!r.Indefinite && r.DatPos > r.LenPos) {
         int64_t least = 1;
         if (r.DataLen >= 0x80)
-            for (auto v = uint64_t(r.DataLen); v != 0; v >>= 8) ++least;
+            for (auto v = uint64_t(r.DataLen); v != 0; v >>= 8)
+                ++least;
         if (r.DatPos - r.LenPos > least) add(count(r.DatPos - r.LenPos - least, "length"));
     }
     return note;
@@ -158,7 +164,7 @@ std::string PathOf(const DecodedSide& side, bool left, const std::vector<Row>& r
 // One difference with what the reports show of it.
 struct Item {
     const Difference* D = nullptr;
-    std::string PathA, PathB; // empty for the side without the element
+    std::string PathA, PathB;          // empty for the side without the element
     std::vector<size_t> Before, After; // context rows, in row order
 };
 
@@ -179,7 +185,8 @@ void WalkDifferences(const DecodedSide& a, const DecodedSide& b, const Compariso
     if (o.Context > 0) previous.assign(rows.size(), -1);
     size_t next = 0;
     const auto& diffs = c.Differences;
-    while (next < diffs.size() && !Shown(diffs[next], o)) ++next;
+    while (next < diffs.size() && !Shown(diffs[next], o))
+        ++next;
     for (size_t r = 0; r < rows.size(); ++r) {
         path.Enter(rows, r);
         if (o.Context > 0) {
@@ -202,7 +209,8 @@ void WalkDifferences(const DecodedSide& a, const DecodedSide& b, const Compariso
         std::reverse(item.Before.begin(), item.Before.end());
         if (o.Context > 0) {
             const int32_t d = rows[r].Depth;
-            const size_t limit = d == 0 ? rows.size() : size_t(rows[path.Chain()[size_t(d) - 1]].End);
+            const size_t limit =
+                d == 0 ? rows.size() : size_t(rows[path.Chain()[size_t(d) - 1]].End);
             for (auto s = size_t(rows[r].End);
                  s < limit && item.After.size() < o.Context && !isDifference(s);
                  s = size_t(rows[s].End))
@@ -210,7 +218,8 @@ void WalkDifferences(const DecodedSide& a, const DecodedSide& b, const Compariso
         }
         visit(item);
         ++next;
-        while (next < diffs.size() && !Shown(diffs[next], o)) ++next;
+        while (next < diffs.size() && !Shown(diffs[next], o))
+            ++next;
     }
 }
 
@@ -236,10 +245,12 @@ public:
         if (!item.PathA.empty() && !item.PathB.empty() && item.PathA != item.PathB)
             Out += " (B: " + item.PathB + ")";
         Out += '\n';
-        for (const size_t r : item.Before) Context(r);
+        for (const size_t r : item.Before)
+            Context(r);
         switch (d.Kind) {
         case DifferenceKind::Changed: {
-            const size_t at = FirstDifferentOctet(A.ContentDigits(d.Left), B.ContentDigits(d.Right));
+            const size_t at =
+                FirstDifferentOctet(A.ContentDigits(d.Left), B.ContentDigits(d.Right));
             Line('-', A, d.Left, 0, at);
             Line('+', B, d.Right, 0, at);
             break;
@@ -248,10 +259,15 @@ public:
             EncodingLine('-', A, d.Left);
             EncodingLine('+', B, d.Right);
             break;
-        case DifferenceKind::Removed: Subtree('-', A, d.Left); break;
-        case DifferenceKind::Inserted: Subtree('+', B, d.Right); break;
+        case DifferenceKind::Removed:
+            Subtree('-', A, d.Left);
+            break;
+        case DifferenceKind::Inserted:
+            Subtree('+', B, d.Right);
+            break;
         }
-        for (const size_t r : item.After) Context(r);
+        for (const size_t r : item.After)
+            Context(r);
         Flush(false);
     }
 

@@ -8,7 +8,7 @@ namespace Asn1Compare {
 
 namespace {
 
-constexpr int64_t Unreached = -1;                                   // forward: no path
+constexpr int64_t Unreached = -1;                                      // forward: no path
 constexpr int64_t UnreachedBack = std::numeric_limits<int64_t>::max(); // backward: no path
 
 // Splits cost about the square of this many steps before giving up on the shortest
@@ -48,16 +48,20 @@ void SiblingDiff::Run(const std::vector<uint64_t>& a, size_t aFrom, size_t aTo,
             --r.BTo;
         }
         if (r.AFrom == r.ATo || r.BFrom == r.BTo) {
-            for (int64_t i = r.AFrom; i < r.ATo; ++i) removed[size_t(i)] = 1;
-            for (int64_t j = r.BFrom; j < r.BTo; ++j) inserted[size_t(j)] = 1;
+            for (int64_t i = r.AFrom; i < r.ATo; ++i)
+                removed[size_t(i)] = 1;
+            for (int64_t j = r.BFrom; j < r.BTo; ++j)
+                inserted[size_t(j)] = 1;
             continue;
         }
         const Split s = MiddleSnake(r, costLimit);
         // A split at a corner would hand the same range back; both ranges are non-empty
         // and differ at both ends here, so it cannot happen, but the loop must end anyway.
         if ((s.A == r.AFrom && s.B == r.BFrom) || (s.A == r.ATo && s.B == r.BTo)) {
-            for (int64_t i = r.AFrom; i < r.ATo; ++i) removed[size_t(i)] = 1;
-            for (int64_t j = r.BFrom; j < r.BTo; ++j) inserted[size_t(j)] = 1;
+            for (int64_t i = r.AFrom; i < r.ATo; ++i)
+                removed[size_t(i)] = 1;
+            for (int64_t j = r.BFrom; j < r.BTo; ++j)
+                inserted[size_t(j)] = 1;
             continue;
         }
         Work.push_back({s.A, r.ATo, s.B, r.BTo});

@@ -87,8 +87,10 @@ Pair Flat(bool every) {
         b.insert(b.begin() + 900000, null);
     }
     Pair p;
-    for (const auto& e : a) p.A += e;
-    for (const auto& e : b) p.B += e;
+    for (const auto& e : a)
+        p.A += e;
+    for (const auto& e : b)
+        p.B += e;
     return p;
 }
 
@@ -105,7 +107,8 @@ Pair Certificates(const std::string& sampleHex) {
     const std::string cert = Octets(GenRout::NormalizeHex(sampleHex, true));
     constexpr int Copies = 4518;
     std::vector<std::string> a, b;
-    for (int i = 0; i < Copies; ++i) a.push_back(Numbered(cert, i));
+    for (int i = 0; i < Copies; ++i)
+        a.push_back(Numbered(cert, i));
     b = a;
     // Another serial number (one more octet changed) in 8 certificates.
     for (int k = 0; k < 8; ++k) {
@@ -115,8 +118,10 @@ Pair Certificates(const std::string& sampleHex) {
     b.erase(b.begin() + 1000);
     b.insert(b.begin() + 3000, Numbered(cert, 60000));
     Pair p;
-    for (const auto& c : a) p.A += c;
-    for (const auto& c : b) p.B += c;
+    for (const auto& c : a)
+        p.A += c;
+    for (const auto& c : b)
+        p.B += c;
     return p;
 }
 
@@ -175,7 +180,8 @@ Measured Run(const std::vector<std::string>& argv, int reps, bool keepOutput) {
             close(pipeFd[0]);
             close(pipeFd[1]);
             std::vector<char*> args;
-            for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            for (const auto& a : argv)
+                args.push_back(const_cast<char*>(a.c_str()));
             args.push_back(nullptr);
             execv(args[0], args.data());
             _exit(127);

@@ -44,7 +44,8 @@ size_t LcsLength(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b)
     std::vector<std::vector<size_t>> t(a.size() + 1, std::vector<size_t>(b.size() + 1, 0));
     for (size_t i = 1; i <= a.size(); ++i)
         for (size_t j = 1; j <= b.size(); ++j)
-            t[i][j] = a[i - 1] == b[j - 1] ? t[i - 1][j - 1] + 1 : std::max(t[i - 1][j], t[i][j - 1]);
+            t[i][j] =
+                a[i - 1] == b[j - 1] ? t[i - 1][j - 1] + 1 : std::max(t[i - 1][j], t[i][j - 1]);
     return t[a.size()][b.size()];
 }
 
@@ -60,7 +61,8 @@ public:
 std::string Repeat(std::string_view s, int n) {
     std::string out;
     out.reserve(s.size() * size_t(n));
-    for (int i = 0; i < n; ++i) out += s;
+    for (int i = 0; i < n; ++i)
+        out += s;
     return out;
 }
 
@@ -104,11 +106,10 @@ void Asn1CompareTest::pairs_data() {
         << QByteArray("30 09 02 01 01 02 01 02 02 01 03")
         << QByteArray("30 0C 02 01 01 02 01 09 02 01 02 02 01 03")
         << QStringList{"inserted SEQUENCE[0] / INTEGER[1] 5 5"} << 1 << 0 << false;
-    QTest::newRow("a changed tag")
-        << QByteArray("30 03 02 01 05") << QByteArray("30 03 04 01 05")
-        << QStringList{"removed SEQUENCE[0] / INTEGER[0] 2 2",
-                       "inserted SEQUENCE[0] / OCTETSTRING[0] 5 2"}
-        << 2 << 0 << false;
+    QTest::newRow("a changed tag") << QByteArray("30 03 02 01 05") << QByteArray("30 03 04 01 05")
+                                   << QStringList{"removed SEQUENCE[0] / INTEGER[0] 2 2",
+                                                  "inserted SEQUENCE[0] / OCTETSTRING[0] 5 2"}
+                                   << 2 << 0 << false;
     QTest::newRow("a context-specific tag number")
         << QByteArray("A0 03 02 01 05") << QByteArray("A1 03 02 01 05")
         << QStringList{"removed CONTEXT_0[0] 0 0", "inserted CONTEXT_1[0] 5 0"} << 2 << 0 << false;
@@ -119,22 +120,22 @@ void Asn1CompareTest::pairs_data() {
         << QByteArray("30 04 02 81 01 05") << QByteArray("30 03 02 01 05")
         << QStringList{"encoding SEQUENCE[0] / INTEGER[0] 2 2"} << 0 << 1 << false;
     QTest::newRow("high tag form for a low tag number")
-        << QByteArray("1F 05 00") << QByteArray("05 00")
-        << QStringList{"encoding NULL[0] 0 0"} << 0 << 1 << false;
+        << QByteArray("1F 05 00") << QByteArray("05 00") << QStringList{"encoding NULL[0] 0 0"} << 0
+        << 1 << false;
     QTest::newRow("a length grown with its content is no encoding difference")
         << QByteArray("04 01 41") << QByteArray("04 81 80" + QByteArray(256, 'B'))
         << QStringList{"changed OCTETSTRING[0] 0 0"} << 1 << 0 << false;
     QTest::newRow("encoding and content differences apart")
         << QByteArray("30 80 02 01 05 00 00") << QByteArray("30 03 02 01 06")
-        << QStringList{"encoding SEQUENCE[0] 0 0", "changed SEQUENCE[0] / INTEGER[0] 2 2"} << 1
-        << 1 << false;
+        << QStringList{"encoding SEQUENCE[0] 0 0", "changed SEQUENCE[0] / INTEGER[0] 2 2"} << 1 << 1
+        << false;
     QTest::newRow("letter case of the digits does not count")
         << QByteArray("04 02 ab cd") << QByteArray("04 02 AB CD") << QStringList() << 0 << 0
         << false;
     QTest::newRow("reordered SET members")
         << QByteArray("31 06 02 01 01 02 01 02") << QByteArray("31 06 02 01 02 02 01 01")
-        << QStringList{"removed SET[0] / INTEGER[0] 2 2", "inserted SET[0] / INTEGER[1] 8 5"}
-        << 2 << 0 << false;
+        << QStringList{"removed SET[0] / INTEGER[0] 2 2", "inserted SET[0] / INTEGER[1] 8 5"} << 2
+        << 0 << false;
     QTest::newRow("empty inputs") << QByteArray() << QByteArray("  ") << QStringList() << 0 << 0
                                   << false;
     QTest::newRow("one empty input")
@@ -150,6 +151,14 @@ void Asn1CompareTest::pairs_data() {
         << QByteArray(Repeat("020105", 6).c_str())
         << QByteArray((Repeat("020105", 3) + "020106" + Repeat("020105", 2)).c_str())
         << QStringList{"changed INTEGER[3] 9 9"} << 1 << 0 << false;
+    QTest::newRow("far apart changes among equal elements")
+        << QByteArray((Repeat("3003020105", 8)).c_str())
+        << QByteArray(
+               (Repeat("3003020105", 2) + "3003020106" + Repeat("3003020105", 4) + "3003020107")
+                   .c_str())
+        << QStringList{"changed SEQUENCE[2] / INTEGER[0] 12 12",
+                       "changed SEQUENCE[7] / INTEGER[0] 37 37"}
+        << 2 << 0 << false;
     QTest::newRow("a removed copy among equal constructed elements")
         << QByteArray((Repeat("3003020105", 4) + "3003020107").c_str())
         << QByteArray((Repeat("3003020105", 3) + "3003020107").c_str())
@@ -224,8 +233,10 @@ void Asn1CompareTest::siblingDiffIsShortestAndValid() {
     for (int round = 0; round < 400; ++round) {
         const int alphabet = 1 + round % 5;
         std::vector<uint64_t> a(random() % 40), b(random() % 40);
-        for (auto& k : a) k = random() % uint64_t(alphabet);
-        for (auto& k : b) k = random() % uint64_t(alphabet);
+        for (auto& k : a)
+            k = random() % uint64_t(alphabet);
+        for (auto& k : b)
+            k = random() % uint64_t(alphabet);
         std::vector<uint8_t> removed(a.size(), 0), inserted(b.size(), 0);
         diff.Run(a, 0, a.size(), b, 0, b.size(), removed, inserted);
         std::vector<uint64_t> keptA, keptB;
@@ -244,7 +255,8 @@ void Asn1CompareTest::longListsAlignInsideTheCostLimit() {
     std::mt19937 random(11);
     const size_t n = 200000;
     std::vector<uint64_t> a(n), b;
-    for (auto& k : a) k = random();
+    for (auto& k : a)
+        k = random();
     b = a;
     b.erase(b.begin() + 5000);
     b.insert(b.begin() + 150000, 42);
@@ -255,7 +267,8 @@ void Asn1CompareTest::longListsAlignInsideTheCostLimit() {
     QCOMPARE(std::count(removed.begin(), removed.end(), 1), 2);
     QCOMPARE(std::count(inserted.begin(), inserted.end(), 1), 2);
 
-    for (auto& k : b) k = random(); // nothing in common
+    for (auto& k : b)
+        k = random(); // nothing in common
     b.resize(n);
     std::fill(removed.begin(), removed.end(), 0);
     inserted.assign(b.size(), 0);
@@ -295,8 +308,7 @@ void Asn1CompareTest::unifiedReport_data() {
                       "+ BOOLEAN FF (true)\n"
                       "  OCTETSTRING\n");
     QTest::newRow("a removed subtree, a stopped side")
-        << QByteArray("30 07 30 03 02 01 05 05 00 02") << QByteArray("30 02 05 00 02") << 0
-        << false
+        << QByteArray("30 07 30 03 02 01 05 05 00 02") << QByteArray("30 02 05 00 02") << 0 << false
         << QByteArray("--- a.der\n+++ b.der\n"
                       "! A: decoding stopped at octet 10 of 10: the input ends before the length "
                       "octets\n"
@@ -317,8 +329,8 @@ void Asn1CompareTest::unifiedReport() {
     o.NameB = "b.der";
     o.Context = size_t(context);
     o.ContentOnly = contentOnly;
-    const std::string out = Report(DecodedSide::FromHex(a.toStdString()),
-                                   DecodedSide::FromHex(b.toStdString()), o);
+    const std::string out =
+        Report(DecodedSide::FromHex(a.toStdString()), DecodedSide::FromHex(b.toStdString()), o);
     QFETCH(QByteArray, expected);
     QCOMPARE(QByteArray::fromStdString(out), expected);
 }
@@ -332,7 +344,8 @@ void Asn1CompareTest::jsonReport() {
     o.Context = 1;
     const std::string out = Report(a, b, o, true);
     QJsonParseError error;
-    const QJsonObject doc = QJsonDocument::fromJson(QByteArray::fromStdString(out), &error).object();
+    const QJsonObject doc =
+        QJsonDocument::fromJson(QByteArray::fromStdString(out), &error).object();
     QCOMPARE(error.error, QJsonParseError::NoError);
     QCOMPARE(doc["equal"].toBool(), false);
     QCOMPARE(doc["contentDifferences"].toInt(), 2);
