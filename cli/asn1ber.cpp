@@ -1,5 +1,8 @@
 // asn1ber: the decoder and the single-value conversion for scripts and large inputs.
 #include "Asn1Ber.h"
+#include "Asn1Compare.h"
+#include "DiffReport.h"
+#include "GenRout.h"
 #include "InputFormats.h"
 #include "PduFile.h"
 #include "ValueConvert.h"
@@ -18,6 +21,7 @@ namespace {
 
 const char* const Usage =
     "Usage: asn1ber decode [--from hex|der|pem|auto] [--json] [FILE|-]\n"
+    "       asn1ber diff [--from hex|der|pem|auto] [--json] [--context N] [--content-only] A B\n"
     "       asn1ber convert TYPE [FILE|-]\n"
     "       asn1ber --help | --version\n"
     "\n"
@@ -26,11 +30,18 @@ const char* const Usage =
     "         pem: base64 between BEGIN/END lines (or the whole input);\n"
     "         auto: whichever of hex, der, the first PEM block or bare base64 it is.\n"
     "         --json writes the same decoding as JSON instead.\n"
+    "diff     compares the decodings of two PDUs element by element and lists the\n"
+    "         differences with their paths and offsets (--from as for decode, default\n"
+    "         auto; one of A and B may be '-'). --json: the same as JSON; --context N:\n"
+    "         N unchanged siblings around each difference; --content-only: leaves out\n"
+    "         differences of encoding alone (indefinite or longer lengths).\n"
+    "         Exit code 0: equal, 1: different, 2: trouble.\n"
     "convert  converts one primitive value given as hex content octets.\n"
     "         TYPE: boolean, integer, bitstring, objectid, charset, utctime, gentime\n"
     "FILE defaults to standard input, as does '-'.\n";
 
 constexpr int ExitOk = 0, ExitDecoderError = 1, ExitUsage = 2, ExitInput = 2;
+constexpr int ExitDifferent = 1;
 
 int UsageError(const std::string& why) {
     std::fprintf(stderr, "asn1ber: %s\n%s", why.c_str(), Usage);
@@ -151,6 +162,85 @@ int Decode(const std::vector<std::string>& args) {
     return ExitOk;
 }
 
+// The hex digits of an input in the form given, after telling why there are none.
+std::optional<std::string> InputHex(Input in, const std::string& form) {
+    if (form == "hex") return std::move(in.Bytes);
+    if (form == "auto") return DetectedHex(in);
+    if (form == "der") return GenRout::OctetsToHex(in.Bytes);
+    const auto octets = PemOctets(in);
+    if (!octets) return std::nullopt;
+    return GenRout::OctetsToHex(*octets);
+}
+
+// One side of a comparison: read, converted and decoded, the intermediate texts released.
+std::optional<Asn1Compare::DecodedSide> DecodedInput(const std::string& path,
+                                                     const std::string& form) {
+    auto in = ReadAll(path);
+    if (!in) return std::nullopt;
+    // An empty input is an empty PDU here, so that it compares as one without elements.
+    auto hex = in->Bytes.empty() ? std::optional<std::string>(std::string())
+                                 : InputHex(std::move(*in), form);
+    if (!hex) return std::nullopt;
+    Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(*hex);
+    std::string().swap(*hex);
+    return Asn1Compare::DecodedSide(std::move(scan));
+}
+
+int Diff(const std::vector<std::string>& args) {
+    std::string form = "auto";
+    std::vector<std::string> files;
+    bool json = false;
+    Asn1Compare::ReportOptions options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--from" && i + 1 < args.size()) {
+            form = args[++i];
+        } else if (a.starts_with("--from=")) {
+            form = a.substr(7);
+        } else if (a == "--json") {
+            json = true;
+        } else if (a == "--content-only") {
+            options.ContentOnly = true;
+        } else if (a == "--context" || a.starts_with("--context=")) {
+            const std::string n =
+                a == "--context" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(10);
+            if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != n.npos)
+                return UsageError("--context needs a number of siblings");
+            options.Context = std::stoul(n);
+        } else if ((a.starts_with("-") && a != "-") || files.size() == 2) {
+            return UsageError("unexpected argument '" + a + "'");
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (form != "hex" && form != "der" && form != "pem" && form != "auto")
+        return UsageError("unknown input form '" + form + "'");
+    if (files.size() != 2) return UsageError("diff needs two inputs");
+    if (files[0] == "-" && files[1] == "-")
+        return UsageError("only one input can be standard input");
+    const auto a = DecodedInput(files[0], form);
+    if (!a) return ExitInput;
+    const auto b = DecodedInput(files[1], form);
+    if (!b) return ExitInput;
+    options.NameA = files[0] == "-" ? "standard input" : files[0];
+    options.NameB = files[1] == "-" ? "standard input" : files[1];
+
+    const Asn1Compare::Comparison result = Asn1Compare::Compare(*a, *b);
+    bool written = true;
+    const Asn1Compare::ReportSink out = [&written](std::string_view part) {
+        written = written && std::fwrite(part.data(), 1, part.size(), stdout) == part.size();
+    };
+    if (json)
+        Asn1Compare::WriteJsonReport(*a, *b, result, options, out);
+    else
+        Asn1Compare::WriteUnifiedReport(*a, *b, result, options, out);
+    if (!written || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "asn1ber: cannot write the differences: %s\n", std::strerror(errno));
+        return ExitInput;
+    }
+    return result.Equal(options.ContentOnly) ? ExitOk : ExitDifferent;
+}
+
 int ValueTypeOf(const std::string& name) {
     static const char* const names[] = {"boolean", "integer", "bitstring", "objectid",
                                         "charset", "utctime", "gentime"};
@@ -192,6 +282,7 @@ int Run(std::vector<std::string> args) {
     if (command == "--help" || command == "-h") return WriteAll(Usage);
     if (command == "--version") return WriteAll("asn1ber " ASN1BER_VERSION "\n");
     if (command == "decode") return Decode(args);
+    if (command == "diff") return Diff(args);
     if (command == "convert") return Convert(args);
     return UsageError("unknown command '" + command + "'");
 }

@@ -72,6 +72,8 @@ private slots:
     void usage();
     void failedWritesAreReported_data();
     void failedWritesAreReported();
+    void diff_data();
+    void diff();
 };
 
 void Asn1berCliTest::decodeFormsGiveTheSameDocument_data() {
@@ -289,6 +291,14 @@ void Asn1berCliTest::usage_data() {
     QTest::newRow("unknown form") << QStringList{"decode", "--from", "ber"} << 2 << QByteArray();
     QTest::newRow("unknown type") << QStringList{"convert", "real"} << 2 << QByteArray();
     QTest::newRow("two files") << QStringList{"decode", "a", "b"} << 2 << QByteArray();
+    QTest::newRow("diff of one file") << QStringList{"diff", "a"} << 2 << QByteArray();
+    QTest::newRow("diff of three files") << QStringList{"diff", "a", "b", "c"} << 2 << QByteArray();
+    QTest::newRow("diff of standard input twice")
+        << QStringList{"diff", "-", "-"} << 2 << QByteArray();
+    QTest::newRow("diff context without a number")
+        << QStringList{"diff", "--context", "x", "a", "b"} << 2 << QByteArray();
+    QTest::newRow("diff, unknown form")
+        << QStringList{"diff", "--from=ber", "a", "b"} << 2 << QByteArray();
 }
 
 void Asn1berCliTest::usage() {
@@ -308,6 +318,7 @@ void Asn1berCliTest::failedWritesAreReported_data() {
     const QList<std::pair<const char*, QStringList>> commands = {
         {"decode", {"decode"}},
         {"convert", {"convert", "integer"}},
+        {"diff", {"diff", "-", SAMPLES_DIR "/certificate.hex"}},
         {"help", {"--help"}},
         {"version", {"--version"}}};
     for (const char* output : {"full", "closed"})
@@ -323,6 +334,102 @@ void Asn1berCliTest::failedWritesAreReported() {
     const Run r = Asn1berWritingTo(output, args, stdinData);
     QCOMPARE(r.Exit, 2);
     QVERIFY2(r.Err.startsWith("asn1ber: cannot write"), r.Err.constData());
+}
+
+// diff on two files (or one and standard input): the listing, and exit code 0 when equal,
+// 1 when different, 2 for trouble. %A and %B in the expected output stand for the paths.
+void Asn1berCliTest::diff_data() {
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    const QByteArray header = "--- %A\n+++ %B\n";
+    QTest::newRow("equal") << QByteArray("30 03 02 01 05") << QByteArray("300302 0105\n")
+                           << QStringList() << 0 << header << QByteArray();
+    QTest::newRow("a changed INTEGER")
+        << QByteArray("30 06 02 01 05 02 01 07") << QByteArray("30 06 02 01 05 02 01 08")
+        << QStringList() << 1
+        << header + "@@ -5 +5 @@ changed SEQUENCE[0] / INTEGER[1]\n- INTEGER 07 (7)\n"
+                    "+ INTEGER 08 (8)\n"
+        << QByteArray();
+    QTest::newRow("context")
+        << QByteArray("30 09 02 01 05 02 01 07 05 00")
+        << QByteArray("30 09 02 01 05 02 01 08 05 00") << QStringList{"--context", "1"} << 1
+        << header + "@@ -5 +5 @@ changed SEQUENCE[0] / INTEGER[1]\n  INTEGER 05 (5)\n"
+                    "- INTEGER 07 (7)\n+ INTEGER 08 (8)\n  NULL\n"
+        << QByteArray();
+    QTest::newRow("an inserted element")
+        << QByteArray("30 03 02 01 05") << QByteArray("30 05 02 01 05 05 00") << QStringList() << 1
+        << header + "@@ -5 +5 @@ inserted SEQUENCE[0] / NULL[1]\n+ NULL\n"
+        << QByteArray();
+    QTest::newRow("an encoding difference")
+        << QByteArray("30 80 02 01 05 00 00") << QByteArray("30 03 02 01 05") << QStringList() << 1
+        << header + "@@ -0 +0 @@ encoding SEQUENCE[0]\n- SEQUENCE [30 80] indefinite length\n"
+                    "+ SEQUENCE [30 03]\n"
+        << QByteArray();
+    QTest::newRow("an encoding difference, content only")
+        << QByteArray("30 80 02 01 05 00 00") << QByteArray("30 03 02 01 05")
+        << QStringList{"--content-only"} << 0 << header << QByteArray();
+    QTest::newRow("der") << QByteArray::fromHex("3003020105") << QByteArray::fromHex("3003020106")
+                         << QStringList{"--from", "der"} << 1
+                         << header + "@@ -2 +2 @@ changed SEQUENCE[0] / INTEGER[0]\n"
+                                     "- INTEGER 05 (5)\n+ INTEGER 06 (6)\n"
+                         << QByteArray();
+    QTest::newRow("auto: der against hex")
+        << QByteArray::fromHex("3003020105") << QByteArray("30 03 02 01 05") << QStringList() << 0
+        << header << QByteArray();
+    QTest::newRow("pem against hex")
+        << ReadSample("certificate.pem") << ReadSample("certificate.hex") << QStringList() << 0
+        << header << QByteArray();
+    QTest::newRow("empty inputs") << QByteArray() << QByteArray() << QStringList() << 0 << header
+                                  << QByteArray();
+    QTest::newRow("one side stops")
+        << QByteArray("30 03 02 01 05") << QByteArray("30 03 02 01") << QStringList() << 1
+        << header + "! B: decoding stopped at octet 4 of 4: length past the end of the input\n"
+                    "@@ -2 +2 @@ changed SEQUENCE[0] / INTEGER[0]\n"
+                    "- INTEGER 05 (5)\n+ INTEGER\n"
+        << QByteArray();
+    QTest::newRow("a missing file")
+        << QByteArray("30 03 02 01 05") << QByteArray() << QStringList{"missing"} << 2
+        << QByteArray() << QByteArray("asn1ber: cannot read");
+    QTest::newRow("invalid pem") << QByteArray("30 03 02 01 05")
+                                 << QByteArray("-----BEGIN X-----\n*\n")
+                                 << QStringList{"--from", "pem"} << 2 << QByteArray()
+                                 << QByteArray("is not valid PEM");
+}
+
+void Asn1berCliTest::diff() {
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pathA = dir.filePath("a"), pathB = dir.filePath("b");
+    QFile fa(pathA), fb(pathB);
+    QVERIFY(fa.open(QIODevice::WriteOnly) && fa.write(a) == a.size());
+    QVERIFY(fb.open(QIODevice::WriteOnly) && fb.write(b) == b.size());
+    fa.close();
+    fb.close();
+    QString second = pathB;
+    if (args.contains("missing")) {
+        args.removeAll("missing");
+        second = dir.filePath("missing");
+    }
+    Run r = Asn1ber(QStringList{"diff"} + args + QStringList{pathA, second});
+    QTEST(r.Exit, "exitCode");
+    QCOMPARE(r.Out, QByteArray(out).replace("%A", pathA.toUtf8()).replace("%B", second.toUtf8()));
+    QVERIFY2(err.isEmpty() ? r.Err.isEmpty() : r.Err.contains(err), r.Err.constData());
+    // The same with B on standard input.
+    if (second == pathB) {
+        r = Asn1ber(QStringList{"diff"} + args + QStringList{pathA, "-"}, b);
+        QTEST(r.Exit, "exitCode");
+        QCOMPARE(r.Out,
+                 QByteArray(out).replace("%A", pathA.toUtf8()).replace("%B", "standard input"));
+    }
 }
 
 QTEST_GUILESS_MAIN(Asn1berCliTest)

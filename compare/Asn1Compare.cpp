@@ -1,0 +1,554 @@
+#include "Asn1Compare.h"
+
+#include "GenRout.h"
+#include "SiblingDiff.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace Asn1Compare {
+
+namespace {
+
+uint64_t Mix(uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ULL;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBULL;
+    x ^= x >> 31;
+    return x;
+}
+
+// Class, form and tag number in one key.
+uint64_t IdentityKey(const Asn1Ber::OutputList& r) {
+    return uint64_t(uint8_t(r.TagClass)) << 40 | uint64_t(uint8_t(r.TagForm)) << 32 |
+           uint64_t(uint32_t(r.TagNumber));
+}
+
+// The octets the digits stand for, so that letter case does not count.
+uint64_t HashDigits(std::string_view digits) {
+    uint64_t h = 0xCBF29CE484222325ULL;
+    for (size_t i = 0; i + 1 < digits.size(); i += 2) {
+        h ^= GenRout::OctetFromDigits(digits[i], digits[i + 1]);
+        h *= 0x100000001B3ULL;
+    }
+    return Mix(h ^ digits.size());
+}
+
+bool SameDigits(std::string_view x, std::string_view y) {
+    if (x.size() != y.size()) return false;
+    if (x.empty() || std::memcmp(x.data(), y.data(), x.size()) == 0) return true;
+    for (size_t i = 0; i < x.size(); ++i)
+        if (GenRout::HexDigitValue(x[i]) != GenRout::HexDigitValue(y[i])) return false;
+    return true;
+}
+
+// The content an element was declared with, and whether the input held all of it.
+bool Truncated(const Asn1Ber::OutputList& r) {
+    return r.Stop == Asn1Ber::StopReason::ContentPastEnd ||
+           r.Stop == Asn1Ber::StopReason::EndOfContentsMissing;
+}
+
+bool SameContent(const Asn1Ber::OutputList& x, const Asn1Ber::OutputList& y) {
+    if (Truncated(x) != Truncated(y)) return false;
+    if (!x.Indefinite && !y.Indefinite && x.DataLen != y.DataLen) return false;
+    return SameDigits(x.Data, y.Data);
+}
+
+// Octets a definite length needs at least: one for 0 to 127, else one plus its octets.
+int64_t LeastLengthOctets(int64_t length) {
+    if (length < 0x80) return 1;
+    int64_t n = 1;
+    for (auto v = uint64_t(length); v != 0; v >>= 8)
+        ++n;
+    return n;
+}
+
+int64_t LeastIdentifierOctets(int32_t tagNumber) {
+    if (tagNumber < 31) return 1;
+    int64_t n = 1;
+    for (auto v = uint32_t(tagNumber); v != 0; v >>= 7)
+        ++n;
+    return n;
+}
+
+// How an element's header is written, apart from what its content makes necessary.
+struct EncodingStyle {
+    bool Indefinite = false;
+    int64_t ExtraLengthOctets = 0;
+    int64_t ExtraIdentifierOctets = 0;
+    bool operator==(const EncodingStyle&) const = default;
+};
+
+EncodingStyle StyleOf(const Asn1Ber::OutputList& r) {
+    EncodingStyle s;
+    s.Indefinite = r.Indefinite;
+    if (r.LenPos > r.Pos)
+        s.ExtraIdentifierOctets = r.LenPos - r.Pos - LeastIdentifierOctets(r.TagNumber);
+    if (!r.Indefinite && r.DatPos > r.LenPos)
+        s.ExtraLengthOctets = r.DatPos - r.LenPos - LeastLengthOctets(r.DataLen);
+    return s;
+}
+
+} // namespace
+
+// ---- DecodedSide ----
+
+DecodedSide::DecodedSide(Asn1Ber::ScanResult&& scan) {
+    const char* oldText = scan.Text.data();
+    Decoding = std::move(scan);
+    Rebase(oldText);
+    if (Decoding.List.size() >= size_t(std::numeric_limits<int32_t>::max()))
+        throw std::length_error("too many elements to compare");
+    BuildTree();
+    HashContents();
+}
+
+DecodedSide::DecodedSide(DecodedSide&& other) noexcept {
+    *this = std::move(other);
+}
+
+DecodedSide& DecodedSide::operator=(DecodedSide&& other) noexcept {
+    const char* oldText = other.Decoding.Text.data();
+    Decoding = std::move(other.Decoding);
+    RecordOf = std::move(other.RecordOf);
+    ParentOf = std::move(other.ParentOf);
+    DepthOf = std::move(other.DepthOf);
+    SiblingOf = std::move(other.SiblingOf);
+    EndOf = std::move(other.EndOf);
+    HashOf = std::move(other.HashOf);
+    Rebase(oldText);
+    return *this;
+}
+
+// Points every record's Data back into the text after the text moved.
+void DecodedSide::Rebase(const char* oldText) {
+    const char* text = Decoding.Text.data();
+    if (text == oldText) return;
+    const size_t size = Decoding.Text.size();
+    for (auto& r : Decoding.List) {
+        if (r.Data.empty()) continue;
+        const auto offset = size_t(r.Data.data() - oldText);
+        r.Data =
+            offset <= size ? std::string_view(text + offset, r.Data.size()) : std::string_view();
+    }
+}
+
+DecodedSide DecodedSide::FromHex(std::string_view hexText) {
+    return DecodedSide(Asn1Ber::ScanAsn1Ber(hexText));
+}
+
+// Nests the elements as the result document does: a record at level L closes the open
+// constructed elements down to L of them and becomes a child of the innermost one left.
+void DecodedSide::BuildTree() {
+    const auto& list = Decoding.List;
+    size_t count = 0;
+    for (const auto& r : list)
+        count += r.IsEndOfContents() ? 0 : 1;
+    RecordOf.reserve(count);
+    ParentOf.reserve(count);
+    DepthOf.reserve(count);
+    SiblingOf.reserve(count);
+    EndOf.resize(count);
+
+    struct Open {
+        ElementIndex Element;
+        int32_t Children;
+    };
+    std::vector<Open> open;
+    int32_t topChildren = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const auto& r = list[i];
+        if (r.IsEndOfContents()) continue;
+        const auto e = ElementIndex(RecordOf.size());
+        const auto level = size_t(std::max<int64_t>(r.Level, 0));
+        while (open.size() > level) {
+            EndOf[size_t(open.back().Element)] = e;
+            open.pop_back();
+        }
+        RecordOf.push_back(uint32_t(i));
+        ParentOf.push_back(open.empty() ? NoElement : open.back().Element);
+        DepthOf.push_back(int32_t(open.size()));
+        SiblingOf.push_back(open.empty() ? topChildren++ : open.back().Children++);
+        EndOf[size_t(e)] = e + 1;
+        if (r.TagForm == 1) open.push_back({e, 0});
+    }
+    while (!open.empty()) {
+        EndOf[size_t(open.back().Element)] = ElementIndex(count);
+        open.pop_back();
+    }
+}
+
+// Children before parents (reverse identifier order): each element's hash is final when
+// it is reached and is folded into its parent's, which collects them until then.
+void DecodedSide::HashContents() {
+    const size_t n = RecordOf.size();
+    HashOf.assign(n, 0);
+    for (size_t i = n; i-- > 0;) {
+        const auto& r = Record(ElementIndex(i));
+        const uint64_t content = r.TagForm == 1 ? HashOf[i] : HashDigits(r.Data);
+        HashOf[i] = Mix(IdentityKey(r) * 0x9E3779B97F4A7C15ULL ^ content);
+        const ElementIndex p = ParentOf[i];
+        if (p != NoElement) HashOf[size_t(p)] = Mix(HashOf[size_t(p)] + HashOf[i] + 1);
+    }
+}
+
+int64_t DecodedSide::EndOffset(ElementIndex e) const {
+    const int64_t inputLength = Decoding.Statistics.InputDataLength;
+    const auto& r = Record(e);
+    const ElementIndex last = SubtreeEnd(e) - 1;
+    const auto& lastRecord = Record(last);
+    int64_t end = lastRecord.Pos + lastRecord.StrucLen;
+    if (!r.Indefinite && r.DatPos > 0)
+        end = std::max(end, r.DatPos + std::min(r.DataLen, inputLength - r.DatPos));
+    if (r.Indefinite) {
+        // Its end-of-contents record follows the last record of its subtree, after those
+        // of the indefinite elements inside that close with it.
+        const auto& list = Decoding.List;
+        for (size_t i = RecordOf[size_t(last)] + 1; i < list.size() && list[i].IsEndOfContents();
+             ++i) {
+            if (list[i].EocLevel == r.EocLevel) {
+                end = list[i].Pos + list[i].StrucLen;
+                break;
+            }
+        }
+    }
+    return std::min(end, inputLength);
+}
+
+std::string_view DecodedSide::HeaderDigits(ElementIndex e) const {
+    const auto& r = Record(e);
+    const int64_t octets = r.DatPos > r.Pos ? r.DatPos - r.Pos : std::min<int64_t>(r.StrucLen, 16);
+    const std::string_view text = Decoding.Text;
+    const auto from = size_t(r.Pos) * 2;
+    if (from >= text.size()) return {};
+    return text.substr(from, size_t(octets) * 2);
+}
+
+// ---- Names and paths ----
+
+std::string PathName(const Asn1Ber::OutputList& r) {
+    if (r.TagClass == 0 && r.TagNumber >= 1 && r.TagNumber <= 28)
+        return Asn1Ber::UniversalTypeName(r.TagNumber);
+    return Asn1Ber::TagClassName(r.TagClass) + "_" + std::to_string(r.TagNumber);
+}
+
+std::string ElementPath(const DecodedSide& side, ElementIndex e) {
+    std::vector<ElementIndex> chain;
+    for (ElementIndex x = e; x != NoElement; x = side.Parent(x))
+        chain.push_back(x);
+    std::string path;
+    for (size_t i = chain.size(); i-- > 0;) {
+        if (!path.empty()) path += " / ";
+        path += PathName(side.Record(chain[i]));
+        path += '[' + std::to_string(side.SiblingIndex(chain[i])) + ']';
+    }
+    return path;
+}
+
+// ---- Compare ----
+
+namespace {
+
+// Moves the unmatched elements of x within runs of equal keys, so that they stand where y
+// has unmatched elements of the same identity. Which of several equal elements the
+// shortest script leaves unmatched is arbitrary; where both sides have unmatched elements
+// between the same two matched ones, those are aligned with each other afterwards. The k-th
+// matched element of a run stays matched to the same element of y, so the script stays
+// valid. Linear in the lengths.
+void GatherUnmatched(const std::vector<uint64_t>& keysX, const std::vector<uint64_t>& idsX,
+                     std::vector<uint8_t>& unmatchedX, const std::vector<uint64_t>& idsY,
+                     const std::vector<uint8_t>& unmatchedY) {
+    const size_t n = keysX.size(), m = idsY.size();
+    std::vector<size_t> matchedY;
+    for (size_t j = 0; j < m; ++j)
+        if (!unmatchedY[j]) matchedY.push_back(j);
+    // Gap g of y: the elements between its matched elements g - 1 and g.
+    auto gapFrom = [&](size_t g) { return g == 0 ? 0 : matchedY[g - 1] + 1; };
+    auto gapTo = [&](size_t g) { return g < matchedY.size() ? matchedY[g] : m; };
+    std::vector<size_t> placed, spare, need;
+    size_t matchedBefore = 0;
+    for (size_t p = 0; p < n;) {
+        size_t q = p + 1, unmatched = unmatchedX[p];
+        for (; q < n && keysX[q] == keysX[p]; ++q)
+            unmatched += unmatchedX[q];
+        const size_t matched = (q - p) - unmatched;
+        if (unmatched > 0 && matched > 0) {
+            // Slot t: after the run's t-th matched element, in y's gap matchedBefore + t.
+            const size_t slots = matched + 1;
+            placed.assign(slots, 0);
+            spare.assign(slots, 0);
+            need.assign(slots, 0);
+            for (size_t t = 0, i = p; i < q; ++i) {
+                if (unmatchedX[i])
+                    ++placed[t];
+                else
+                    ++t;
+            }
+            size_t spareCount = 0, needCount = 0;
+            for (size_t t = 0; t < slots; ++t) {
+                size_t own = 0;
+                for (size_t j = gapFrom(matchedBefore + t); j < gapTo(matchedBefore + t); ++j)
+                    own += idsY[j] == idsX[p] ? 1 : 0;
+                const size_t stay = std::min(placed[t], own);
+                spare[t] = placed[t] - stay;
+                need[t] = own - stay;
+                spareCount += spare[t];
+                needCount += need[t];
+            }
+            // Moves as many spare ones as there are places in need, first slots first.
+            const size_t move = std::min(spareCount, needCount);
+            if (move > 0) {
+                for (size_t t = 0, left = move; t < slots && left > 0; ++t) {
+                    const size_t take = std::min(spare[t], left);
+                    placed[t] -= take;
+                    left -= take;
+                }
+                for (size_t t = 0, left = move; t < slots && left > 0; ++t) {
+                    const size_t give = std::min(need[t], left);
+                    placed[t] += give;
+                    left -= give;
+                }
+                size_t i = p;
+                for (size_t t = 0; t < slots; ++t) {
+                    for (size_t k = 0; k < placed[t]; ++k)
+                        unmatchedX[i++] = 1;
+                    if (t + 1 < slots) unmatchedX[i++] = 0;
+                }
+            }
+        }
+        matchedBefore += matched;
+        p = q;
+    }
+}
+
+struct Entry {
+    ElementIndex Left;
+    ElementIndex Right;
+};
+
+// The aligned children of two aligned elements (or of the two tops), emitted one after
+// another; a constructed pair among them opens a frame of its own above this one.
+struct Frame {
+    std::vector<Entry> Entries;
+    size_t Next = 0;
+    size_t ParentRow = SIZE_MAX; // SIZE_MAX for the tops
+    int32_t Depth = 0;           // of the rows of these entries
+    ElementIndex LeftParent = NoElement, RightParent = NoElement;
+    ElementIndex LastLeft = NoElement, LastRight = NoElement; // emitted so far
+    bool Differs = false, EncodingDiffers = false;
+};
+
+class Comparer {
+public:
+    Comparer(const DecodedSide& a, const DecodedSide& b) : A(a), B(b) {}
+    Comparison Run();
+
+private:
+    void Align(ElementIndex left, ElementIndex right, std::vector<Entry>& entries);
+    void Children(const DecodedSide& side, ElementIndex parent, std::vector<ElementIndex>& kids);
+    void EmitPair(Frame& f, const Entry& entry);
+    void EmitOneSided(Frame& f, const Entry& entry);
+    int64_t InsertionOffset(const DecodedSide& side, ElementIndex parent, ElementIndex last) const;
+    void OpenFrame(size_t row, ElementIndex left, ElementIndex right, int32_t depth);
+    void CloseFrame();
+
+    const DecodedSide& A;
+    const DecodedSide& B;
+    Comparison Result;
+    std::vector<Frame> Frames; // Frames[0 .. Top) are open; the rest kept for reuse
+    size_t Top = 0;
+    SiblingDiff Diff;
+    std::vector<ElementIndex> KidsA, KidsB;
+    std::vector<uint64_t> KeysA, KeysB, IdsA, IdsB;
+    std::vector<uint8_t> RemovedA, InsertedB, GapRemoved, GapInserted;
+};
+
+void Comparer::Children(const DecodedSide& side, ElementIndex parent,
+                        std::vector<ElementIndex>& kids) {
+    kids.clear();
+    const auto end =
+        parent == NoElement ? ElementIndex(side.ElementCount()) : side.SubtreeEnd(parent);
+    for (ElementIndex c = parent + 1; c < end; c = side.SubtreeEnd(c))
+        kids.push_back(c);
+}
+
+// Aligns the children of left and right (NoElement: the tops). Equal elements anchor the
+// alignment; between two anchors, elements of the same identity are aligned.
+void Comparer::Align(ElementIndex left, ElementIndex right, std::vector<Entry>& entries) {
+    entries.clear();
+    Children(A, left, KidsA);
+    Children(B, right, KidsB);
+    const size_t n = KidsA.size(), m = KidsB.size();
+    KeysA.resize(n);
+    KeysB.resize(m);
+    for (size_t i = 0; i < n; ++i)
+        KeysA[i] = A.ContentHash(KidsA[i]);
+    for (size_t j = 0; j < m; ++j)
+        KeysB[j] = B.ContentHash(KidsB[j]);
+    if (KeysA == KeysB) { // the common case inside equal subtrees
+        for (size_t i = 0; i < n; ++i)
+            entries.push_back({KidsA[i], KidsB[i]});
+        return;
+    }
+    RemovedA.assign(n, 0);
+    InsertedB.assign(m, 0);
+    Diff.Run(KeysA, 0, n, KeysB, 0, m, RemovedA, InsertedB);
+
+    IdsA.resize(n);
+    IdsB.resize(m);
+    for (size_t i = 0; i < n; ++i)
+        IdsA[i] = IdentityKey(A.Record(KidsA[i]));
+    for (size_t j = 0; j < m; ++j)
+        IdsB[j] = IdentityKey(B.Record(KidsB[j]));
+    GatherUnmatched(KeysA, IdsA, RemovedA, IdsB, InsertedB);
+    GatherUnmatched(KeysB, IdsB, InsertedB, IdsA, RemovedA);
+    GapRemoved.assign(n, 0);
+    GapInserted.assign(m, 0);
+    entries.reserve(std::max(n, m));
+    size_t i = 0, j = 0;
+    while (i < n || j < m) {
+        // The gap before the next anchor (or the end).
+        size_t gi = i, gj = j;
+        while (gi < n && RemovedA[gi])
+            ++gi;
+        while (gj < m && InsertedB[gj])
+            ++gj;
+        if (gi > i && gj > j) Diff.Run(IdsA, i, gi, IdsB, j, gj, GapRemoved, GapInserted);
+        while (i < gi || j < gj) {
+            if (i < gi && (j == gj || GapRemoved[i])) {
+                entries.push_back({KidsA[i++], NoElement});
+            } else if (j < gj && (i == gi || GapInserted[j])) {
+                entries.push_back({NoElement, KidsB[j++]});
+            } else {
+                entries.push_back({KidsA[i++], KidsB[j++]});
+            }
+        }
+        if (i < n && j < m) entries.push_back({KidsA[i++], KidsB[j++]});
+    }
+}
+
+int64_t Comparer::InsertionOffset(const DecodedSide& side, ElementIndex parent,
+                                  ElementIndex last) const {
+    if (last != NoElement) return side.EndOffset(last);
+    if (parent != NoElement) return side.Record(parent).DatPos;
+    return 0;
+}
+
+void Comparer::OpenFrame(size_t row, ElementIndex left, ElementIndex right, int32_t depth) {
+    if (Top == Frames.size()) Frames.emplace_back();
+    Frame& f = Frames[Top++];
+    Align(left, right, f.Entries);
+    f.Next = 0;
+    f.ParentRow = row;
+    f.Depth = depth;
+    f.LeftParent = left;
+    f.RightParent = right;
+    f.LastLeft = f.LastRight = NoElement;
+    f.Differs = f.EncodingDiffers = false;
+}
+
+void Comparer::CloseFrame() {
+    Frame& f = Frames[--Top];
+    if (f.ParentRow == SIZE_MAX) return;
+    Row& row = Result.Rows[f.ParentRow];
+    row.End = int32_t(Result.Rows.size());
+    row.SubtreeDiffers = row.SubtreeDiffers || f.Differs;
+    row.SubtreeEncodingDiffers = row.SubtreeEncodingDiffers || f.EncodingDiffers;
+    Frame& outer = Frames[Top - 1];
+    outer.Differs = outer.Differs || row.SubtreeDiffers;
+    outer.EncodingDiffers = outer.EncodingDiffers || row.SubtreeEncodingDiffers;
+    // Keep the memory of a long list from being held while the walk goes on elsewhere.
+    if (f.Entries.capacity() > 4096) std::vector<Entry>().swap(f.Entries);
+}
+
+void Comparer::EmitPair(Frame& f, const Entry& entry) {
+    const auto& x = A.Record(entry.Left);
+    const auto& y = B.Record(entry.Right);
+    const size_t rowIndex = Result.Rows.size();
+    Row row;
+    row.Left = entry.Left;
+    row.Right = entry.Right;
+    row.Depth = f.Depth;
+    row.End = int32_t(rowIndex + 1);
+    row.EncodingDiffers = !(StyleOf(x) == StyleOf(y));
+    const bool changed = x.TagForm != 1 && !SameContent(x, y);
+    row.Kind = changed ? RowKind::Changed : row.EncodingDiffers ? RowKind::Encoding : RowKind::Same;
+    row.SubtreeDiffers = changed;
+    row.SubtreeEncodingDiffers = row.EncodingDiffers;
+    Result.Rows.push_back(row);
+    f.LastLeft = entry.Left;
+    f.LastRight = entry.Right;
+    f.Differs = f.Differs || changed;
+    f.EncodingDiffers = f.EncodingDiffers || row.EncodingDiffers;
+    if (row.Kind != RowKind::Same) {
+        const bool isChange = row.Kind == RowKind::Changed;
+        Result.Differences.push_back({isChange ? DifferenceKind::Changed : DifferenceKind::Encoding,
+                                      rowIndex, entry.Left, entry.Right, x.Pos, y.Pos});
+        ++(isChange ? Result.ContentDifferences : Result.EncodingDifferences);
+    }
+    if (x.TagForm == 1 && (A.HasChildren(entry.Left) || B.HasChildren(entry.Right)))
+        OpenFrame(rowIndex, entry.Left, entry.Right, f.Depth + 1); // f may move now
+}
+
+void Comparer::EmitOneSided(Frame& f, const Entry& entry) {
+    const bool left = entry.Left != NoElement;
+    const DecodedSide& side = left ? A : B;
+    const ElementIndex root = left ? entry.Left : entry.Right;
+    const size_t first = Result.Rows.size();
+    const int32_t baseDepth = f.Depth - side.Depth(root);
+    for (ElementIndex e = root; e < side.SubtreeEnd(root); ++e) {
+        Row row;
+        row.Left = left ? e : NoElement;
+        row.Right = left ? NoElement : e;
+        row.Depth = baseDepth + side.Depth(e);
+        row.End = int32_t(first + size_t(side.SubtreeEnd(e) - root));
+        row.Kind = left ? RowKind::LeftOnly : RowKind::RightOnly;
+        row.SubtreeDiffers = true;
+        Result.Rows.push_back(row);
+    }
+    const int64_t pos = side.Record(root).Pos;
+    if (left) {
+        Result.Differences.push_back({DifferenceKind::Removed, first, root, NoElement, pos,
+                                      InsertionOffset(B, f.RightParent, f.LastRight)});
+        f.LastLeft = root;
+    } else {
+        Result.Differences.push_back({DifferenceKind::Inserted, first, NoElement, root,
+                                      InsertionOffset(A, f.LeftParent, f.LastLeft), pos});
+        f.LastRight = root;
+    }
+    ++Result.ContentDifferences;
+    f.Differs = true;
+}
+
+Comparison Comparer::Run() {
+    Result.StopA = A.Stop();
+    Result.StopB = B.Stop();
+    Result.Rows.reserve(std::max(A.ElementCount(), B.ElementCount()));
+    OpenFrame(SIZE_MAX, NoElement, NoElement, 0);
+    while (Top > 0) {
+        Frame& f = Frames[Top - 1];
+        if (f.Next == f.Entries.size()) {
+            CloseFrame();
+            continue;
+        }
+        const Entry entry = f.Entries[f.Next++];
+        if (entry.Left != NoElement && entry.Right != NoElement)
+            EmitPair(f, entry);
+        else
+            EmitOneSided(f, entry);
+    }
+    if (Result.Rows.size() >= size_t(std::numeric_limits<int32_t>::max()))
+        throw std::length_error("too many rows to compare");
+    return std::move(Result);
+}
+
+} // namespace
+
+Comparison Compare(const DecodedSide& a, const DecodedSide& b) {
+    return Comparer(a, b).Run();
+}
+
+} // namespace Asn1Compare

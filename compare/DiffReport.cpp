@@ -1,0 +1,523 @@
+#include "DiffReport.h"
+
+#include "GenRout.h"
+#include "JsonWriter.h"
+#include "OidNames.h"
+
+#include <algorithm>
+
+namespace Asn1Compare {
+
+namespace {
+
+constexpr size_t PreviewOctets = 32;     // longer contents are shown in part
+constexpr size_t PathHead = 6;           // path elements kept before the shortening ...
+constexpr size_t PathTail = 12;          // ... and after it
+constexpr int32_t MostIndentLevels = 32; // deeper lines tell their depth instead
+constexpr size_t MostValueText = 200;    // characters of a value text on a line
+
+const char* KindText(DifferenceKind kind) {
+    switch (kind) {
+    case DifferenceKind::Changed:
+        return "changed";
+    case DifferenceKind::Removed:
+        return "removed";
+    case DifferenceKind::Inserted:
+        return "inserted";
+    case DifferenceKind::Encoding:
+        return "encoding";
+    }
+    return "";
+}
+
+bool Shown(const Difference& d, const ReportOptions& o) {
+    return !(o.ContentOnly && d.Kind == DifferenceKind::Encoding);
+}
+
+std::string Latin1ToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// The first octet at which two contents differ (the shorter length when one is the start
+// of the other).
+size_t FirstDifferentOctet(std::string_view x, std::string_view y) {
+    const size_t n = std::min(x.size(), y.size()) / 2;
+    for (size_t i = 0; i < n; ++i)
+        if (GenRout::OctetFromDigits(x[2 * i], x[2 * i + 1]) !=
+            GenRout::OctetFromDigits(y[2 * i], y[2 * i + 1]))
+            return i;
+    return n;
+}
+
+// Content digits in upper case, long contents as up to PreviewOctets octets from a line of
+// 16 before `around`, with "..." where octets are left out and the octet count.
+std::string Preview(std::string_view digits, size_t around) {
+    const size_t octets = digits.size() / 2;
+    size_t from = 0, to = octets;
+    if (octets > PreviewOctets) {
+        from = std::min(around / 16 * 16, octets - std::min(octets, PreviewOctets));
+        to = std::min(octets, from + PreviewOctets);
+    }
+    std::string out;
+    if (from > 0) out += "...";
+    for (size_t i = from; i < to; ++i) {
+        out += char(std::toupper(static_cast<unsigned char>(digits[2 * i])));
+        out += char(std::toupper(static_cast<unsigned char>(digits[2 * i + 1])));
+    }
+    if (to < octets) out += "...";
+    if (octets > PreviewOctets) out += " (" + std::to_string(octets) + " octets)";
+    return out;
+}
+
+std::string SpacedHex(std::string_view digits) {
+    std::string out;
+    for (size_t i = 0; i + 1 < digits.size(); i += 2) {
+        if (i > 0) out += ' ';
+        out += char(std::toupper(static_cast<unsigned char>(digits[i])));
+        out += char(std::toupper(static_cast<unsigned char>(digits[i + 1])));
+    }
+    return out;
+}
+
+bool ObjectName(const Asn1Ber::OutputList& r, std::string& name) {
+    if (r.TagClass != 0 || r.TagNumber != 6 || r.TagForm != 0) return false;
+    Asn1Ber::OidName found;
+    if (!Asn1Ber::LookupObjectIdName(r.Data, found)) return false;
+    name = found.LongName.empty() ? found.ShortName : found.LongName;
+    return !name.empty();
+}
+
+// What sets an element's header apart from the least that its content needs.
+std::string EncodingNote(const Asn1Ber::OutputList& r) {
+    std::string note;
+    auto add = [&note](const std::string& s) { note += (note.empty() ? "" : ", ") + s; };
+    auto count = [](int64_t n, const char* what) {
+        return std::to_string(n) + " more " + what + (n == 1 ? " octet" : " octets") +
+               " than needed";
+    };
+    if (r.Indefinite) add("indefinite length");
+    const int64_t identifierOctets = r.LenPos > r.Pos ? r.LenPos - r.Pos : 0;
+    const int64_t leastIdentifier = r.TagNumber < 31 ? 1 : [&r] {
+        int64_t n = 1;
+        for (auto v = uint32_t(r.TagNumber); v != 0; v >>= 7)
+            ++n;
+        return n;
+    }();
+    if (identifierOctets > leastIdentifier)
+        add(count(identifierOctets - leastIdentifier, "identifier"));
+    if (!r.Indefinite && r.DatPos > r.LenPos) {
+        int64_t least = 1;
+        if (r.DataLen >= 0x80)
+            for (auto v = uint64_t(r.DataLen); v != 0; v >>= 8)
+                ++least;
+        if (r.DatPos - r.LenPos > least) add(count(r.DatPos - r.LenPos - least, "length"));
+    }
+    return note;
+}
+
+// The row path from the top to the row being reported, kept while the rows are walked in
+// order, so that a difference's path costs nothing to find.
+class RowPath {
+public:
+    void Enter(const std::vector<Row>& rows, size_t r) {
+        Rows.resize(size_t(rows[r].Depth));
+        Rows.push_back(r);
+    }
+    const std::vector<size_t>& Chain() const { return Rows; }
+
+private:
+    std::vector<size_t> Rows;
+};
+
+std::string PathOf(const DecodedSide& side, bool left, const std::vector<Row>& rows,
+                   const std::vector<size_t>& chain) {
+    auto part = [&](size_t k) {
+        const Row& row = rows[chain[k]];
+        const ElementIndex e = left ? row.Left : row.Right;
+        return PathName(side.Record(e)) + '[' + std::to_string(side.SiblingIndex(e)) + ']';
+    };
+    std::string path;
+    const size_t n = chain.size();
+    for (size_t k = 0; k < n; ++k) {
+        if (n > PathHead + PathTail + 1 && k == PathHead) {
+            path += " / ... " + std::to_string(n - PathHead - PathTail) + " elements ...";
+            k = n - PathTail - 1;
+            continue;
+        }
+        if (k > 0) path += " / ";
+        path += part(k);
+    }
+    return path;
+}
+
+// One difference with what the reports show of it.
+struct Item {
+    const Difference* D = nullptr;
+    std::string PathA, PathB;          // empty for the side without the element
+    std::vector<size_t> Before, After; // context rows, in row order
+};
+
+// Walks the rows in order and hands each difference that is shown to the writer, with its
+// paths and context.
+template <class Visit>
+void WalkDifferences(const DecodedSide& a, const DecodedSide& b, const Comparison& c,
+                     const ReportOptions& o, Visit&& visit) {
+    const auto& rows = c.Rows;
+    auto isDifference = [&](size_t r) {
+        const RowKind k = rows[r].Kind;
+        return k != RowKind::Same && !(o.ContentOnly && k == RowKind::Encoding);
+    };
+    RowPath path;
+    // Context before: the previous sibling of every row, kept only when asked for.
+    std::vector<int32_t> previous;
+    std::vector<int32_t> lastAtDepth;
+    if (o.Context > 0) previous.assign(rows.size(), -1);
+    size_t next = 0;
+    const auto& diffs = c.Differences;
+    while (next < diffs.size() && !Shown(diffs[next], o))
+        ++next;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        path.Enter(rows, r);
+        if (o.Context > 0) {
+            const auto d = size_t(rows[r].Depth);
+            if (lastAtDepth.size() <= d) lastAtDepth.resize(d + 1, -1);
+            const int32_t last = lastAtDepth[d];
+            const size_t parent = d == 0 ? 0 : path.Chain()[d - 1];
+            if (last >= 0 && (d == 0 || size_t(last) > parent)) previous[r] = last;
+            lastAtDepth[d] = int32_t(r);
+        }
+        if (next >= diffs.size() || diffs[next].RowIndex != r) continue;
+        Item item;
+        item.D = &diffs[next];
+        if (item.D->Left != NoElement) item.PathA = PathOf(a, true, rows, path.Chain());
+        if (item.D->Right != NoElement) item.PathB = PathOf(b, false, rows, path.Chain());
+        for (int32_t s = previous.empty() ? -1 : previous[r];
+             s >= 0 && item.Before.size() < o.Context && !isDifference(size_t(s));
+             s = previous[size_t(s)])
+            item.Before.push_back(size_t(s));
+        std::reverse(item.Before.begin(), item.Before.end());
+        if (o.Context > 0) {
+            const int32_t d = rows[r].Depth;
+            const size_t limit =
+                d == 0 ? rows.size() : size_t(rows[path.Chain()[size_t(d) - 1]].End);
+            for (auto s = size_t(rows[r].End);
+                 s < limit && item.After.size() < o.Context && !isDifference(s);
+                 s = size_t(rows[s].End))
+                item.After.push_back(s);
+        }
+        visit(item);
+        ++next;
+        while (next < diffs.size() && !Shown(diffs[next], o))
+            ++next;
+    }
+}
+
+// ---- Unified ----
+
+class UnifiedWriter {
+public:
+    UnifiedWriter(const DecodedSide& a, const DecodedSide& b, const Comparison& c,
+                  const ReportSink& sink)
+        : A(a), B(b), C(c), Sink(sink) {}
+
+    void Header(const ReportOptions& o) {
+        Out += "--- " + o.NameA + "\n+++ " + o.NameB + "\n";
+        if (C.StopA.Stopped()) Out += "! A: " + Asn1Ber::StopMessage(C.StopA) + "\n";
+        if (C.StopB.Stopped()) Out += "! B: " + Asn1Ber::StopMessage(C.StopB) + "\n";
+    }
+
+    void Write(const Item& item) {
+        const Difference& d = *item.D;
+        Out += "@@ -" + std::to_string(d.OffsetA) + " +" + std::to_string(d.OffsetB) + " @@ " +
+               KindText(d.Kind) + ' ';
+        Out += item.PathA.empty() ? item.PathB : item.PathA;
+        if (!item.PathA.empty() && !item.PathB.empty() && item.PathA != item.PathB)
+            Out += " (B: " + item.PathB + ")";
+        Out += '\n';
+        for (const size_t r : item.Before)
+            Context(r);
+        switch (d.Kind) {
+        case DifferenceKind::Changed: {
+            const size_t at =
+                FirstDifferentOctet(A.ContentDigits(d.Left), B.ContentDigits(d.Right));
+            Line('-', A, d.Left, 0, at);
+            Line('+', B, d.Right, 0, at);
+            break;
+        }
+        case DifferenceKind::Encoding:
+            EncodingLine('-', A, d.Left);
+            EncodingLine('+', B, d.Right);
+            break;
+        case DifferenceKind::Removed:
+            Subtree('-', A, d.Left);
+            break;
+        case DifferenceKind::Inserted:
+            Subtree('+', B, d.Right);
+            break;
+        }
+        for (const size_t r : item.After)
+            Context(r);
+        Flush(false);
+    }
+
+    void Flush(bool always) {
+        if (Out.empty() || (!always && Out.size() < 64 * 1024)) return;
+        Sink(Out);
+        Out.clear();
+    }
+
+private:
+    void Line(char marker, const DecodedSide& side, ElementIndex e, int32_t indent, size_t at) {
+        Out += marker;
+        Out += ' ';
+        if (indent > MostIndentLevels) {
+            Out.append(size_t(MostIndentLevels) * 2, ' ');
+            Out += '(' + std::to_string(indent) + ") ";
+        } else {
+            Out.append(size_t(indent) * 2, ' ');
+        }
+        Out += PathName(side.Record(e));
+        const std::string value = ElementValue(side, e, at);
+        if (!value.empty()) Out += ' ' + Latin1ToUtf8(value);
+        Out += '\n';
+    }
+
+    void Context(size_t r) {
+        const Row& row = C.Rows[r];
+        if (row.Left != NoElement)
+            Line(' ', A, row.Left, 0, 0);
+        else
+            Line(' ', B, row.Right, 0, 0);
+    }
+
+    void EncodingLine(char marker, const DecodedSide& side, ElementIndex e) {
+        Out += marker;
+        Out += ' ';
+        Out += PathName(side.Record(e)) + " [" + SpacedHex(side.HeaderDigits(e)) + ']';
+        const std::string note = EncodingNote(side.Record(e));
+        if (!note.empty()) Out += ' ' + note;
+        Out += '\n';
+    }
+
+    void Subtree(char marker, const DecodedSide& side, ElementIndex root) {
+        const int32_t base = side.Depth(root);
+        for (ElementIndex e = root; e < side.SubtreeEnd(root); ++e) {
+            Line(marker, side, e, side.Depth(e) - base, 0);
+            Flush(false);
+        }
+    }
+
+    const DecodedSide& A;
+    const DecodedSide& B;
+    const Comparison& C;
+    const ReportSink& Sink;
+    std::string Out;
+};
+
+// ---- JSON ----
+
+class JsonReportWriter {
+public:
+    JsonReportWriter(const DecodedSide& a, const DecodedSide& b, const Comparison& c,
+                     const ReportSink& sink)
+        : A(a), B(b), C(c), Json(sink) {}
+
+    void Begin(const ReportOptions& o) {
+        Json.BeginObject();
+        SideInfo("a", o.NameA, A, C.StopA);
+        SideInfo("b", o.NameB, B, C.StopB);
+        size_t content = C.ContentDifferences, encoding = o.ContentOnly ? 0 : C.EncodingDifferences;
+        Json.Key("equal");
+        Json.Bool(content + encoding == 0);
+        Json.Key("contentDifferences");
+        Json.Number(content);
+        Json.Key("encodingDifferences");
+        Json.Number(encoding);
+        Json.Key("differences");
+        Json.BeginArray();
+    }
+
+    void Write(const Item& item) {
+        const Difference& d = *item.D;
+        Json.NewLine();
+        Json.BeginObject();
+        Json.Key("kind");
+        Json.PlainString(KindText(d.Kind));
+        Json.Key("pathA");
+        OptionalString(item.PathA);
+        Json.Key("pathB");
+        OptionalString(item.PathB);
+        Json.Key("offsetA");
+        Json.Number(uint64_t(d.OffsetA));
+        Json.Key("offsetB");
+        Json.Number(uint64_t(d.OffsetB));
+        const bool whole = d.Kind == DifferenceKind::Removed || d.Kind == DifferenceKind::Inserted;
+        Json.Key("a");
+        if (d.Left == NoElement)
+            Json.Null();
+        else
+            Element(A, d.Left, whole);
+        Json.Key("b");
+        if (d.Right == NoElement)
+            Json.Null();
+        else
+            Element(B, d.Right, whole);
+        Context("before", item.Before);
+        Context("after", item.After);
+        Json.EndObject();
+        Json.FlushIfFull();
+    }
+
+    void Finish() {
+        Json.EndArray();
+        Json.EndObject();
+        Json.Finish();
+    }
+
+private:
+    void SideInfo(const char* key, const std::string& name, const DecodedSide& side,
+                  const Asn1Ber::ScanStop& stop) {
+        Json.Key(key);
+        Json.BeginObject();
+        Json.Key("name");
+        Json.String(name);
+        Json.Key("elements");
+        Json.Number(uint64_t(side.ElementCount()));
+        Json.Key("stopped");
+        if (stop.Stopped())
+            Json.String(Asn1Ber::StopMessage(stop));
+        else
+            Json.Null();
+        Json.EndObject();
+    }
+
+    void OptionalString(const std::string& s) {
+        if (s.empty())
+            Json.Null();
+        else
+            Json.String(s);
+    }
+
+    void Context(const char* key, const std::vector<size_t>& rows) {
+        Json.Key(key);
+        Json.BeginArray();
+        for (const size_t r : rows) {
+            const Row& row = C.Rows[r];
+            if (row.Left != NoElement)
+                Element(A, row.Left, false);
+            else
+                Element(B, row.Right, false);
+        }
+        Json.EndArray();
+    }
+
+    // One element's members, its object left open for a constructed one.
+    void Members(const DecodedSide& side, ElementIndex e) {
+        const auto& r = side.Record(e);
+        Json.BeginObject();
+        Json.Key("name");
+        Json.PlainString(Asn1Ber::TagClassName(r.TagClass) + "_" + Asn1Ber::TagFormName(r.TagForm) +
+                         "_" + Asn1Ber::TagNumberName(r.TagClass, r.TagNumber));
+        Json.Key("offset");
+        Json.Number(uint64_t(r.Pos));
+        Json.Key("header");
+        Json.String(side.HeaderDigits(e));
+        Json.Key("indefinite");
+        Json.Bool(r.Indefinite);
+        if (r.TagForm == 1) return;
+        Json.Key("valueHex");
+        Json.String(r.Data);
+        Json.Key("valueText");
+        std::string text;
+        if (r.TagClass == 0 && Asn1Ber::InterpretUniversalValue(r.TagNumber, r.Data, text))
+            Json.String(text);
+        else
+            Json.Null();
+        Json.Key("objectName");
+        std::string name;
+        if (ObjectName(r, name))
+            Json.String(name);
+        else
+            Json.Null();
+    }
+
+    // The element, with everything inside it as nested "children" when whole.
+    void Element(const DecodedSide& side, ElementIndex root, bool whole) {
+        const ElementIndex end = whole ? side.SubtreeEnd(root) : root + 1;
+        std::vector<int32_t> open; // depths of the constructed elements whose array is open
+        for (ElementIndex e = root; e < end; ++e) {
+            while (!open.empty() && open.back() >= side.Depth(e)) {
+                Json.EndArray();
+                Json.EndObject();
+                open.pop_back();
+            }
+            Members(side, e);
+            if (whole && side.Record(e).TagForm == 1) {
+                Json.Key("children");
+                Json.BeginArray();
+                open.push_back(side.Depth(e));
+            } else {
+                Json.EndObject();
+            }
+            Json.FlushIfFull();
+        }
+        for (; !open.empty(); open.pop_back()) {
+            Json.EndArray();
+            Json.EndObject();
+        }
+    }
+
+    const DecodedSide& A;
+    const DecodedSide& B;
+    const Comparison& C;
+    Asn1Ber::JsonWriter Json;
+};
+
+} // namespace
+
+std::string ElementValue(const DecodedSide& side, ElementIndex e, size_t around) {
+    const auto& r = side.Record(e);
+    if (r.TagForm == 1) return {};
+    std::string out = Preview(r.Data, around);
+    std::string text;
+    if (r.TagClass == 0 && Asn1Ber::InterpretUniversalValue(r.TagNumber, r.Data, text)) {
+        const size_t first = text.find_first_not_of(' ');
+        if (first != std::string::npos) {
+            text.erase(0, first);
+            if (text.size() > MostValueText) text = text.substr(0, MostValueText) + "...";
+            out += (out.empty() ? "" : " ") + text;
+        }
+    }
+    std::string name;
+    if (ObjectName(r, name)) out += ' ' + name;
+    return out;
+}
+
+void WriteUnifiedReport(const DecodedSide& a, const DecodedSide& b, const Comparison& c,
+                        const ReportOptions& options, const ReportSink& sink) {
+    UnifiedWriter writer(a, b, c, sink);
+    writer.Header(options);
+    WalkDifferences(a, b, c, options, [&writer](const Item& item) { writer.Write(item); });
+    writer.Flush(true);
+}
+
+void WriteJsonReport(const DecodedSide& a, const DecodedSide& b, const Comparison& c,
+                     const ReportOptions& options, const ReportSink& sink) {
+    JsonReportWriter writer(a, b, c, sink);
+    writer.Begin(options);
+    WalkDifferences(a, b, c, options, [&writer](const Item& item) { writer.Write(item); });
+    writer.Finish();
+}
+
+} // namespace Asn1Compare

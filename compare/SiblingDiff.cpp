@@ -1,0 +1,175 @@
+#include "SiblingDiff.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Asn1Compare {
+
+namespace {
+
+constexpr int64_t Unreached = -1;                                      // forward: no path
+constexpr int64_t UnreachedBack = std::numeric_limits<int64_t>::max(); // backward: no path
+
+// Splits cost about the square of this many steps before giving up on the shortest
+// script, so a split costs about as much as its range is long.
+int64_t CostLimitFor(int64_t keys) {
+    return std::max<int64_t>(256, static_cast<int64_t>(std::sqrt(double(keys))));
+}
+
+} // namespace
+
+void SiblingDiff::Run(const std::vector<uint64_t>& a, size_t aFrom, size_t aTo,
+                      const std::vector<uint64_t>& b, size_t bFrom, size_t bTo,
+                      std::vector<uint8_t>& removed, std::vector<uint8_t>& inserted) {
+    A = a.data();
+    B = b.data();
+    const auto n = static_cast<int64_t>(aTo - aFrom), m = static_cast<int64_t>(bTo - bFrom);
+    const auto diagonals = static_cast<size_t>(n + m + 3);
+    if (Forward.size() < diagonals) {
+        Forward.resize(diagonals);
+        Backward.resize(diagonals);
+    }
+    // The lowest diagonal of any range is aFrom - bTo, and one below it is read.
+    DiagonalBase = static_cast<int64_t>(bTo) - static_cast<int64_t>(aFrom) + 1;
+    const int64_t costLimit = CostLimitFor(n + m);
+
+    Work.clear();
+    Work.push_back({int64_t(aFrom), int64_t(aTo), int64_t(bFrom), int64_t(bTo)});
+    while (!Work.empty()) {
+        Range r = Work.back();
+        Work.pop_back();
+        while (r.AFrom < r.ATo && r.BFrom < r.BTo && A[r.AFrom] == B[r.BFrom]) {
+            ++r.AFrom;
+            ++r.BFrom;
+        }
+        while (r.AFrom < r.ATo && r.BFrom < r.BTo && A[r.ATo - 1] == B[r.BTo - 1]) {
+            --r.ATo;
+            --r.BTo;
+        }
+        if (r.AFrom == r.ATo || r.BFrom == r.BTo) {
+            for (int64_t i = r.AFrom; i < r.ATo; ++i)
+                removed[size_t(i)] = 1;
+            for (int64_t j = r.BFrom; j < r.BTo; ++j)
+                inserted[size_t(j)] = 1;
+            continue;
+        }
+        const Split s = MiddleSnake(r, costLimit);
+        // A split at a corner would hand the same range back; both ranges are non-empty
+        // and differ at both ends here, so it cannot happen, but the loop must end anyway.
+        if ((s.A == r.AFrom && s.B == r.BFrom) || (s.A == r.ATo && s.B == r.BTo)) {
+            for (int64_t i = r.AFrom; i < r.ATo; ++i)
+                removed[size_t(i)] = 1;
+            for (int64_t j = r.BFrom; j < r.BTo; ++j)
+                inserted[size_t(j)] = 1;
+            continue;
+        }
+        Work.push_back({s.A, r.ATo, s.B, r.BTo});
+        Work.push_back({r.AFrom, s.A, r.BFrom, s.B});
+    }
+}
+
+// Searches forward from the top left and backward from the bottom right of the range,
+// one more difference at a time, until a path of each overlaps on a diagonal; the point
+// where they meet splits the range into two with about half the differences each. Past the
+// cost limit it splits at the point that got furthest instead.
+SiblingDiff::Split SiblingDiff::MiddleSnake(const Range& r, int64_t costLimit) {
+    int64_t* fwd = Forward.data() + DiagonalBase;
+    int64_t* bwd = Backward.data() + DiagonalBase;
+    const int64_t dmin = r.AFrom - r.BTo, dmax = r.ATo - r.BFrom;
+    const int64_t fmid = r.AFrom - r.BFrom, bmid = r.ATo - r.BTo;
+    const bool odd = ((fmid - bmid) & 1) != 0;
+    int64_t fmin = fmid, fmax = fmid, bmin = bmid, bmax = bmid;
+    fwd[fmid] = r.AFrom;
+    bwd[bmid] = r.ATo;
+
+    for (int64_t cost = 1;; ++cost) {
+        // Forward: diagonal d holds the furthest a index reached with this many differences.
+        if (fmin > dmin)
+            fwd[--fmin - 1] = Unreached;
+        else
+            ++fmin;
+        if (fmax < dmax)
+            fwd[++fmax + 1] = Unreached;
+        else
+            --fmax;
+        for (int64_t d = fmax; d >= fmin; d -= 2) {
+            // From diagonal d - 1 one element of a more; from d + 1 one element of b more.
+            const int64_t fromA = fwd[d - 1] == Unreached ? Unreached : fwd[d - 1] + 1;
+            const int64_t fromB = fwd[d + 1];
+            const bool aOk = fromA != Unreached && fromA <= r.ATo;
+            const bool bOk = fromB != Unreached && fromB - d <= r.BTo;
+            if (!aOk && !bOk) {
+                fwd[d] = Unreached;
+                continue;
+            }
+            int64_t i = aOk && (!bOk || fromA > fromB) ? fromA : fromB;
+            int64_t j = i - d;
+            while (i < r.ATo && j < r.BTo && A[i] == B[j]) {
+                ++i;
+                ++j;
+            }
+            fwd[d] = i;
+            if (odd && bmin <= d && d <= bmax && bwd[d] <= i) return {i, j};
+        }
+
+        // Backward: diagonal d holds the smallest a index reached from the end.
+        if (bmin > dmin)
+            bwd[--bmin - 1] = UnreachedBack;
+        else
+            ++bmin;
+        if (bmax < dmax)
+            bwd[++bmax + 1] = UnreachedBack;
+        else
+            --bmax;
+        for (int64_t d = bmax; d >= bmin; d -= 2) {
+            // From diagonal d + 1 one element of a less; from d - 1 one element of b less.
+            const int64_t fromA = bwd[d + 1] == UnreachedBack ? UnreachedBack : bwd[d + 1] - 1;
+            const int64_t fromB = bwd[d - 1];
+            const bool aOk = fromA != UnreachedBack && fromA >= r.AFrom;
+            const bool bOk = fromB != UnreachedBack && fromB - d >= r.BFrom;
+            if (!aOk && !bOk) {
+                bwd[d] = UnreachedBack;
+                continue;
+            }
+            int64_t i = aOk && (!bOk || fromA < fromB) ? fromA : fromB;
+            int64_t j = i - d;
+            while (i > r.AFrom && j > r.BFrom && A[i - 1] == B[j - 1]) {
+                --i;
+                --j;
+            }
+            bwd[d] = i;
+            if (!odd && fmin <= d && d <= fmax && i <= fwd[d]) return {i, j};
+        }
+
+        if (cost < costLimit) continue;
+        // Too costly: split where a path got furthest from its start, forward or backward.
+        int64_t fbest = -1, fbestA = r.AFrom;
+        for (int64_t d = fmax; d >= fmin; d -= 2) {
+            if (fwd[d] == Unreached) continue;
+            const int64_t i = std::min(fwd[d], r.ATo), j = i - d;
+            if (j > r.BTo || j < r.BFrom) continue;
+            if (i + j > fbest) {
+                fbest = i + j;
+                fbestA = i;
+            }
+        }
+        int64_t bbest = std::numeric_limits<int64_t>::max(), bbestA = r.ATo;
+        for (int64_t d = bmax; d >= bmin; d -= 2) {
+            if (bwd[d] == UnreachedBack) continue;
+            const int64_t i = std::max(bwd[d], r.AFrom), j = i - d;
+            if (j < r.BFrom || j > r.BTo) continue;
+            if (i + j < bbest) {
+                bbest = i + j;
+                bbestA = i;
+            }
+        }
+        const int64_t forwardGain = fbest - (r.AFrom + r.BFrom);
+        const int64_t backwardGain = (r.ATo + r.BTo) - bbest;
+        if (fbest >= 0 && forwardGain >= backwardGain) return {fbestA, fbest - fbestA};
+        if (bbest != std::numeric_limits<int64_t>::max()) return {bbestA, bbest - bbestA};
+        return {r.AFrom, r.BFrom}; // no path at all: the caller takes the range as changed
+    }
+}
+
+} // namespace Asn1Compare

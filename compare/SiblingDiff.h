@@ -1,0 +1,45 @@
+// SiblingDiff: the shortest edit script between two sequences of keys, for aligning the
+// children of two elements.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Asn1Compare {
+
+// Finds a longest common subsequence of two key sequences by the O(ND) difference
+// algorithm: forward and backward searches meet in a middle snake, and the two halves
+// are solved in turn from a work list (no recursion). Memory is linear in n + m; time is
+// O((n + m) D) for D differences, with a cost limit per split that keeps long lists that
+// differ almost everywhere near O((n + m) log(n + m)), at the price of a longer script.
+class SiblingDiff {
+public:
+    // Marks removed[i] for every a[i] outside the common subsequence of a[aFrom, aTo) and
+    // b[bFrom, bTo), inserted[j] likewise for b; marks inside those ranges only. The kept
+    // keys of a and b, in order, are equal pair by pair. removed and inserted must be at
+    // least as long as a and b.
+    void Run(const std::vector<uint64_t>& a, size_t aFrom, size_t aTo,
+             const std::vector<uint64_t>& b, size_t bFrom, size_t bTo,
+             std::vector<uint8_t>& removed, std::vector<uint8_t>& inserted);
+
+private:
+    struct Split {
+        int64_t A;
+        int64_t B;
+    };
+    struct Range {
+        int64_t AFrom, ATo, BFrom, BTo;
+    };
+    Split MiddleSnake(const Range& r, int64_t costLimit);
+
+    const uint64_t* A = nullptr;
+    const uint64_t* B = nullptr;
+    // Furthest reaching points by diagonal (a index - b index), forward and backward,
+    // offset so that every diagonal of the whole problem, and one on each side, fits.
+    std::vector<int64_t> Forward, Backward;
+    int64_t DiagonalBase = 0;
+    std::vector<Range> Work;
+};
+
+} // namespace Asn1Compare
