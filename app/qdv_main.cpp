@@ -28,6 +28,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -64,6 +65,16 @@ QString ExecutableFolder() {
 
 } // namespace
 
+TOpenFileNameAsker AskOpenFileName = [](QWidget* parent, const QString& caption,
+                                        const QString& filters) {
+    return QFileDialog::getOpenFileName(parent, caption, QString(), filters);
+};
+
+QString PduFileFilters() {
+    return QStringLiteral("All files (*);;Certificates (*.crt *.cer *.der *.pem);;PEM (*.pem);;"
+                          "DER/BER (*.der *.ber);;Hex text (*.hex *.txt)");
+}
+
 void PostCloseResultRequest(QObject* mainWindow, int32_t index, int32_t command) {
     QCoreApplication::postEvent(mainWindow, new TCloseResultEvent(command, index));
 }
@@ -95,6 +106,8 @@ void TQDV_MainForm::FormCreate() {
 
     Main_Frame = new TMain_Frame(this, this);
     Main_Frame->Panel1->hide();
+    connect(Main_Frame->ASN1_Frame, &TASN1_Frame::OpenFileRequested, this,
+            &TQDV_MainForm::OpenFileCommand);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Main_Frame);
@@ -186,6 +199,11 @@ bool TQDV_MainForm::OpenPduFile(const QString& path) {
     Main_Frame->ASN1_Frame->Data_Memo->SetText(QString::fromLatin1(Asn1Input::MemoText(pdu)));
     if (!pdu.Note.empty()) ShowWarning(QString::fromStdString(pdu.Note), this);
     return true;
+}
+
+void TQDV_MainForm::OpenFileCommand() {
+    const QString path = AskOpenFileName(this, QStringLiteral("Open PDU File"), PduFileFilters());
+    if (!path.isEmpty()) OpenPduFile(path);
 }
 
 void TQDV_MainForm::dragEnterEvent(QDragEnterEvent* event) {

@@ -40,6 +40,15 @@ public:
 void PostCloseResultRequest(QObject* mainWindow, int32_t index,
                             int32_t command = CloseResultCommand);
 
+// Asks for a file to open into the memo; an empty answer cancels. A file
+// dialog by default; tests put their own answer in.
+using TOpenFileNameAsker =
+    std::function<QString(QWidget* parent, const QString& caption, const QString& filters)>;
+extern TOpenFileNameAsker AskOpenFileName;
+// The file types the open dialog offers: all files first, then certificates,
+// PEM, DER/BER and hex text.
+QString PduFileFilters();
+
 class TQDV_MainForm : public QWidget, public TMainCommands, public TViewerHost {
     Q_OBJECT
 public:
@@ -59,6 +68,9 @@ public:
     // into the memo as hex in lines of 32 digits. A file without one leaves the memo as it
     // was and says why in an "Error" box; a note (PEM blocks skipped) comes as a "Warning".
     bool OpenPduFile(const QString& path);
+    // Open (Ctrl+O or the input frame's Open button): asks for a file and opens
+    // it with OpenPduFile, as a dropped file is opened.
+    void OpenFileCommand();
 
     // TMainCommands
     void OpenResultFile() override;

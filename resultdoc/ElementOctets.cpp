@@ -169,24 +169,92 @@ TOctetSpan ElementSpan(pugi::xml_node element, std::string_view hex) {
 }
 
 bool ClaimsPastEnd(pugi::xml_node element, std::string_view hex) {
+    return ElementClaim(element, hex).PastEnd();
+}
+
+// An indefinite element claims its end-of-contents octets, which follow its
+// last descendant: along the chain of last children each indefinite element
+// adds two octets, and the first definite element on it must leave room for
+// them.
+TElementClaim ElementClaim(pugi::xml_node element, std::string_view hex) {
     const int64_t count = OctetCount(hex);
+    TElementClaim claim;
     int64_t endOfContents = 0;
     for (pugi::xml_node e = element; e;) {
         if (!IsIndefinite(e, hex)) {
-            if (!ResultElement::HasLenPos(e)) return false;
+            if (!ResultElement::HasLenPos(e)) return claim;
+            const int64_t start = StartOf(e);
             const int64_t lenPos = AttributeNumber(e, "lenpos");
             const int64_t datPos = AttributeNumber(e, "datpos");
+            const bool headerWhole = lenPos > start && datPos > lenPos;
+            if (e != element) {
+                // A definite element on the chain below the element.
+                const int64_t left = count - datPos - endOfContents;
+                if (!headerWhole || left < 0 || ResultElement::GetDataLength64(e) > left)
+                    claim.Kind = TClaimKind::EndOfContentsMissing;
+                return claim;
+            }
+            if (headerWhole) {
+                const int64_t content = ResultElement::GetDataLength64(e);
+                const int64_t left = std::max<int64_t>(count - datPos, 0);
+                if (content > left) claim = {TClaimKind::ContentPastEnd, content, left};
+                return claim;
+            }
             // An incomplete header: the document could not place the content.
-            if (lenPos <= StartOf(e) || datPos <= lenPos) return true;
-            const int64_t left = count - datPos - endOfContents;
-            return left < 0 || ResultElement::GetDataLength64(e) > left;
+            const int64_t identifier = IdentifierOctets(hex, start);
+            const bool highTag = identifier > 0 && (OctetAt(hex, start) & 0x1F) == 0x1F;
+            if (identifier == 0 ||
+                (highTag && (identifier == 1 || (OctetAt(hex, start + identifier - 1) & 0x80))))
+                return {TClaimKind::IdentifierCut, 0, 0};
+            const int64_t lengthAt = start + identifier;
+            if (lengthAt >= count) return {TClaimKind::LengthMissing, 0, 0};
+            const uint8_t first = OctetAt(hex, lengthAt);
+            if (first == 0x80) return {TClaimKind::EndOfContentsMissing, 0, 0};
+            const int64_t announced = first < 0x80 ? 1 : 1 + (first & 0x7F);
+            const int64_t present = count - lengthAt;
+            if (announced > present) return {TClaimKind::LengthCut, announced, present};
+            return {TClaimKind::LengthUnreadable, 0, 0};
         }
         endOfContents += 2;
         const pugi::xml_node last = LastElementChild(e);
-        if (!last) return AttributeNumber(e, "datpos") + endOfContents > count;
+        if (!last) {
+            if (AttributeNumber(e, "datpos") + endOfContents > count)
+                claim.Kind = TClaimKind::EndOfContentsMissing;
+            return claim;
+        }
         e = last;
     }
-    return false;
+    return claim;
+}
+
+namespace {
+
+std::string Octets(int64_t count) {
+    return std::to_string(count) + (count == 1 ? " octet" : " octets");
+}
+
+} // namespace
+
+std::string ClaimText(const TElementClaim& claim) {
+    switch (claim.Kind) {
+    case TClaimKind::None:
+        return {};
+    case TClaimKind::ContentPastEnd:
+        return "claims " + Octets(claim.Claimed) + ", " + std::to_string(claim.Present) +
+               " present";
+    case TClaimKind::EndOfContentsMissing:
+        return "lacks the end-of-contents octets of its indefinite length";
+    case TClaimKind::IdentifierCut:
+        return "is cut inside its identifier octets";
+    case TClaimKind::LengthMissing:
+        return "is cut before its length octets";
+    case TClaimKind::LengthCut:
+        return "has a length field of " + Octets(claim.Claimed) + ", " +
+               std::to_string(claim.Present) + " present";
+    case TClaimKind::LengthUnreadable:
+        return "has a length too large to read";
+    }
+    return {};
 }
 
 std::string ElementHex(pugi::xml_node element, std::string_view hex) {
@@ -220,6 +288,11 @@ TDecodingStop ReadDecodingStop(const pugi::xml_document& document) {
 std::string DecodingStopText(const TDecodingStop& stop) {
     return "Decoding stopped at octet " + std::to_string(stop.Analysed) + " of " +
            std::to_string(stop.Input);
+}
+
+std::string ClaimStopText(const TDecodingStop& stop, int64_t start, const TElementClaim& claim) {
+    return DecodingStopText(stop) + ": the element at octet " + std::to_string(start) + " " +
+           ClaimText(claim);
 }
 
 } // namespace ElementOctets

@@ -29,6 +29,33 @@ struct TElementExtent {
     friend bool operator==(const TElementExtent&, const TElementExtent&) = default;
 };
 
+// What an element's own identifier and length octets claim that the PDU does
+// not hold, and how much of it is there.
+enum class TClaimKind {
+    None,
+    // A definite length: Claimed content octets, Present of them in the PDU.
+    ContentPastEnd,
+    // An indefinite length whose end-of-contents octets are not in the PDU.
+    EndOfContentsMissing,
+    // The PDU ends inside the identifier octets of a high tag number.
+    IdentifierCut,
+    // The PDU ends after the identifier octets.
+    LengthMissing,
+    // The length field announces Claimed octets (its first octet included),
+    // Present of them in the PDU.
+    LengthCut,
+    // A length field of more than 8 octets or above 2^63 - 1.
+    LengthUnreadable,
+};
+
+struct TElementClaim {
+    TClaimKind Kind = TClaimKind::None;
+    int64_t Claimed = 0;
+    int64_t Present = 0;
+    bool PastEnd() const { return Kind != TClaimKind::None; }
+    friend bool operator==(const TElementClaim&, const TElementClaim&) = default;
+};
+
 // How far the decoding got, from the document's statistics block.
 struct TDecodingStop {
     // True when fewer octets were analysed than given.
@@ -63,6 +90,11 @@ TOctetSpan ElementSpan(pugi::xml_node element, std::string_view hex);
 // indefinite element whose end-of-contents octets are missing, or an
 // identifier or length field cut by the end.
 bool ClaimsPastEnd(pugi::xml_node element, std::string_view hex);
+// What ClaimsPastEnd finds, with the numbers the information pane tells.
+TElementClaim ElementClaim(pugi::xml_node element, std::string_view hex);
+// The claim told from the element's side, such as "claims 10 octets, 3
+// present"; empty for an element that claims nothing past the end.
+std::string ClaimText(const TElementClaim& claim);
 // The element's octets as hex digits, cut from hex as written there.
 std::string ElementHex(pugi::xml_node element, std::string_view hex);
 // The element's octets themselves.
@@ -73,4 +105,9 @@ std::string ElementOctetString(pugi::xml_node element, std::string_view hex);
 TDecodingStop ReadDecodingStop(const pugi::xml_document& document);
 // "Decoding stopped at octet N of M".
 std::string DecodingStopText(const TDecodingStop& stop);
+// The stop line of a document read to its end by its statistics whose last
+// top-level element, at octet start, still claims octets past the end:
+// "Decoding stopped at octet 5 of 5: the element at octet 0 claims 10
+// octets, 3 present".
+std::string ClaimStopText(const TDecodingStop& stop, int64_t start, const TElementClaim& claim);
 } // namespace ElementOctets

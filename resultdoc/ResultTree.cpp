@@ -365,6 +365,10 @@ TElementExtent TResultTree::ExtentOf(int32_t node) const {
                    : ElementOctets::DocumentExtent(element);
 }
 
+TElementClaim TResultTree::ClaimOf(int32_t node) const {
+    return HasPdu_ ? ElementOctets::ElementClaim(Row(node).Element, PduHex_) : TElementClaim{};
+}
+
 namespace {
 
 // The identifier length travels in the low 12 bits of the highlight flags.

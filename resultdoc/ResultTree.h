@@ -167,6 +167,9 @@ public:
     bool HasPdu() const { return HasPdu_; }
     // The octets of a node's element as the grid colours them.
     TElementExtent ExtentOf(int32_t node) const;
+    // What a node's element claims past the end of the PDU; nothing without
+    // the PDU's hex digits.
+    TElementClaim ClaimOf(int32_t node) const;
     // The highlight of a selected row (ShowSelection): its first octet, its
     // identifier length as flags with 0x8000 when the row has child rows, its
     // length-field length and its total length (at least 1). Found is false

@@ -117,8 +117,9 @@ QWidget* TElementPanes::BuildInfoPane() {
     return pane;
 }
 
-void TElementPanes::ShowElement(pugi::xml_node element) {
+void TElementPanes::ShowElement(pugi::xml_node element, std::string note) {
     Element = element;
+    Note = std::move(note);
     ShowAddInfo();
     ShowValue();
 }
@@ -129,12 +130,27 @@ void TElementPanes::ShowValue() {
     FillPane(Value_Memo, ValuePaneText(ResultElement::GetValueText(Element), ValueMode).Text);
 }
 
+// A description of one blank (the element has none) adds nothing to a note.
+std::string TElementPanes::InfoText() const {
+    const std::string_view description = ResultElement::GetDescription(Element);
+    if (Note.empty()) return AddInfoText(description);
+    if (description == " ") return Note;
+    return Note + "\n" + AddInfoText(description);
+}
+
 void TElementPanes::ShowAddInfo() {
-    FillPane(AddInfo_Memo, InfoPaneText(ResultElement::GetDescription(Element)).Text);
+    if (Note.empty()) {
+        FillPane(AddInfo_Memo, InfoPaneText(ResultElement::GetDescription(Element)).Text);
+        return;
+    }
+    const std::string_view description = ResultElement::GetDescription(Element);
+    FillPane(AddInfo_Memo,
+             description == " " ? Note : Note + "\n" + InfoPaneText(description).Text);
 }
 
 void TElementPanes::Clear() {
     Element = pugi::xml_node();
+    Note.clear();
     Value_Memo->clear();
     AddInfo_Memo->clear();
 }
@@ -175,7 +191,7 @@ void TElementPanes::CopyVal_TBClick() {
 }
 
 void TElementPanes::CopyInfo_TBClick() {
-    CopyText(AddInfoText(ResultElement::GetDescription(Element)));
+    CopyText(InfoText());
 }
 
 bool TElementPanes::eventFilter(QObject* watched, QEvent* event) {

@@ -12,6 +12,8 @@
 
 #include <QWidget>
 
+#include <string>
+
 class QFrame;
 class QPlainTextEdit;
 class QSplitter;
@@ -23,8 +25,11 @@ public:
     explicit TElementPanes(QWidget* parent = nullptr);
 
     // Fills both panes from an element, which the panes show until the next
-    // one; a change of the value mode shows it again in the new mode.
-    void ShowElement(pugi::xml_node element);
+    // one; a change of the value mode shows it again in the new mode. A note
+    // (what the element claims past the end of the PDU) goes on the first
+    // line of the information pane, before the description, and is copied
+    // with it.
+    void ShowElement(pugi::xml_node element, std::string note = {});
     // Empties both panes; they show no element (the owner calls it before
     // the document goes).
     void Clear();
@@ -61,5 +66,9 @@ private:
     void Value_TopPanelResize();
     void AddInfo_TopPanelResize();
 
+    // The information pane's whole text: the note, then the description.
+    std::string InfoText() const;
+
     pugi::xml_node Element; // the element the panes show
+    std::string Note;
 };

@@ -11,6 +11,7 @@ void TResultModel::SetTree(TResultTree* tree) {
     Tree_ = tree;
     Visible_.clear();
     Expanded_.clear();
+    Claims_.clear();
     FocusedRow_ = -1;
     if (Tree_) {
         Visible_.resize(static_cast<size_t>(Tree_->TopCount()));
@@ -233,6 +234,14 @@ int TResultModel::ImageOf(int32_t node) const {
     return open ? ImageOtherOpen : ImageOtherClosed;
 }
 
+bool TResultModel::NodeClaimsPastEnd(int32_t node) const {
+    const auto n = static_cast<size_t>(node);
+    if (Claims_.size() < static_cast<size_t>(Tree_->RowCount()))
+        Claims_.resize(static_cast<size_t>(Tree_->RowCount()), 0);
+    if (Claims_[n] == 0) Claims_[n] = Tree_->ClaimOf(node).PastEnd() ? 1 : 2;
+    return Claims_[n] == 1;
+}
+
 // ---------------------------------------------------------------- QAbstractItemModel
 
 QModelIndex TResultModel::index(int row, int column, const QModelIndex& parent) const {
@@ -278,6 +287,7 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const {
         return (column == ColPos || column == ColLen) ? ResultColors::Gray : ResultColors::Navy;
     case Qt::BackgroundRole:
         if (index.row() == FocusedRow_) return ResultColors::FocusedBackground;
+        if (NodeClaimsPastEnd(node)) return ResultColors::ClaimsPastEnd;
         return {};
     case Qt::FontRole:
         return TreeFont();
@@ -293,6 +303,8 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const {
         return node;
     case ResultHasNextSiblingRole:
         return Tree_->HasNextSibling(node);
+    case ResultClaimRole:
+        return NodeClaimsPastEnd(node);
     default:
         return {};
     }

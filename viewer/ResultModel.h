@@ -31,6 +31,8 @@ inline const QColor Constructed{128, 0, 0}; // maroon
 inline const QColor Navy{0, 0, 128};
 inline const QColor Gray{128, 128, 128};
 inline const QColor SelectedFocused{255, 255, 255}; // name of the selected row while focused
+// Background of a row whose element claims octets past the end of the PDU.
+inline const QColor ClaimsPastEnd{255, 214, 214};
 } // namespace ResultColors
 
 // Row image kinds (indexes into the window's four tree images).
@@ -57,6 +59,10 @@ enum TResultRole : int {
     ResultNodeRole,
     // bool: a sibling follows the row (the tree line goes on below it).
     ResultHasNextSiblingRole,
+    // bool: the row's element claims octets past the end of the PDU
+    // (TResultTree::ClaimOf); such rows get the ClaimsPastEnd background
+    // unless focused.
+    ResultClaimRole,
 };
 
 class TResultModel : public QAbstractItemModel {
@@ -136,10 +142,15 @@ private:
     bool NodeExpanded(int32_t node) const;
     void SetNodeExpanded(int32_t node, bool expanded);
     int ImageOf(int32_t node) const;
+    bool NodeClaimsPastEnd(int32_t node) const;
 
     TResultTree* Tree_ = nullptr;
     std::vector<int32_t> Visible_;  // node of each visible row
     std::vector<uint8_t> Expanded_; // per node
+    // Per node: 0 not known yet, 1 claims past the end, 2 does not. An
+    // indefinite element's answer walks its chain of last children, which
+    // repaints must not repeat.
+    mutable std::vector<uint8_t> Claims_;
     bool ShowImages_ = true;
     int FocusedRow_ = -1;
 };

@@ -358,8 +358,18 @@ void TDecoderResult_Form::ShowDecodingStop() {
     DecodingStop =
         LoadSucceeded ? ElementOctets::ReadDecodingStop(ResultTree.ResultDoc()) : TDecodingStop{};
     if (!DecodingStop.Stopped) {
-        Stop_Line->hide();
+        // Read to the end, yet the last top-level element may still claim
+        // octets the PDU does not hold; there is no tail to colour then.
         HexGrid_Frame->SetTailStart(-1);
+        const int32_t last = LoadSucceeded ? ResultTree.TopCount() - 1 : -1;
+        const TElementClaim claim = last >= 0 ? ResultTree.ClaimOf(last) : TElementClaim{};
+        if (!claim.PastEnd()) {
+            Stop_Line->hide();
+            return;
+        }
+        Stop_Line->setText(QString::fromStdString(
+            ElementOctets::ClaimStopText(DecodingStop, ResultTree.ExtentOf(last).Start, claim)));
+        Stop_Line->show();
         return;
     }
     Stop_Line->setText(QString::fromStdString(StopLineText()));
@@ -464,7 +474,8 @@ void TDecoderResult_Form::VSTClick() {
 void TDecoderResult_Form::ShowSelection(int row) {
     const int32_t node = Model->NodeAt(row);
     if (node >= 0) {
-        Text_Panel->ShowElement(ResultTree.Row(node).Element);
+        Text_Panel->ShowElement(ResultTree.Row(node).Element,
+                                ElementOctets::ClaimText(ResultTree.ClaimOf(node)));
         ClearMarkedRange();
         const TByteSelection h = ResultTree.HighlightOfNode(node);
         SendHighlight(h.Start, true, static_cast<uint32_t>(h.Flags),
@@ -532,7 +543,9 @@ void TDecoderResult_Form::SelectElementAtByte(uint32_t offset) {
     } else {
         VST->FocusRow(-1);
     }
-    if (found.PanesRow >= 0) Text_Panel->ShowElement(ResultTree.Row(found.PanesRow).Element);
+    if (found.PanesRow >= 0)
+        Text_Panel->ShowElement(ResultTree.Row(found.PanesRow).Element,
+                                ElementOctets::ClaimText(ResultTree.ClaimOf(found.PanesRow)));
     SendHighlight(found.Start, false, static_cast<uint32_t>(found.Flags),
                   static_cast<uint32_t>(found.SecondLen), static_cast<uint32_t>(found.TotalLen));
     RefreshStatusCounts();

@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -111,6 +112,20 @@ TASN1_Frame::TASN1_Frame(TMainCommands* commands, QWidget* parent)
     layout->addWidget(ASN1_PageControl, 1);
     BuildBottom();
     layout->addWidget(Bottom_Panel);
+    InstallShortcuts();
+}
+
+// Ctrl+O opens a file and Ctrl+Enter decodes wherever the input focus is in
+// the main window, on either page, as the Open and Decode buttons do.
+void TASN1_Frame::InstallShortcuts() {
+    auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+    open->setContext(Qt::WindowShortcut);
+    connect(open, &QShortcut::activated, this, &TASN1_Frame::Open_TBClick);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* decode = new QShortcut(QKeySequence(Qt::CTRL | key), this);
+        decode->setContext(Qt::WindowShortcut);
+        connect(decode, &QShortcut::activated, this, &TASN1_Frame::Decode_BitBtnClick);
+    }
 }
 
 void TASN1_Frame::BuildToolRow() {
@@ -130,6 +145,7 @@ void TASN1_Frame::BuildToolRow() {
     pmiPaste = MakeToolButton(p, "pmiPaste", "paste from Clipboard", "paste", false);
     Clear_TB = MakeToolButton(p, "Clear_TB", "Clear", "clear", false);
     Spare_3 = MakeSeparator(p, "Spare_3");
+    Open_TB = MakeToolButton(p, "Open_TB", "open from File (Ctrl+O)", "open", false);
     Setting_TB = MakeToolButton(p, "Setting_TB", "Settings", "settings", false);
     Help_TB = MakeToolButton(p, "Help_TB", "Help", "help", false);
     About_TB = MakeToolButton(p, "About_TB", "About", "about", false);
@@ -143,6 +159,7 @@ void TASN1_Frame::BuildToolRow() {
     connect(Ascii_TB, &QToolButton::clicked, this, &TASN1_Frame::Ascii_TBClick);
     connect(pmiPaste, &QToolButton::clicked, this, &TASN1_Frame::pmiPasteClick);
     connect(Clear_TB, &QToolButton::clicked, this, &TASN1_Frame::Clear_TBClick);
+    connect(Open_TB, &QToolButton::clicked, this, &TASN1_Frame::Open_TBClick);
     connect(Setting_TB, &QToolButton::clicked, this, &TASN1_Frame::Setting_TBClick);
     connect(Help_TB, &QToolButton::clicked, this, &TASN1_Frame::Help_TBClick);
     connect(About_TB, &QToolButton::clicked, this, &TASN1_Frame::About_TBClick);
@@ -183,6 +200,7 @@ void TASN1_Frame::BuildBottom() {
     Bottom_Panel->installEventFilter(this);
     Decode_BitBtn = new QPushButton(QStringLiteral("Decode"), Bottom_Panel);
     Decode_BitBtn->setObjectName(QStringLiteral("Decode_BitBtn"));
+    Decode_BitBtn->setToolTip(QStringLiteral("Decode (Ctrl+Enter)"));
     Decode_BitBtn->setFont(WorkbenchLook::Font(QStringLiteral("Arial"), 13, true));
     Decode_BitBtn->setIcon(WorkbenchLook::ToolIcon(QStringLiteral("decode")));
     Decode_BitBtn->setIconSize(QSize(16, 16));
@@ -358,6 +376,10 @@ void TASN1_Frame::pmiPasteClick() {
     Data_Memo->SetText(QApplication::clipboard()->text());
 }
 
+void TASN1_Frame::Open_TBClick() {
+    emit OpenFileRequested();
+}
+
 void TASN1_Frame::Clear_TBClick() {
     if (!DataStreamActive()) {
         TabSheet2->Input_Edit->Clear();
@@ -406,7 +428,7 @@ void TASN1_Frame::Top_PanelResize() {
                              static_cast<QWidget*>(Dec_TB), static_cast<QWidget*>(Hex_TB),
                              static_cast<QWidget*>(Ascii_TB), static_cast<QWidget*>(Spare_2),
                              static_cast<QWidget*>(pmiPaste), static_cast<QWidget*>(Clear_TB),
-                             static_cast<QWidget*>(Spare_3)}) {
+                             static_cast<QWidget*>(Spare_3), static_cast<QWidget*>(Open_TB)}) {
         control->move(x, y);
         x += control->width() + 4;
     }

@@ -48,6 +48,7 @@ public:
     QToolButton* pmiPaste = nullptr;
     QToolButton* Clear_TB = nullptr;
     QFrame* Spare_3 = nullptr;
+    QToolButton* Open_TB = nullptr;
     QToolButton* Setting_TB = nullptr;
     QToolButton* Help_TB = nullptr;
     QToolButton* About_TB = nullptr;
@@ -69,6 +70,8 @@ public:
     void Hex_TBClick();
     void Ascii_TBClick();
     void pmiPasteClick();
+    // Asks the main window for a file to open (OpenFileRequested).
+    void Open_TBClick();
     void Clear_TBClick();
     void Setting_TBClick();
     void Help_TBClick();
@@ -83,6 +86,11 @@ public:
     void ShowGridMode();
     void FormatHexLines();
 
+signals:
+    // Open (the button or Ctrl+O): the main window asks for a file and puts
+    // its PDU into the memo as it does for a dropped file.
+    void OpenFileRequested();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,6 +99,7 @@ private:
     void BuildToolRow();
     void BuildPages();
     void BuildBottom();
+    void InstallShortcuts();
     void DecodeDataStream();
     bool DataStreamActive() const;
 

@@ -30,10 +30,11 @@ public:
     void AboutCommand(QWidget*) override {}
 };
 
-// A SEQUENCE of the INTEGERs 5 and 6. Its rows: 0 the SEQUENCE, 1 the
-// INTEGER 5, 2 the INTEGER 6, which is clicked: focused and selected while
-// the tree has the input focus.
-const char* const Pdu = "3006020105020106";
+// A SEQUENCE of the INTEGERs 5 and 6, then an OCTET STRING that claims 3
+// octets of which 1 is there. Its rows: 0 the SEQUENCE, 1 the INTEGER 5, 2
+// the INTEGER 6, which is clicked: focused and selected while the tree has
+// the input focus; 3 the OCTET STRING.
+const char* const Pdu = "3006020105020106040341";
 
 } // namespace
 
@@ -72,7 +73,7 @@ void ColoursTest::initTestCase() {
     Window->show();
     QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
     QVERIFY(Window->LoadSucceeded);
-    QCOMPARE(Window->Model->rowCount(), 3);
+    QCOMPARE(Window->Model->rowCount(), 4);
 
     const QRect name = Window->VST->visualRect(Window->Model->index(2, ColParameter));
     QTest::mouseClick(Window->VST->viewport(), Qt::LeftButton, {},
@@ -108,6 +109,9 @@ void ColoursTest::everyColourAsPainted_data() {
         << QColor(255, 251, 240) << TreeBackground << QStringLiteral("tree") << QPoint();
     QTest::newRow("focused row") << QColor(255, 240, 202) << FocusedBackground
                                  << QStringLiteral("cell fill") << QPoint(ColDescription, 2);
+    QTest::newRow("element that claims past the end")
+        << QColor(255, 214, 214) << ClaimsPastEnd << QStringLiteral("cell fill")
+        << QPoint(ColDescription, 3);
     QTest::newRow("constructed name: maroon")
         << QColor(128, 0, 0) << Constructed << cell << QPoint(ColParameter, 0);
     QTest::newRow("primitive name: navy")
@@ -147,7 +151,7 @@ void ColoursTest::everyColourAsPainted() {
     if (place.startsWith(QStringLiteral("cell")) || place == QStringLiteral("tree")) {
         const QImage image = window.VST->viewport()->grab().toImage();
         if (place == QStringLiteral("tree")) {
-            const QRect last = window.VST->visualRect(window.Model->index(2, ColPos));
+            const QRect last = window.VST->visualRect(window.Model->index(3, ColPos));
             QCOMPARE(image.pixelColor(last.center().x(), last.bottom() + 10), rgb);
             return;
         }
