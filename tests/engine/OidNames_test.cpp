@@ -99,8 +99,8 @@ void OidNamesTest::lookupThroughTable_data() {
                                  << QByteArray("sha256WithRSAEncryption")
                                  << QByteArray("RSA-SHA256") << true;
     QTest::newRow("unknown") << QByteArray("2A04") << QByteArray() << QByteArray() << true;
-    QTest::newRow("arc above 2^64") << QByteArray("5582808080808080808000") << QByteArray()
-                                    << QByteArray() << true;
+    QTest::newRow("arc above 2^64")
+        << QByteArray("5582808080808080808000") << QByteArray() << QByteArray() << true;
     QTest::newRow("malformed: continuation at the end")
         << QByteArray("5504 83") << QByteArray() << QByteArray() << false;
     QTest::newRow("malformed: empty") << QByteArray() << QByteArray() << QByteArray() << false;
@@ -136,7 +136,8 @@ void OidNamesTest::jsonNames_data() {
     QTest::addColumn<QString>("longName"); // empty: neither member
     QTest::addColumn<QString>("shortName");
 
-    QTest::newRow("known") << QByteArray("0603550403") << "commonName" << "CN";
+    QTest::newRow("known") << QByteArray("0603550403") << "commonName"
+                           << "CN";
     QTest::newRow("known, inside a SEQUENCE")
         << QByteArray("300D06092A864886F70D01010B0500") << "sha256WithRSAEncryption"
         << "RSA-SHA256";
