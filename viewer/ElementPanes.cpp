@@ -1,5 +1,6 @@
 #include "ElementPanes.h"
 
+#include "ResultNames.h"
 #include "ResultTree.h"
 
 #include <QApplication>
@@ -129,8 +130,10 @@ void TElementPanes::ShowValue() {
     FillPane(Value_Memo, ValuePaneText(ResultElement::GetValueText(Element), ValueMode).Text);
 }
 
+// An object identifier with a name gets its long and short name and dotted form below.
 void TElementPanes::ShowAddInfo() {
-    FillPane(AddInfo_Memo, InfoPaneText(ResultElement::GetDescription(Element)).Text);
+    FillPane(AddInfo_Memo, InfoPaneText(ResultElement::GetDescription(Element)).Text +
+                               ResultNames::ObjectIdInfo(Element));
 }
 
 void TElementPanes::Clear() {
@@ -175,7 +178,8 @@ void TElementPanes::CopyVal_TBClick() {
 }
 
 void TElementPanes::CopyInfo_TBClick() {
-    CopyText(AddInfoText(ResultElement::GetDescription(Element)));
+    CopyText(AddInfoText(ResultElement::GetDescription(Element)) +
+             ResultNames::ObjectIdInfo(Element));
 }
 
 bool TElementPanes::eventFilter(QObject* watched, QEvent* event) {

@@ -31,6 +31,7 @@ inline const QColor Constructed{128, 0, 0}; // maroon
 inline const QColor Navy{0, 0, 128};
 inline const QColor Gray{128, 128, 128};
 inline const QColor SelectedFocused{255, 255, 255}; // name of the selected row while focused
+inline const QColor ObjectIdName{0, 128, 0};        // green: an identifier's name after its text
 } // namespace ResultColors
 
 // Row image kinds (indexes into the window's four tree images).
@@ -57,6 +58,9 @@ enum TResultRole : int {
     ResultNodeRole,
     // bool: a sibling follows the row (the tree line goes on below it).
     ResultHasNextSiblingRole,
+    // QString, column Description only: the object identifier's name that the cell's text
+    // ends with, painted in a colour of its own; empty when there is none.
+    ResultObjectIdNameRole,
 };
 
 class TResultModel : public QAbstractItemModel {
@@ -73,6 +77,10 @@ public:
     // Row images on or off (setting Images); on by default.
     void SetShowImages(bool show);
     bool ShowImages() const { return ShowImages_; }
+    // Names of object identifiers in the Description column; on by default. Applies to the
+    // tree set now and to every tree set later.
+    void SetShowObjectIdNames(bool show);
+    bool ShowObjectIdNames() const { return ShowObjectIdNames_; }
     // The focused row, whose cells get the focused background; -1 for none.
     // Follows inserted and removed rows.
     void SetFocusedRow(int row);
@@ -141,5 +149,6 @@ private:
     std::vector<int32_t> Visible_;  // node of each visible row
     std::vector<uint8_t> Expanded_; // per node
     bool ShowImages_ = true;
+    bool ShowObjectIdNames_ = true;
     int FocusedRow_ = -1;
 };
