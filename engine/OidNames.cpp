@@ -50,7 +50,8 @@ public:
     // The first sub-identifier holds two arcs: returns the first ("0", "1" or "2") and keeps
     // the second.
     char SplitFirst() {
-        const unsigned top = mpz_cmp_ui(value_, 40) < 0 ? 0u : (mpz_cmp_ui(value_, 80) < 0 ? 1u : 2u);
+        const unsigned top =
+            mpz_cmp_ui(value_, 40) < 0 ? 0u : (mpz_cmp_ui(value_, 80) < 0 ? 1u : 2u);
         mpz_sub_ui(value_, value_, 40ul * top);
         return static_cast<char>('0' + top);
     }
@@ -65,11 +66,15 @@ public:
 private:
     mpz_t value_;
 };
+} // namespace
+
+const OidNames* InstalledOidNames() {
+    return installedTable.load(std::memory_order_acquire);
 }
 
-const OidNames* InstalledOidNames() { return installedTable.load(std::memory_order_acquire); }
-
-void InstallOidNames(const OidNames* table) { installedTable.store(table, std::memory_order_release); }
+void InstallOidNames(const OidNames* table) {
+    installedTable.store(table, std::memory_order_release);
+}
 
 bool ObjectIdDotted(std::string_view hexData, std::string& dotted) {
     dotted.clear();
@@ -87,8 +92,7 @@ bool ObjectIdDotted(std::string_view hexData, std::string& dotted) {
         }
         arc.Append7(octet & 0x7Fu);
         startOfArc = (octet & 0x80u) == 0;
-        if (!startOfArc)
-            continue;
+        if (!startOfArc) continue;
         if (firstArc) {
             dotted += arc.SplitFirst();
             firstArc = false;
@@ -101,8 +105,7 @@ bool ObjectIdDotted(std::string_view hexData, std::string& dotted) {
 
 bool LookupObjectIdName(std::string_view hexData, OidName& name) {
     const OidNames* table = InstalledOidNames();
-    if (!table)
-        return false;
+    if (!table) return false;
     std::string dotted;
     return ObjectIdDotted(hexData, dotted) && table->Lookup(dotted, name);
 }
