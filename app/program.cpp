@@ -1,5 +1,6 @@
 #include "program.h"
 
+#include "OpenSslOidNames.h"
 #include "appfolders.h"
 #include "appguard.h"
 #include "frm_about.h"
@@ -15,6 +16,8 @@
 int RunDecoderProgram(int argc, char* argv[],
                       const std::function<void(const TProgramWindows&)>& started) {
     InitFolders();
+    // Object identifiers are named from OpenSSL's table in every window.
+    Asn1Ber::InstallOpenSslOidNames();
 
     TGuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ASN.1 BER Decoder"));

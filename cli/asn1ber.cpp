@@ -4,6 +4,7 @@
 #include "DiffReport.h"
 #include "GenRout.h"
 #include "InputFormats.h"
+#include "OpenSslOidNames.h"
 #include "PduFile.h"
 #include "ValueConvert.h"
 
@@ -267,6 +268,8 @@ int Convert(const std::vector<std::string>& args) {
 int Run(std::vector<std::string> args);
 
 int main(int argc, char** argv) {
+    // The JSON view names object identifiers from OpenSSL's table.
+    Asn1Ber::InstallOpenSslOidNames();
     try {
         return Run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::bad_alloc&) {

@@ -2,6 +2,7 @@
 #include "Asn1Ber.h"
 
 #include "Asn1BerScan.h"
+#include "OidNames.h"
 
 #include <algorithm>
 
@@ -67,6 +68,21 @@ void JsonDocumentWriter::WriteTruncation(const OutputList& r) {
         Truncated(InputLength - r.DatPos);
 }
 
+// The names of an OBJECT IDENTIFIER whose identifier the installed table knows. An element
+// whose content the input cuts gets none: the octets there may name another identifier.
+void JsonDocumentWriter::WriteObjectIdName(const OutputList& r) {
+    constexpr int32_t ObjectIdentifier = 6;
+    if (r.TagClass != 0 || r.TagNumber != ObjectIdentifier || r.DataLen < 0 ||
+        r.Data.size() != 2 * uint64_t(r.DataLen))
+        return;
+    OidName name;
+    if (!LookupObjectIdName(r.Data, name)) return;
+    Json.Key("oidName");
+    Json.String(name.LongName);
+    Json.Key("oidShortName");
+    Json.String(name.ShortName);
+}
+
 // Marks the indefinite element that the record closes, as the levels do, and closes the
 // children arrays down to the record's level.
 void JsonDocumentWriter::EndOfContents(const OutputList& r) {
@@ -119,6 +135,7 @@ void JsonDocumentWriter::Write(const OutputList& r) {
             Json.String(ValueText);
         else
             Json.Null();
+        WriteObjectIdName(r);
         Json.EndObject();
     }
     Json.FlushIfFull();

@@ -191,6 +191,7 @@ private:
         bool AwaitsEndOfContents; // indefinite; truncated unless its end-of-contents comes
     };
     void WriteTruncation(const OutputList& r);
+    void WriteObjectIdName(const OutputList& r);
     void Truncated(int64_t contentPresent);
     void EndOfContents(const OutputList& r);
     void CloseTo(size_t depth, int64_t at);

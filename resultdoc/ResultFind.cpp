@@ -1,5 +1,6 @@
 #include "ResultFind.h"
 
+#include "ResultNames.h"
 #include "ResultPanes.h"
 
 #include <cstdint>
@@ -79,7 +80,11 @@ bool TResultFinder::Matches(pugi::xml_node element) {
     }
     if (IsObjectId(name)) {
         DottedArcs(ResultElement::GetDescription(element), Scratch_);
-        return ContainsNoCase(Scratch_, Needle_);
+        if (ContainsNoCase(Scratch_, Needle_)) return true;
+        Asn1Ber::OidName oidName;
+        return ResultNames::ObjectIdName(element, oidName) &&
+               (ContainsNoCase(oidName.LongName, Needle_) ||
+                ContainsNoCase(oidName.ShortName, Needle_));
     }
     return false;
 }

@@ -17,8 +17,9 @@
 // case aside (A to Z only): its display name, its value text (hex digits),
 // its description, the value as the Text mode shows it for string and time
 // types, and for an object identifier its arcs joined by points
-// (1.2.840.113549). The statistics block is not searched; an empty text
-// finds nothing.
+// (1.2.840.113549) and its long and short name from the installed table
+// (ResultNames), whether or not the tree shows names. The statistics block
+// is not searched; an empty text finds nothing.
 class TResultFinder {
 public:
     explicit TResultFinder(const pugi::xml_document& document) : Document_(document) {}

@@ -1,6 +1,7 @@
 #include "ResultTree.h"
 
 #include "GenRout.h"
+#include "ResultNames.h"
 #include "ResultPanes.h"
 
 #include <algorithm>
@@ -531,9 +532,21 @@ std::string TResultTree::CellText(int32_t node, int column) const {
         return CellTextStart(GetValueText(element));
     case ColNo:
         return NoText(node);
-    case ColDescription:
-        return CellTextStart(GetDescription(element));
+    case ColDescription: {
+        std::string text = CellTextStart(GetDescription(element));
+        const std::string name = ObjectIdNameText(node);
+        if (!name.empty()) text += " " + name;
+        return text;
+    }
     default:
         return {};
     }
+}
+
+std::string TResultTree::ObjectIdNameText(int32_t node) const {
+    Asn1Ber::OidName name;
+    if (!ShowObjectIdNames_ || node < 0 || node >= RowCount() ||
+        !ResultNames::ObjectIdName(Row(node).Element, name))
+        return {};
+    return name.LongName;
 }

@@ -233,6 +233,15 @@ public:
     // Column No: the top-level row's No padded to four digits; empty below.
     std::string NoText(int32_t node) const;
 
+    // Names of object identifiers in the Description column (ResultNames), on by default
+    // and kept across loads. With them on, an identifier that the installed table knows shows
+    // its long name after its own text: " (2 5 4 3 ) commonName".
+    void SetShowObjectIdNames(bool show) { ShowObjectIdNames_ = show; }
+    bool ShowObjectIdNames() const { return ShowObjectIdNames_; }
+    // The name the Description cell of a node ends with; empty when names are off or the
+    // node's element has none.
+    std::string ObjectIdNameText(int32_t node) const;
+
 private:
     TLoadStatus BuildResultTree(const TResultTreeOptions& options);
     TLoadStatus AddTopLevelRows(pugi::xml_node root, const TResultTreeOptions& options);
@@ -250,4 +259,5 @@ private:
     uint64_t FileSize_ = 0;
     std::string PduHex_;
     bool HasPdu_ = false;
+    bool ShowObjectIdNames_ = true;
 };

@@ -1,5 +1,6 @@
 #include "ElementPanes.h"
 
+#include "ResultNames.h"
 #include "ResultTree.h"
 
 #include <QApplication>
@@ -130,22 +131,24 @@ void TElementPanes::ShowValue() {
     FillPane(Value_Memo, ValuePaneText(ResultElement::GetValueText(Element), ValueMode).Text);
 }
 
-// A description of one blank (the element has none) adds nothing to a note.
+// A description of one blank (the element has none) adds nothing to a note; an object
+// identifier with a name gets its long and short name and dotted form below.
 std::string TElementPanes::InfoText() const {
     const std::string_view description = ResultElement::GetDescription(Element);
-    if (Note.empty()) return AddInfoText(description);
+    const std::string names = ResultNames::ObjectIdInfo(Element);
+    if (Note.empty()) return AddInfoText(description) + names;
     if (description == " ") return Note;
-    return Note + "\n" + AddInfoText(description);
+    return Note + "\n" + AddInfoText(description) + names;
 }
 
 void TElementPanes::ShowAddInfo() {
+    const std::string_view description = ResultElement::GetDescription(Element);
+    const std::string text = InfoPaneText(description).Text + ResultNames::ObjectIdInfo(Element);
     if (Note.empty()) {
-        FillPane(AddInfo_Memo, InfoPaneText(ResultElement::GetDescription(Element)).Text);
+        FillPane(AddInfo_Memo, text);
         return;
     }
-    const std::string_view description = ResultElement::GetDescription(Element);
-    FillPane(AddInfo_Memo,
-             description == " " ? Note : Note + "\n" + InfoPaneText(description).Text);
+    FillPane(AddInfo_Memo, description == " " ? Note : Note + "\n" + text);
 }
 
 void TElementPanes::Clear() {

@@ -9,6 +9,7 @@ TResultModel::TResultModel(QObject* parent) : QAbstractItemModel(parent) {}
 void TResultModel::SetTree(TResultTree* tree) {
     beginResetModel();
     Tree_ = tree;
+    if (Tree_) Tree_->SetShowObjectIdNames(ShowObjectIdNames_);
     Visible_.clear();
     Expanded_.clear();
     Claims_.clear();
@@ -27,6 +28,16 @@ void TResultModel::SetShowImages(bool show) {
     ShowImages_ = show;
     if (!Visible_.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {ResultImageRole});
+}
+
+void TResultModel::SetShowObjectIdNames(bool show) {
+    if (show == ShowObjectIdNames_) return;
+    ShowObjectIdNames_ = show;
+    if (!Tree_) return;
+    Tree_->SetShowObjectIdNames(show);
+    if (!Visible_.empty())
+        emit dataChanged(index(0, ColDescription), index(rowCount() - 1, ColDescription),
+                         {Qt::DisplayRole, ResultObjectIdNameRole});
 }
 
 void TResultModel::SetFocusedRow(int row) {
@@ -305,6 +316,9 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const {
         return Tree_->HasNextSibling(node);
     case ResultClaimRole:
         return NodeClaimsPastEnd(node);
+    case ResultObjectIdNameRole:
+        if (column != ColDescription) return {};
+        return QString::fromStdString(Tree_->ObjectIdNameText(node));
     default:
         return {};
     }

@@ -33,6 +33,7 @@ inline const QColor Gray{128, 128, 128};
 inline const QColor SelectedFocused{255, 255, 255}; // name of the selected row while focused
 // Background of a row whose element claims octets past the end of the PDU.
 inline const QColor ClaimsPastEnd{255, 214, 214};
+inline const QColor ObjectIdName{0, 128, 0};        // green: an identifier's name after its text
 } // namespace ResultColors
 
 // Row image kinds (indexes into the window's four tree images).
@@ -63,6 +64,9 @@ enum TResultRole : int {
     // (TResultTree::ClaimOf); such rows get the ClaimsPastEnd background
     // unless focused.
     ResultClaimRole,
+    // QString, column Description only: the object identifier's name that the cell's text
+    // ends with, painted in a colour of its own; empty when there is none.
+    ResultObjectIdNameRole,
 };
 
 class TResultModel : public QAbstractItemModel {
@@ -79,6 +83,10 @@ public:
     // Row images on or off (setting Images); on by default.
     void SetShowImages(bool show);
     bool ShowImages() const { return ShowImages_; }
+    // Names of object identifiers in the Description column; on by default. Applies to the
+    // tree set now and to every tree set later.
+    void SetShowObjectIdNames(bool show);
+    bool ShowObjectIdNames() const { return ShowObjectIdNames_; }
     // The focused row, whose cells get the focused background; -1 for none.
     // Follows inserted and removed rows.
     void SetFocusedRow(int row);
@@ -152,5 +160,6 @@ private:
     // repaints must not repeat.
     mutable std::vector<uint8_t> Claims_;
     bool ShowImages_ = true;
+    bool ShowObjectIdNames_ = true;
     int FocusedRow_ = -1;
 };

@@ -98,13 +98,33 @@ void TResultTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         PaintTreeColumn(painter, option, index);
     } else {
         painter->setFont(index.data(Qt::FontRole).value<QFont>());
-        painter->setPen(TextColour(index, false));
-        const QRect text = option.rect.adjusted(CellMargin, 0, -CellMargin, 0);
-        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight,
-                                                            text.width()));
+        PaintCellText(painter, option.rect.adjusted(CellMargin, 0, -CellMargin, 0), index);
     }
     painter->restore();
+}
+
+// A cell's text in its colour; a Description that ends with an object identifier's name
+// shows the name in a colour of its own after the identifier's text.
+void TResultTreeDelegate::PaintCellText(QPainter* painter, const QRect& rect,
+                                        const QModelIndex& index) const {
+    constexpr auto flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    const QFontMetrics metrics = painter->fontMetrics();
+    const QString text = index.data().toString();
+    const QString name = index.column() == ColDescription
+                             ? index.data(ResultObjectIdNameRole).toString()
+                             : QString();
+    painter->setPen(TextColour(index, false));
+    if (name.isEmpty() || !text.endsWith(name)) {
+        painter->drawText(rect, flags, metrics.elidedText(text, Qt::ElideRight, rect.width()));
+        return;
+    }
+    const QString own = text.left(text.size() - name.size());
+    painter->drawText(rect, flags, metrics.elidedText(own, Qt::ElideRight, rect.width()));
+    const int ownWidth = metrics.horizontalAdvance(own);
+    if (ownWidth >= rect.width()) return;
+    const QRect rest = rect.adjusted(ownWidth, 0, 0, 0);
+    painter->setPen(ResultColors::ObjectIdName);
+    painter->drawText(rest, flags, metrics.elidedText(name, Qt::ElideRight, rest.width()));
 }
 
 void TResultTreeDelegate::ResetLineCache() {
@@ -311,11 +331,15 @@ void TResultTreeView::BuildColumnMenu() {
     pmiPos = VSTMenu->addAction(QStringLiteral("Pos"));
     pmiLength = VSTMenu->addAction(QStringLiteral("Length"));
     pmiDescription = VSTMenu->addAction(QStringLiteral("Description"));
-    for (QAction* item : {pmiPos, pmiLength, pmiDescription})
+    VSTMenu->addSeparator();
+    pmiObjectIdNames = VSTMenu->addAction(QStringLiteral("Object Identifier Names"));
+    for (QAction* item : {pmiPos, pmiLength, pmiDescription, pmiObjectIdNames})
         item->setCheckable(true);
+    pmiObjectIdNames->setChecked(ShowObjectIdNames);
     connect(pmiPos, &QAction::triggered, this, &TResultTreeView::pmiPosClick);
     connect(pmiLength, &QAction::triggered, this, &TResultTreeView::pmiLengthClick);
     connect(pmiDescription, &QAction::triggered, this, &TResultTreeView::pmiDescriptionClick);
+    connect(pmiObjectIdNames, &QAction::triggered, this, &TResultTreeView::pmiObjectIdNamesClick);
 }
 
 void TResultTreeView::ApplyColumnVisibility() {
@@ -335,7 +359,9 @@ void TResultTreeView::ApplyColumnVisibility() {
         pmiPos->setChecked(!header->isSectionHidden(ColPos));
         pmiLength->setChecked(!header->isSectionHidden(ColLen));
         pmiDescription->setChecked(!header->isSectionHidden(ColDescription));
+        pmiObjectIdNames->setChecked(ShowObjectIdNames);
     }
+    if (Model) Model->SetShowObjectIdNames(ShowObjectIdNames);
 }
 
 void TResultTreeView::MoveNoColumnFirst() {
@@ -346,7 +372,7 @@ void TResultTreeView::MoveNoColumnFirst() {
 
 void TResultTreeView::ClearColumnMenu() {
     VSTMenu->clear();
-    pmiPos = pmiLength = pmiDescription = nullptr;
+    pmiPos = pmiLength = pmiDescription = pmiObjectIdNames = nullptr;
 }
 
 void TResultTreeView::pmiPosClick() {
@@ -361,6 +387,11 @@ void TResultTreeView::pmiLengthClick() {
 
 void TResultTreeView::pmiDescriptionClick() {
     ShowDescriptionColumn = pmiDescription->isChecked();
+    ApplyColumnVisibility();
+}
+
+void TResultTreeView::pmiObjectIdNamesClick() {
+    ShowObjectIdNames = pmiObjectIdNames->isChecked();
     ApplyColumnVisibility();
 }
 

@@ -3,7 +3,8 @@
 // lines, expand buttons and row images in the Parameter column, and the view
 // turns clicks on a button and double-clicks into expanding and collapsing.
 // The view sets up its columns and header, and its column menu (a right
-// click on the header) shows and hides the Pos, Len and Description columns.
+// click on the header) shows and hides the Pos, Len and Description columns
+// and the names of object identifiers.
 #pragma once
 
 #include <QPixmap>
@@ -58,6 +59,7 @@ private:
                          const QModelIndex& index) const;
     void PaintLines(QPainter* painter, const QRect& cell, int node, int depth) const;
     QColor TextColour(const QModelIndex& index, bool selectedWithFocus) const;
+    void PaintCellText(QPainter* painter, const QRect& rect, const QModelIndex& index) const;
     const std::vector<bool>& AncestorLines(int node, int depth, int levels) const;
 
     TResultModel* Model;
@@ -86,6 +88,9 @@ public:
     bool ShowPosColumn = true;
     bool ShowLenColumn = true;
     bool ShowDescriptionColumn = true;
+    // Names of object identifiers after their text in the Description column (the menu item
+    // "Object Identifier Names"); on by default, for this window only.
+    bool ShowObjectIdNames = true;
     // Shows and hides the columns as the settings say (No is never shown),
     // makes Description or else Value take the remaining width, and sets the
     // marks of the column menu.
@@ -98,11 +103,13 @@ public:
     void pmiPosClick();
     void pmiLengthClick();
     void pmiDescriptionClick();
+    void pmiObjectIdNamesClick();
 
     QMenu* VSTMenu = nullptr;
     QAction* pmiPos = nullptr;
     QAction* pmiLength = nullptr;
     QAction* pmiDescription = nullptr;
+    QAction* pmiObjectIdNames = nullptr;
 
     // Makes row the current and only selected row; -1 clears both.
     void FocusRow(int row);

@@ -13,6 +13,7 @@
 //
 //   bench_viewer [--reps N] [--keep DIR] [CASE...]
 #include "Asn1Ber.h"
+#include "OpenSslOidNames.h"
 #include "ResultModel.h"
 #include "ResultTree.h"
 
@@ -141,6 +142,46 @@ bool WholeLoadBuilt(const fs::path& path, double* extra) {
     return LoadWith(path, options, extra);
 }
 
+// Names of object identifiers: the whole load, and every row built with the Description
+// cell of each (its text and the name painted in its own colour, as if every row were
+// painted once), with OpenSSL's table installed and names shown or without names.
+bool LoadNamed(const fs::path& path, bool names, bool everyCell, double* extra) {
+    if (names) Asn1Ber::InstallOpenSslOidNames();
+    TResultTreeOptions options;
+    if (everyCell) options.IniThreshold = std::numeric_limits<int32_t>::max();
+    TResultTree tree;
+    if (tree.LoadFile(path, options) != TLoadStatus::Ok) return false;
+    TResultModel model;
+    model.SetShowObjectIdNames(names);
+    model.SetTree(&tree);
+    model.ExpandAll();
+    const int rows = everyCell ? model.rowCount() : std::min(model.rowCount(), 60);
+    size_t sink = 0;
+    int named = 0;
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex cell = model.index(row, ColDescription);
+        sink += size_t(cell.data().toString().size());
+        named += !cell.data(ResultObjectIdNameRole).toString().isEmpty();
+    }
+    extra[0] = tree.RowCount();
+    extra[1] = named;
+    extra[2] = double(sink);
+    return true;
+}
+
+bool LoadNamesOn(const fs::path& path, double* extra) {
+    return LoadNamed(path, true, false, extra);
+}
+bool LoadNamesOff(const fs::path& path, double* extra) {
+    return LoadNamed(path, false, false, extra);
+}
+bool EveryCellNamesOn(const fs::path& path, double* extra) {
+    return LoadNamed(path, true, true, extra);
+}
+bool EveryCellNamesOff(const fs::path& path, double* extra) {
+    return LoadNamed(path, false, true, extra);
+}
+
 // Answers for a loaded document: an octet click at the last octet and
 // expanding and collapsing the last top-level row.
 bool Answers(const fs::path& path, double* extra) {
@@ -237,6 +278,18 @@ int RunCase(const std::string& name, const fs::path& dir, int reps) {
                 "   load/parse %.2fx   %.0f rows made, %.0f shown\n",
                 built.Seconds, built.WallSeconds, Mb(built.PeakBytes), built.PeakBytes / size,
                 built.Seconds / parse.Seconds, built.Extra[0], built.Extra[2]);
+    TSample namesOn, namesOff, cellsOn, cellsOff;
+    if (!Best(LoadNamesOn, path, reps, namesOn) || !Best(LoadNamesOff, path, reps, namesOff) ||
+        !Best(EveryCellNamesOn, path, reps, cellsOn) ||
+        !Best(EveryCellNamesOff, path, reps, cellsOff)) {
+        std::fprintf(stderr, "bench_viewer: names of case '%s' failed\n", name.c_str());
+        return 1;
+    }
+    std::printf("   names: whole load on %.3f s / off %.3f s CPU (%.2fx); every row built and its"
+                " Description read: on %.3f s / off %.3f s (%.2fx), %.0f of %.0f rows named\n",
+                namesOn.Seconds, namesOff.Seconds, namesOn.Seconds / namesOff.Seconds,
+                cellsOn.Seconds, cellsOff.Seconds, cellsOn.Seconds / cellsOff.Seconds,
+                cellsOn.Extra[1], cellsOn.Extra[0]);
     std::printf("   CPU: click on the last octet %.2f ms; expand + collapse last top-level row"
                 " %.2f ms; collapse all + expand all %.1f ms\n",
                 answers.Extra[0], answers.Extra[1], answers.Extra[2]);

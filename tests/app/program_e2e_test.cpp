@@ -88,6 +88,12 @@ void ProgramTest::pasteAndDecodeShowsTheCertificateTree() {
     for (int row = 0; row < viewer->Model->rowCount(); ++row)
         depthOne += viewer->Model->index(row, 0).data(ResultDepthRole).toInt() == 1;
     QCOMPARE(depthOne, 3);
+    // The program names object identifiers from OpenSSL's table.
+    QStringList descriptions;
+    for (int row = 0; row < viewer->Model->rowCount(); ++row)
+        descriptions << RowText(row, ColDescription);
+    QVERIFY(descriptions.contains(QStringLiteral(" (2 5 4 3 ) commonName")));
+    QVERIFY(descriptions.contains(QStringLiteral(" (2 5 29 19 ) X509v3 Basic Constraints")));
 }
 
 void ProgramTest::clickingAnOctetSelectsItsElement() {

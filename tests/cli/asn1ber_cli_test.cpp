@@ -1,5 +1,6 @@
 // The asn1ber executable end to end: inputs, outputs, exit codes and messages.
 #include "Asn1Ber.h"
+#include "OpenSslOidNames.h"
 
 #include <QtTest>
 
@@ -122,6 +123,8 @@ void Asn1berCliTest::jsonOfEachForm_data() {
 void Asn1berCliTest::jsonOfEachForm() {
     QFETCH(QStringList, args);
     QFETCH(QByteArray, stdinData);
+    // The tool names object identifiers from OpenSSL's table; so does the engine here.
+    Asn1Ber::InstallOpenSslOidNames();
     std::string expected;
     QVERIFY(Asn1Ber::DecodeAsn1BerJson(ReadSample("certificate.hex").toStdString(),
                                        [&](std::string_view part) { expected += part; }));
@@ -130,6 +133,7 @@ void Asn1berCliTest::jsonOfEachForm() {
     QCOMPARE(r.Err, QByteArray());
     QCOMPARE(r.Out, QByteArray::fromStdString(expected));
     QVERIFY(QJsonDocument::fromJson(r.Out).object().contains("statistics"));
+    QVERIFY(r.Out.contains(R"("oidName":"commonName","oidShortName":"CN")"));
 }
 
 // The document or JSON goes out whole with exit code 0; a scan that stopped adds one line

@@ -5,6 +5,7 @@
 
 #include "Asn1Ber.h"
 #include "ElementPanes.h"
+#include "FakeOidNames.h"
 #include "PaintedText.h"
 #include "ResultModel.h"
 #include "ResultStatusBar.h"
@@ -30,11 +31,14 @@ public:
     void AboutCommand(QWidget*) override {}
 };
 
-// A SEQUENCE of the INTEGERs 5 and 6, then an OCTET STRING that claims 3
-// octets of which 1 is there. Its rows: 0 the SEQUENCE, 1 the INTEGER 5, 2
-// the INTEGER 6, which is clicked: focused and selected while the tree has
-// the input focus; 3 the OCTET STRING.
-const char* const Pdu = "3006020105020106040341";
+// A SEQUENCE of the INTEGERs 5 and 6 and the object identifier 2.5.4.3, then an
+// OCTET STRING that claims 3 octets of which 1 is there. Its rows: 0 the SEQUENCE, 1 the
+// INTEGER 5, 2 the INTEGER 6, which is clicked: focused and selected while the tree has the
+// input focus; 3 the identifier, named commonName by the table installed for the test; 4 the
+// OCTET STRING.
+const char* const Pdu = "300B0201050201060603550403040341";
+constexpr int NameRow = 3;
+constexpr int LastRow = 4;
 
 } // namespace
 
@@ -47,6 +51,8 @@ private slots:
     void everyColourAsPainted();
 
 private:
+    TFakeOidNames Names;
+    TInstalledOidNames InstalledNames{&Names};
     std::unique_ptr<QTemporaryDir> Dir;
     std::unique_ptr<TRecordedMessages> Messages;
     TQuietHost Host;
@@ -73,7 +79,7 @@ void ColoursTest::initTestCase() {
     Window->show();
     QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
     QVERIFY(Window->LoadSucceeded);
-    QCOMPARE(Window->Model->rowCount(), 4);
+    QCOMPARE(Window->Model->rowCount(), LastRow + 1);
 
     const QRect name = Window->VST->visualRect(Window->Model->index(2, ColParameter));
     QTest::mouseClick(Window->VST->viewport(), Qt::LeftButton, {},
@@ -94,8 +100,8 @@ void ColoursTest::cleanupTestCase() {
 // the text of the tree cell (column, row), "cell fill" the cell's right end,
 // "tree" the tree below its last row, "header" the text of the column
 // header's section (column), "status" the text of the status bar's panel
-// (column), and the widget "value", "info", "splitter1", "splitter2" or
-// "splitter3" in the middle.
+// (column), "name" the name at the end of a Description cell (row), and the widget "value", "info",
+// "splitter1", "splitter2" or "splitter3" in the middle.
 void ColoursTest::everyColourAsPainted_data() {
     QTest::addColumn<QColor>("rgb");
     QTest::addColumn<QColor>("constant");
@@ -111,7 +117,7 @@ void ColoursTest::everyColourAsPainted_data() {
                                  << QStringLiteral("cell fill") << QPoint(ColDescription, 2);
     QTest::newRow("element that claims past the end")
         << QColor(255, 214, 214) << ClaimsPastEnd << QStringLiteral("cell fill")
-        << QPoint(ColDescription, 3);
+        << QPoint(ColDescription, LastRow);
     QTest::newRow("constructed name: maroon")
         << QColor(128, 0, 0) << Constructed << cell << QPoint(ColParameter, 0);
     QTest::newRow("primitive name: navy")
@@ -123,6 +129,9 @@ void ColoursTest::everyColourAsPainted_data() {
     QTest::newRow("Value: navy") << QColor(0, 0, 128) << Navy << cell << QPoint(ColValue, 1);
     QTest::newRow("Description: navy")
         << QColor(0, 0, 128) << Navy << cell << QPoint(ColDescription, 1);
+    QTest::newRow("object identifier name: green")
+        << QColor(0, 128, 0) << ObjectIdName << QStringLiteral("name")
+        << QPoint(ColDescription, NameRow);
     QTest::newRow("header text: navy")
         << QColor(0, 0, 128) << Navy << QStringLiteral("header") << QPoint(ColParameter, 0);
     QTest::newRow("value pane") << QColor(218, 226, 235) << none << QStringLiteral("value")
@@ -151,7 +160,7 @@ void ColoursTest::everyColourAsPainted() {
     if (place.startsWith(QStringLiteral("cell")) || place == QStringLiteral("tree")) {
         const QImage image = window.VST->viewport()->grab().toImage();
         if (place == QStringLiteral("tree")) {
-            const QRect last = window.VST->visualRect(window.Model->index(3, ColPos));
+            const QRect last = window.VST->visualRect(window.Model->index(LastRow, ColPos));
             QCOMPARE(image.pixelColor(last.center().x(), last.bottom() + 10), rgb);
             return;
         }
@@ -170,6 +179,20 @@ void ColoursTest::everyColourAsPainted() {
             rect.setWidth(100);
         }
         QVERIFY(DrawnInColour(image, rect, rgb));
+        return;
+    }
+    if (place == QStringLiteral("name")) {
+        const QModelIndex index = window.Model->index(cell.y(), cell.x());
+        const QString name = index.data(ResultObjectIdNameRole).toString();
+        const QString text = index.data().toString();
+        QVERIFY(!name.isEmpty() && text.endsWith(name));
+        const QFontMetrics metrics(TResultModel::TreeFont());
+        const QRect rect = window.VST->visualRect(index);
+        const int left = rect.left() + ResultTreeGeometry::CellMargin +
+                         metrics.horizontalAdvance(text.left(text.size() - name.size()));
+        const QImage image = window.VST->viewport()->grab().toImage();
+        QVERIFY(DrawnInColour(
+            image, QRect(left, rect.top(), metrics.horizontalAdvance(name), rect.height()), rgb));
         return;
     }
     if (place == QStringLiteral("header")) {
