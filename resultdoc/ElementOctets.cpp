@@ -118,7 +118,8 @@ TElementExtent ElementExtent(pugi::xml_node element, std::string_view hex) {
         content = std::max<int64_t>(field.Value, 0);
     }
     lengthField = std::max<int64_t>(lengthField, 0);
-    const int64_t total = std::min(header + lengthField + content, left);
+    // A claimed content of up to 2^63 - 1 octets is cut first, so the sum cannot overflow.
+    const int64_t total = std::min(header + lengthField + std::min(content, left), left);
     extent.HeaderLength = Narrow(header);
     extent.LengthFieldLength = Narrow(lengthField);
     extent.TotalLength = Narrow(total);

@@ -185,6 +185,9 @@ void ElementOctetsTest::extent_data() {
     QTest::newRow("high tag cut") << "020105 1F81" << 1 << qint64(3) << 2 << 0 << 2;
     QTest::newRow("high tag, length field cut")
         << "020105 1F8101 8405 0000" << 1 << qint64(3) << 3 << 4 << 7;
+    // Content of 2^63 - 1 octets claimed: the sum of the parts must not overflow.
+    QTest::newRow("eight-octet length 2^63-1")
+        << "0288 7FFFFFFFFFFFFFFF 00" << 0 << qint64(0) << 1 << 9 << 11;
 }
 
 void ElementOctetsTest::extent() {

@@ -1,0 +1,82 @@
+// The result window's stop line: where and why the decoding stopped, the tail
+// of the grid, and a click on the line.
+#include "ResultWindowFixture.h"
+
+class ResultWindowStopLineTest : public QObject, public TResultWindowFixture {
+    Q_OBJECT
+private slots:
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
+
+    void decodingStopLine();
+    void stopLineGivesTheReason_data();
+    void stopLineGivesTheReason();
+    void noStopLineWhenEverythingIsAnalysed();
+};
+
+// A SEQUENCE of 100 INTEGERs whose last INTEGER, at octet 304, is cut off
+// after its first content octet: the decoding stops at octet 306 of 307.
+void ResultWindowStopLineTest::decodingStopLine() {
+    const QString hex = QStringLiteral("3082012F") + Repeat("020105", 100) + "020501";
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    QVERIFY(window.Stop_Line->isVisible());
+    QCOMPARE(
+        window.Stop_Line->text(),
+        QStringLiteral("Decoding stopped at octet 306 of 307: length past the end of the input"));
+    QVERIFY(window.Stop_Line->geometry().bottom() < window.VST->mapTo(&window, QPoint(0, 0)).y());
+    const THexGrid_Frame& grid = *window.HexGrid_Frame;
+    QCOMPARE(grid.Logic().TailStart, 306);
+    QCOMPARE(grid.Logic().CellLook(7, 31).Fill, HexGridColors::Tail); // octet 306
+    QCOMPARE(grid.HexGrid->TopRow(), 1);
+
+    QTest::mouseClick(window.Stop_Line, Qt::LeftButton);
+    QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
+    const int32_t node = window.Model->NodeAt(window.FocusedRow());
+    QCOMPARE(window.ResultTree.Row(node).BytePos, 304);
+    QCOMPARE(Recorder.LastHighlight().value(0), 304);
+    const QRect cell = grid.HexGrid->CellRect(7, 31);
+    QVERIFY(grid.HexGrid->viewport()->rect().contains(cell));
+
+    // A row selected over the tail leaves the tail colour in place.
+    window.VST->scrollToTop();
+    ClickRow(0);
+    QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_CONSTRUCTED_SEQUENCE"));
+    QCOMPARE(grid.Logic().CellLook(7, 31).Fill, HexGridColors::Tail);
+    QCOMPARE(grid.Logic().CellLook(6, 31).Fill, HexGridColors::GrayContent);
+}
+
+void ResultWindowStopLineTest::stopLineGivesTheReason_data() {
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("length past the end")
+        << "02010502050102"
+        << "Decoding stopped at octet 5 of 7: length past the end of the input";
+    QTest::newRow("length of nine octets")
+        << "020105048900000000000000000141"
+        << "Decoding stopped at octet 13 of 15: length of more than 8 octets";
+}
+
+void ResultWindowStopLineTest::stopLineGivesTheReason() {
+    QFETCH(QString, hex);
+    QFETCH(QString, text);
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    QVERIFY(window.Stop_Line->isVisible());
+    QCOMPARE(window.Stop_Line->text(), text);
+}
+
+void ResultWindowStopLineTest::noStopLineWhenEverythingIsAnalysed() {
+    TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105");
+    QVERIFY(!window.Stop_Line->isVisible());
+    QCOMPARE(window.HexGrid_Frame->Logic().TailStart, -1);
+
+    // A second window on a truncated PDU, then a complete one again.
+    Open(WriteResult("3003020105020501"), "3003020105020501");
+    QVERIFY(Window->Stop_Line->isVisible());
+    QCOMPARE(Window->Stop_Line->text(),
+             QStringLiteral("Decoding stopped at octet 7 of 8: length past the end of the input"));
+    QTest::mouseClick(Window->Stop_Line, Qt::LeftButton);
+    QCOMPARE(Window->ResultTree.Row(Window->Model->NodeAt(Window->FocusedRow())).BytePos, 5);
+}
+
+QTEST_MAIN(ResultWindowStopLineTest)
+#include "decresult_stopline_test.moc"

@@ -1,0 +1,226 @@
+// The result window as a whole: settings reaching its parts, the layout, the
+// top bar commands, the shared text view, the busy state, files that cannot
+// be loaded and a very deep document.
+#include "ResultWindowFixture.h"
+
+class ResultWindowLifeTest : public QObject, public TResultWindowFixture {
+    Q_OBJECT
+private slots:
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
+
+    void settingsReachTheParts();
+    void layoutOfTheParts();
+    void topBarCommands();
+    void webViewWithoutABrowser_data();
+    void webViewWithoutABrowser();
+    void textViewSharedByWindows();
+    void busyStateDisablesTheWindow();
+    void badFiles_data();
+    void badFiles();
+    void veryDeepDocument();
+};
+
+// The window's settings reach its parts: the columns go to the tree view,
+// the row width and the ASCII column to the grid; the copies change, the
+// settings they came from do not.
+void ResultWindowLifeTest::settingsReachTheParts() {
+    TAppSettings settings;
+    settings.Description = false;
+    settings.Pos = false;
+    settings.HexMode = true;
+    settings.ShowAscii = false;
+    TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105", settings);
+    QHeaderView* header = window.VST->header();
+    QVERIFY(header->isSectionHidden(ColDescription));
+    QVERIFY(header->isSectionHidden(ColPos));
+    QVERIFY(!header->isSectionHidden(ColLen));
+    QVERIFY(!window.VST->pmiDescription->isChecked());
+    QCOMPARE(window.HexGrid_Frame->BytesPerRow, 16);
+    QVERIFY(!window.HexGrid_Frame->ShowAscii);
+    window.VST->pmiDescription->trigger();
+    QVERIFY(!header->isSectionHidden(ColDescription));
+    QVERIFY(AppSettings.Description);
+}
+
+void ResultWindowLifeTest::layoutOfTheParts() {
+    TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105");
+    QCOMPARE(window.size(), QSize(800, 600));
+    QCOMPARE(window.VST->height(), 350);
+    const int treeTop = window.VST->mapTo(&window, QPoint(0, 0)).y();
+    QCOMPARE(window.Top_Panel->geometry().bottom() + 1, treeTop);
+    QCOMPARE(window.Hex_Panel->width(), 505);
+    QVERIFY(window.Text_Panel->geometry().left() > window.Hex_Panel->geometry().right());
+    QCOMPARE(window.Result_StatusBar->geometry().bottom() + 1, window.height());
+    // The No column comes first and stays hidden.
+    QCOMPARE(window.VST->header()->logicalIndex(0), int(ColNo));
+    QVERIFY(window.VST->header()->isSectionHidden(ColNo));
+    window.resize(1000, 600);
+    QTRY_COMPARE(window.Top_Panel->width(), 1000);
+    QCOMPARE(window.Top_Panel->Exit_TB->geometry().right() + 1, 1000 - 4);
+}
+
+void ResultWindowLifeTest::topBarCommands() {
+    const QString path = WriteResult("3003020105");
+    TDecoderResult_Form& window = Open(path, "3003020105");
+    TRecordedHelp help;
+    TRecordedLinks opens;
+    TResultTopBar& bar = *window.Top_Panel;
+    QTest::mouseClick(bar.Help_TB, Qt::LeftButton);
+    QTest::keyClick(&window, Qt::Key_F1);
+    QCOMPARE(help.Contexts, (QList<int>{1020, 1020}));
+    QTest::mouseClick(bar.Web_TB, Qt::LeftButton);
+    QCOMPARE(opens.Urls, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QTest::mouseClick(bar.About_TB, Qt::LeftButton);
+    QCOMPARE(Host->AboutSenders, QList<QWidget*>{&window});
+    QTest::mouseClick(bar.Exit_TB, Qt::LeftButton);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(Host->Closed, QList<int32_t>{2});
+    // A window closed once is not reported again when the main window closes it.
+    window.close();
+    QCOMPARE(Host->Closed, QList<int32_t>{2});
+    QVERIFY(!window.DocumentLoaded);
+    QVERIFY(!bar.XML_TB->isEnabled());
+    QCOMPARE(window.Model->rowCount(), 0);
+    QVERIFY(window.FindBar->FindHits.empty());
+    QVERIFY(window.VST->VSTMenu->actions().isEmpty());
+}
+
+void ResultWindowLifeTest::webViewWithoutABrowser_data() {
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("a browser opens the file") << true;
+    QTest::newRow("no browser is found") << false;
+}
+
+// The web button says so when no program could be started for the result file.
+void ResultWindowLifeTest::webViewWithoutABrowser() {
+    QFETCH(bool, opens);
+    const QString path = WriteResult("3003020105");
+    TDecoderResult_Form& window = Open(path, "3003020105");
+    TRecordedLinks links;
+    links.Opens = opens;
+    QTest::mouseClick(window.Top_Panel->Web_TB, Qt::LeftButton);
+    QCOMPARE(links.Urls, QList<QUrl>{QUrl::fromLocalFile(path)});
+    if (opens) {
+        QVERIFY(Messages->Entries.isEmpty());
+        return;
+    }
+    QCOMPARE(Messages->Entries.size(), 1);
+    QCOMPARE(Messages->Entries[0].Kind, TMessageKind::Error);
+    QCOMPARE(Messages->Entries[0].Text,
+             QStringLiteral("No web browser could be started to show %1 !")
+                 .arg(QDir::toNativeSeparators(path)));
+    QVERIFY(window.isVisible());
+}
+
+void ResultWindowLifeTest::textViewSharedByWindows() {
+    const QString first = WriteResult("3003020105");
+    const QString second = WriteResult("0500");
+    TDecoderResult_Form& one = Open(first, "3003020105");
+    QTest::mouseClick(one.Top_Panel->XML_TB, Qt::LeftButton);
+    QFile stored(first);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QString expected = QString::fromUtf8(stored.readAll());
+    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QVERIFY(Text_Form()->isVisible());
+    QCOMPARE(Text_Form()->Text_Memo->toPlainText(), expected);
+
+    auto other = std::make_unique<TDecoderResult_Form>(Host.get());
+    other->BusySettleMs = 0;
+    other->ResultPath = second;
+    other->show();
+    QTest::mouseClick(other->Top_Panel->XML_TB, Qt::LeftButton);
+    QVERIFY(
+        Text_Form()->Text_Memo->toPlainText().contains(QStringLiteral("UNIVERSAL_PRIMITIVE_NULL")));
+    Text_Form()->hide();
+}
+
+void ResultWindowLifeTest::busyStateDisablesTheWindow() {
+    Window = std::make_unique<TDecoderResult_Form>(Host.get());
+    TDecoderResult_Form& window = *Window;
+    window.BusySettleMs = 50;
+    window.BeginBusy();
+    QVERIFY(window.Busy);
+    QVERIFY(ViewerBusyFlag);
+    QVERIFY(!window.isEnabled());
+    QElapsedTimer timer;
+    timer.start();
+    window.EndBusy();
+    QVERIFY(timer.elapsed() >= 45);
+    QVERIFY(!window.Busy);
+    QVERIFY(!ViewerBusyFlag);
+    QVERIFY(window.isEnabled());
+
+    ViewerActivatedFlag = false;
+    window.FormActivate();
+    QVERIFY(ViewerActivatedFlag);
+}
+
+void ResultWindowLifeTest::badFiles_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("message");
+    const QString notLoaded = QStringLiteral("Decoder Result could not be loaded !");
+    const QString notAResult =
+        QStringLiteral("The selected input file does not contain an ASN.1 Decoder result !");
+    QTest::newRow("not XML") << QByteArray("this is no XML <<") << true << notLoaded;
+    QTest::newRow("empty") << QByteArray() << true << notLoaded;
+    QTest::newRow("binary garbage") << QByteArray("\x00\xFF\x10<\x80", 5) << true << notLoaded;
+    QTest::newRow("truncated") << QByteArray("<ASN1_BER_DECODER><A pos=\"0.0\">") << true
+                               << notLoaded;
+    QTest::newRow("pos not an integer")
+        << QByteArray("<ASN1_BER_DECODER><A pos=\"x.0\"/></ASN1_BER_DECODER>") << true << notLoaded;
+    QTest::newRow("another root") << QByteArray("<OTHER><A pos=\"0.0\"/></OTHER>") << true
+                                  << notAResult;
+    QTest::newRow("missing") << QByteArray() << false << notLoaded;
+}
+
+void ResultWindowLifeTest::badFiles() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, exists);
+    QFETCH(QString, message);
+    const QString path = exists ? WriteFile(content) : Dir->filePath(QStringLiteral("none.XML"));
+    TDecoderResult_Form& window = Open(path, "3003020105");
+    QCOMPARE(Messages->Entries.size(), 1);
+    QCOMPARE(Messages->Entries[0].Caption, QStringLiteral("Error"));
+    QCOMPARE(Messages->Entries[0].Text, message);
+    QVERIFY(window.ResultClose_Timer->isActive());
+    QCOMPARE(window.ResultClose_Timer->interval(), 100);
+    if (message.startsWith(QStringLiteral("The selected"))) {
+        QVERIFY(!window.DocumentLoaded);
+        QVERIFY(!window.Top_Panel->XML_TB->isEnabled());
+        QVERIFY(window.x() >= window.screen()->geometry().right());
+    }
+    QTRY_VERIFY(!window.isVisible());
+    QCOMPARE(Host->Closed, QList<int32_t>{2});
+    QCOMPARE(Messages->Entries.size(), 1);
+}
+
+void ResultWindowLifeTest::veryDeepDocument() {
+    constexpr int depth = 100000;
+    const QString hex = Repeat("3080", depth) + Repeat("0000", depth);
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    QVERIFY(window.LoadSucceeded);
+    QCOMPARE(window.Model->rowCount(), depth);
+    // Scrolling paints the rows on screen, not the rows above them.
+    TResultTreeDelegate& delegate = *window.VST->Delegate();
+    delegate.PaintedCells = 0;
+    window.VST->scrollToBottom();
+    QVERIFY(!window.VST->viewport()->grab().isNull());
+    const int rowsOnScreen = window.VST->viewport()->height() / ResultTreeGeometry::RowHeight + 2;
+    QVERIFY(delegate.PaintedCells > 0);
+    QVERIFY(delegate.PaintedCells <= rowsOnScreen * ResultColumnCount);
+    QTest::mouseClick(window.Top_Panel->Collapse_TB, Qt::LeftButton);
+    QCOMPARE(window.Model->rowCount(), 1);
+    QTest::mouseClick(window.Top_Panel->Expand_TB, Qt::LeftButton);
+    QCOMPARE(window.Model->rowCount(), depth);
+    ClickOctet(2 * 5000 + 1);
+    QCOMPARE(window.Model->index(window.FocusedRow(), ColParameter).data(ResultDepthRole).toInt(),
+             5000);
+    QVERIFY(!window.VST->viewport()->grab().isNull());
+    window.close();
+    QCOMPARE(Host->Closed, QList<int32_t>{2});
+}
+
+QTEST_MAIN(ResultWindowLifeTest)
+#include "decresult_window_test.moc"
