@@ -17,7 +17,7 @@
 namespace {
 
 const char* const Usage =
-    "Usage: asn1ber decode [--from hex|der|pem|auto] [--json] [FILE|-]\n"
+    "Usage: asn1ber decode [--from hex|der|pem|auto] [--json [--encapsulated]] [FILE|-]\n"
     "       asn1ber convert TYPE [FILE|-]\n"
     "       asn1ber --help | --version\n"
     "\n"
@@ -25,7 +25,8 @@ const char* const Usage =
     "         hex (default): any text, only its hex digits count; der: raw octets;\n"
     "         pem: base64 between BEGIN/END lines (or the whole input);\n"
     "         auto: whichever of hex, der, the first PEM block or bare base64 it is.\n"
-    "         --json writes the same decoding as JSON instead.\n"
+    "         --json writes the same decoding as JSON instead; --encapsulated adds\n"
+    "         the BER inside OCTET STRINGs and BIT STRINGs under \"encapsulated\".\n"
     "convert  converts one primitive value given as hex content octets.\n"
     "         TYPE: boolean, integer, bitstring, objectid, charset, utctime, gentime\n"
     "FILE defaults to standard input, as does '-'.\n";
@@ -87,13 +88,14 @@ std::optional<std::string> PemOctets(const Input& in) {
     return octets;
 }
 
-using StreamingDecoder = bool (*)(std::string_view, const Asn1Ber::DocumentSink&,
-                                  Asn1Ber::ScanStop*);
-
-StreamingDecoder DecoderFor(bool hexText, bool json) {
-    if (hexText)
-        return json ? Asn1Ber::DecodeAsn1BerJson : StreamingDecoder(Asn1Ber::DecodeAsn1Ber);
-    return json ? Asn1Ber::DecodeAsn1BerOctetsJson : Asn1Ber::DecodeAsn1BerOctets;
+// Decodes text (hex digits or raw octets) into the document or, with json, into JSON.
+bool DecodeAs(std::string_view input, bool hexText, bool json, bool encapsulated,
+              const Asn1Ber::DocumentSink& out, Asn1Ber::ScanStop* stop) {
+    if (json)
+        return hexText ? Asn1Ber::DecodeAsn1BerJson(input, out, stop, encapsulated)
+                       : Asn1Ber::DecodeAsn1BerOctetsJson(input, out, stop, encapsulated);
+    return hexText ? Asn1Ber::DecodeAsn1Ber(input, out, stop)
+                   : Asn1Ber::DecodeAsn1BerOctets(input, out, stop);
 }
 
 // The hex digits of an input in whichever form it is, after telling of a note; nothing
@@ -108,7 +110,7 @@ std::optional<std::string> DetectedHex(const Input& in) {
 
 int Decode(const std::vector<std::string>& args) {
     std::string form = "hex", file;
-    bool haveFile = false, json = false;
+    bool haveFile = false, json = false, encapsulated = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--from" && i + 1 < args.size()) {
@@ -117,6 +119,8 @@ int Decode(const std::vector<std::string>& args) {
             form = a.substr(7);
         } else if (a == "--json") {
             json = true;
+        } else if (a == "--encapsulated") {
+            encapsulated = true;
         } else if ((a.starts_with("-") && a != "-") || haveFile) {
             return UsageError("unexpected argument '" + a + "'");
         } else {
@@ -126,6 +130,7 @@ int Decode(const std::vector<std::string>& args) {
     }
     if (form != "hex" && form != "der" && form != "pem" && form != "auto")
         return UsageError("unknown input form '" + form + "'");
+    if (encapsulated && !json) return UsageError("--encapsulated needs --json");
     const auto in = ReadAll(file);
     if (!in) return ExitInput;
     std::optional<std::string> converted;
@@ -136,8 +141,8 @@ int Decode(const std::vector<std::string>& args) {
         written = written && std::fwrite(part.data(), 1, part.size(), stdout) == part.size();
     };
     Asn1Ber::ScanStop stop;
-    const bool decoded = DecoderFor(form == "hex" || form == "auto",
-                                    json)(converted ? *converted : in->Bytes, out, &stop);
+    const bool decoded = DecodeAs(converted ? *converted : in->Bytes,
+                                  form == "hex" || form == "auto", json, encapsulated, out, &stop);
     if (!decoded) {
         std::fputs("ASN.1 Decoder Error\n", stderr);
         return ExitDecoderError;
