@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,10 @@ struct TResultNodeData {
     int32_t ChildCount = 0;
     // Depth of the row: 0 for a top-level row.
     int32_t Depth = 0;
+    // The row shows an element of BER found inside the content of an OCTET
+    // STRING or BIT STRING (encapsulated); its element belongs to a document
+    // of that BER which the tree keeps, not to ResultDoc.
+    bool Encapsulated = false;
 };
 
 // Settings that decide how rows are made.
@@ -54,6 +59,10 @@ struct TResultTreeOptions {
     // When false, a top-level element without lenpos that has exactly one
     // child node is shown as that child.
     bool Root = true;
+    // When a row's children are made, an OCTET STRING or BIT STRING whose
+    // content holds BER (Asn1Ber::FindEncapsulatedBer) gets the elements of
+    // that BER as child rows, marked Encapsulated.
+    bool Encapsulated = true;
 };
 
 // Outcome of a load or of building rows.
@@ -158,6 +167,10 @@ public:
     TLoadStatus LoadText(std::string_view text, const TResultTreeOptions& options);
     // Frees the document and the rows.
     void Clear();
+    // Makes the rows again from the loaded document with other options (the
+    // document is kept; any document of encapsulated BER goes).
+    TLoadStatus RebuildRows(const TResultTreeOptions& options);
+    const TResultTreeOptions& Options() const { return Options_; }
 
     // The PDU's hex digits (two per octet, nothing else), against which the
     // octets of incomplete elements are measured (ElementOctets::ElementExtent).
@@ -196,6 +209,9 @@ public:
     // True when the row has children to show: its child rows once its
     // subtree is built, and before that whether its element is constructed.
     bool HasChildRows(int32_t node) const;
+    // True when the row's element is primitive and its content was decoded
+    // into child rows (Encapsulated rows).
+    bool Encapsulates(int32_t node) const;
 
     // Makes the rows below a node whose ChildrenBuilt is false, with
     // position inheritance, and sets ChildrenBuilt. Nodes made are appended
@@ -235,6 +251,7 @@ private:
     TLoadStatus AddTopLevelRows(pugi::xml_node root, const TResultTreeOptions& options);
     int64_t InheritPositions(pugi::xml_node subtreeRoot);
     void MakeChildRows(int32_t node);
+    pugi::xml_node EncapsulatedRoot(pugi::xml_node element);
     static bool PosOf(pugi::xml_node element, int32_t& bytePos);
     bool IsUnbuiltTop(int32_t node) const;
     bool BuildForSearch(int32_t node, TByteSelection& result);
@@ -242,6 +259,13 @@ private:
                       bool& pastEnd, TByteSelection& result);
 
     pugi::xml_document ResultDoc_;
+    TResultTreeOptions Options_;
+    // Documents of the BER found inside contents, one per element that holds
+    // some, and the characters of their text so far: together they stay
+    // within a few times the result file, so that a chain of contents each
+    // holding the next cannot cost the square of its length.
+    std::vector<std::unique_ptr<pugi::xml_document>> InnerDocs_;
+    uint64_t InnerChars_ = 0;
     std::vector<TResultNodeData> Rows_;
     int32_t TopCount_ = 0;
     uint64_t FileSize_ = 0;
