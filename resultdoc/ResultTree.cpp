@@ -392,6 +392,30 @@ bool TResultTree::Encapsulates(int32_t node) const {
     return row.ChildCount > 0 && FirstChildIsText(row.Element);
 }
 
+std::string TResultTree::EncapsulationNote(int32_t node) const {
+    if (node < 0 || node >= RowCount()) return {};
+    std::string note;
+    const TResultNodeData& row = Row(node);
+    if (row.Encapsulated) {
+        int32_t holder = row.Parent;
+        while (holder >= 0 && !Encapsulates(holder))
+            holder = Row(holder).Parent;
+        if (holder >= 0) {
+            const std::string_view name = GetDisplayName(Row(holder).Element);
+            note += "encapsulated: BER inside the ";
+            note += name.ends_with("BITSTRING") ? "BIT STRING" : "OCTET STRING";
+            note += " at octet " + std::to_string(Row(holder).BytePos);
+        }
+    }
+    if (Encapsulates(node)) {
+        if (!note.empty()) note += '\n';
+        note += "encapsulates " + std::to_string(row.ChildCount) +
+                (row.ChildCount == 1 ? " element" : " elements") + " from octet " +
+                std::to_string(Row(row.FirstChild).BytePos);
+    }
+    return note;
+}
+
 int32_t TResultTree::NextNode(int32_t node) const {
     const TResultNodeData& row = Row(node);
     if (row.ChildCount > 0) return row.FirstChild;

@@ -212,6 +212,11 @@ public:
     // True when the row's element is primitive and its content was decoded
     // into child rows (Encapsulated rows).
     bool Encapsulates(int32_t node) const;
+    // The information pane's lines on encapsulation: "encapsulated: BER
+    // inside the OCTET STRING at octet 10" for a row of BER found inside a
+    // content, "encapsulates 1 element from octet 12" for a row whose content
+    // was decoded; both for a row that is both; empty for any other row.
+    std::string EncapsulationNote(int32_t node) const;
 
     // Makes the rows below a node whose ChildrenBuilt is false, with
     // position inheritance, and sets ChildrenBuilt. Nodes made are appended

@@ -117,8 +117,9 @@ QWidget* TElementPanes::BuildInfoPane() {
     return pane;
 }
 
-void TElementPanes::ShowElement(pugi::xml_node element) {
+void TElementPanes::ShowElement(pugi::xml_node element, std::string note) {
     Element = element;
+    Note = std::move(note);
     ShowAddInfo();
     ShowValue();
 }
@@ -130,11 +131,13 @@ void TElementPanes::ShowValue() {
 }
 
 void TElementPanes::ShowAddInfo() {
-    FillPane(AddInfo_Memo, InfoPaneText(ResultElement::GetDescription(Element)).Text);
+    const std::string text = InfoPaneText(ResultElement::GetDescription(Element)).Text;
+    FillPane(AddInfo_Memo, Note.empty() ? text : Note + "\n" + text);
 }
 
 void TElementPanes::Clear() {
     Element = pugi::xml_node();
+    Note.clear();
     Value_Memo->clear();
     AddInfo_Memo->clear();
 }
@@ -175,7 +178,8 @@ void TElementPanes::CopyVal_TBClick() {
 }
 
 void TElementPanes::CopyInfo_TBClick() {
-    CopyText(AddInfoText(ResultElement::GetDescription(Element)));
+    const std::string text = AddInfoText(ResultElement::GetDescription(Element));
+    CopyText(Note.empty() ? text : Note + "\n" + text);
 }
 
 bool TElementPanes::eventFilter(QObject* watched, QEvent* event) {

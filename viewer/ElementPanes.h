@@ -12,6 +12,8 @@
 
 #include <QWidget>
 
+#include <string>
+
 class QFrame;
 class QPlainTextEdit;
 class QSplitter;
@@ -24,7 +26,9 @@ public:
 
     // Fills both panes from an element, which the panes show until the next
     // one; a change of the value mode shows it again in the new mode.
-    void ShowElement(pugi::xml_node element);
+    // note: lines shown above the description (how the element stands to
+    // encapsulated BER), copied with it.
+    void ShowElement(pugi::xml_node element, std::string note = {});
     // Empties both panes; they show no element (the owner calls it before
     // the document goes).
     void Clear();
@@ -62,4 +66,5 @@ private:
     void AddInfo_TopPanelResize();
 
     pugi::xml_node Element; // the element the panes show
+    std::string Note;       // lines above its description
 };

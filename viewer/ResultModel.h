@@ -31,6 +31,7 @@ inline const QColor Constructed{128, 0, 0}; // maroon
 inline const QColor Navy{0, 0, 128};
 inline const QColor Gray{128, 128, 128};
 inline const QColor SelectedFocused{255, 255, 255}; // name of the selected row while focused
+inline const QColor Encapsulated{0, 128, 128};      // teal: name of a row of BER inside a content
 } // namespace ResultColors
 
 // Row image kinds (indexes into the window's four tree images).

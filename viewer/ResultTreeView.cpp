@@ -316,6 +316,11 @@ void TResultTreeView::BuildColumnMenu() {
     connect(pmiPos, &QAction::triggered, this, &TResultTreeView::pmiPosClick);
     connect(pmiLength, &QAction::triggered, this, &TResultTreeView::pmiLengthClick);
     connect(pmiDescription, &QAction::triggered, this, &TResultTreeView::pmiDescriptionClick);
+    VSTMenu->addSeparator();
+    pmiEncapsulated = VSTMenu->addAction(QStringLiteral("Decode Encapsulated BER"));
+    pmiEncapsulated->setCheckable(true);
+    pmiEncapsulated->setChecked(DecodeEncapsulated);
+    connect(pmiEncapsulated, &QAction::triggered, this, &TResultTreeView::pmiEncapsulatedClick);
 }
 
 void TResultTreeView::ApplyColumnVisibility() {
@@ -347,6 +352,7 @@ void TResultTreeView::MoveNoColumnFirst() {
 void TResultTreeView::ClearColumnMenu() {
     VSTMenu->clear();
     pmiPos = pmiLength = pmiDescription = nullptr;
+    pmiEncapsulated = nullptr;
 }
 
 void TResultTreeView::pmiPosClick() {
@@ -362,6 +368,11 @@ void TResultTreeView::pmiLengthClick() {
 void TResultTreeView::pmiDescriptionClick() {
     ShowDescriptionColumn = pmiDescription->isChecked();
     ApplyColumnVisibility();
+}
+
+void TResultTreeView::pmiEncapsulatedClick() {
+    DecodeEncapsulated = pmiEncapsulated->isChecked();
+    emit DecodeEncapsulatedChanged(DecodeEncapsulated);
 }
 
 // ---------------------------------------------------------------- rows
