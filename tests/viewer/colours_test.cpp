@@ -30,10 +30,12 @@ public:
     void AboutCommand(QWidget*) override {}
 };
 
-// A SEQUENCE of the INTEGERs 5 and 6. Its rows: 0 the SEQUENCE, 1 the
-// INTEGER 5, 2 the INTEGER 6, which is clicked: focused and selected while
-// the tree has the input focus.
-const char* const Pdu = "3006020105020106";
+// A SEQUENCE of the INTEGERs 5 and 6 and an OCTET STRING that holds the
+// INTEGER 7. Its rows: 0 the SEQUENCE, 1 the INTEGER 5, 2 the INTEGER 6,
+// which is clicked: focused and selected while the tree has the input focus,
+// 3 the OCTET STRING, 4 the INTEGER 7 inside it (encapsulated).
+const char* const Pdu = "300B0201050201060403020107";
+constexpr int LastRow = 4;
 
 } // namespace
 
@@ -72,7 +74,7 @@ void ColoursTest::initTestCase() {
     Window->show();
     QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
     QVERIFY(Window->LoadSucceeded);
-    QCOMPARE(Window->Model->rowCount(), 3);
+    QCOMPARE(Window->Model->rowCount(), LastRow + 1);
 
     const QRect name = Window->VST->visualRect(Window->Model->index(2, ColParameter));
     QTest::mouseClick(Window->VST->viewport(), Qt::LeftButton, {},
@@ -112,6 +114,8 @@ void ColoursTest::everyColourAsPainted_data() {
         << QColor(128, 0, 0) << Constructed << cell << QPoint(ColParameter, 0);
     QTest::newRow("primitive name: navy")
         << QColor(0, 0, 128) << Navy << cell << QPoint(ColParameter, 1);
+    QTest::newRow("encapsulated name: teal")
+        << QColor(0, 128, 128) << Encapsulated << cell << QPoint(ColParameter, LastRow);
     QTest::newRow("name of the selected row with focus: white")
         << QColor(255, 255, 255) << SelectedFocused << cell << QPoint(ColParameter, 2);
     QTest::newRow("Pos: gray") << QColor(128, 128, 128) << Gray << cell << QPoint(ColPos, 1);
@@ -147,7 +151,7 @@ void ColoursTest::everyColourAsPainted() {
     if (place.startsWith(QStringLiteral("cell")) || place == QStringLiteral("tree")) {
         const QImage image = window.VST->viewport()->grab().toImage();
         if (place == QStringLiteral("tree")) {
-            const QRect last = window.VST->visualRect(window.Model->index(2, ColPos));
+            const QRect last = window.VST->visualRect(window.Model->index(LastRow, ColPos));
             QCOMPARE(image.pixelColor(last.center().x(), last.bottom() + 10), rgb);
             return;
         }
