@@ -125,7 +125,9 @@ class DocumentWriter {
 public:
     static constexpr size_t ChunkSize = 64 * 1024;
 
-    explicit DocumentWriter(DocumentSink sink);
+    // firstChunk: the room the buffer starts with; it grows as records need. A small
+    // document (the BER inside one content) need not pay for a whole chunk.
+    explicit DocumentWriter(DocumentSink sink, size_t firstChunk = ChunkSize + 4096);
     void Begin(int64_t inputLength);
     void Write(const OutputList& r);
     void Finish(const DecoderStatistics& stats, const DecoderStatus& status);

@@ -3,6 +3,7 @@
 #include "Asn1BerScan.h"
 #include "GenRout.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -100,7 +101,9 @@ bool FindEncapsulatedBer(int32_t tagNumber, std::string_view contentHex, int64_t
 bool WriteEncapsulatedDocument(std::string_view berHex, int64_t base, std::string& document) {
     try {
         std::string doc;
-        DocumentWriter writer([&doc](std::string_view part) { doc += part; });
+        // Room for the content and the tags of a few elements; a larger document grows.
+        const size_t room = std::min(berHex.size() + 1024, DocumentWriter::ChunkSize + 4096);
+        DocumentWriter writer([&doc](std::string_view part) { doc += part; }, room);
         Scanner scanner{HexDigits(berHex)};
         LevelTracker tracker(scanner.OctetCount());
         writer.Begin(scanner.OctetCount());

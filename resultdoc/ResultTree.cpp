@@ -146,7 +146,7 @@ void TResultTree::Clear() {
     ResultDoc_.reset();
     Rows_.clear();
     Rows_.shrink_to_fit();
-    InnerDocs_.clear();
+    InnerDoc_.reset();
     InnerChars_ = 0;
     TopCount_ = 0;
     FileSize_ = 0;
@@ -154,7 +154,7 @@ void TResultTree::Clear() {
 
 TLoadStatus TResultTree::RebuildRows(const TResultTreeOptions& options) {
     Rows_.clear();
-    InnerDocs_.clear();
+    InnerDoc_.reset();
     InnerChars_ = 0;
     TopCount_ = 0;
     return BuildResultTree(options);
@@ -278,7 +278,8 @@ int64_t TResultTree::InheritPositions(pugi::xml_node subtreeRoot) {
 }
 
 // The document element of the BER inside a primitive element's content, in
-// a document of its own with positions counted from the PDU's start; absent
+// a document of its own with positions counted from the PDU's start (kept
+// below InnerDoc_'s root); absent
 // when encapsulation is off, the element is no OCTET STRING or BIT STRING,
 // its content is not all there, the rule refuses it, or the documents made
 // so far have used up their room.
@@ -300,11 +301,13 @@ pugi::xml_node TResultTree::EncapsulatedRoot(pugi::xml_node element) {
     if (!Asn1Ber::WriteEncapsulatedDocument(hex.substr(static_cast<size_t>(offset) * 2), base,
                                             text))
         return {};
-    auto doc = std::make_unique<pugi::xml_document>();
-    if (!doc->load_buffer(text.data(), text.size(), ParseOptions)) return {};
+    pugi::xml_node holder = InnerDoc_.append_child(pugi::node_element);
+    if (!holder.append_buffer(text.data(), text.size(), ParseOptions)) {
+        InnerDoc_.remove_child(holder);
+        return {};
+    }
     InnerChars_ += text.size();
-    InnerDocs_.push_back(std::move(doc));
-    return InnerDocs_.back()->document_element();
+    return holder.first_child();
 }
 
 // Appends the rows for the child elements of node's element, up to its first

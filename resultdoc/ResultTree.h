@@ -18,7 +18,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -265,11 +264,13 @@ private:
 
     pugi::xml_document ResultDoc_;
     TResultTreeOptions Options_;
-    // Documents of the BER found inside contents, one per element that holds
-    // some, and the characters of their text so far: together they stay
-    // within a few times the result file, so that a chain of contents each
-    // holding the next cannot cost the square of its length.
-    std::vector<std::unique_ptr<pugi::xml_document>> InnerDocs_;
+    // The documents of the BER found inside contents, one below the root of
+    // InnerDoc_ for each element that holds some (one pugixml document for all,
+    // as each document of its own takes a page of memory), and the characters
+    // of their text so far: they stay within a few times the result file, so
+    // that a chain of contents each holding the next cannot cost the square
+    // of its length.
+    pugi::xml_document InnerDoc_;
     uint64_t InnerChars_ = 0;
     std::vector<TResultNodeData> Rows_;
     int32_t TopCount_ = 0;
