@@ -88,14 +88,17 @@ std::optional<std::string> PemOctets(const Input& in) {
     return octets;
 }
 
-// Decodes text (hex digits or raw octets) into the document or, with json, into JSON.
-bool DecodeAs(std::string_view input, bool hexText, bool json, bool encapsulated,
-              const Asn1Ber::DocumentSink& out, Asn1Ber::ScanStop* stop) {
-    if (json)
-        return hexText ? Asn1Ber::DecodeAsn1BerJson(input, out, stop, encapsulated)
-                       : Asn1Ber::DecodeAsn1BerOctetsJson(input, out, stop, encapsulated);
-    return hexText ? Asn1Ber::DecodeAsn1Ber(input, out, stop)
-                   : Asn1Ber::DecodeAsn1BerOctets(input, out, stop);
+using StreamingDecoder = bool (*)(std::string_view, const Asn1Ber::DocumentSink&,
+                                  Asn1Ber::ScanStop*);
+
+// The document, the JSON, or the JSON with the BER inside contents.
+StreamingDecoder DecoderFor(bool hexText, bool json, bool encapsulated) {
+    if (json && encapsulated)
+        return hexText ? Asn1Ber::DecodeAsn1BerJsonEncapsulated
+                       : Asn1Ber::DecodeAsn1BerOctetsJsonEncapsulated;
+    if (hexText)
+        return json ? Asn1Ber::DecodeAsn1BerJson : StreamingDecoder(Asn1Ber::DecodeAsn1Ber);
+    return json ? Asn1Ber::DecodeAsn1BerOctetsJson : Asn1Ber::DecodeAsn1BerOctets;
 }
 
 // The hex digits of an input in whichever form it is, after telling of a note; nothing
@@ -141,8 +144,8 @@ int Decode(const std::vector<std::string>& args) {
         written = written && std::fwrite(part.data(), 1, part.size(), stdout) == part.size();
     };
     Asn1Ber::ScanStop stop;
-    const bool decoded = DecodeAs(converted ? *converted : in->Bytes,
-                                  form == "hex" || form == "auto", json, encapsulated, out, &stop);
+    const bool decoded = DecoderFor(form == "hex" || form == "auto", json,
+                                    encapsulated)(converted ? *converted : in->Bytes, out, &stop);
     if (!decoded) {
         std::fputs("ASN.1 Decoder Error\n", stderr);
         return ExitDecoderError;

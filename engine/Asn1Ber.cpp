@@ -382,14 +382,22 @@ bool DecodeAsn1BerOctets(std::string_view octets, const DocumentSink& sink, Scan
     return StreamOctets<DocumentWriter>(octets, sink, stop);
 }
 
-bool DecodeAsn1BerJson(std::string_view hexText, const DocumentSink& sink, ScanStop* stop,
-                       bool encapsulated) {
-    return StreamHex<JsonDocumentWriter>(hexText, sink, stop, encapsulated);
+bool DecodeAsn1BerJson(std::string_view hexText, const DocumentSink& sink, ScanStop* stop) {
+    return StreamHex<JsonDocumentWriter>(hexText, sink, stop);
 }
 
-bool DecodeAsn1BerOctetsJson(std::string_view octets, const DocumentSink& sink, ScanStop* stop,
-                             bool encapsulated) {
-    return StreamOctets<JsonDocumentWriter>(octets, sink, stop, encapsulated);
+bool DecodeAsn1BerOctetsJson(std::string_view octets, const DocumentSink& sink, ScanStop* stop) {
+    return StreamOctets<JsonDocumentWriter>(octets, sink, stop);
+}
+
+bool DecodeAsn1BerJsonEncapsulated(std::string_view hexText, const DocumentSink& sink,
+                                   ScanStop* stop) {
+    return StreamHex<JsonDocumentWriter>(hexText, sink, stop, true);
+}
+
+bool DecodeAsn1BerOctetsJsonEncapsulated(std::string_view octets, const DocumentSink& sink,
+                                         ScanStop* stop) {
+    return StreamOctets<JsonDocumentWriter>(octets, sink, stop, true);
 }
 
 } // namespace Asn1Ber

@@ -112,12 +112,16 @@ bool DecodeAsn1BerOctets(std::string_view octets, const DocumentSink& sink,
 
 // Streams the same decoding as JSON, for scripts: an object with "elements", one object
 // per element with its children nested in it, and "statistics". Parts and failure as above.
-// With encapsulated, an element whose content holds BER (Encapsulated.h) also gets the
-// elements of that BER under "encapsulated"; memory for them is taken as they are written.
-bool DecodeAsn1BerJson(std::string_view hexText, const DocumentSink& sink, ScanStop* stop = nullptr,
-                       bool encapsulated = false);
+bool DecodeAsn1BerJson(std::string_view hexText, const DocumentSink& sink,
+                       ScanStop* stop = nullptr);
 bool DecodeAsn1BerOctetsJson(std::string_view octets, const DocumentSink& sink,
-                             ScanStop* stop = nullptr, bool encapsulated = false);
+                             ScanStop* stop = nullptr);
+// The same JSON in which an element whose content holds BER (Encapsulated.h) also gets the
+// elements of that BER under "encapsulated"; memory for them is taken as they are written.
+bool DecodeAsn1BerJsonEncapsulated(std::string_view hexText, const DocumentSink& sink,
+                                   ScanStop* stop = nullptr);
+bool DecodeAsn1BerOctetsJsonEncapsulated(std::string_view octets, const DocumentSink& sink,
+                                         ScanStop* stop = nullptr);
 
 // Scans into a list with levels assigned, as DecodeAsn1Ber does before writing.
 ScanResult ScanAsn1Ber(std::string_view hexText);

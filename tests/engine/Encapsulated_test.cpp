@@ -40,8 +40,9 @@ std::string NestedOctetStrings(int depth, std::string inner) {
 
 std::string JsonOf(const std::string& hex, bool encapsulated) {
     std::string text;
-    const bool ok = DecodeAsn1BerJson(
-        hex, [&text](std::string_view part) { text += part; }, nullptr, encapsulated);
+    const DocumentSink sink = [&text](std::string_view part) { text += part; };
+    const bool ok =
+        encapsulated ? DecodeAsn1BerJsonEncapsulated(hex, sink) : DecodeAsn1BerJson(hex, sink);
     return ok ? text : std::string();
 }
 
