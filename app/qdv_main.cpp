@@ -18,9 +18,11 @@
 #include "platform.h"
 #include "windoworder.h"
 
+#include "Asn1Ber.h"
 #include "DataMemo.h"
 #include "GenRout.h"
 #include "PduFile.h"
+#include "ResultFile.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -239,7 +241,30 @@ void TQDV_MainForm::OpenResultFile() {
         return;
     }
     if (!AppSettings.NewResultWnd && open < ResultWindowList.size()) ReplaceResultWindow(open);
+    OpenResultWindow(
+        GenRout::NormalizeHex(Main_Frame->ASN1_Frame->DataText().toStdString(), false));
+}
 
+void TQDV_MainForm::DecodeInNewWindow(const QString& hexDigits) {
+    const std::string hex = GenRout::NormalizeHex(hexDigits.toStdString(), false);
+    TResultFileWriter writer(TempFolder, TickCount());
+    const bool decoded =
+        Asn1Ber::DecodeAsn1Ber(hex, [&writer](std::string_view part) { writer.Write(part); });
+    if (!decoded) {
+        writer.Discard();
+        ShowError(QStringLiteral("ASN.1 Decoder Error"), this);
+        return;
+    }
+    if (!writer.Finish()) {
+        ShowError(writer.ErrorText(), this);
+        return;
+    }
+    ResultFileName = writer.Path();
+    OpenResultWindow(hex);
+}
+
+// Opens ResultFileName in a new result window whose grid shows inputHex.
+void TQDV_MainForm::OpenResultWindow(std::string inputHex) {
     TDecoderResult_Form* window = nullptr;
     try {
         window = new TDecoderResult_Form(this, nullptr);
@@ -253,9 +278,10 @@ void TQDV_MainForm::OpenResultFile() {
     ResultWindowList.emplace_back(window);
     window->ResultPath = ResultFileName;
     window->ResultWindowIndex = static_cast<int32_t>(ResultWindowList.size() - 1);
-    window->InputHex =
-        GenRout::NormalizeHex(Main_Frame->ASN1_Frame->DataText().toStdString(), false);
+    window->InputHex = std::move(inputHex);
     window->CopySettings(AppSettings);
+    connect(window, &TDecoderResult_Form::DecodeContentsAsked, this,
+            &TQDV_MainForm::DecodeInNewWindow);
     PlaceInCascade(window);
     ++CascadeCount;
     window->show();

@@ -80,6 +80,10 @@ public:
     bool ShowSettingsDialog() override;
     // TViewerHost
     void ResultWindowClosed(int32_t index) override;
+    // Decodes hex digits as the Decode button does and shows the result in a
+    // new result window, whatever NewResultWnd says (a result window asks for
+    // it from its row menu and stays open); the memo is not touched.
+    void DecodeInNewWindow(const QString& hexDigits);
 
     void CloseAllResultWindows();
     void CloseResultWindow(int32_t index);
@@ -124,6 +128,7 @@ private:
     void Update_TimerTimer();
     void LoadStartupFile();
     void ReplaceResultWindow(size_t index);
+    void OpenResultWindow(std::string inputHex);
     void ReleaseEntry(size_t index);
     void ReleaseWindow(TDecoderResult_Form* window);
     void Release_TimerTimer();

@@ -21,7 +21,7 @@
 namespace {
 
 const char* const Usage =
-    "Usage: asn1ber decode [--from hex|der|pem|auto] [--json] [FILE|-]\n"
+    "Usage: asn1ber decode [--from hex|der|pem|auto] [--json [--encapsulated]] [FILE|-]\n"
     "       asn1ber diff [--from hex|der|pem|auto] [--json] [--context N] [--content-only] A B\n"
     "       asn1ber convert TYPE [FILE|-]\n"
     "       asn1ber --help | --version\n"
@@ -30,7 +30,8 @@ const char* const Usage =
     "         hex (default): any text, only its hex digits count; der: raw octets;\n"
     "         pem: base64 between BEGIN/END lines (or the whole input);\n"
     "         auto: whichever of hex, der, the first PEM block or bare base64 it is.\n"
-    "         --json writes the same decoding as JSON instead.\n"
+    "         --json writes the same decoding as JSON instead; --encapsulated adds\n"
+    "         the BER inside OCTET STRINGs and BIT STRINGs under \"encapsulated\".\n"
     "diff     compares the decodings of two PDUs element by element and lists the\n"
     "         differences with their paths and offsets (--from as for decode, default\n"
     "         auto; one of A and B may be '-'). --json: the same as JSON; --context N:\n"
@@ -102,7 +103,11 @@ std::optional<std::string> PemOctets(const Input& in) {
 using StreamingDecoder = bool (*)(std::string_view, const Asn1Ber::DocumentSink&,
                                   Asn1Ber::ScanStop*);
 
-StreamingDecoder DecoderFor(bool hexText, bool json) {
+// The document, the JSON, or the JSON with the BER inside contents.
+StreamingDecoder DecoderFor(bool hexText, bool json, bool encapsulated) {
+    if (json && encapsulated)
+        return hexText ? Asn1Ber::DecodeAsn1BerJsonEncapsulated
+                       : Asn1Ber::DecodeAsn1BerOctetsJsonEncapsulated;
     if (hexText)
         return json ? Asn1Ber::DecodeAsn1BerJson : StreamingDecoder(Asn1Ber::DecodeAsn1Ber);
     return json ? Asn1Ber::DecodeAsn1BerOctetsJson : Asn1Ber::DecodeAsn1BerOctets;
@@ -120,7 +125,7 @@ std::optional<std::string> DetectedHex(const Input& in) {
 
 int Decode(const std::vector<std::string>& args) {
     std::string form = "hex", file;
-    bool haveFile = false, json = false;
+    bool haveFile = false, json = false, encapsulated = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--from" && i + 1 < args.size()) {
@@ -129,6 +134,8 @@ int Decode(const std::vector<std::string>& args) {
             form = a.substr(7);
         } else if (a == "--json") {
             json = true;
+        } else if (a == "--encapsulated") {
+            encapsulated = true;
         } else if ((a.starts_with("-") && a != "-") || haveFile) {
             return UsageError("unexpected argument '" + a + "'");
         } else {
@@ -138,6 +145,7 @@ int Decode(const std::vector<std::string>& args) {
     }
     if (form != "hex" && form != "der" && form != "pem" && form != "auto")
         return UsageError("unknown input form '" + form + "'");
+    if (encapsulated && !json) return UsageError("--encapsulated needs --json");
     const auto in = ReadAll(file);
     if (!in) return ExitInput;
     std::optional<std::string> converted;
@@ -148,8 +156,8 @@ int Decode(const std::vector<std::string>& args) {
         written = written && std::fwrite(part.data(), 1, part.size(), stdout) == part.size();
     };
     Asn1Ber::ScanStop stop;
-    const bool decoded = DecoderFor(form == "hex" || form == "auto",
-                                    json)(converted ? *converted : in->Bytes, out, &stop);
+    const bool decoded = DecoderFor(form == "hex" || form == "auto", json,
+                                    encapsulated)(converted ? *converted : in->Bytes, out, &stop);
     if (!decoded) {
         std::fputs("ASN.1 Decoder Error\n", stderr);
         return ExitDecoderError;

@@ -326,14 +326,21 @@ bool DecodeAsn1Ber(std::string_view hexText, std::string& document) {
 
 namespace {
 
+void Configure(DocumentWriter&, bool) {}
+void Configure(JsonDocumentWriter& writer, bool encapsulated) {
+    writer.SetEncapsulated(encapsulated);
+}
+
 // Streams the decoding of hex text through a writer (the document's or the JSON view's).
 template <class Writer>
-bool StreamHex(std::string_view hexText, const DocumentSink& sink, ScanStop* stop) {
+bool StreamHex(std::string_view hexText, const DocumentSink& sink, ScanStop* stop,
+               bool encapsulated = false) {
     DecoderStatus status;
     const CleanText text = MakeCleanText(hexText, status);
     const int64_t octets = OctetCount(text, hexText);
     try {
         Writer writer(sink);
+        Configure(writer, encapsulated);
         LevelTracker tracker(octets);
         ReserveAll(writer, tracker, ExtentOf(HexDigits(text.View()), octets));
         Scanner scanner{HexDigits(text.View())};
@@ -346,10 +353,12 @@ bool StreamHex(std::string_view hexText, const DocumentSink& sink, ScanStop* sto
 
 // Streams the decoding of raw octets through a writer.
 template <class Writer>
-bool StreamOctets(std::string_view octets, const DocumentSink& sink, ScanStop* stop) {
+bool StreamOctets(std::string_view octets, const DocumentSink& sink, ScanStop* stop,
+                  bool encapsulated = false) {
     const auto count = static_cast<int64_t>(octets.size());
     try {
         Writer writer(sink);
+        Configure(writer, encapsulated);
         LevelTracker tracker(count);
         const Extent extent = ExtentOf(RawOctets(octets, false), count);
         ReserveAll(writer, tracker, extent);
@@ -379,6 +388,16 @@ bool DecodeAsn1BerJson(std::string_view hexText, const DocumentSink& sink, ScanS
 
 bool DecodeAsn1BerOctetsJson(std::string_view octets, const DocumentSink& sink, ScanStop* stop) {
     return StreamOctets<JsonDocumentWriter>(octets, sink, stop);
+}
+
+bool DecodeAsn1BerJsonEncapsulated(std::string_view hexText, const DocumentSink& sink,
+                                   ScanStop* stop) {
+    return StreamHex<JsonDocumentWriter>(hexText, sink, stop, true);
+}
+
+bool DecodeAsn1BerOctetsJsonEncapsulated(std::string_view octets, const DocumentSink& sink,
+                                         ScanStop* stop) {
+    return StreamOctets<JsonDocumentWriter>(octets, sink, stop, true);
 }
 
 } // namespace Asn1Ber

@@ -116,6 +116,12 @@ bool DecodeAsn1BerJson(std::string_view hexText, const DocumentSink& sink,
                        ScanStop* stop = nullptr);
 bool DecodeAsn1BerOctetsJson(std::string_view octets, const DocumentSink& sink,
                              ScanStop* stop = nullptr);
+// The same JSON in which an element whose content holds BER (Encapsulated.h) also gets the
+// elements of that BER under "encapsulated"; memory for them is taken as they are written.
+bool DecodeAsn1BerJsonEncapsulated(std::string_view hexText, const DocumentSink& sink,
+                                   ScanStop* stop = nullptr);
+bool DecodeAsn1BerOctetsJsonEncapsulated(std::string_view octets, const DocumentSink& sink,
+                                         ScanStop* stop = nullptr);
 
 // Scans into a list with levels assigned, as DecodeAsn1Ber does before writing.
 ScanResult ScanAsn1Ber(std::string_view hexText);

@@ -81,8 +81,8 @@ constexpr std::array<OctetText, 256> OctetTexts = MakeOctetTexts();
 
 } // namespace
 
-DocumentWriter::DocumentWriter(DocumentSink sink) : Sink(std::move(sink)) {
-    Chunk.resize(ChunkSize + 4096);
+DocumentWriter::DocumentWriter(DocumentSink sink, size_t firstChunk) : Sink(std::move(sink)) {
+    Chunk.resize(firstChunk);
     OtherName.reserve(64);
 }
 

@@ -3,6 +3,7 @@
 
 #include "Asn1BerScan.h"
 #include "OidNames.h"
+#include "Encapsulated.h"
 
 #include <algorithm>
 
@@ -28,9 +29,16 @@ JsonDocumentWriter::JsonDocumentWriter(DocumentSink sink) : Json(std::move(sink)
     OtherName.reserve(64);
 }
 
+JsonDocumentWriter::Inner::Inner(std::string owned, std::string_view digits, int64_t base)
+    : Owned(std::move(owned)), Scan(HexDigits(Owned.empty() ? digits : std::string_view(Owned))),
+      Tracker(Scan.OctetCount()) {
+    Elements.InputLength = Scan.OctetCount();
+    Elements.Base = base;
+}
+
 void JsonDocumentWriter::ReserveFor(size_t deepestStructure) {
-    Open.reserve(deepestStructure);
-    Awaiting.reserve(deepestStructure);
+    Outer.Open.reserve(deepestStructure);
+    Outer.Awaiting.reserve(deepestStructure);
     BuildCachedElementNames();
 }
 
@@ -42,7 +50,7 @@ void JsonDocumentWriter::ReserveForElements(size_t valueDigits, size_t digits) {
 }
 
 void JsonDocumentWriter::Begin(int64_t inputLength) {
-    InputLength = inputLength;
+    Outer.InputLength = inputLength;
     Json.BeginObject();
     Json.Key("elements");
     Json.BeginArray();
@@ -62,10 +70,10 @@ void JsonDocumentWriter::WriteTruncation(const OutputList& r) {
         Truncated(0);
     else if (r.Stop == StopReason::EndOfContentsMissing)
         Truncated(r.Pos + r.StrucLen - r.DatPos);
-    else if (r.Stop == StopReason::None && !r.Indefinite && r.DataLen > InputLength - r.DatPos)
-        Truncated(InputLength - r.DatPos);
+    else if (r.Stop == StopReason::None && !r.Indefinite && r.DataLen > Cur->InputLength - r.DatPos)
+        Truncated(Cur->InputLength - r.DatPos);
     else if (r.Stop == StopReason::ContentPastEnd)
-        Truncated(InputLength - r.DatPos);
+        Truncated(Cur->InputLength - r.DatPos);
 }
 
 // The names of an OBJECT IDENTIFIER whose identifier the installed table knows. An element
@@ -86,17 +94,65 @@ void JsonDocumentWriter::WriteObjectIdName(const OutputList& r) {
 // Marks the indefinite element that the record closes, as the levels do, and closes the
 // children arrays down to the record's level.
 void JsonDocumentWriter::EndOfContents(const OutputList& r) {
-    if (!Awaiting.empty() && Open[Awaiting.back()].EocLevel == r.EocLevel) {
-        Open[Awaiting.back()].AwaitsEndOfContents = false;
-        Awaiting.pop_back();
+    std::vector<OpenElement>& open = Cur->Open;
+    std::vector<size_t>& awaiting = Cur->Awaiting;
+    if (!awaiting.empty() && open[awaiting.back()].EocLevel == r.EocLevel) {
+        open[awaiting.back()].AwaitsEndOfContents = false;
+        awaiting.pop_back();
     }
-    if (r.Level < static_cast<int64_t>(Open.size()))
+    if (r.Level < static_cast<int64_t>(open.size()))
         CloseTo(size_t(std::max<int64_t>(r.Level, 0)), r.Pos);
 }
 
 void JsonDocumentWriter::Write(const OutputList& r) {
+    WriteElement(r);
+    if (!Inners.empty()) WriteInner();
+}
+
+// Writes the elements of the BER found inside contents, innermost first, until every one
+// is written whole. An element inside that holds BER itself opens the next one, so any
+// depth is written by this one loop.
+void JsonDocumentWriter::WriteInner() {
+    while (!Inners.empty()) {
+        Inner& inner = *Inners.back();
+        Cur = &inner.Elements;
+        OutputList r;
+        if (inner.Scan.Next(r)) {
+            inner.Tracker.Assign(r);
+            WriteElement(r);
+            continue;
+        }
+        CloseTo(0, inner.Elements.InputLength);
+        Json.EndArray();
+        Json.EndObject();
+        Inners.pop_back();
+        Json.FlushIfFull();
+    }
+    Cur = &Outer;
+}
+
+// Opens the "encapsulated" array of a primitive element whose content holds BER; false
+// when it holds none (or encapsulation is off).
+bool JsonDocumentWriter::OpenEncapsulated(const OutputList& r) {
+    if (!Encapsulated || r.Stop != StopReason::None ||
+        !MayEncapsulate(r.TagClass, r.TagForm, r.TagNumber))
+        return false;
+    int64_t offset = 0;
+    if (!FindEncapsulatedBer(r.TagNumber, r.Data, offset)) return false;
+    const std::string_view ber = r.Data.substr(size_t(offset) * 2);
+    const int64_t base = Cur->Base + r.DatPos + offset;
+    // The input's records may reuse their digits' buffer; those of inner BER stay put.
+    auto inner = Inners.empty() ? std::make_unique<Inner>(std::string(ber), ber, base)
+                                : std::make_unique<Inner>(std::string(), ber, base);
+    Json.Key("encapsulated");
+    Json.BeginArray();
+    Inners.push_back(std::move(inner));
+    return true;
+}
+
+void JsonDocumentWriter::WriteElement(const OutputList& r) {
     if (r.IsEndOfContents()) return EndOfContents(r);
-    if (r.Level < static_cast<int64_t>(Open.size()))
+    if (r.Level < static_cast<int64_t>(Cur->Open.size()))
         CloseTo(size_t(std::max<int64_t>(r.Level, 0)), r.Pos);
     Json.NewLine();
     Json.BeginObject();
@@ -109,11 +165,11 @@ void JsonDocumentWriter::Write(const OutputList& r) {
     Json.Key("tagNumber");
     Json.Number(uint32_t(r.TagNumber));
     Json.Key("identifierOffset");
-    Json.Number(uint64_t(r.Pos));
+    Json.Number(uint64_t(Cur->Base + r.Pos));
     Json.Key("lengthOffset");
-    Json.Number(uint64_t(r.LenPos));
+    Json.Number(uint64_t(Cur->Base + r.LenPos));
     Json.Key("contentOffset");
-    Json.Number(uint64_t(r.DatPos));
+    Json.Number(uint64_t(Cur->Base + r.DatPos));
     Json.Key("headerLength");
     Json.Number(uint64_t(HeaderLength(r)));
     Json.Key("contentLength");
@@ -125,8 +181,8 @@ void JsonDocumentWriter::Write(const OutputList& r) {
         Json.Key("children");
         Json.BeginArray();
         const bool awaits = r.Indefinite && r.Stop == StopReason::None;
-        if (awaits) Awaiting.push_back(Open.size());
-        Open.push_back({r.DatPos, r.EocLevel, awaits});
+        if (awaits) Cur->Awaiting.push_back(Cur->Open.size());
+        Cur->Open.push_back({r.DatPos, r.EocLevel, awaits});
     } else {
         Json.Key("valueHex");
         Json.PlainString(r.Data);
@@ -136,7 +192,8 @@ void JsonDocumentWriter::Write(const OutputList& r) {
         else
             Json.Null();
         WriteObjectIdName(r);
-        Json.EndObject();
+        // With BER inside, the object stays open until its elements are written.
+        if (!OpenEncapsulated(r)) Json.EndObject();
     }
     Json.FlushIfFull();
 }
@@ -145,12 +202,12 @@ void JsonDocumentWriter::Write(const OutputList& r) {
 // its end-of-contents has its content up to offset at. A record can close very many at
 // once, so the chunk is handed on as it fills.
 void JsonDocumentWriter::CloseTo(size_t depth, int64_t at) {
-    while (Open.size() > depth) {
-        const OpenElement e = Open.back();
-        Open.pop_back();
+    while (Cur->Open.size() > depth) {
+        const OpenElement e = Cur->Open.back();
+        Cur->Open.pop_back();
         Json.EndArray();
         if (e.AwaitsEndOfContents) {
-            Awaiting.pop_back();
+            Cur->Awaiting.pop_back();
             Truncated(at - e.DatPos);
         }
         Json.EndObject();
@@ -159,7 +216,7 @@ void JsonDocumentWriter::CloseTo(size_t depth, int64_t at) {
 }
 
 void JsonDocumentWriter::Finish(const DecoderStatistics& stats, const DecoderStatus& status) {
-    CloseTo(0, InputLength);
+    CloseTo(0, Outer.InputLength);
     Json.EndArray();
     Json.NewLine();
     Json.Key("statistics");

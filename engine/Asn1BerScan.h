@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,7 +125,9 @@ class DocumentWriter {
 public:
     static constexpr size_t ChunkSize = 64 * 1024;
 
-    explicit DocumentWriter(DocumentSink sink);
+    // firstChunk: the room the buffer starts with; it grows as records need. A small
+    // document (the BER inside one content) need not pay for a whole chunk.
+    explicit DocumentWriter(DocumentSink sink, size_t firstChunk = ChunkSize + 4096);
     void Begin(int64_t inputLength);
     void Write(const OutputList& r);
     void Finish(const DecoderStatistics& stats, const DecoderStatus& status);
@@ -173,6 +176,10 @@ void BuildCachedElementNames();
 class JsonDocumentWriter {
 public:
     explicit JsonDocumentWriter(DocumentSink sink);
+    // With encapsulated on, an OCTET STRING or BIT STRING whose content holds BER
+    // (FindEncapsulatedBer) gets the elements of that BER under "encapsulated", nested to
+    // any depth, with offsets counted from the start of the input.
+    void SetEncapsulated(bool on) { Encapsulated = on; }
     void Begin(int64_t inputLength);
     void Write(const OutputList& r);
     void Finish(const DecoderStatistics& stats, const DecoderStatus& status);
@@ -190,6 +197,27 @@ private:
         uint64_t EocLevel;
         bool AwaitsEndOfContents; // indefinite; truncated unless its end-of-contents comes
     };
+    // The elements of one decoding being written: the input's, or the BER inside a
+    // content. Offsets of its records count from its own start; Base is that start in the
+    // input.
+    struct Scope {
+        int64_t InputLength = 0;
+        int64_t Base = 0;
+        std::vector<OpenElement> Open;
+        std::vector<size_t> Awaiting; // indexes into Open of those awaiting end-of-contents
+    };
+    // BER inside a content, being scanned: the first one copies its digits (the input's
+    // record may not keep them), each one inside it reads from the one around it.
+    struct Inner {
+        Inner(std::string owned, std::string_view digits, int64_t base);
+        std::string Owned;
+        Scanner Scan;
+        LevelTracker Tracker;
+        Scope Elements;
+    };
+    void WriteElement(const OutputList& r);
+    bool OpenEncapsulated(const OutputList& r);
+    void WriteInner();
     void WriteTruncation(const OutputList& r);
     void WriteObjectIdName(const OutputList& r);
     void Truncated(int64_t contentPresent);
@@ -197,9 +225,10 @@ private:
     void CloseTo(size_t depth, int64_t at);
 
     JsonWriter Json;
-    int64_t InputLength = 0;
-    std::vector<OpenElement> Open;
-    std::vector<size_t> Awaiting; // indexes into Open of those awaiting end-of-contents
+    bool Encapsulated = false;
+    Scope Outer;
+    Scope* Cur = &Outer;
+    std::vector<std::unique_ptr<Inner>> Inners; // innermost last
     std::string OtherName;
     std::string ValueText;
 };

@@ -2,7 +2,10 @@
 // and checks the row tree: links, order, accessors, cell texts and the
 // octet-to-row search; then the rows, their build, their positions and cell
 // texts, the find hits, the pane texts and the stop line against the plain
-// reference of ResultReference.h on the same document.
+// reference of ResultReference.h on the same document. The bytes are also
+// decoded as a PDU, so that rows of BER inside OCTET STRINGs and BIT STRINGs
+// are met often.
+#include "Asn1Ber.h"
 #include "ElementOctets.h"
 #include "ResultFind.h"
 #include "ResultPanes.h"
@@ -345,6 +348,36 @@ std::string PduOf(const uint8_t* data, size_t size) {
     return hex;
 }
 
+// The input's own octets as a PDU, decoded by the engine, with the rows of the
+// BER inside its contents: each such row lies inside the content of the row
+// that holds it, and the checks above hold for them as for any row.
+void CheckDecodedPdu(const uint8_t* data, size_t size) {
+    std::string hex;
+    for (size_t i = 0; i < size && i < 4096; ++i) {
+        hex += HexDigits[data[i] >> 4];
+        hex += HexDigits[data[i] & 15];
+    }
+    std::string document;
+    if (!Asn1Ber::DecodeAsn1Ber(hex, document)) return;
+    TResultTree tree;
+    tree.SetPduHex(hex);
+    Require(tree.LoadText(document, TResultTreeOptions()) == TLoadStatus::Ok);
+    CheckLinks(tree);
+    CheckOrder(tree);
+    ReadCells(tree);
+    CheckExtents(tree, hex);
+    for (int32_t n = 0; n < tree.RowCount(); ++n) {
+        const TResultNodeData& row = tree.Row(n);
+        if (!row.Encapsulated || row.Parent < 0) continue;
+        const TElementExtent holder = tree.ExtentOf(row.Parent);
+        const TElementExtent inner = tree.ExtentOf(n);
+        Require(inner.Start > holder.Start);
+        Require(inner.Start + inner.TotalLength <= holder.Start + holder.TotalLength);
+    }
+    CheckSelection(tree, static_cast<uint32_t>(size / 2));
+    CheckSelection(tree, static_cast<uint32_t>(size - 1));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -394,5 +427,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 CheckPanes(Reference::ValueText(row.Element), Reference::Description(row.Element),
                            limit);
     }
+    CheckDecodedPdu(data, size);
     return 0;
 }

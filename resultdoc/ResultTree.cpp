@@ -1,5 +1,7 @@
 #include "ResultTree.h"
 
+#include "Asn1Ber.h"
+#include "Encapsulated.h"
 #include "GenRout.h"
 #include "ResultNames.h"
 #include "ResultPanes.h"
@@ -145,8 +147,18 @@ void TResultTree::Clear() {
     ResultDoc_.reset();
     Rows_.clear();
     Rows_.shrink_to_fit();
+    InnerDoc_.reset();
+    InnerChars_ = 0;
     TopCount_ = 0;
     FileSize_ = 0;
+}
+
+TLoadStatus TResultTree::RebuildRows(const TResultTreeOptions& options) {
+    Rows_.clear();
+    InnerDoc_.reset();
+    InnerChars_ = 0;
+    TopCount_ = 0;
+    return BuildResultTree(options);
 }
 
 TLoadStatus TResultTree::LoadFile(const std::filesystem::path& path,
@@ -170,6 +182,7 @@ TLoadStatus TResultTree::LoadText(std::string_view text, const TResultTreeOption
 }
 
 TLoadStatus TResultTree::BuildResultTree(const TResultTreeOptions& options) {
+    Options_ = options;
     const pugi::xml_node root = ResultDoc_.document_element();
     if (!SameUpperCase(root.name(), RootName)) return TLoadStatus::NotAResult;
     const TLoadStatus status = AddTopLevelRows(root, options);
@@ -265,21 +278,63 @@ int64_t TResultTree::InheritPositions(pugi::xml_node subtreeRoot) {
     return count;
 }
 
+// The document element of the BER inside a primitive element's content, in
+// a document of its own with positions counted from the PDU's start (kept
+// below InnerDoc_'s root); absent
+// when encapsulation is off, the element is no OCTET STRING or BIT STRING,
+// its content is not all there, the rule refuses it, or the documents made
+// so far have used up their room.
+pugi::xml_node TResultTree::EncapsulatedRoot(pugi::xml_node element) {
+    if (!Options_.Encapsulated) return {};
+    const std::string_view name = element.name();
+    if (!Asn1Ber::MayEncapsulate(name)) return {};
+    const std::string_view hex = GetValueText(element);
+    const bool whole = HasPdu_ ? !ElementOctets::ClaimsPastEnd(element, PduHex_)
+                               : hex.size() == 2 * static_cast<uint64_t>(GetDataLength64(element));
+    if (!whole || hex.size() < 4) return {};
+    const uint64_t room = 2 * FileSize_ + (uint64_t{1} << 20);
+    if (InnerChars_ + hex.size() > room) return {};
+    const int32_t tagNumber = Asn1Ber::UniversalTagNumber(name.substr(name.rfind('_') + 1));
+    int64_t offset = 0;
+    if (!Asn1Ber::FindEncapsulatedBer(tagNumber, hex, offset)) return {};
+    const int64_t base = int64_t{IntAttribute(element, "datpos")} + offset;
+    std::string text;
+    if (!Asn1Ber::WriteEncapsulatedDocument(hex.substr(static_cast<size_t>(offset) * 2), base,
+                                            text))
+        return {};
+    pugi::xml_node holder = InnerDoc_.append_child(pugi::node_element);
+    if (!holder.append_buffer(text.data(), text.size(), ParseOptions)) {
+        InnerDoc_.remove_child(holder);
+        return {};
+    }
+    InnerChars_ += text.size();
+    return holder.first_child();
+}
+
 // Appends the rows for the child elements of node's element, up to its first
-// text node.
+// text node; for a primitive element whose content holds BER, the rows of
+// that BER's elements.
 void TResultTree::MakeChildRows(int32_t node) {
     const TResultNodeData parent = Rows_[static_cast<size_t>(node)];
     const int32_t first = RowCount();
     int32_t count = 0;
-    for (pugi::xml_node e = parent.Element.first_child(); e && !IsTextNode(e);
-         e = e.next_sibling()) {
+    pugi::xml_node e = parent.Element.first_child();
+    bool encapsulated = parent.Encapsulated;
+    if (IsTextNode(e)) {
+        const pugi::xml_node root = EncapsulatedRoot(parent.Element);
+        e = root ? root.first_child() : pugi::xml_node();
+        encapsulated = true;
+    }
+    for (; e && !IsTextNode(e); e = e.next_sibling()) {
+        if (encapsulated && IsSkippedBlock(e)) continue;
         TResultNodeData row;
         row.No = parent.No;
         row.ChildrenBuilt = true;
         row.Element = e;
-        PosOf(e, row.BytePos); // checked by InheritPositions
+        PosOf(e, row.BytePos); // checked by InheritPositions, or written by the engine
         row.Parent = node;
         row.Depth = parent.Depth + 1;
+        row.Encapsulated = encapsulated;
         Rows_.push_back(row);
         ++count;
     }
@@ -334,6 +389,35 @@ bool TResultTree::HasNextSibling(int32_t node) const {
 bool TResultTree::HasChildRows(int32_t node) const {
     const TResultNodeData& row = Row(node);
     return row.ChildrenBuilt ? row.ChildCount > 0 : IsConstructed(row.Element);
+}
+
+bool TResultTree::Encapsulates(int32_t node) const {
+    const TResultNodeData& row = Row(node);
+    return row.ChildCount > 0 && FirstChildIsText(row.Element);
+}
+
+std::string TResultTree::EncapsulationNote(int32_t node) const {
+    if (node < 0 || node >= RowCount()) return {};
+    std::string note;
+    const TResultNodeData& row = Row(node);
+    if (row.Encapsulated) {
+        int32_t holder = row.Parent;
+        while (holder >= 0 && !Encapsulates(holder))
+            holder = Row(holder).Parent;
+        if (holder >= 0) {
+            const std::string_view name = GetDisplayName(Row(holder).Element);
+            note += "encapsulated: BER inside the ";
+            note += name.ends_with("BITSTRING") ? "BIT STRING" : "OCTET STRING";
+            note += " at octet " + std::to_string(Row(holder).BytePos);
+        }
+    }
+    if (Encapsulates(node)) {
+        if (!note.empty()) note += '\n';
+        note += "encapsulates " + std::to_string(row.ChildCount) +
+                (row.ChildCount == 1 ? " element" : " elements") + " from octet " +
+                std::to_string(Row(row.FirstChild).BytePos);
+    }
+    return note;
 }
 
 int32_t TResultTree::NextNode(int32_t node) const {

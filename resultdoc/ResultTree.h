@@ -43,6 +43,10 @@ struct TResultNodeData {
     int32_t ChildCount = 0;
     // Depth of the row: 0 for a top-level row.
     int32_t Depth = 0;
+    // The row shows an element of BER found inside the content of an OCTET
+    // STRING or BIT STRING (encapsulated); its element belongs to a document
+    // of that BER which the tree keeps, not to ResultDoc.
+    bool Encapsulated = false;
 };
 
 // Settings that decide how rows are made.
@@ -54,6 +58,10 @@ struct TResultTreeOptions {
     // When false, a top-level element without lenpos that has exactly one
     // child node is shown as that child.
     bool Root = true;
+    // When a row's children are made, an OCTET STRING or BIT STRING whose
+    // content holds BER (Asn1Ber::FindEncapsulatedBer) gets the elements of
+    // that BER as child rows, marked Encapsulated.
+    bool Encapsulated = true;
 };
 
 // Outcome of a load or of building rows.
@@ -158,6 +166,10 @@ public:
     TLoadStatus LoadText(std::string_view text, const TResultTreeOptions& options);
     // Frees the document and the rows.
     void Clear();
+    // Makes the rows again from the loaded document with other options (the
+    // document is kept; any document of encapsulated BER goes).
+    TLoadStatus RebuildRows(const TResultTreeOptions& options);
+    const TResultTreeOptions& Options() const { return Options_; }
 
     // The PDU's hex digits (two per octet, nothing else), against which the
     // octets of incomplete elements are measured (ElementOctets::ElementExtent).
@@ -199,6 +211,14 @@ public:
     // True when the row has children to show: its child rows once its
     // subtree is built, and before that whether its element is constructed.
     bool HasChildRows(int32_t node) const;
+    // True when the row's element is primitive and its content was decoded
+    // into child rows (Encapsulated rows).
+    bool Encapsulates(int32_t node) const;
+    // The information pane's lines on encapsulation: "encapsulated: BER
+    // inside the OCTET STRING at octet 10" for a row of BER found inside a
+    // content, "encapsulates 1 element from octet 12" for a row whose content
+    // was decoded; both for a row that is both; empty for any other row.
+    std::string EncapsulationNote(int32_t node) const;
 
     // Makes the rows below a node whose ChildrenBuilt is false, with
     // position inheritance, and sets ChildrenBuilt. Nodes made are appended
@@ -247,6 +267,7 @@ private:
     TLoadStatus AddTopLevelRows(pugi::xml_node root, const TResultTreeOptions& options);
     int64_t InheritPositions(pugi::xml_node subtreeRoot);
     void MakeChildRows(int32_t node);
+    pugi::xml_node EncapsulatedRoot(pugi::xml_node element);
     static bool PosOf(pugi::xml_node element, int32_t& bytePos);
     bool IsUnbuiltTop(int32_t node) const;
     bool BuildForSearch(int32_t node, TByteSelection& result);
@@ -254,6 +275,15 @@ private:
                       bool& pastEnd, TByteSelection& result);
 
     pugi::xml_document ResultDoc_;
+    TResultTreeOptions Options_;
+    // The documents of the BER found inside contents, one below the root of
+    // InnerDoc_ for each element that holds some (one pugixml document for all,
+    // as each document of its own takes a page of memory), and the characters
+    // of their text so far: they stay within a few times the result file, so
+    // that a chain of contents each holding the next cannot cost the square
+    // of its length.
+    pugi::xml_document InnerDoc_;
+    uint64_t InnerChars_ = 0;
     std::vector<TResultNodeData> Rows_;
     int32_t TopCount_ = 0;
     uint64_t FileSize_ = 0;

@@ -26,9 +26,9 @@ public:
 
     // Fills both panes from an element, which the panes show until the next
     // one; a change of the value mode shows it again in the new mode. A note
-    // (what the element claims past the end of the PDU) goes on the first
-    // line of the information pane, before the description, and is copied
-    // with it.
+    // (what the element claims past the end of the PDU, how it stands to
+    // encapsulated BER) goes above the description in the information pane,
+    // and is copied with it.
     void ShowElement(pugi::xml_node element, std::string note = {});
     // Empties both panes; they show no element (the owner calls it before
     // the document goes).
@@ -70,5 +70,5 @@ private:
     std::string InfoText() const;
 
     pugi::xml_node Element; // the element the panes show
-    std::string Note;
+    std::string Note;       // lines above its description
 };

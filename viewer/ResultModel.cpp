@@ -291,6 +291,8 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return QString::fromStdString(Tree_->CellText(node, column));
     case Qt::ForegroundRole:
+        if (column == ColParameter && Tree_->Row(node).Encapsulated)
+            return ResultColors::Encapsulated;
         if (column == ColParameter)
             return ResultElement::IsConstructed(Tree_->Row(node).Element)
                        ? ResultColors::Constructed

@@ -11,6 +11,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include <algorithm>
+
 TSaveFileNameAsker AskSaveFileName = [](QWidget* parent, const QString& caption,
                                         const QString& suggested) {
     return QFileDialog::getSaveFileName(parent, caption, suggested,
@@ -24,6 +26,9 @@ TResultRowMenu::TResultRowMenu(QWidget* parent) : QMenu(parent) {
     addSeparator();
     pmiCopyValue = addAction(QStringLiteral("Copy Value"));
     pmiCopyDescription = addAction(QStringLiteral("Copy Description"));
+    addSeparator();
+    pmiDecodeContents = addAction(QStringLiteral("Decode Contents in New Window"));
+    connect(pmiDecodeContents, &QAction::triggered, this, &TResultRowMenu::pmiDecodeContentsClick);
     connect(pmiCopyElementHex, &QAction::triggered, this, &TResultRowMenu::pmiCopyElementHexClick);
     connect(pmiCopyElementBase64, &QAction::triggered, this,
             &TResultRowMenu::pmiCopyElementBase64Click);
@@ -38,6 +43,22 @@ void TResultRowMenu::SetTarget(pugi::xml_node element, const std::string* pduHex
     Element = element;
     PduHex = pduHex;
     ValueMode = valueMode;
+    pmiDecodeContents->setEnabled(!ContentsToDecode(element).empty());
+}
+
+std::string TResultRowMenu::ContentsToDecode(pugi::xml_node element) {
+    if (!ResultElement::FirstChildIsText(element)) return {};
+    std::string_view digits = ResultElement::GetValueText(element);
+    if (digits == " ") return {};
+    if (std::string_view(element.name()) == "UNIVERSAL_PRIMITIVE_BITSTRING")
+        digits.remove_prefix(std::min<size_t>(2, digits.size()));
+    return std::string(digits);
+}
+
+void TResultRowMenu::pmiDecodeContentsClick() {
+    const std::string digits = ContentsToDecode(Element);
+    if (digits.empty()) return;
+    emit DecodeContentsAsked(QString::fromLatin1(digits.data(), qsizetype(digits.size())));
 }
 
 std::string TResultRowMenu::OctetsOfElement() const {

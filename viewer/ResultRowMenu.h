@@ -1,6 +1,7 @@
 // TResultRowMenu: the context menu of a result tree row. It copies the
-// element's octets as hex digits or base64, saves them as a DER file, and
-// copies the value (in the value pane's mode) or the description.
+// element's octets as hex digits or base64, saves them as a DER file, copies
+// the value (in the value pane's mode) or the description, and asks for the
+// content of a primitive element to be decoded in a window of its own.
 #pragma once
 
 #include "ResultPanes.h"
@@ -34,12 +35,24 @@ public:
     void pmiSaveElementClick();
     void pmiCopyValueClick();
     void pmiCopyDescriptionClick();
+    void pmiDecodeContentsClick();
 
     QAction* pmiCopyElementHex = nullptr;
     QAction* pmiCopyElementBase64 = nullptr;
     QAction* pmiSaveElement = nullptr;
     QAction* pmiCopyValue = nullptr;
     QAction* pmiCopyDescription = nullptr;
+    // Enabled for a primitive element with content octets.
+    QAction* pmiDecodeContents = nullptr;
+
+    // The hex digits "Decode Contents in New Window" decodes: the content
+    // octets, a BIT STRING's without its first octet (the unused bits);
+    // empty for an element without content octets.
+    static std::string ContentsToDecode(pugi::xml_node element);
+
+signals:
+    // "Decode Contents in New Window": the hex digits to decode.
+    void DecodeContentsAsked(const QString& hexDigits);
 
 private:
     std::string OctetsOfElement() const;

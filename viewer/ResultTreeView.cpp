@@ -340,6 +340,10 @@ void TResultTreeView::BuildColumnMenu() {
     connect(pmiLength, &QAction::triggered, this, &TResultTreeView::pmiLengthClick);
     connect(pmiDescription, &QAction::triggered, this, &TResultTreeView::pmiDescriptionClick);
     connect(pmiObjectIdNames, &QAction::triggered, this, &TResultTreeView::pmiObjectIdNamesClick);
+    pmiEncapsulated = VSTMenu->addAction(QStringLiteral("Decode Encapsulated BER"));
+    pmiEncapsulated->setCheckable(true);
+    pmiEncapsulated->setChecked(DecodeEncapsulated);
+    connect(pmiEncapsulated, &QAction::triggered, this, &TResultTreeView::pmiEncapsulatedClick);
 }
 
 void TResultTreeView::ApplyColumnVisibility() {
@@ -373,6 +377,7 @@ void TResultTreeView::MoveNoColumnFirst() {
 void TResultTreeView::ClearColumnMenu() {
     VSTMenu->clear();
     pmiPos = pmiLength = pmiDescription = pmiObjectIdNames = nullptr;
+    pmiEncapsulated = nullptr;
 }
 
 void TResultTreeView::pmiPosClick() {
@@ -393,6 +398,11 @@ void TResultTreeView::pmiDescriptionClick() {
 void TResultTreeView::pmiObjectIdNamesClick() {
     ShowObjectIdNames = pmiObjectIdNames->isChecked();
     ApplyColumnVisibility();
+}
+
+void TResultTreeView::pmiEncapsulatedClick() {
+    DecodeEncapsulated = pmiEncapsulated->isChecked();
+    emit DecodeEncapsulatedChanged(DecodeEncapsulated);
 }
 
 // ---------------------------------------------------------------- rows

@@ -104,6 +104,12 @@ public:
     void pmiLengthClick();
     void pmiDescriptionClick();
     void pmiObjectIdNamesClick();
+    // Whether the rows of BER inside OCTET STRINGs and BIT STRINGs are shown;
+    // the check item "Decode Encapsulated BER" of the column menu toggles it
+    // and tells the window, which makes the rows again.
+    bool DecodeEncapsulated = true;
+    void pmiEncapsulatedClick();
+    QAction* pmiEncapsulated = nullptr;
 
     QMenu* VSTMenu = nullptr;
     QAction* pmiPos = nullptr;
@@ -125,6 +131,8 @@ signals:
     // a key (Up, Down, Home, End, PageUp, PageDown, typing) or because the
     // row that held it was collapsed by its expand box or a double-click.
     void CurrentRowMoved();
+    // The column menu's "Decode Encapsulated BER" was switched.
+    void DecodeEncapsulatedChanged(bool on);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -33,6 +33,15 @@
 
 namespace {
 
+// The lines the information pane shows above a row's description: what its element claims
+// past the end of the PDU, and how it stands to encapsulated BER.
+std::string PaneNote(const TResultTree& tree, int32_t node) {
+    const std::string claim = ElementOctets::ClaimText(tree.ClaimOf(node));
+    const std::string encapsulation = tree.EncapsulationNote(node);
+    if (claim.empty() || encapsulation.empty()) return claim + encapsulation;
+    return claim + "\n" + encapsulation;
+}
+
 const QColor WindowBackground(241, 240, 240);
 
 QSplitter* Splitter(Qt::Orientation orientation, QWidget* parent, const QColor& colour) {
@@ -181,6 +190,10 @@ void TDecoderResult_Form::ConnectParts() {
     connect(VST, &TResultTreeView::TreeClicked, this, &TDecoderResult_Form::VSTClick);
     connect(VST, &TResultTreeView::CurrentRowMoved, this, &TDecoderResult_Form::VSTClick);
     connect(VST, &QWidget::customContextMenuRequested, this, &TDecoderResult_Form::ShowRowMenuAt);
+    connect(VST, &TResultTreeView::DecodeEncapsulatedChanged, this,
+            &TDecoderResult_Form::SetDecodeEncapsulated);
+    connect(RowMenu, &TResultRowMenu::DecodeContentsAsked, this,
+            &TDecoderResult_Form::DecodeContentsAsked);
     connect(Model, &TResultModel::BuildFailed, this,
             [this] { ShowError(QStringLiteral("Decoder Result could not be loaded !"), this); });
 }
@@ -395,8 +408,9 @@ void TDecoderResult_Form::SelectLastElementRead() {
     if (ResultTree.TopCount() == 0) return;
     int32_t node = ResultTree.TopCount() - 1;
     if (!Model->Expand(Model->RowOfNode(node))) return;
-    for (int32_t count = ResultTree.ChildNodeCount(node); count > 0;
-         count = ResultTree.ChildNodeCount(node))
+    // The rows of BER inside a content are no elements the scan read.
+    for (int32_t count = ResultTree.ChildNodeCount(node);
+         count > 0 && !ResultTree.Encapsulates(node); count = ResultTree.ChildNodeCount(node))
         node = ResultTree.ChildNode(node, count - 1);
     const int row = Model->RevealNode(node);
     if (row < 0) return;
@@ -474,8 +488,7 @@ void TDecoderResult_Form::VSTClick() {
 void TDecoderResult_Form::ShowSelection(int row) {
     const int32_t node = Model->NodeAt(row);
     if (node >= 0) {
-        Text_Panel->ShowElement(ResultTree.Row(node).Element,
-                                ElementOctets::ClaimText(ResultTree.ClaimOf(node)));
+        Text_Panel->ShowElement(ResultTree.Row(node).Element, PaneNote(ResultTree, node));
         ClearMarkedRange();
         const TByteSelection h = ResultTree.HighlightOfNode(node);
         SendHighlight(h.Start, true, static_cast<uint32_t>(h.Flags),
@@ -545,7 +558,7 @@ void TDecoderResult_Form::SelectElementAtByte(uint32_t offset) {
     }
     if (found.PanesRow >= 0)
         Text_Panel->ShowElement(ResultTree.Row(found.PanesRow).Element,
-                                ElementOctets::ClaimText(ResultTree.ClaimOf(found.PanesRow)));
+                                PaneNote(ResultTree, found.PanesRow));
     SendHighlight(found.Start, false, static_cast<uint32_t>(found.Flags),
                   static_cast<uint32_t>(found.SecondLen), static_cast<uint32_t>(found.TotalLen));
     RefreshStatusCounts();
@@ -559,6 +572,31 @@ void TDecoderResult_Form::SelectElement(pugi::xml_node element) {
     VST->FocusRow(row);
     VST->CentreRow(row);
     VSTClick();
+}
+
+void TDecoderResult_Form::SetDecodeEncapsulated(bool on) {
+    TreeOptions.Encapsulated = on;
+    VST->DecodeEncapsulated = on;
+    if (VST->pmiEncapsulated) VST->pmiEncapsulated->setChecked(on);
+    if (!DocumentLoaded || ResultTree.Options().Encapsulated == on) return;
+    // The element to select again: the focused one, or the element whose
+    // content holds it, as its row goes with the rows of that content.
+    int32_t node = Model->NodeAt(FocusedRow());
+    while (node >= 0 && ResultTree.Row(node).Encapsulated)
+        node = ResultTree.Row(node).Parent;
+    const pugi::xml_node element = node >= 0 ? ResultTree.Row(node).Element : pugi::xml_node();
+    BeginBusy();
+    Model->SetTree(nullptr);
+    const TLoadStatus status = ResultTree.RebuildRows(TreeOptions);
+    Model->SetTree(&ResultTree);
+    Model->ExpandAll();
+    EndBusy();
+    if (status != TLoadStatus::Ok)
+        ShowError(QStringLiteral("Decoder Result could not be loaded !"), this);
+    if (element)
+        SelectElement(element);
+    else
+        FocusFirstRow();
 }
 
 void TDecoderResult_Form::ShowRowMenuAt(const QPoint& point) {

@@ -98,6 +98,10 @@ public:
     void SelectLastElementRead();
     // Makes an element's row visible and selects it as a click does.
     void SelectElement(pugi::xml_node element);
+    // Shows or hides the rows of BER inside OCTET STRINGs and BIT STRINGs:
+    // the rows are made again, and the element selected stays selected (or,
+    // when its row goes, the element whose content held it).
+    void SetDecodeEncapsulated(bool on);
 
     // Selection, panes and grid. The tree-click handling runs for a click
     // and for every other move of the current row (keys, expand boxes).
@@ -137,6 +141,11 @@ public:
     void BeginBusy();
     void EndBusy();
     void ResultClose_TimerTimer();
+
+signals:
+    // The row menu's "Decode Contents in New Window": the main window decodes
+    // the hex digits and opens the result in a window of its own.
+    void DecodeContentsAsked(const QString& hexDigits);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -7,6 +7,9 @@
 //          in 4,000 top-level elements
 //   flat   1,000,000 top-level INTEGER, BOOLEAN and NULL elements
 //   deep   100,000 nested indefinite-length SEQUENCEs
+// Each load is timed with the rows of BER inside OCTET STRINGs and BIT STRINGs
+// (the default) and without them; for certs also expanding every row of one
+// certificate.
 // Each measurement runs in a child process of its own, so its peak resident size
 // (VmHWM, reset through /proc/self/clear_refs) is its own; the best of --reps
 // runs (by CPU time) is shown.
@@ -182,6 +185,42 @@ bool EveryCellNamesOff(const fs::path& path, double* extra) {
     return LoadNamed(path, false, true, extra);
 }
 
+// The two loads with the rows of BER inside OCTET STRINGs and BIT STRINGs
+// switched off, against which the default (on) is compared.
+bool WholeLoadPlain(const fs::path& path, double* extra) {
+    TResultTreeOptions options;
+    options.Encapsulated = false;
+    return LoadWith(path, options, extra);
+}
+
+bool WholeLoadBuiltPlain(const fs::path& path, double* extra) {
+    TResultTreeOptions options;
+    options.IniThreshold = std::numeric_limits<int32_t>::max();
+    options.Encapsulated = false;
+    return LoadWith(path, options, extra);
+}
+
+// One certificate with its encapsulated rows: every row collapsed, then
+// expanded one by one from the top as a user opens them (building any row
+// not built yet), and the rows that took.
+bool ExpandEveryRow(const fs::path&, double* extra) {
+    std::string document;
+    if (!Asn1Ber::DecodeAsn1Ber(ReadSample(), document)) return false;
+    TResultTree tree;
+    TResultTreeOptions options;
+    options.IniTree = false;
+    if (tree.LoadText(document, options) != TLoadStatus::Ok) return false;
+    TResultModel model;
+    model.SetTree(&tree);
+    const double t = CpuSeconds();
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (!model.Expand(row)) return false;
+    extra[0] = (CpuSeconds() - t) * 1e3;
+    extra[1] = model.rowCount();
+    extra[2] = tree.RowCount();
+    return true;
+}
+
 // Answers for a loaded document: an octet click at the last octet and
 // expanding and collapsing the last top-level row.
 bool Answers(const fs::path& path, double* extra) {
@@ -260,9 +299,11 @@ int RunCase(const std::string& name, const fs::path& dir, int reps) {
         return 2;
     }
     const double size = double(fs::file_size(path));
-    TSample parse, load, built, answers;
+    TSample parse, load, built, answers, loadPlain, builtPlain;
     if (!Best(ParseOnly, path, reps, parse) || !Best(WholeLoad, path, reps, load) ||
-        !Best(WholeLoadBuilt, path, reps, built) || !Best(Answers, path, 1, answers)) {
+        !Best(WholeLoadBuilt, path, reps, built) || !Best(Answers, path, 1, answers) ||
+        !Best(WholeLoadPlain, path, reps, loadPlain) ||
+        !Best(WholeLoadBuiltPlain, path, reps, builtPlain)) {
         std::fprintf(stderr, "bench_viewer: case '%s' failed\n", name.c_str());
         return 1;
     }
@@ -290,6 +331,17 @@ int RunCase(const std::string& name, const fs::path& dir, int reps) {
                 namesOn.Seconds, namesOff.Seconds, namesOn.Seconds / namesOff.Seconds,
                 cellsOn.Seconds, cellsOff.Seconds, cellsOn.Seconds / cellsOff.Seconds,
                 cellsOn.Extra[1], cellsOn.Extra[0]);
+    std::printf("   encapsulated BER off: whole load %7.3f s, all built %7.3f s (%.0f rows);"
+                " on/off %.2fx and %.2fx\n",
+                loadPlain.Seconds, builtPlain.Seconds, builtPlain.Extra[0],
+                load.Seconds / loadPlain.Seconds, built.Seconds / builtPlain.Seconds);
+    if (name == "certs") {
+        TSample expand;
+        if (Best(ExpandEveryRow, path, reps, expand))
+            std::printf("   one certificate: expanding every row one by one %.3f ms CPU"
+                        " (%.0f rows shown, %.0f made)\n",
+                        expand.Extra[0], expand.Extra[1], expand.Extra[2]);
+    }
     std::printf("   CPU: click on the last octet %.2f ms; expand + collapse last top-level row"
                 " %.2f ms; collapse all + expand all %.1f ms\n",
                 answers.Extra[0], answers.Extra[1], answers.Extra[2]);

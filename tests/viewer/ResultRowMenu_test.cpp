@@ -19,10 +19,12 @@
 namespace {
 
 // The nodes in the order in which a fully expanded tree lists them.
+// The elements the engine read from the PDU, without the rows of BER found
+// inside contents.
 std::vector<pugi::xml_node> ElementsInRowOrder(const TResultTree& tree) {
     std::vector<pugi::xml_node> elements;
     for (int32_t node = 0; node >= 0; node = tree.NextNode(node))
-        elements.push_back(tree.Row(node).Element);
+        if (!tree.Row(node).Encapsulated) elements.push_back(tree.Row(node).Element);
     return elements;
 }
 
@@ -63,7 +65,8 @@ void ResultRowMenuTest::commandsInOrder() {
     for (QAction* action : menu.actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     QCOMPARE(texts, (QStringList{"Copy Element as Hex", "Copy Element as Base64",
-                                 "Save Element as DER...", "-", "Copy Value", "Copy Description"}));
+                                 "Save Element as DER...", "-", "Copy Value", "Copy Description",
+                                 "-", "Decode Contents in New Window"}));
 }
 
 // Two sample certificates in one SEQUENCE: every fifth element copies the

@@ -31,14 +31,16 @@ public:
     void AboutCommand(QWidget*) override {}
 };
 
-// A SEQUENCE of the INTEGERs 5 and 6 and the object identifier 2.5.4.3, then an
-// OCTET STRING that claims 3 octets of which 1 is there. Its rows: 0 the SEQUENCE, 1 the
-// INTEGER 5, 2 the INTEGER 6, which is clicked: focused and selected while the tree has the
-// input focus; 3 the identifier, named commonName by the table installed for the test; 4 the
-// OCTET STRING.
-const char* const Pdu = "300B0201050201060603550403040341";
+// A SEQUENCE of the INTEGERs 5 and 6, the object identifier 2.5.4.3 and an OCTET STRING
+// that holds the INTEGER 7, then an OCTET STRING that claims 3 octets of which 1 is there.
+// Its rows: 0 the SEQUENCE, 1 the INTEGER 5, 2 the INTEGER 6, which is clicked: focused and
+// selected while the tree has the input focus; 3 the identifier, named commonName by the
+// table installed for the test; 4 the OCTET STRING that holds BER, 5 the INTEGER 7 inside it
+// (encapsulated); 6 the OCTET STRING that claims past the end.
+const char* const Pdu = "301002010502010606035504030403020107040341";
 constexpr int NameRow = 3;
-constexpr int LastRow = 4;
+constexpr int EncapsulatedRow = 5;
+constexpr int LastRow = 6;
 
 } // namespace
 
@@ -122,6 +124,8 @@ void ColoursTest::everyColourAsPainted_data() {
         << QColor(128, 0, 0) << Constructed << cell << QPoint(ColParameter, 0);
     QTest::newRow("primitive name: navy")
         << QColor(0, 0, 128) << Navy << cell << QPoint(ColParameter, 1);
+    QTest::newRow("encapsulated name: teal")
+        << QColor(0, 128, 128) << Encapsulated << cell << QPoint(ColParameter, EncapsulatedRow);
     QTest::newRow("name of the selected row with focus: white")
         << QColor(255, 255, 255) << SelectedFocused << cell << QPoint(ColParameter, 2);
     QTest::newRow("Pos: gray") << QColor(128, 128, 128) << Gray << cell << QPoint(ColPos, 1);

@@ -121,8 +121,11 @@ void ResultWindowRowsTest::everyMoveOfTheCurrentRowIsShown() {
     QCOMPARE(window.Text_Panel->Value_Memo->toPlainText(),
              QString::fromStdString(
                  ValueForMode(ResultElement::GetValueText(data.Element), TValueMode::Hex)));
+    // A row of BER inside a content says so above its description.
+    const std::string note = window.ResultTree.EncapsulationNote(node);
+    const std::string info = AddInfoText(ResultElement::GetDescription(data.Element));
     QCOMPARE(window.Text_Panel->AddInfo_Memo->toPlainText(),
-             QString::fromStdString(AddInfoText(ResultElement::GetDescription(data.Element))));
+             QString::fromStdString(note.empty() ? info : note + "\n" + info));
     QCOMPARE(window.HexGrid_Frame->Logic().HighlightStart, data.BytePos);
     QCOMPARE(window.HexGrid_Frame->Logic().LastTotalLen,
              std::max(1, ResultElement::GetTotalLength(data.Element)));
