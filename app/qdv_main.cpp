@@ -1,8 +1,8 @@
 #include "qdv_main.h"
 
+#include "CompareWindow.h"
 #include "appconfig.h"
 #include "appfolders.h"
-#include "CompareWindow.h"
 #include "cl_appdownloader.h"
 #include "datafiles.h"
 #include "decresult.h"
@@ -360,8 +360,8 @@ void TQDV_MainForm::CompareWithFile(int32_t windowIndex) {
         return;
     }
     if (!pdu.Note.empty()) ShowWarning(QString::fromStdString(pdu.Note), window);
-    OpenCompareWindow(window->InputHex, window->windowTitle(), pdu.Hex,
-                      QFileInfo(path).fileName(), window);
+    OpenCompareWindow(window->InputHex, window->windowTitle(), pdu.Hex, QFileInfo(path).fileName(),
+                      window);
 }
 
 TCompareWindow* TQDV_MainForm::OpenCompareWindow(std::string hexA, const QString& nameA,

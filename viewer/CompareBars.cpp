@@ -24,7 +24,8 @@ QToolButton* TopButton(QWidget* parent, const char* image, const QString& hint) 
 TCompareTopBar::TCompareTopBar(QWidget* parent) : QFrame(parent) {
     setFixedHeight(29);
     setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Previous_TB = TopButton(this, "diff_previous", QStringLiteral("Previous Difference (Shift+F7)"));
+    Previous_TB =
+        TopButton(this, "diff_previous", QStringLiteral("Previous Difference (Shift+F7)"));
     Next_TB = TopButton(this, "diff_next", QStringLiteral("Next Difference (F7)"));
     Expand_TB = TopButton(this, "expand_all", QStringLiteral("Expand All"));
     Differences_TB = TopButton(this, "collapse_all", QStringLiteral("Collapse Unchanged"));
@@ -78,12 +79,12 @@ void TCompareStatusBar::SetCounts(size_t content, size_t encoding) {
         Counts_Label->setText(QStringLiteral("No differences"));
         return;
     }
-    Counts_Label->setText(QStringLiteral("%1 %2: %3 content, %4 encoding")
-                              .arg(total)
-                              .arg(total == 1 ? QStringLiteral("difference")
-                                              : QStringLiteral("differences"))
-                              .arg(content)
-                              .arg(encoding));
+    Counts_Label->setText(
+        QStringLiteral("%1 %2: %3 content, %4 encoding")
+            .arg(total)
+            .arg(total == 1 ? QStringLiteral("difference") : QStringLiteral("differences"))
+            .arg(content)
+            .arg(encoding));
 }
 
 void TCompareStatusBar::SetCurrent(const QString& text) {

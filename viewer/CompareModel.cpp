@@ -92,8 +92,7 @@ ElementIndex ElementOfRow(const Asn1Compare::Row& row, TCompareSide side) {
 } // namespace
 
 QString TCompareModel::CellText(int32_t row, int column) const {
-    if (row < 0 || row >= Rows_.RowCount() || column < 0 || column >= CompareColumnCount)
-        return {};
+    if (row < 0 || row >= Rows_.RowCount() || column < 0 || column >= CompareColumnCount) return {};
     const TCompareSide side = SideOf(column);
     const ElementIndex e = ElementOfRow(Pair_.Result.Rows[static_cast<size_t>(row)], side);
     if (e == NoElement) return {};

@@ -16,12 +16,15 @@ TCompareRows::TCompareRows(const Asn1Compare::Comparison& comparison) : C(compar
     ShowDifferences();
 }
 
+// A row opens when a difference lies below it: a row that is itself the only difference of
+// its subtree (encoded differently, its content equal) stays closed.
 void TCompareRows::ShowDifferences() {
     Expanded.assign(C.Rows.size(), 0);
     for (size_t r = 0; r < C.Rows.size(); ++r) {
         const Asn1Compare::Row& row = C.Rows[r];
-        Expanded[r] = (row.SubtreeDiffers || row.SubtreeEncodingDiffers) &&
-                      HasChildren(static_cast<int32_t>(r));
+        const int32_t parent = ParentOf[r];
+        if (parent >= 0 && (row.SubtreeDiffers || row.SubtreeEncodingDiffers))
+            Expanded[static_cast<size_t>(parent)] = 1;
     }
     Rebuild();
 }
@@ -136,12 +139,11 @@ namespace {
 // The first difference whose row is above `row` (at or below the row with orEqual).
 int32_t FirstAfter(const std::vector<Asn1Compare::Difference>& differences, int32_t row,
                    bool orEqual) {
-    const auto found =
-        std::partition_point(differences.begin(), differences.end(),
-                             [row, orEqual](const Asn1Compare::Difference& d) {
-                                 const auto r = static_cast<int64_t>(d.RowIndex);
-                                 return orEqual ? r < row : r <= row;
-                             });
+    const auto found = std::partition_point(differences.begin(), differences.end(),
+                                            [row, orEqual](const Asn1Compare::Difference& d) {
+                                                const auto r = static_cast<int64_t>(d.RowIndex);
+                                                return orEqual ? r < row : r <= row;
+                                            });
     return static_cast<int32_t>(found - differences.begin());
 }
 

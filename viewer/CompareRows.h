@@ -4,7 +4,7 @@
 // The rows of a comparison are a tree in display order (each row before its subtree, a
 // subtree being [row, Row.End)). The visible rows are a flat list of row numbers, always in
 // increasing order, so that looking a row up is a binary search. At the start a row is
-// expanded exactly when a difference lies at or below it: unchanged subtrees show as one
+// expanded exactly when a difference lies below it: unchanged subtrees show as one
 // collapsed row, every difference is visible. Expanding a row puts its visible subtree
 // right below it, collapsing takes it away; both are one contiguous range of the list, and
 // the Count functions tell its size before the change (a model announces it first). Every
@@ -25,7 +25,7 @@ public:
     const Asn1Compare::Comparison& Comparison() const { return C; }
     int32_t RowCount() const { return static_cast<int32_t>(C.Rows.size()); }
 
-    // The starting state: subtrees with a difference expanded, the others collapsed.
+    // The starting state: rows with a difference below them expanded, the others collapsed.
     void ShowDifferences();
     // Every row that has children expanded.
     void ExpandAll();

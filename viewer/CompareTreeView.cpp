@@ -133,7 +133,7 @@ void TCompareTreeView::SetCompareModel(TCompareModel* model) {
     for (int column = 0; column < CompareColumnCount; ++column)
         header->setSectionHidden(column, column < first || column >= first + CompareSideColumns);
     const QFontMetrics metrics(TResultModel::TreeFont());
-    header->resizeSection(first + CmpLeftName, 260);
+    header->resizeSection(first + CmpLeftName, 320);
     header->resizeSection(first + CmpLeftPos, metrics.horizontalAdvance(QStringLiteral("0000000")));
     header->resizeSection(first + CmpLeftLen, metrics.horizontalAdvance(QStringLiteral("000000")));
 }
@@ -161,9 +161,9 @@ int TCompareTreeView::ButtonRowAt(const QPoint& point) const {
         !index.data(CompareHasChildrenRole).toBool() ||
         !index.data(CompareConstructedRole).toBool())
         return -1;
-    const QRect hit = TCompareDelegate::ButtonRect(visualRect(index),
-                                                   index.data(CompareDepthRole).toInt())
-                          .adjusted(-3, -3, 3, 3);
+    const QRect hit =
+        TCompareDelegate::ButtonRect(visualRect(index), index.data(CompareDepthRole).toInt())
+            .adjusted(-3, -3, 3, 3);
     return hit.contains(point) ? index.row() : -1;
 }
 

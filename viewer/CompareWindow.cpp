@@ -2,6 +2,7 @@
 
 #include "CompareBars.h"
 #include "CompareTreeView.h"
+#include "appconfig.h"
 #include "fr_HexGrid.h"
 #include "helpcontext.h"
 
@@ -64,8 +65,7 @@ const char* DifferenceKindName(Asn1Compare::DifferenceKind kind) {
     return "";
 }
 
-std::vector<int32_t> RowsOfElements(const Asn1Compare::Comparison& c, size_t elements,
-                                    bool left) {
+std::vector<int32_t> RowsOfElements(const Asn1Compare::Comparison& c, size_t elements, bool left) {
     std::vector<int32_t> rows(elements, -1);
     for (size_t r = 0; r < c.Rows.size(); ++r) {
         const ElementIndex e = left ? c.Rows[r].Left : c.Rows[r].Right;
@@ -93,7 +93,7 @@ TCompareWindow::TCompareWindow(std::string hexA, QString nameA, std::string hexB
     BuildParts();
     ConnectParts();
     StatusBar->SetCounts(Pair_->Result.ContentDifferences, Pair_->Result.EncodingDifferences);
-    resize(1200, 760);
+    resize(1300, 800);
     Main_Splitter->setSizes({430, 300});
     if (!Pair_->Result.Differences.empty())
         NextDifference();
@@ -107,6 +107,14 @@ TCompareWindow::~TCompareWindow() {
     // The views let go of the model before the pair it shows is freed.
     LeftTree->setModel(nullptr);
     RightTree->setModel(nullptr);
+}
+
+// The rows are centred once the trees have their height.
+void TCompareWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (Shown) return;
+    Shown = true;
+    LeftTree->CentreRow(CurrentRow());
 }
 
 // ---------------------------------------------------------------- parts
@@ -175,9 +183,8 @@ QWidget* TCompareWindow::BuildSide(TCompareSide side) {
 // "A: name", and where the decoding of that side stopped, if it did.
 QString TCompareWindow::CaptionText(TCompareSide side) const {
     const bool left = side == TCompareSide::Left;
-    QString text =
-        QStringLiteral("%1: %2").arg(left ? QStringLiteral("A") : QStringLiteral("B"),
-                                     left ? Pair_->NameA : Pair_->NameB);
+    QString text = QStringLiteral("%1: %2").arg(left ? QStringLiteral("A") : QStringLiteral("B"),
+                                                left ? Pair_->NameA : Pair_->NameB);
     const Asn1Ber::ScanStop stop = left ? Pair_->Result.StopA : Pair_->Result.StopB;
     if (stop.Stopped())
         text += QStringLiteral(" (%1)").arg(QString::fromStdString(Asn1Ber::StopMessage(stop)));
@@ -225,8 +232,8 @@ void TCompareWindow::ConfigureGrid(THexGrid_Frame* grid, const std::string& hex)
     grid->NotifyEnabled = true;
     grid->HighlightEnabled = true;
     grid->SelectionEnabled = true;
-    grid->BytesPerRow = 16;
-    grid->ShowAscii = true;
+    grid->BytesPerRow = AppSettings.HexMode ? 16 : 10;
+    grid->ShowAscii = AppSettings.ShowAscii;
     grid->LoadGrid();
 }
 
@@ -259,13 +266,15 @@ void TCompareWindow::SelectComparisonRow(int32_t row) {
 void TCompareWindow::NextDifference() {
     const int32_t k = Model->Rows().NextDifference(CurrentComparisonRow());
     if (k < 0) return;
-    SelectComparisonRow(static_cast<int32_t>(Comparison().Differences[static_cast<size_t>(k)].RowIndex));
+    SelectComparisonRow(
+        static_cast<int32_t>(Comparison().Differences[static_cast<size_t>(k)].RowIndex));
 }
 
 void TCompareWindow::PreviousDifference() {
     const int32_t k = Model->Rows().PreviousDifference(CurrentComparisonRow());
     if (k < 0) return;
-    SelectComparisonRow(static_cast<int32_t>(Comparison().Differences[static_cast<size_t>(k)].RowIndex));
+    SelectComparisonRow(
+        static_cast<int32_t>(Comparison().Differences[static_cast<size_t>(k)].RowIndex));
 }
 
 void TCompareWindow::ExpandAll() {
@@ -302,8 +311,7 @@ void TCompareWindow::ShowElementInGrid(TCompareSide side, int32_t row) {
     THexGrid_Frame* grid = GridOf(side);
     const QPointer<QObject> target(grid);
     if (!(GridClicked && ClickedSide == side)) grid->ClearRangeShown();
-    const Asn1Compare::Row* r =
-        row >= 0 ? &Comparison().Rows[static_cast<size_t>(row)] : nullptr;
+    const Asn1Compare::Row* r = row >= 0 ? &Comparison().Rows[static_cast<size_t>(row)] : nullptr;
     const ElementIndex e = r ? (side == TCompareSide::Left ? r->Left : r->Right) : NoElement;
     if (e == NoElement) {
         SendHexGridMsg(target, HexGridPositionWParam(false), 0);
@@ -326,10 +334,10 @@ void TCompareWindow::ShowElementInGrid(TCompareSide side, int32_t row) {
     // The grid clicked keeps its cursor on the octet clicked.
     const bool moveCursor = !(GridClicked && ClickedSide == side);
     SendHexGridMsg(target, HexGridPositionWParam(moveCursor), start);
-    SendHexGridMsg(target, HexGridHighlightWParam(static_cast<uint16_t>(flags)),
-                   HexGridHighlightLParam(
-                       static_cast<uint32_t>(length),
-                       static_cast<uint32_t>(std::min<int64_t>(total, UINT32_MAX))));
+    SendHexGridMsg(
+        target, HexGridHighlightWParam(static_cast<uint16_t>(flags)),
+        HexGridHighlightLParam(static_cast<uint32_t>(length),
+                               static_cast<uint32_t>(std::min<int64_t>(total, UINT32_MAX))));
     if (moveCursor) grid->ShowRange(start, total);
 }
 

@@ -72,6 +72,9 @@ public:
     // The grids' messages, by side.
     void GridMessage(TCompareSide side, const THexGridEvent& message);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void BuildParts();
     QWidget* BuildSide(TCompareSide side);
@@ -92,6 +95,7 @@ private:
     // Set while the window moves a grid itself, so that the grid's echo is not taken for
     // a click.
     bool InTreeClick = false;
+    bool Shown = false;
     // Set while a grid click selects its row, with the side of the grid.
     bool GridClicked = false;
     TCompareSide ClickedSide = TCompareSide::Left;
