@@ -1,5 +1,6 @@
 #include "qdv_main.h"
 
+#include "CompareWindow.h"
 #include "appconfig.h"
 #include "appfolders.h"
 #include "cl_appdownloader.h"
@@ -61,6 +62,11 @@ QSize PrimaryScreenSize() {
     return screen ? screen->geometry().size() : QSize();
 }
 
+QString AskCompareFileByDialog(QWidget* parent) {
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Compare with File"), QString(),
+                                        QStringLiteral("All files (*)"));
+}
+
 QString ExecutableFolder() {
     return QFileInfo(RunningExecutablePath()).absolutePath() + QLatin1Char('/');
 }
@@ -81,12 +87,15 @@ void PostCloseResultRequest(QObject* mainWindow, int32_t index, int32_t command)
     QCoreApplication::postEvent(mainWindow, new TCloseResultEvent(command, index));
 }
 
-TQDV_MainForm::TQDV_MainForm(QWidget* parent) : QWidget(parent), ScreenSize(PrimaryScreenSize) {
+TQDV_MainForm::TQDV_MainForm(QWidget* parent)
+    : QWidget(parent), AskCompareFile(AskCompareFileByDialog), ScreenSize(PrimaryScreenSize) {
     FormCreate();
 }
 
 // The result windows still held or waiting for deletion go with the main window.
 TQDV_MainForm::~TQDV_MainForm() {
+    for (const QPointer<TCompareWindow>& window : CompareWindowList)
+        delete window.data();
     for (const QPointer<TDecoderResult_Form>& window : ResultWindowList)
         delete window.data();
     ResultWindowList.clear();
@@ -282,6 +291,7 @@ void TQDV_MainForm::OpenResultWindow(std::string inputHex) {
     window->CopySettings(AppSettings);
     connect(window, &TDecoderResult_Form::DecodeContentsAsked, this,
             &TQDV_MainForm::DecodeInNewWindow);
+    window->CompareHost = this;
     PlaceInCascade(window);
     ++CascadeCount;
     window->show();
@@ -353,6 +363,80 @@ void TQDV_MainForm::ResultWindowClosed(int32_t index) {
     ReleaseWindow(window);
 }
 
+// ---------------------------------------------------------------- comparing
+
+TDecoderResult_Form* TQDV_MainForm::OpenResultWindow(int32_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= ResultWindowList.size()) return nullptr;
+    TDecoderResult_Form* window = ResultWindowList[static_cast<size_t>(index)];
+    return window && window->isVisible() ? window : nullptr;
+}
+
+std::vector<TCompareCandidate> TQDV_MainForm::CompareCandidates(int32_t windowIndex) {
+    std::vector<TCompareCandidate> candidates;
+    for (size_t i = 0; i < ResultWindowList.size(); ++i) {
+        const auto index = static_cast<int32_t>(i);
+        if (index == windowIndex) continue;
+        if (const TDecoderResult_Form* window = OpenResultWindow(index))
+            candidates.push_back({index, window->windowTitle()});
+    }
+    return candidates;
+}
+
+void TQDV_MainForm::CompareWithWindow(int32_t windowIndex, int32_t otherIndex) {
+    TDecoderResult_Form* window = OpenResultWindow(windowIndex);
+    const TDecoderResult_Form* other = OpenResultWindow(otherIndex);
+    if (!window || !other || window == other) return;
+    OpenCompareWindow(window->InputHex, window->windowTitle(), other->InputHex,
+                      other->windowTitle(), window);
+}
+
+// The file is read as a dropped file is: any form the program reads a PDU from.
+void TQDV_MainForm::CompareWithFile(int32_t windowIndex) {
+    TDecoderResult_Form* window = OpenResultWindow(windowIndex);
+    if (!window || !AskCompareFile) return;
+    const QString path = AskCompareFile(window);
+    if (path.isEmpty()) return;
+    const Asn1Input::PduInput pdu =
+        Asn1Input::ReadPduFile(QFile::encodeName(path).toStdString(), MaxStartupFileSize);
+    if (!pdu.Ok()) {
+        ShowError(QString::fromStdString(pdu.Problem), window);
+        return;
+    }
+    if (!pdu.Note.empty()) ShowWarning(QString::fromStdString(pdu.Note), window);
+    OpenCompareWindow(window->InputHex, window->windowTitle(), pdu.Hex, QFileInfo(path).fileName(),
+                      window);
+}
+
+TCompareWindow* TQDV_MainForm::OpenCompareWindow(std::string hexA, const QString& nameA,
+                                                 std::string hexB, const QString& nameB,
+                                                 QWidget* near) {
+    auto* window = new TCompareWindow(std::move(hexA), nameA, std::move(hexB), nameB);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    std::erase_if(CompareWindowList,
+                  [](const QPointer<TCompareWindow>& open) { return open.isNull(); });
+    CompareWindowList.emplace_back(window);
+    if (near) window->move(near->pos() + QPoint(CascadeStep, CascadeStep));
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+std::vector<TCompareWindow*> TQDV_MainForm::CompareWindows() const {
+    std::vector<TCompareWindow*> windows;
+    for (const QPointer<TCompareWindow>& window : CompareWindowList)
+        if (window) windows.push_back(window);
+    return windows;
+}
+
+void TQDV_MainForm::CloseAllCompareWindows() {
+    for (TCompareWindow* window : CompareWindows())
+        window->close();
+    CompareWindowList.clear();
+}
+
+// ---------------------------------------------------------------- closing
+
 void TQDV_MainForm::CloseAllResultWindows() {
     for (size_t i = 0; i < ResultWindowList.size(); ++i) {
         TDecoderResult_Form* window = ResultWindowList[i];
@@ -405,6 +489,7 @@ void TQDV_MainForm::FormClose() {
     Closed = true;
     const QRect inner = geometry();
     WriteWindowPlacement(PlacementName, inner.top(), inner.left(), inner.width(), inner.height());
+    CloseAllCompareWindows();
     CloseAllResultWindows();
     QCoreApplication::processEvents();
     QString problem;

@@ -4,6 +4,7 @@
 // configuration file, the window placement and the update check.
 #pragma once
 
+#include "CompareWithMenu.h"
 #include "appstate.h"
 
 #include <QEvent>
@@ -13,11 +14,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QTimer;
 class TAbout_Form;
 class TAppDownloader;
+class TCompareWindow;
 class TDecoderResult_Form;
 class THelp_Form;
 class TMainSetting_Form;
@@ -49,7 +52,10 @@ extern TOpenFileNameAsker AskOpenFileName;
 // PEM, DER/BER and hex text.
 QString PduFileFilters();
 
-class TQDV_MainForm : public QWidget, public TMainCommands, public TViewerHost {
+class TQDV_MainForm : public QWidget,
+                      public TMainCommands,
+                      public TViewerHost,
+                      public TCompareHost {
     Q_OBJECT
 public:
     // Runs the creation handler: reads the configuration, creates the list of
@@ -84,6 +90,21 @@ public:
     // new result window, whatever NewResultWnd says (a result window asks for
     // it from its row menu and stays open); the memo is not touched.
     void DecodeInNewWindow(const QString& hexDigits);
+
+    // TCompareHost: the result windows' "Compare with...".
+    std::vector<TCompareCandidate> CompareCandidates(int32_t windowIndex) override;
+    void CompareWithWindow(int32_t windowIndex, int32_t otherIndex) override;
+    void CompareWithFile(int32_t windowIndex) override;
+
+    // Asks for the file to compare a result window's PDU with; an empty answer cancels. A
+    // file dialog by default; tests put their own answer in.
+    std::function<QString(QWidget* parent)> AskCompareFile;
+    // Opens a compare window of two PDUs (hex digits) over the window `near`.
+    TCompareWindow* OpenCompareWindow(std::string hexA, const QString& nameA, std::string hexB,
+                                      const QString& nameB, QWidget* near);
+    // The compare windows opened and not yet closed.
+    std::vector<TCompareWindow*> CompareWindows() const;
+    void CloseAllCompareWindows();
 
     void CloseAllResultWindows();
     void CloseResultWindow(int32_t index);
@@ -134,7 +155,10 @@ private:
     void Release_TimerTimer();
     void PlaceInCascade(QWidget* window);
 
+    TDecoderResult_Form* OpenResultWindow(int32_t index) const;
+
     std::vector<QPointer<TDecoderResult_Form>> ResultWindowList;
+    std::vector<QPointer<TCompareWindow>> CompareWindowList;
     std::vector<QPointer<TDecoderResult_Form>> Released;
     std::unique_ptr<TAppDownloader> Updater;
     TAbout_Form* About_Form = nullptr;

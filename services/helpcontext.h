@@ -6,6 +6,7 @@ class QWidget;
 constexpr int HelpContextMain = 1006;
 constexpr int HelpContextSettings = 1010;
 constexpr int HelpContextViewer = 1020;
+constexpr int HelpContextCompare = 1030;
 
 // Shows help for a context; the program installs its help window, tests record.
 class THelpSeam {

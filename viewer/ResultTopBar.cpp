@@ -26,6 +26,9 @@ TResultTopBar::TResultTopBar(QWidget* parent) : QFrame(parent) {
     Collapse_TB = TopButton(this, "collapse_all", QStringLiteral("Collapse All"));
     XML_TB = TopButton(this, "text_view", QStringLiteral("Display Result as Text"));
     Web_TB = TopButton(this, "web_view", QStringLiteral("Display Result in Web-Browser"));
+    Compare_TB = TopButton(this, "compare", QStringLiteral("Compare with..."));
+    Compare_TB->setPopupMode(QToolButton::InstantPopup);
+    Compare_TB->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     Help_TB = TopButton(this, "help", QStringLiteral("Help"));
     About_TB = TopButton(this, "about", QStringLiteral("About"));
     Exit_TB = TopButton(this, "exit", QStringLiteral("Exit"));
@@ -44,6 +47,10 @@ void TResultTopBar::SetDocumentLoaded(bool loaded) {
     if (loaded) SetTreeCommandsEnabled(true);
 }
 
+void TResultTopBar::SetCompareMenu(QMenu* menu) {
+    Compare_TB->setMenu(menu);
+}
+
 void TResultTopBar::SetTreeCommandsEnabled(bool enabled) {
     Expand_TB->setEnabled(enabled);
     Collapse_TB->setEnabled(enabled);
@@ -60,7 +67,7 @@ void TResultTopBar::Top_PanelResize() {
     About_TB->move(Exit_TB->x() - About_TB->width() - 2, top);
     Help_TB->move(About_TB->x() - Help_TB->width() - 2, top);
     int left = 4;
-    for (QToolButton* button : {Expand_TB, Collapse_TB, XML_TB, Web_TB}) {
+    for (QToolButton* button : {Expand_TB, Collapse_TB, XML_TB, Web_TB, Compare_TB}) {
         button->move(left, top);
         left += button->width() + 2;
     }

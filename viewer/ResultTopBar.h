@@ -1,11 +1,13 @@
 // TResultTopBar: the bar along the top of a result window. It holds the
 // buttons Expand All, Collapse All, Display Result as Text, Display Result in
-// Web-Browser, Help, About and Exit, keeps them in place as it is resized and
+// Web-Browser, Compare with... (whose menu the window gives it), Help, About
+// and Exit, keeps them in place as it is resized and
 // tells what was asked by a signal; the window answers.
 #pragma once
 
 #include <QFrame>
 
+class QMenu;
 class QToolButton;
 
 class TResultTopBar : public QFrame {
@@ -18,11 +20,15 @@ public:
     void SetDocumentLoaded(bool loaded);
     // Expand All and Collapse All.
     void SetTreeCommandsEnabled(bool enabled);
+    // The menu the Compare with... button opens.
+    void SetCompareMenu(QMenu* menu);
 
     QToolButton* Expand_TB = nullptr;
     QToolButton* Collapse_TB = nullptr;
     QToolButton* XML_TB = nullptr;
     QToolButton* Web_TB = nullptr;
+    // Opens the menu set with SetCompareMenu at once.
+    QToolButton* Compare_TB = nullptr;
     QToolButton* Help_TB = nullptr;
     QToolButton* About_TB = nullptr;
     QToolButton* Exit_TB = nullptr;

@@ -1,6 +1,7 @@
 #include "decresult.h"
 
 #include "Asn1Ber.h"
+#include "CompareWithMenu.h"
 #include "ElementPanes.h"
 #include "ResultFind.h"
 #include "ResultFindBar.h"
@@ -29,6 +30,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -151,6 +153,13 @@ void TDecoderResult_Form::BuildTree() {
     Model = new TResultModel(this);
     VST->SetResultModel(Model);
     RowMenu = new TResultRowMenu(this);
+    CompareMenu = new TCompareWithMenu(this);
+    CompareMenu->Candidates = [this] {
+        return CompareHost ? CompareHost->CompareCandidates(ResultWindowIndex)
+                           : std::vector<TCompareCandidate>();
+    };
+    RowMenu->addSeparator();
+    RowMenu->addMenu(CompareMenu);
     VST->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
@@ -186,6 +195,13 @@ void TDecoderResult_Form::ConnectParts() {
     connect(Top_Panel, &TResultTopBar::HelpAsked, this, &TDecoderResult_Form::Help_TBClick);
     connect(Top_Panel, &TResultTopBar::AboutAsked, this, &TDecoderResult_Form::About_TBClick);
     connect(Top_Panel, &TResultTopBar::ExitAsked, this, &QWidget::close);
+    Top_Panel->SetCompareMenu(CompareMenu);
+    connect(CompareMenu, &TCompareWithMenu::WindowChosen, this, [this](int32_t other) {
+        if (CompareHost) CompareHost->CompareWithWindow(ResultWindowIndex, other);
+    });
+    connect(CompareMenu, &TCompareWithMenu::FileChosen, this, [this] {
+        if (CompareHost) CompareHost->CompareWithFile(ResultWindowIndex);
+    });
     connect(FindBar, &TResultFindBar::ElementChosen, this, &TDecoderResult_Form::SelectElement);
     connect(VST, &TResultTreeView::TreeClicked, this, &TDecoderResult_Form::VSTClick);
     connect(VST, &TResultTreeView::CurrentRowMoved, this, &TDecoderResult_Form::VSTClick);
@@ -303,6 +319,9 @@ bool TDecoderResult_Form::nativeEvent(const QByteArray& eventType, void* message
 void TDecoderResult_Form::SetDocumentLoaded(bool loaded) {
     DocumentLoaded = loaded;
     Top_Panel->SetDocumentLoaded(loaded);
+    const bool comparable = loaded && CompareHost;
+    Top_Panel->Compare_TB->setEnabled(comparable);
+    CompareMenu->menuAction()->setEnabled(comparable);
     FindBar->SetDocument(loaded ? &ResultTree.ResultDoc() : nullptr);
 }
 

@@ -10,7 +10,9 @@
 // over a TResultModel) with its row menu (TResultRowMenu), the hex grid, the
 // value and information panes (TElementPanes) and the status bar. It wires
 // them and keeps what is its own: life cycle, loading, the busy state, the
-// stop line and the selection that ties tree and grid together.
+// stop line and the selection that ties tree and grid together. Its
+// "Compare with..." menu hands the choice to the main window (TCompareHost),
+// which opens the compare window.
 #pragma once
 
 #include "ElementOctets.h"
@@ -22,6 +24,8 @@
 #include <string>
 
 class QPushButton;
+class TCompareHost;
+class TCompareWithMenu;
 class QSplitter;
 class QTimer;
 class TElementPanes;
@@ -46,6 +50,8 @@ public:
     QString ResultPath;
     int32_t ResultWindowIndex = 0;
     std::string InputHex;
+    // Where "Compare with..." goes; without one the command is disabled.
+    TCompareHost* CompareHost = nullptr;
 
     // The window's own copies of the settings it obeys (the column settings
     // go to the tree view).
@@ -80,6 +86,8 @@ public:
     TResultTreeView* VST = nullptr;
     TResultModel* Model = nullptr;
     TResultRowMenu* RowMenu = nullptr;
+    // "Compare with...", in the row menu and on the top bar.
+    TCompareWithMenu* CompareMenu = nullptr;
     QWidget* Info_Panel = nullptr;
     QSplitter* Splitter2 = nullptr;
     QWidget* Hex_Panel = nullptr;

@@ -1,0 +1,191 @@
+// The main window's part in comparing: a result window's "Compare with..." lists the other
+// open result windows and "File...", and a choice opens a compare window of both PDUs.
+#include <QtTest>
+
+#include "CompareWindow.h"
+#include "CompareWithMenu.h"
+#include "ResultRowMenu.h"
+#include "ResultTopBar.h"
+#include "appconfig.h"
+#include "appfolders.h"
+#include "appstate.h"
+#include "decresult.h"
+#include "fr_asn1.h"
+#include "fr_main.h"
+#include "messages.h"
+#include "placement.h"
+#include "placementstore.h"
+#include "qdv_main.h"
+
+#include "DataMemo.h"
+
+#include <QPushButton>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+const QString PduA = QStringLiteral("30 06 02 01 05 01 01 FF");
+const QString PduB = QStringLiteral("30 09 02 01 06 01 01 FF 02 01 07");
+
+} // namespace
+
+class CompareWiringTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void compareWithListsTheOtherOpenWindows();
+    void choosingAWindowOpensACompareWindowOfBothPdus();
+    void theRowMenuAndTheTopBarOfferTheSameMenu();
+    void fileIsReadInAnyFormAndNamedByItsFileName();
+    void cancelledOrUnreadableFileOpensNothing();
+    void closingTheMainWindowClosesTheCompareWindows();
+
+private:
+    void Decode(const QString& text);
+    TDecoderResult_Form* Window(size_t index) const;
+
+    std::unique_ptr<QTemporaryDir> Root;
+    std::unique_ptr<TIniPlacementStore> Placement;
+    std::unique_ptr<TRecordedMessages> Messages;
+    std::unique_ptr<TQDV_MainForm> Form;
+};
+
+void CompareWiringTest::init() {
+    Root = std::make_unique<QTemporaryDir>();
+    QVERIFY(Root->isValid());
+    qputenv("appdata", Root->path().toLocal8Bit());
+    InitFolders();
+    Placement = std::make_unique<TIniPlacementStore>(Root->filePath("placement.ini"));
+    SetPlacementStore(Placement.get());
+    AppSettings = TAppSettings{};
+    ResultFileName.clear();
+    Messages = std::make_unique<TRecordedMessages>();
+    Form = std::make_unique<TQDV_MainForm>();
+    Form->ReleaseLoopLevel = 0;
+    Form->ScreenSize = [] { return QSize(1920, 1080); };
+    AppSettings.NewResultWnd = true;
+    Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+}
+
+void CompareWiringTest::cleanup() {
+    Form.reset();
+    Messages.reset();
+    SetPlacementStore(nullptr);
+    Placement.reset();
+    Root.reset();
+}
+
+void CompareWiringTest::Decode(const QString& text) {
+    TASN1_Frame* frame = Form->Main_Frame->ASN1_Frame;
+    frame->Data_Memo->SetText(text);
+    QTest::mouseClick(frame->Decode_BitBtn, Qt::LeftButton);
+}
+
+TDecoderResult_Form* CompareWiringTest::Window(size_t index) const {
+    return index < Form->ResultWindows().size() ? Form->ResultWindows()[index].data() : nullptr;
+}
+
+void CompareWiringTest::compareWithListsTheOtherOpenWindows() {
+    Decode(PduA);
+    Decode(PduB);
+    Decode(PduA);
+    QVERIFY(Window(2));
+    Window(1)->close();
+    TCompareWithMenu* menu = Window(0)->CompareMenu;
+    menu->FillMenu();
+    const QList<QAction*> items = menu->actions();
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(items[0]->text(), Window(2)->windowTitle());
+    QVERIFY(items[1]->isSeparator());
+    QCOMPARE(items[2]->text(), QStringLiteral("File..."));
+    QVERIFY(Window(0)->Top_Panel->Compare_TB->isEnabled());
+}
+
+void CompareWiringTest::choosingAWindowOpensACompareWindowOfBothPdus() {
+    Decode(PduA);
+    Decode(PduB);
+    TDecoderResult_Form* first = Window(0);
+    TDecoderResult_Form* second = Window(1);
+    QVERIFY(first && second);
+    TCompareWithMenu* menu = first->CompareMenu;
+    menu->FillMenu();
+    QCOMPARE(menu->actions()[0]->text(), second->windowTitle());
+    menu->actions()[0]->trigger();
+    const std::vector<TCompareWindow*> compares = Form->CompareWindows();
+    QCOMPARE(compares.size(), size_t(1));
+    TCompareWindow* compare = compares[0];
+    QVERIFY(compare->isVisible());
+    QCOMPARE(compare->Pair().HexA, first->InputHex);
+    QCOMPARE(compare->Pair().HexB, second->InputHex);
+    QCOMPARE(compare->Pair().NameA, first->windowTitle());
+    QCOMPARE(compare->Pair().NameB, second->windowTitle());
+    // INTEGER 5 against 6, and INTEGER 7 only in B.
+    QCOMPARE(compare->Comparison().ContentDifferences, size_t(2));
+    QVERIFY(Messages->Entries.isEmpty());
+}
+
+void CompareWiringTest::theRowMenuAndTheTopBarOfferTheSameMenu() {
+    Decode(PduA);
+    TDecoderResult_Form* window = Window(0);
+    QCOMPARE(window->Top_Panel->Compare_TB->menu(), window->CompareMenu);
+    QCOMPARE(window->Top_Panel->Compare_TB->toolTip(), QStringLiteral("Compare with..."));
+    QVERIFY(window->RowMenu->actions().contains(window->CompareMenu->menuAction()));
+    QCOMPARE(window->CompareMenu->menuAction()->text(), QStringLiteral("Compare with..."));
+    QVERIFY(window->CompareMenu->menuAction()->isEnabled());
+}
+
+void CompareWiringTest::fileIsReadInAnyFormAndNamedByItsFileName() {
+    Decode(PduA);
+    // The file holds B as raw octets.
+    const QString path = Root->filePath(QStringLiteral("other.der"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromHex(PduB.toLatin1()));
+    file.close();
+    QWidget* askedOver = nullptr;
+    Form->AskCompareFile = [&](QWidget* parent) {
+        askedOver = parent;
+        return path;
+    };
+    Window(0)->CompareMenu->FillMenu();
+    Window(0)->CompareMenu->pmiFile->trigger();
+    QCOMPARE(askedOver, Window(0));
+    QCOMPARE(Form->CompareWindows().size(), size_t(1));
+    TCompareWindow* compare = Form->CompareWindows()[0];
+    QCOMPARE(compare->Pair().NameB, QStringLiteral("other.der"));
+    QCOMPARE(QString::fromStdString(compare->Pair().HexB), QString(PduB).remove(QLatin1Char(' ')));
+    QCOMPARE(compare->Comparison().ContentDifferences, size_t(2));
+}
+
+void CompareWiringTest::cancelledOrUnreadableFileOpensNothing() {
+    Decode(PduA);
+    Form->AskCompareFile = [](QWidget*) { return QString(); };
+    Window(0)->CompareMenu->FillMenu();
+    Window(0)->CompareMenu->pmiFile->trigger();
+    QVERIFY(Form->CompareWindows().empty());
+    QVERIFY(Messages->Entries.isEmpty());
+
+    const QString missing = Root->filePath(QStringLiteral("missing.der"));
+    Form->AskCompareFile = [&](QWidget*) { return missing; };
+    Window(0)->CompareMenu->pmiFile->trigger();
+    QVERIFY(Form->CompareWindows().empty());
+    QCOMPARE(Messages->Entries.size(), 1);
+    QCOMPARE(Messages->Entries[0].Caption, QStringLiteral("Error"));
+}
+
+void CompareWiringTest::closingTheMainWindowClosesTheCompareWindows() {
+    Decode(PduA);
+    Decode(PduB);
+    Form->CompareWithWindow(0, 1);
+    QPointer<TCompareWindow> compare = Form->CompareWindows().at(0);
+    Form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(compare.isNull());
+}
+
+QTEST_MAIN(CompareWiringTest)
+#include "qdv_compare_test.moc"

@@ -1,0 +1,92 @@
+#include "CompareBars.h"
+
+#include "ResultTreeView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+
+QToolButton* TopButton(QWidget* parent, const char* image, const QString& hint) {
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIcon(QIcon(LoadTreeImage(QStringLiteral(":/viewer/images/%1.svg").arg(image), 20,
+                                        parent->devicePixelRatioF())));
+    button->setIconSize(QSize(20, 20));
+    button->setFixedSize(25, 25);
+    button->setToolTip(hint);
+    return button;
+}
+
+} // namespace
+
+TCompareTopBar::TCompareTopBar(QWidget* parent) : QFrame(parent) {
+    setFixedHeight(29);
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Previous_TB =
+        TopButton(this, "diff_previous", QStringLiteral("Previous Difference (Shift+F7)"));
+    Next_TB = TopButton(this, "diff_next", QStringLiteral("Next Difference (F7)"));
+    Expand_TB = TopButton(this, "expand_all", QStringLiteral("Expand All"));
+    Differences_TB = TopButton(this, "collapse_all", QStringLiteral("Collapse Unchanged"));
+    Help_TB = TopButton(this, "help", QStringLiteral("Help"));
+    Exit_TB = TopButton(this, "exit", QStringLiteral("Exit"));
+    connect(Previous_TB, &QToolButton::clicked, this, &TCompareTopBar::PreviousAsked);
+    connect(Next_TB, &QToolButton::clicked, this, &TCompareTopBar::NextAsked);
+    connect(Expand_TB, &QToolButton::clicked, this, &TCompareTopBar::ExpandAllAsked);
+    connect(Differences_TB, &QToolButton::clicked, this, &TCompareTopBar::ShowDifferencesAsked);
+    connect(Help_TB, &QToolButton::clicked, this, &TCompareTopBar::HelpAsked);
+    connect(Exit_TB, &QToolButton::clicked, this, &TCompareTopBar::ExitAsked);
+}
+
+void TCompareTopBar::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    PlaceButtons();
+}
+
+// Help and Exit stand at the right edge, the others at the left, as on the result window.
+void TCompareTopBar::PlaceButtons() {
+    const int top = (height() - Exit_TB->height()) / 2;
+    Exit_TB->move(width() - Exit_TB->width() - 4, top);
+    Help_TB->move(Exit_TB->x() - Help_TB->width() - 2, top);
+    int left = 4;
+    for (QToolButton* button : {Previous_TB, Next_TB, Expand_TB, Differences_TB}) {
+        button->move(left, top);
+        left += button->width() + 2;
+    }
+}
+
+TCompareStatusBar::TCompareStatusBar(QWidget* parent) : QFrame(parent) {
+    setFixedHeight(22);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 1, 4, 1);
+    layout->setSpacing(8);
+    Counts_Label = new QLabel(this);
+    Counts_Label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Counts_Label->setMinimumWidth(260);
+    Current_Label = new QLabel(this);
+    Current_Label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Current_Label->setTextFormat(Qt::PlainText);
+    Current_Label->setMinimumWidth(10);
+    Current_Label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(Counts_Label);
+    layout->addWidget(Current_Label, 1);
+}
+
+void TCompareStatusBar::SetCounts(size_t content, size_t encoding) {
+    const size_t total = content + encoding;
+    if (total == 0) {
+        Counts_Label->setText(QStringLiteral("No differences"));
+        return;
+    }
+    Counts_Label->setText(
+        QStringLiteral("%1 %2: %3 content, %4 encoding")
+            .arg(total)
+            .arg(total == 1 ? QStringLiteral("difference") : QStringLiteral("differences"))
+            .arg(content)
+            .arg(encoding));
+}
+
+void TCompareStatusBar::SetCurrent(const QString& text) {
+    Current_Label->setText(text);
+}

@@ -1,0 +1,403 @@
+#include "CompareWindow.h"
+
+#include "CompareBars.h"
+#include "CompareTreeView.h"
+#include "appconfig.h"
+#include "fr_HexGrid.h"
+#include "helpcontext.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using Asn1Compare::ElementIndex;
+using Asn1Compare::NoElement;
+
+namespace {
+
+const QColor WindowBackground(241, 240, 240);
+// Paths longer than this are shortened in the middle in the status bar.
+constexpr qsizetype MostPathCharacters = 240;
+
+QSplitter* Splitter(Qt::Orientation orientation, QWidget* parent, const QColor& colour) {
+    auto* splitter = new QSplitter(orientation, parent);
+    splitter->setHandleWidth(5);
+    splitter->setChildrenCollapsible(false);
+    splitter->setStyleSheet(
+        QStringLiteral("QSplitter::handle { background-color: %1; }").arg(colour.name()));
+    return splitter;
+}
+
+// Receives one grid's messages and hands them to the window with the grid's side.
+class TGridLink : public QObject {
+public:
+    TGridLink(TCompareWindow* window, TCompareSide side)
+        : QObject(window), Window(window), Side(side) {}
+
+protected:
+    void customEvent(QEvent* event) override {
+        if (event->type() == static_cast<QEvent::Type>(HexGridMsg))
+            Window->GridMessage(Side, *static_cast<THexGridEvent*>(event));
+    }
+
+private:
+    TCompareWindow* Window;
+    TCompareSide Side;
+};
+
+const char* DifferenceKindName(Asn1Compare::DifferenceKind kind) {
+    switch (kind) {
+    case Asn1Compare::DifferenceKind::Changed:
+        return "changed";
+    case Asn1Compare::DifferenceKind::Removed:
+        return "only in A";
+    case Asn1Compare::DifferenceKind::Inserted:
+        return "only in B";
+    case Asn1Compare::DifferenceKind::Encoding:
+        return "encoding";
+    }
+    return "";
+}
+
+std::vector<int32_t> RowsOfElements(const Asn1Compare::Comparison& c, size_t elements, bool left) {
+    std::vector<int32_t> rows(elements, -1);
+    for (size_t r = 0; r < c.Rows.size(); ++r) {
+        const ElementIndex e = left ? c.Rows[r].Left : c.Rows[r].Right;
+        if (e != NoElement) rows[static_cast<size_t>(e)] = static_cast<int32_t>(r);
+    }
+    return rows;
+}
+
+} // namespace
+
+TCompareWindow::TCompareWindow(std::string hexA, QString nameA, std::string hexB, QString nameB,
+                               QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      Pair_(std::make_unique<TComparedPair>(std::move(hexA), std::move(nameA), std::move(hexB),
+                                            std::move(nameB))) {
+    RowOfLeft = RowsOfElements(Pair_->Result, Pair_->A.ElementCount(), true);
+    RowOfRight = RowsOfElements(Pair_->Result, Pair_->B.ElementCount(), false);
+    setWindowTitle(
+        QStringLiteral("ASN.1 Decoder Compare - %1 with %2").arg(Pair_->NameA, Pair_->NameB));
+    setMinimumSize(600, 350);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, WindowBackground);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    BuildParts();
+    ConnectParts();
+    StatusBar->SetCounts(Pair_->Result.ContentDifferences, Pair_->Result.EncodingDifferences);
+    resize(1300, 800);
+    Main_Splitter->setSizes({430, 300});
+    if (!Pair_->Result.Differences.empty())
+        NextDifference();
+    else if (Model->rowCount() > 0)
+        SelectComparisonRow(0);
+    else
+        ShowSelection();
+}
+
+TCompareWindow::~TCompareWindow() {
+    // The views let go of the model before the pair it shows is freed.
+    LeftTree->setModel(nullptr);
+    RightTree->setModel(nullptr);
+}
+
+// The rows are centred once the trees have their height.
+void TCompareWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (Shown) return;
+    Shown = true;
+    LeftTree->CentreRow(CurrentRow());
+}
+
+// ---------------------------------------------------------------- parts
+
+void TCompareWindow::BuildParts() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Top_Panel = new TCompareTopBar(this);
+    layout->addWidget(Top_Panel);
+
+    Model = new TCompareModel(*Pair_, this);
+    Main_Splitter = Splitter(Qt::Vertical, this, QColor(0, 0, 128));
+    Trees_Splitter = Splitter(Qt::Horizontal, Main_Splitter, QColor(0, 0, 64));
+    Grids_Splitter = Splitter(Qt::Horizontal, Main_Splitter, QColor(0, 0, 64));
+    Trees_Splitter->addWidget(BuildSide(TCompareSide::Left));
+    Trees_Splitter->addWidget(BuildSide(TCompareSide::Right));
+    LeftGrid = new THexGrid_Frame(Grids_Splitter);
+    RightGrid = new THexGrid_Frame(Grids_Splitter);
+    Grids_Splitter->addWidget(LeftGrid);
+    Grids_Splitter->addWidget(RightGrid);
+    Main_Splitter->addWidget(Trees_Splitter);
+    Main_Splitter->addWidget(Grids_Splitter);
+    Main_Splitter->setStretchFactor(0, 1);
+    layout->addWidget(Main_Splitter, 1);
+
+    LeftGrid->NotifyWnd = new TGridLink(this, TCompareSide::Left);
+    RightGrid->NotifyWnd = new TGridLink(this, TCompareSide::Right);
+    ConfigureGrid(LeftGrid, Pair_->HexA);
+    ConfigureGrid(RightGrid, Pair_->HexB);
+
+    StatusBar = new TCompareStatusBar(this);
+    layout->addWidget(StatusBar);
+}
+
+// A side: its caption over its tree.
+QWidget* TCompareWindow::BuildSide(TCompareSide side) {
+    auto* panel = new QWidget(Trees_Splitter);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* caption = new QLabel(CaptionText(side), panel);
+    caption->setTextFormat(Qt::PlainText);
+    caption->setContentsMargins(6, 2, 6, 2);
+    caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    QFont font = caption->font();
+    font.setBold(true);
+    caption->setFont(font);
+    caption->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
+    auto* tree = new TCompareTreeView(side, panel);
+    tree->SetCompareModel(Model);
+    // Equal viewport heights keep the rows of both trees level to the last one.
+    tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout->addWidget(caption);
+    layout->addWidget(tree, 1);
+    if (side == TCompareSide::Left) {
+        LeftCaption = caption;
+        LeftTree = tree;
+    } else {
+        RightCaption = caption;
+        RightTree = tree;
+    }
+    return panel;
+}
+
+// "A: name", and where the decoding of that side stopped, if it did.
+QString TCompareWindow::CaptionText(TCompareSide side) const {
+    const bool left = side == TCompareSide::Left;
+    QString text = QStringLiteral("%1: %2").arg(left ? QStringLiteral("A") : QStringLiteral("B"),
+                                                left ? Pair_->NameA : Pair_->NameB);
+    const Asn1Ber::ScanStop stop = left ? Pair_->Result.StopA : Pair_->Result.StopB;
+    if (stop.Stopped())
+        text += QStringLiteral(" (%1)").arg(QString::fromStdString(Asn1Ber::StopMessage(stop)));
+    return text;
+}
+
+void TCompareWindow::ConnectParts() {
+    // One selection for both trees: the current row is the same aligned row in each.
+    RightTree->setSelectionModel(LeftTree->selectionModel());
+    connect(LeftTree->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TCompareWindow::ShowSelection);
+    // The trees scroll together, row for row.
+    connect(LeftTree->verticalScrollBar(), &QScrollBar::valueChanged,
+            RightTree->verticalScrollBar(), &QScrollBar::setValue);
+    connect(RightTree->verticalScrollBar(), &QScrollBar::valueChanged,
+            LeftTree->verticalScrollBar(), &QScrollBar::setValue);
+    // Trees and grids keep the same division between the sides.
+    connect(Trees_Splitter, &QSplitter::splitterMoved, this,
+            [this] { Grids_Splitter->setSizes(Trees_Splitter->sizes()); });
+    connect(Grids_Splitter, &QSplitter::splitterMoved, this,
+            [this] { Trees_Splitter->setSizes(Grids_Splitter->sizes()); });
+    for (TCompareTreeView* tree : {LeftTree, RightTree})
+        connect(tree, &TCompareTreeView::CurrentRowMoved, this, &TCompareWindow::ShowSelection);
+
+    connect(Top_Panel, &TCompareTopBar::PreviousAsked, this, &TCompareWindow::PreviousDifference);
+    connect(Top_Panel, &TCompareTopBar::NextAsked, this, &TCompareWindow::NextDifference);
+    connect(Top_Panel, &TCompareTopBar::ExpandAllAsked, this, &TCompareWindow::ExpandAll);
+    connect(Top_Panel, &TCompareTopBar::ShowDifferencesAsked, this,
+            &TCompareWindow::ShowDifferences);
+    connect(Top_Panel, &TCompareTopBar::HelpAsked, this,
+            [this] { ShowHelpContext(HelpContextCompare, this); });
+    connect(Top_Panel, &TCompareTopBar::ExitAsked, this, &QWidget::close);
+
+    auto* next = new QShortcut(QKeySequence(Qt::Key_F7), this);
+    connect(next, &QShortcut::activated, this, &TCompareWindow::NextDifference);
+    auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7), this);
+    connect(previous, &QShortcut::activated, this, &TCompareWindow::PreviousDifference);
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this,
+            [this] { ShowHelpContext(HelpContextCompare, this); });
+}
+
+void TCompareWindow::ConfigureGrid(THexGrid_Frame* grid, const std::string& hex) {
+    grid->HexData = hex;
+    grid->NotifyEnabled = true;
+    grid->HighlightEnabled = true;
+    grid->SelectionEnabled = true;
+    grid->BytesPerRow = AppSettings.HexMode ? 16 : 10;
+    grid->ShowAscii = AppSettings.ShowAscii;
+    grid->LoadGrid();
+}
+
+THexGrid_Frame* TCompareWindow::GridOf(TCompareSide side) const {
+    return side == TCompareSide::Left ? LeftGrid : RightGrid;
+}
+
+const Asn1Compare::DecodedSide& TCompareWindow::DecodedOf(TCompareSide side) const {
+    return side == TCompareSide::Left ? Pair_->A : Pair_->B;
+}
+
+// ---------------------------------------------------------------- rows
+
+int TCompareWindow::CurrentRow() const {
+    const QModelIndex current = LeftTree->selectionModel()->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+int32_t TCompareWindow::CurrentComparisonRow() const {
+    return Model->RowAt(CurrentRow());
+}
+
+void TCompareWindow::SelectComparisonRow(int32_t row) {
+    const int visible = Model->Reveal(row);
+    if (visible < 0) return;
+    LeftTree->FocusRow(visible);
+    LeftTree->CentreRow(visible);
+}
+
+void TCompareWindow::NextDifference() {
+    const int32_t k = Model->Rows().NextDifference(CurrentComparisonRow());
+    if (k < 0) return;
+    SelectComparisonRow(
+        static_cast<int32_t>(Comparison().Differences[static_cast<size_t>(k)].RowIndex));
+}
+
+void TCompareWindow::PreviousDifference() {
+    const int32_t k = Model->Rows().PreviousDifference(CurrentComparisonRow());
+    if (k < 0) return;
+    SelectComparisonRow(
+        static_cast<int32_t>(Comparison().Differences[static_cast<size_t>(k)].RowIndex));
+}
+
+void TCompareWindow::ExpandAll() {
+    const int32_t row = CurrentComparisonRow();
+    Model->ExpandAll();
+    if (row >= 0) SelectComparisonRow(row);
+}
+
+// The current row stays current; inside a subtree that collapses, its collapsed row takes
+// over.
+void TCompareWindow::ShowDifferences() {
+    int32_t row = CurrentComparisonRow();
+    Model->ShowDifferences();
+    while (row >= 0 && Model->VisibleOf(row) < 0)
+        row = Model->Rows().Parent(row);
+    if (row >= 0) SelectComparisonRow(row);
+}
+
+// ---------------------------------------------------------------- selection and grids
+
+void TCompareWindow::ShowSelection() {
+    const int32_t row = CurrentComparisonRow();
+    InTreeClick = true;
+    ShowElementInGrid(TCompareSide::Left, row);
+    ShowElementInGrid(TCompareSide::Right, row);
+    InTreeClick = false;
+    StatusBar->SetCurrent(CurrentText(row));
+}
+
+// Colours the side's element of a comparison row in its grid, identifier, length and
+// content octets apart; a row without an element on that side leaves nothing coloured
+// there and, at a difference, shows the place where the element would stand.
+void TCompareWindow::ShowElementInGrid(TCompareSide side, int32_t row) {
+    THexGrid_Frame* grid = GridOf(side);
+    const QPointer<QObject> target(grid);
+    if (!(GridClicked && ClickedSide == side)) grid->ClearRangeShown();
+    const Asn1Compare::Row* r = row >= 0 ? &Comparison().Rows[static_cast<size_t>(row)] : nullptr;
+    const ElementIndex e = r ? (side == TCompareSide::Left ? r->Left : r->Right) : NoElement;
+    if (e == NoElement) {
+        SendHexGridMsg(target, HexGridPositionWParam(false), 0);
+        SendHexGridMsg(target, HexGridHighlightWParam(0), HexGridHighlightLParam(0, 0));
+        const int32_t k = Model->Rows().DifferenceAt(row);
+        if (k >= 0) {
+            const Asn1Compare::Difference& d = Comparison().Differences[static_cast<size_t>(k)];
+            grid->ScrollToByte(side == TCompareSide::Left ? d.OffsetA : d.OffsetB);
+        }
+        return;
+    }
+    const Asn1Compare::DecodedSide& decoded = DecodedOf(side);
+    const Asn1Ber::OutputList& record = decoded.Record(e);
+    const int64_t start = record.Pos;
+    const int64_t identifier = std::max<int64_t>(record.LenPos - record.Pos, 0);
+    const int64_t length = std::max<int64_t>(record.DatPos - record.LenPos, 0);
+    const int64_t total = std::max<int64_t>(decoded.EndOffset(e) - start, 1);
+    const uint32_t flags = static_cast<uint32_t>(std::min<int64_t>(identifier, 0xFFF)) |
+                           (record.TagForm == 1 ? hgGrayContent : 0);
+    // The grid clicked keeps its cursor on the octet clicked.
+    const bool moveCursor = !(GridClicked && ClickedSide == side);
+    SendHexGridMsg(target, HexGridPositionWParam(moveCursor), start);
+    SendHexGridMsg(
+        target, HexGridHighlightWParam(static_cast<uint16_t>(flags)),
+        HexGridHighlightLParam(static_cast<uint32_t>(length),
+                               static_cast<uint32_t>(std::min<int64_t>(total, UINT32_MAX))));
+    if (moveCursor) grid->ShowRange(start, total);
+}
+
+void TCompareWindow::GridMessage(TCompareSide side, const THexGridEvent& message) {
+    switch (message.SubCode()) {
+    case hgPosition:
+        if (!InTreeClick) SelectElementAtByte(side, static_cast<uint32_t>(message.LParam));
+        return;
+    case hgSegments:
+        // Every row is a BER element: its identifier, length and content are coloured apart.
+        SendHexGridMsg(QPointer<QObject>(GridOf(side)), message.WParam, 1);
+        return;
+    default:
+        return;
+    }
+}
+
+// The innermost element that holds the octet: the last one starting at or before it, or
+// the nearest of its ancestors that reaches past it.
+void TCompareWindow::SelectElementAtByte(TCompareSide side, int64_t offset) {
+    const Asn1Compare::DecodedSide& decoded = DecodedOf(side);
+    ElementIndex low = 0, high = static_cast<ElementIndex>(decoded.ElementCount());
+    while (low < high) {
+        const ElementIndex middle = low + (high - low) / 2;
+        if (decoded.Record(middle).Pos <= offset)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    ElementIndex e = low - 1;
+    while (e != NoElement && decoded.EndOffset(e) <= offset)
+        e = decoded.Parent(e);
+    if (e == NoElement) return;
+    const std::vector<int32_t>& rows = side == TCompareSide::Left ? RowOfLeft : RowOfRight;
+    const int32_t row = rows[static_cast<size_t>(e)];
+    const int visible = Model->Reveal(row);
+    if (visible < 0) return;
+    GridClicked = true;
+    ClickedSide = side;
+    LeftTree->FocusRow(visible);
+    LeftTree->CentreRow(visible);
+    GridClicked = false;
+}
+
+// "Difference 2 of 5, changed: SEQUENCE[0] / INTEGER[1]", or the path alone for a row
+// that is no difference.
+QString TCompareWindow::CurrentText(int32_t row) const {
+    if (row < 0) return {};
+    const Asn1Compare::Row& r = Comparison().Rows[static_cast<size_t>(row)];
+    const bool left = r.Left != NoElement;
+    QString path = QString::fromStdString(
+        Asn1Compare::ElementPath(left ? Pair_->A : Pair_->B, left ? r.Left : r.Right));
+    if (path.size() > MostPathCharacters)
+        path = path.left(MostPathCharacters / 3) + QStringLiteral(" ... ") +
+               path.right(MostPathCharacters * 2 / 3);
+    const int32_t k = Model->Rows().DifferenceAt(row);
+    if (k < 0) return path;
+    const Asn1Compare::Difference& d = Comparison().Differences[static_cast<size_t>(k)];
+    return QStringLiteral("Difference %1 of %2, %3: %4")
+        .arg(k + 1)
+        .arg(Comparison().Differences.size())
+        .arg(QLatin1String(DifferenceKindName(d.Kind)), path);
+}
