@@ -2,8 +2,8 @@
 #include "Asn1Ber.h"
 
 #include "Asn1BerScan.h"
-#include "OidNames.h"
 #include "Encapsulated.h"
+#include "OidNames.h"
 
 #include <algorithm>
 

@@ -33,8 +33,8 @@ inline const QColor Gray{128, 128, 128};
 inline const QColor SelectedFocused{255, 255, 255}; // name of the selected row while focused
 // Background of a row whose element claims octets past the end of the PDU.
 inline const QColor ClaimsPastEnd{255, 214, 214};
-inline const QColor ObjectIdName{0, 128, 0}; // green: an identifier's name after its text
-inline const QColor Encapsulated{0, 128, 128};      // teal: name of a row of BER inside a content
+inline const QColor ObjectIdName{0, 128, 0};   // green: an identifier's name after its text
+inline const QColor Encapsulated{0, 128, 128}; // teal: name of a row of BER inside a content
 } // namespace ResultColors
 
 // Row image kinds (indexes into the window's four tree images).
