@@ -139,7 +139,7 @@ void HelpTest::installedSeamServesShowHelpContext() {
         SetHelpSeam(&help);
         QVERIFY(ShowHelpContext(1020));
         QVERIFY(help.isVisible());
-        QVERIFY(!ShowHelpContext(1030));
+        QVERIFY(!ShowHelpContext(1099));
         QCOMPARE(messages.Entries.size(), 1);
         messages.Entries.clear();
         SetHelpSeam(nullptr);

@@ -150,9 +150,9 @@ void EncapsulatedViewTest::rowsAndColour() {
 void EncapsulatedViewTest::infoPaneSaysHowRowsStand_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("info");
-    QTest::newRow("OCTET STRING holder") << 3 << "encapsulates 1 element from octet 12\n ";
+    QTest::newRow("OCTET STRING holder") << 3 << "encapsulates 1 element from octet 12";
     QTest::newRow("encapsulated SEQUENCE")
-        << 4 << "encapsulated: BER inside the OCTET STRING at octet 10\n ";
+        << 4 << "encapsulated: BER inside the OCTET STRING at octet 10";
     QTest::newRow("encapsulated BOOLEAN")
         << 5 << "encapsulated: BER inside the OCTET STRING at octet 10\n (true)";
     QTest::newRow("BIT STRING holder")

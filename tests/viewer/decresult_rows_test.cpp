@@ -121,11 +121,13 @@ void ResultWindowRowsTest::everyMoveOfTheCurrentRowIsShown() {
     QCOMPARE(window.Text_Panel->Value_Memo->toPlainText(),
              QString::fromStdString(
                  ValueForMode(ResultElement::GetValueText(data.Element), TValueMode::Hex)));
-    // A row of BER inside a content says so above its description.
+    // A row of BER inside a content says so above its description, which adds nothing when
+    // it is a single blank (the element has none).
     const std::string note = window.ResultTree.EncapsulationNote(node);
-    const std::string info = AddInfoText(ResultElement::GetDescription(data.Element));
-    QCOMPARE(window.Text_Panel->AddInfo_Memo->toPlainText(),
-             QString::fromStdString(note.empty() ? info : note + "\n" + info));
+    const std::string_view description = ResultElement::GetDescription(data.Element);
+    const std::string info = AddInfoText(description);
+    const std::string shown = note.empty() ? info : description == " " ? note : note + "\n" + info;
+    QCOMPARE(window.Text_Panel->AddInfo_Memo->toPlainText(), QString::fromStdString(shown));
     QCOMPARE(window.HexGrid_Frame->Logic().HighlightStart, data.BytePos);
     QCOMPARE(window.HexGrid_Frame->Logic().LastTotalLen,
              std::max(1, ResultElement::GetTotalLength(data.Element)));
