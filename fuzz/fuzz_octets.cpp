@@ -183,6 +183,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TResultTreeOptions options;
     options.IniTree = (data[0] & 1) != 0;
     options.IniThreshold = data[0] >> 1;
+    // The reference knows the elements the engine read; rows of BER inside contents are
+    // checked by fuzz_result.
+    options.Encapsulated = false;
     std::string hex;
     for (size_t i = 1; i < size; ++i) {
         hex += HexDigits[data[i] >> 4];

@@ -386,6 +386,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.IniTree = (data[0] & 1) != 0;
     options.Root = (data[0] & 2) != 0;
     options.IniThreshold = data[0] >> 2;
+    // The reference walks the document's own elements; rows of BER inside contents are
+    // checked on their own (CheckDecodedPdu).
+    options.Encapsulated = false;
     const uint32_t offset = data[1];
     const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
 
