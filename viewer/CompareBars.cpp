@@ -1,36 +1,21 @@
 #include "CompareBars.h"
 
-#include "ResultTreeView.h"
+#include "ResultTopBar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 
-namespace {
-
-QToolButton* TopButton(QWidget* parent, const char* image, const QString& hint) {
-    auto* button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setIcon(QIcon(LoadTreeImage(QStringLiteral(":/viewer/images/%1.svg").arg(image), 20,
-                                        parent->devicePixelRatioF())));
-    button->setIconSize(QSize(20, 20));
-    button->setFixedSize(25, 25);
-    button->setToolTip(hint);
-    return button;
-}
-
-} // namespace
-
 TCompareTopBar::TCompareTopBar(QWidget* parent) : QFrame(parent) {
     setFixedHeight(29);
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     Previous_TB =
-        TopButton(this, "diff_previous", QStringLiteral("Previous Difference (Shift+F7)"));
-    Next_TB = TopButton(this, "diff_next", QStringLiteral("Next Difference (F7)"));
-    Expand_TB = TopButton(this, "expand_all", QStringLiteral("Expand All"));
-    Differences_TB = TopButton(this, "collapse_all", QStringLiteral("Collapse Unchanged"));
-    Help_TB = TopButton(this, "help", QStringLiteral("Help"));
-    Exit_TB = TopButton(this, "exit", QStringLiteral("Exit"));
+        TopBarButton(this, "diff_previous", QStringLiteral("Previous Difference (Shift+F7)"));
+    Next_TB = TopBarButton(this, "diff_next", QStringLiteral("Next Difference (F7)"));
+    Expand_TB = TopBarButton(this, "expand_all", QStringLiteral("Expand All"));
+    Differences_TB = TopBarButton(this, "collapse_all", QStringLiteral("Collapse Unchanged"));
+    Help_TB = TopBarButton(this, "help", QStringLiteral("Help"));
+    Exit_TB = TopBarButton(this, "exit", QStringLiteral("Exit"));
     connect(Previous_TB, &QToolButton::clicked, this, &TCompareTopBar::PreviousAsked);
     connect(Next_TB, &QToolButton::clicked, this, &TCompareTopBar::NextAsked);
     connect(Expand_TB, &QToolButton::clicked, this, &TCompareTopBar::ExpandAllAsked);

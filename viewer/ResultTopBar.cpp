@@ -4,9 +4,7 @@
 
 #include <QToolButton>
 
-namespace {
-
-QToolButton* TopButton(QWidget* parent, const char* image, const QString& hint) {
+QToolButton* TopBarButton(QWidget* parent, const char* image, const QString& hint) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
     button->setIcon(QIcon(LoadTreeImage(QStringLiteral(":/viewer/images/%1.svg").arg(image), 20,
@@ -17,21 +15,19 @@ QToolButton* TopButton(QWidget* parent, const char* image, const QString& hint) 
     return button;
 }
 
-} // namespace
-
 TResultTopBar::TResultTopBar(QWidget* parent) : QFrame(parent) {
     setFixedHeight(29);
     setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Expand_TB = TopButton(this, "expand_all", QStringLiteral("Expand All"));
-    Collapse_TB = TopButton(this, "collapse_all", QStringLiteral("Collapse All"));
-    XML_TB = TopButton(this, "text_view", QStringLiteral("Display Result as Text"));
-    Web_TB = TopButton(this, "web_view", QStringLiteral("Display Result in Web-Browser"));
-    Compare_TB = TopButton(this, "compare", QStringLiteral("Compare with..."));
+    Expand_TB = TopBarButton(this, "expand_all", QStringLiteral("Expand All"));
+    Collapse_TB = TopBarButton(this, "collapse_all", QStringLiteral("Collapse All"));
+    XML_TB = TopBarButton(this, "text_view", QStringLiteral("Display Result as Text"));
+    Web_TB = TopBarButton(this, "web_view", QStringLiteral("Display Result in Web-Browser"));
+    Compare_TB = TopBarButton(this, "compare", QStringLiteral("Compare with..."));
     Compare_TB->setPopupMode(QToolButton::InstantPopup);
     Compare_TB->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-    Help_TB = TopButton(this, "help", QStringLiteral("Help"));
-    About_TB = TopButton(this, "about", QStringLiteral("About"));
-    Exit_TB = TopButton(this, "exit", QStringLiteral("Exit"));
+    Help_TB = TopBarButton(this, "help", QStringLiteral("Help"));
+    About_TB = TopBarButton(this, "about", QStringLiteral("About"));
+    Exit_TB = TopBarButton(this, "exit", QStringLiteral("Exit"));
     connect(Expand_TB, &QToolButton::clicked, this, &TResultTopBar::ExpandAllAsked);
     connect(Collapse_TB, &QToolButton::clicked, this, &TResultTopBar::CollapseAllAsked);
     connect(XML_TB, &QToolButton::clicked, this, &TResultTopBar::TextViewAsked);

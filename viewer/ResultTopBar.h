@@ -10,6 +10,9 @@
 class QMenu;
 class QToolButton;
 
+// A tool button of a window's top row: an image of the viewer's set, 20 pixels, with a hint.
+QToolButton* TopBarButton(QWidget* parent, const char* image, const QString& hint);
+
 class TResultTopBar : public QFrame {
     Q_OBJECT
 public:
