@@ -3,6 +3,7 @@
 // runs as its button runs it.
 #include <QtTest>
 
+#include "MainFormHome.h"
 #include "appconfig.h"
 #include "appfolders.h"
 #include "appstate.h"
@@ -59,12 +60,9 @@ private:
 void OpenDecodeKeysTest::init() {
     Root = std::make_unique<QTemporaryDir>();
     QVERIFY(Root->isValid());
-    qputenv("appdata", Root->path().toLocal8Bit());
-    InitFolders();
+    UseTemporaryHome(*Root);
     Placement = std::make_unique<TIniPlacementStore>(Root->filePath("placement.ini"));
     SetPlacementStore(Placement.get());
-    AppSettings = TAppSettings{};
-    ResultFileName.clear();
     Messages = std::make_unique<TRecordedMessages>();
     Asked = TAskedDialog{};
     SavedAsker = AskOpenFileName;
@@ -75,9 +73,7 @@ void OpenDecodeKeysTest::init() {
         Asked.Filters = filters;
         return Asked.Answer;
     };
-    Form = std::make_unique<TQDV_MainForm>();
-    Form->ReleaseLoopLevel = 0;
-    Form->ScreenSize = [] { return QSize(1920, 1080); };
+    Form = NewTestMainForm();
     Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
     QApplication::setActiveWindow(Form.get());

@@ -4,6 +4,7 @@
 
 #include "CompareWindow.h"
 #include "CompareWithMenu.h"
+#include "MainFormHome.h"
 #include "ResultRowMenu.h"
 #include "ResultTopBar.h"
 #include "appconfig.h"
@@ -56,16 +57,11 @@ private:
 void CompareWiringTest::init() {
     Root = std::make_unique<QTemporaryDir>();
     QVERIFY(Root->isValid());
-    qputenv("appdata", Root->path().toLocal8Bit());
-    InitFolders();
+    UseTemporaryHome(*Root);
     Placement = std::make_unique<TIniPlacementStore>(Root->filePath("placement.ini"));
     SetPlacementStore(Placement.get());
-    AppSettings = TAppSettings{};
-    ResultFileName.clear();
     Messages = std::make_unique<TRecordedMessages>();
-    Form = std::make_unique<TQDV_MainForm>();
-    Form->ReleaseLoopLevel = 0;
-    Form->ScreenSize = [] { return QSize(1920, 1080); };
+    Form = NewTestMainForm();
     AppSettings.NewResultWnd = true;
     Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form.get()));

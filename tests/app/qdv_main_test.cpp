@@ -2,6 +2,7 @@
 // data folder of their own.
 #include <QtTest>
 
+#include "MainFormHome.h"
 #include "RecordedHelp.h"
 #include "ResultTopBar.h"
 #include "appconfig.h"
@@ -128,13 +129,10 @@ private:
 void MainFormTest::init() {
     Root = std::make_unique<QTemporaryDir>();
     QVERIFY(Root->isValid());
-    qputenv("appdata", Root->path().toLocal8Bit());
-    InitFolders();
+    UseTemporaryHome(*Root);
     QVERIFY(AppDataFolder.startsWith(Root->path()));
     Placement = std::make_unique<TIniPlacementStore>(Root->filePath("placement.ini"));
     SetPlacementStore(Placement.get());
-    AppSettings = TAppSettings{};
-    ResultFileName.clear();
     ViewerActivatedFlag = false;
     ViewerBusyFlag = false;
     Messages = std::make_unique<TRecordedMessages>();
@@ -149,9 +147,7 @@ void MainFormTest::cleanup() {
 }
 
 void MainFormTest::CreateForm() {
-    Form = std::make_unique<TQDV_MainForm>();
-    Form->ReleaseLoopLevel = 0;
-    Form->ScreenSize = [] { return QSize(1920, 1080); };
+    Form = NewTestMainForm();
 }
 
 void MainFormTest::ShowForm() {
