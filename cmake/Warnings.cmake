@@ -1,7 +1,8 @@
-# Every target of ours compiles with the same warning set; warnings are errors unless
-# ASN1BER_WERROR is turned off (for a newer compiler with new warnings, say).
+# Every target of ours compiles with the same warning set. Warnings are shown but not fatal
+# unless ASN1BER_WERROR is on: CI turns it on, so that a user's build with another compiler
+# or optimisation level never fails on a warning that compiler adds.
 add_compile_options(-Wall -Wextra)
-option(ASN1BER_WERROR "Treat warnings as errors" ON)
+option(ASN1BER_WERROR "Treat warnings as errors" OFF)
 if(ASN1BER_WERROR)
   add_compile_options(-Werror)
 endif()

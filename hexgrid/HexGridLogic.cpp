@@ -193,12 +193,19 @@ std::array<std::string, 5> THexGridLogic::StatusValues() const {
     const int value = GenRout::OctetFromDigits(CellText[0], CellText[1]);
     const std::string bits = GenRout::GroupDigits(GenRout::IntToBinStr(value, 8), 4, '.');
     const int32_t length = std::max(SelectedLength, 0);
+    // Appended to a fresh string rather than " " + text: g++ 12 at -O3 warns falsely
+    // (-Wrestrict) on the insert that operator+ does for a temporary.
+    const auto lead = [](const std::string& text) {
+        std::string out(1, ' ');
+        out += text;
+        return out;
+    };
     return {
-        " " + std::string{Upper(CellText[0]), Upper(CellText[1])},
-        " " + GenRout::PadWithZeros(std::to_string(value), 3),
-        " " + bits,
-        " " + std::string(1, static_cast<char>(value)),
-        " " + GenRout::PadWithZeros(std::to_string(length), 5),
+        lead(std::string{Upper(CellText[0]), Upper(CellText[1])}),
+        lead(GenRout::PadWithZeros(std::to_string(value), 3)),
+        lead(bits),
+        lead(std::string(1, static_cast<char>(value))),
+        lead(GenRout::PadWithZeros(std::to_string(length), 5)),
     };
 }
 

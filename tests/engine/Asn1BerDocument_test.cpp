@@ -313,7 +313,8 @@ void Asn1BerDocumentTest::bitStringValueTexts() {
     std::mt19937 rng(7);
     for (int i = 0; i < 2000; ++i) {
         const int octets = int(rng() % 40) + 1;
-        std::string data = rng() % 4 == 0 ? "0" + std::to_string(rng() % 8) : "00";
+        std::string data = "00";
+        if (rng() % 4 == 0) data[1] = char('0' + rng() % 8);
         const char* digits = rng() % 2 ? "0123456789ABCDEF" : "0123456789abcdef";
         for (int k = 0; k < 2 * octets; ++k)
             data += digits[rng() % 16];

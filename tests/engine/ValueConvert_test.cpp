@@ -135,7 +135,9 @@ void ValueConvertTest::agreesWithLongDivision() {
         }
     }
     for (size_t n : {8, 9, 16, 17, 64, 1000}) { // all ones and a lone top bit, each width
-        const std::string ones(n, 'F'), top = "8" + std::string(n - 1, '0');
+        const std::string ones(n, 'F');
+        std::string top(n, '0');
+        top[0] = '8';
         QCOMPARE(Q(HexToSignedDecimal(ones)), QByteArray("-1"));
         QCOMPARE(Q(HexToSignedDecimal(top)), Q(SignedDecimalByLongDivision(top)));
         QCOMPARE(Q(HexToSignedDecimal("0" + top)), Q(SignedDecimalByLongDivision("0" + top)));

@@ -104,7 +104,9 @@ private:
     }
 
     std::string Definite(uint8_t tag, const std::string& content) {
-        return std::string(1, static_cast<char>(tag)) + Length(content.size()) + content;
+        std::string out(1, static_cast<char>(tag));
+        out.append(Length(content.size())).append(content);
+        return out;
     }
 
     std::string Primitive() {
@@ -141,8 +143,11 @@ private:
             return Primitive();
         case 3: // OCTET STRING holding BER
             return Definite(0x04, Element(depth + 1) + (Pick(3) == 0 ? Element(depth + 1) : ""));
-        case 4: // BIT STRING holding BER after its unused-bits octet
-            return Definite(0x03, std::string(1, '\0') + Element(depth + 1));
+        case 4: { // BIT STRING holding BER after its unused-bits octet
+            std::string content(1, '\0');
+            content.append(Element(depth + 1));
+            return Definite(0x03, content);
+        }
         case 5: { // indefinite length, ended by end-of-contents octets
             static const uint8_t Tags[] = {0x30, 0x31, 0xA0, 0xA3, 0x24};
             std::string out(1, static_cast<char>(Tags[Pick(sizeof Tags)]));
