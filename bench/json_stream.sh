@@ -40,9 +40,12 @@ for case in cert flat indef deep; do
     "$bench" --write-der "$work/one.der" "$case" > /dev/null
     : > "$work/in.der"
     for ((i = 0; i < copies; ++i)); do cat "$work/one.der" >> "$work/in.der"; done
-    read -r dcpu dpeak dbytes < <(measure "$asn1ber" decode --from der "$work/in.der")
-    read -r jcpu jpeak jbytes < <(measure "$asn1ber" decode --from der --json "$work/in.der")
     insize=$(stat -c %s "$work/in.der")
+    # Large COPIES go past the tool's default input limit.
+    limit=(--max-input "$insize")
+    read -r dcpu dpeak dbytes < <(measure "$asn1ber" decode --from der "${limit[@]}" "$work/in.der")
+    read -r jcpu jpeak jbytes < <(measure "$asn1ber" decode --from der --json "${limit[@]}" \
+        "$work/in.der")
     mb() { echo "scale=4; $1 / 1048576" | bc; }
     printf '| %s | %.2f | %.1f | %.1f | %.2f | %.2f | %.1f | %.1f |\n' "$case" "$(mb "$insize")" \
         "$(mb "$dbytes")" "$(mb "$jbytes")" "$dcpu" "$jcpu" "$(mb "$((dpeak * 1024))")" \

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -24,6 +25,7 @@ const char* const Usage =
     "Usage: asn1ber decode [--from hex|der|pem|auto] [--json [--encapsulated]] [FILE|-]\n"
     "       asn1ber diff [--from hex|der|pem|auto] [--json] [--context N] [--content-only] A B\n"
     "       asn1ber convert TYPE [FILE|-]\n"
+    "       (decode, diff and convert also take --max-input SIZE)\n"
     "       asn1ber --help | --version\n"
     "\n"
     "decode   writes the decoder result document of a BER/DER PDU to standard output.\n"
@@ -40,7 +42,9 @@ const char* const Usage =
     "         Exit code 0: equal, 1: different, 2: trouble.\n"
     "convert  converts one primitive value given as hex content octets.\n"
     "         TYPE: boolean, integer, bitstring, objectid, charset, utctime, gentime\n"
-    "FILE defaults to standard input, as does '-'.\n";
+    "FILE defaults to standard input, as does '-'.\n"
+    "--max-input SIZE: the most octets read from one input (default 256M; K, M and G\n"
+    "         count 1024, 1024^2 and 1024^3); a longer input is refused with exit code 2.\n";
 
 constexpr int ExitOk = 0, ExitDecoderError = 1, ExitUsage = 2, ExitInput = 2;
 constexpr int ExitDifferent = 1;
@@ -50,12 +54,69 @@ int UsageError(const std::string& why) {
     return ExitUsage;
 }
 
+// The most octets read from one input unless --max-input says otherwise: four times what
+// the desktop program opens, and far beyond the benchmarks' inputs, while a pipe that
+// never ends costs at most this much memory.
+constexpr uint64_t DefaultMaxInput = uint64_t(256) << 20;
+
+// A size as the user gives it: digits, then optionally K, M or G (powers of 1024).
+std::optional<uint64_t> ParseSize(std::string_view text) {
+    const size_t digits = text.find_first_not_of("0123456789");
+    const std::string_view number = text.substr(0, digits);
+    const std::string_view unit = digits == text.npos ? std::string_view() : text.substr(digits);
+    if (number.empty() || number.size() > 12 || unit.size() > 1) return std::nullopt;
+    int shift = 0;
+    if (!unit.empty()) {
+        const char u = char(unit[0] | 0x20);
+        shift = u == 'k' ? 10 : u == 'm' ? 20 : u == 'g' ? 30 : -1;
+        if (shift < 0) return std::nullopt;
+    }
+    const uint64_t n = std::stoull(std::string(number));
+    if (n == 0 || n > (uint64_t(1) << 62) >> shift) return std::nullopt;
+    return n << shift;
+}
+
+// A size in the largest unit that writes it exactly.
+std::string SizeText(uint64_t n) {
+    static const char* const units[] = {" octets", " KiB", " MiB", " GiB"};
+    int unit = 0;
+    while (unit < 3 && n % 1024 == 0) {
+        n /= 1024;
+        ++unit;
+    }
+    return std::to_string(n) + units[unit];
+}
+
+// Takes "--max-input SIZE" or "--max-input=SIZE" at args[i]. False when args[i] is not
+// that option; problem is set when its size is missing or not valid.
+bool MaxInputOption(const std::vector<std::string>& args, size_t& i, uint64_t& limit,
+                    std::string& problem) {
+    const std::string& a = args[i];
+    if (a != "--max-input" && !a.starts_with("--max-input=")) return false;
+    const std::string size =
+        a == "--max-input" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(12);
+    if (const auto n = ParseSize(size))
+        limit = *n;
+    else
+        problem = "--max-input needs a size such as 300M, got '" + size + "'";
+    return true;
+}
+
 struct Input {
     std::string Name; // as shown in messages
     std::string Bytes;
 };
 
-std::optional<Input> ReadAll(const std::string& path) {
+void TooLarge(const Input& in, uint64_t maxBytes) {
+    std::fprintf(stderr,
+                 "asn1ber: '%s' is larger than %s, the most asn1ber reads of one input; "
+                 "--max-input SIZE raises the limit\n",
+                 in.Name.c_str(), SizeText(maxBytes).c_str());
+}
+
+// The whole input, at most maxBytes of it: an input that never ends (a device, a pipe) is
+// given up once it holds more, instead of filling the memory.
+std::optional<Input> ReadAll(const std::string& path, uint64_t maxBytes) {
     const bool stdIn = path.empty() || path == "-";
     Input in{stdIn ? std::string("standard input") : path, {}};
     std::FILE* f = stdIn ? stdin : std::fopen(path.c_str(), "rb");
@@ -64,15 +125,22 @@ std::optional<Input> ReadAll(const std::string& path) {
         return std::nullopt;
     }
     struct stat st {};
-    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        in.Bytes.reserve(size_t(st.st_size));
+    const bool regular = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    if (regular && uint64_t(st.st_size) <= maxBytes) in.Bytes.reserve(size_t(st.st_size));
+    bool tooLarge = regular && uint64_t(st.st_size) > maxBytes;
     std::vector<char> buf(1 << 16);
     size_t got;
-    while ((got = std::fread(buf.data(), 1, buf.size(), f)) > 0)
-        in.Bytes.append(buf.data(), got);
-    const bool failed = std::ferror(f) != 0;
+    while (!tooLarge && (got = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
+        tooLarge = got > maxBytes - in.Bytes.size();
+        if (!tooLarge) in.Bytes.append(buf.data(), got);
+    }
+    const bool failed = !tooLarge && std::ferror(f) != 0;
     const int err = errno;
     if (!stdIn) std::fclose(f);
+    if (tooLarge) {
+        TooLarge(in, maxBytes);
+        return std::nullopt;
+    }
     if (failed) {
         std::fprintf(stderr, "asn1ber: cannot read '%s': %s\n", in.Name.c_str(),
                      std::strerror(err));
@@ -94,9 +162,14 @@ int WriteAll(std::string_view text) {
 std::optional<std::string> PemOctets(const Input& in) {
     std::string problem;
     auto octets = Asn1Input::PemToOctets(in.Bytes, problem);
-    if (!octets)
+    if (!octets) {
         std::fprintf(stderr, "asn1ber: '%s' is not valid PEM: %s\n", in.Name.c_str(),
                      problem.c_str());
+    } else if (octets->empty()) {
+        // An empty PEM block is no PDU, as --from auto and the desktop program say, too.
+        std::fprintf(stderr, "asn1ber: '%s' holds no data.\n", in.Name.c_str());
+        return std::nullopt;
+    }
     return octets;
 }
 
@@ -124,11 +197,14 @@ std::optional<std::string> DetectedHex(const Input& in) {
 }
 
 int Decode(const std::vector<std::string>& args) {
-    std::string form = "hex", file;
+    std::string form = "hex", file, problem;
     bool haveFile = false, json = false, encapsulated = false;
+    uint64_t maxInput = DefaultMaxInput;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--from" && i + 1 < args.size()) {
+        if (MaxInputOption(args, i, maxInput, problem)) {
+            if (!problem.empty()) return UsageError(problem);
+        } else if (a == "--from" && i + 1 < args.size()) {
             form = args[++i];
         } else if (a.starts_with("--from=")) {
             form = a.substr(7);
@@ -146,7 +222,7 @@ int Decode(const std::vector<std::string>& args) {
     if (form != "hex" && form != "der" && form != "pem" && form != "auto")
         return UsageError("unknown input form '" + form + "'");
     if (encapsulated && !json) return UsageError("--encapsulated needs --json");
-    const auto in = ReadAll(file);
+    const auto in = ReadAll(file, maxInput);
     if (!in) return ExitInput;
     std::optional<std::string> converted;
     if (form == "pem" && !(converted = PemOctets(*in))) return ExitInput;
@@ -183,8 +259,8 @@ std::optional<std::string> InputHex(Input in, const std::string& form) {
 
 // One side of a comparison: read, converted and decoded, the intermediate texts released.
 std::optional<Asn1Compare::DecodedSide> DecodedInput(const std::string& path,
-                                                     const std::string& form) {
-    auto in = ReadAll(path);
+                                                     const std::string& form, uint64_t maxInput) {
+    auto in = ReadAll(path, maxInput);
     if (!in) return std::nullopt;
     // An empty input is an empty PDU here, so that it compares as one without elements.
     auto hex = in->Bytes.empty() ? std::optional<std::string>(std::string())
@@ -196,13 +272,16 @@ std::optional<Asn1Compare::DecodedSide> DecodedInput(const std::string& path,
 }
 
 int Diff(const std::vector<std::string>& args) {
-    std::string form = "auto";
+    std::string form = "auto", problem;
     std::vector<std::string> files;
     bool json = false;
+    uint64_t maxInput = DefaultMaxInput;
     Asn1Compare::ReportOptions options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--from" && i + 1 < args.size()) {
+        if (MaxInputOption(args, i, maxInput, problem)) {
+            if (!problem.empty()) return UsageError(problem);
+        } else if (a == "--from" && i + 1 < args.size()) {
             form = args[++i];
         } else if (a.starts_with("--from=")) {
             form = a.substr(7);
@@ -227,9 +306,9 @@ int Diff(const std::vector<std::string>& args) {
     if (files.size() != 2) return UsageError("diff needs two inputs");
     if (files[0] == "-" && files[1] == "-")
         return UsageError("only one input can be standard input");
-    const auto a = DecodedInput(files[0], form);
+    const auto a = DecodedInput(files[0], form, maxInput);
     if (!a) return ExitInput;
-    const auto b = DecodedInput(files[1], form);
+    const auto b = DecodedInput(files[1], form, maxInput);
     if (!b) return ExitInput;
     options.NameA = files[0] == "-" ? "standard input" : files[0];
     options.NameB = files[1] == "-" ? "standard input" : files[1];
@@ -258,13 +337,22 @@ int ValueTypeOf(const std::string& name) {
     return -1;
 }
 
-int Convert(const std::vector<std::string>& args) {
+int Convert(const std::vector<std::string>& given) {
+    std::vector<std::string> args;
+    uint64_t maxInput = DefaultMaxInput;
+    std::string problem;
+    for (size_t i = 0; i < given.size(); ++i) {
+        if (!MaxInputOption(given, i, maxInput, problem))
+            args.push_back(given[i]);
+        else if (!problem.empty())
+            return UsageError(problem);
+    }
     if (args.empty()) return UsageError("convert needs a TYPE");
     const int type = ValueTypeOf(args[0]);
     if (type < 0) return UsageError("unknown value type '" + args[0] + "'");
     if (args.size() > 2 || (args.size() == 2 && args[1].starts_with("-") && args[1] != "-"))
         return UsageError("unexpected argument '" + args.back() + "'");
-    const auto in = ReadAll(args.size() == 2 ? args[1] : std::string());
+    const auto in = ReadAll(args.size() == 2 ? args[1] : std::string(), maxInput);
     if (!in) return ExitInput;
     const auto text = Asn1Ber::ConvertValue(in->Bytes, type);
     if (!text) return ExitOk;

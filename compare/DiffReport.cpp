@@ -3,6 +3,7 @@
 #include "GenRout.h"
 #include "JsonWriter.h"
 #include "OidNames.h"
+#include "Utf8Text.h"
 
 #include <algorithm>
 
@@ -232,7 +233,8 @@ public:
         : A(a), B(b), C(c), Sink(sink) {}
 
     void Header(const ReportOptions& o) {
-        Out += "--- " + o.NameA + "\n+++ " + o.NameB + "\n";
+        Out += "--- " + Asn1Ber::EscapedUtf8(o.NameA) + "\n+++ " + Asn1Ber::EscapedUtf8(o.NameB) +
+               "\n";
         if (C.StopA.Stopped()) Out += "! A: " + Asn1Ber::StopMessage(C.StopA) + "\n";
         if (C.StopB.Stopped()) Out += "! B: " + Asn1Ber::StopMessage(C.StopB) + "\n";
     }
@@ -391,7 +393,7 @@ private:
         Json.Key(key);
         Json.BeginObject();
         Json.Key("name");
-        Json.String(name);
+        Json.Utf8String(Asn1Ber::EscapedUtf8(name));
         Json.Key("elements");
         Json.Number(uint64_t(side.ElementCount()));
         Json.Key("stopped");

@@ -12,7 +12,9 @@
 namespace Asn1Compare {
 
 struct ReportOptions {
-    std::string NameA = "A"; // how the two inputs are called in the report
+    // How the two inputs are called in the report: their octets as given (a file name in
+    // any encoding), written as EscapedUtf8 makes them.
+    std::string NameA = "A";
     std::string NameB = "B";
     size_t Context = 0;       // unchanged siblings shown before and after each difference
     bool ContentOnly = false; // leave encoding differences out

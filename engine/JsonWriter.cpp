@@ -119,6 +119,25 @@ void JsonWriter::String(std::string_view latin1) {
     PutChar('"');
 }
 
+void JsonWriter::Utf8String(std::string_view utf8) {
+    Reserve(StringRoom(utf8.size()) + 2);
+    BeforeValue();
+    PutChar('"');
+    char* at = Chunk.data() + Len;
+    for (char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        const Escaped& e = Escapes[c];
+        if (c >= 0x80 || e.Len == 1) {
+            *at++ = ch;
+        } else {
+            std::memcpy(at, e.Text, sizeof e.Text);
+            at += e.Len;
+        }
+    }
+    Len = size_t(at - Chunk.data());
+    PutChar('"');
+}
+
 void JsonWriter::PlainString(std::string_view ascii) {
     Reserve(ascii.size() + 4);
     BeforeValue();

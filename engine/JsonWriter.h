@@ -27,6 +27,10 @@ public:
     // A member name that needs no escaping (plain ASCII letters and digits).
     void Key(std::string_view name);
     void String(std::string_view latin1);
+    // A string given as UTF-8, copied as it is but for '"', '\\' and control characters,
+    // which are escaped; the caller hands over well-formed UTF-8 (EscapedUtf8 makes any
+    // octets so).
+    void Utf8String(std::string_view utf8);
     // A string that needs no escaping (printable ASCII without '"' and '\\'), copied as it is.
     void PlainString(std::string_view ascii);
     void Number(uint64_t value);

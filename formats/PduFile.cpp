@@ -120,6 +120,10 @@ PduInput FirstPemBlock(std::string_view text, std::string_view name) {
         in.Problem = Quoted(name) + " is not valid PEM: " + problem + ".";
         return in;
     }
+    if (octets->empty()) {
+        in.Problem = Quoted(name) + " holds no data.";
+        return in;
+    }
     in.Hex = GenRout::OctetsToHex(*octets);
     if (laterBlocks > 0)
         in.Note = Quoted(name) + " holds " + std::to_string(laterBlocks + 1) +
@@ -246,8 +250,15 @@ PduInput DetectPdu(std::string_view content, std::string_view name) {
             }
         }
     }
-    // A damaged or cut binary file still shows what it holds up to where the decoder stops.
     const bool complete = IsBerElements(content);
+    // The text around PEM blocks may be in any encoding (a subject in UTF-8 or Latin-1
+    // above the BEGIN line). Binary content with such a line is PEM only when its first
+    // block reads, so that a damaged binary file is still decoded as far as it goes.
+    if (!complete && HasPemBlock(text)) {
+        PduInput pem = FirstPemBlock(text, name);
+        if (pem.Ok() || !IsBinary(content)) return pem;
+    }
+    // A damaged or cut binary file still shows what it holds up to where the decoder stops.
     if (!complete && !IsBinary(content)) {
         in.Problem = Neither(name);
         return in;

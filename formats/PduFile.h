@@ -26,7 +26,8 @@ inline constexpr uint64_t DefaultMaxFileBytes = 16 * 1024 * 1024;
 // Finds the PDU in the content of a file:
 // - text of hex digits, blanks, line ends and ':' separators: the digits as they are;
 // - PEM ("-----BEGIN ...-----" to "-----END ...-----"): the first block, with a note when
-//   others follow;
+//   others follow; the text outside the blocks may be in any encoding; an empty first
+//   block holds no data;
 // - other text of the base64 alphabet: its octets;
 // - octets, when they are one or more complete BER elements from the first octet to the
 //   last;

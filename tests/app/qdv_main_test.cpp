@@ -304,6 +304,16 @@ void MainFormTest::droppedFile_data() {
                          << "-----BEGIN X-----\n" + der.toBase64() + "\n-----END X-----\n"
                          << lines << ""
                          << "";
+    QTest::newRow("PEM under a subject in UTF-8")
+        << "file"
+        << "Zertifikat f\xC3\xBCr M\xC3\xBCller\n-----BEGIN X-----\n" + der.toBase64() +
+               "\n-----END X-----\n"
+        << lines << ""
+        << "";
+    QTest::newRow("empty PEM block: memo unchanged")
+        << "file" << QByteArray("-----BEGIN X-----\n-----END X-----\n") << "as it was"
+        << "Error"
+        << "'drop.bin' holds no data.";
     QTest::newRow("two PEM blocks: the first, with a warning")
         << "file"
         << "-----BEGIN X-----\n" + der.toBase64() + "\n-----END X-----\n" +

@@ -67,6 +67,8 @@ private slots:
     void namedPipesAreRead();
     void unreadableInputs_data();
     void unreadableInputs();
+    void endlessInputsAreCut_data();
+    void endlessInputsAreCut();
     void convert_data();
     void convert();
     void usage_data();
@@ -75,6 +77,8 @@ private slots:
     void failedWritesAreReported();
     void diff_data();
     void diff();
+    void diffNamesAsUtf8_data();
+    void diffNamesAsUtf8();
 };
 
 void Asn1berCliTest::decodeFormsGiveTheSameDocument_data() {
@@ -94,6 +98,12 @@ void Asn1berCliTest::decodeFormsGiveTheSameDocument_data() {
         << QStringList{"decode", "--from", "auto"} << QByteArray::fromHex(hex);
     QTest::newRow("auto: base64 on standard input")
         << QStringList{"decode", "--from", "auto"} << QByteArray::fromHex(hex).toBase64();
+    QTest::newRow("auto: PEM under a subject in UTF-8")
+        << QStringList{"decode", "--from", "auto"}
+        << "Zertifikat f\xC3\xBCr M\xC3\xBCller\n" + ReadSample("certificate.pem");
+    QTest::newRow("auto: PEM under a subject in Latin-1")
+        << QStringList{"decode", "--from", "auto"}
+        << "Zertifikat f\xFCr M\xFCller\n" + ReadSample("certificate.pem");
 }
 
 void Asn1berCliTest::decodeFormsGiveTheSameDocument() {
@@ -239,6 +249,11 @@ void Asn1berCliTest::unreadableInputs_data() {
         << QStringList{"decode", "--from", "pem"}
         << QByteArray("-----BEGIN X-----\nMA*C\n-----END X-----\n")
         << "'standard input' is not valid PEM: invalid base64 character";
+    const QByteArray emptyBlock("-----BEGIN X-----\n-----END X-----\n");
+    QTest::newRow("pem: an empty block") << QStringList{"decode", "--from", "pem"} << emptyBlock
+                                         << "'standard input' holds no data.";
+    QTest::newRow("auto: an empty block") << QStringList{"decode", "--from", "auto"} << emptyBlock
+                                          << "'standard input' holds no data.";
     QTest::newRow("auto: neither BER nor its text")
         << QStringList{"decode", "--from", "auto"} << QByteArray("Hello, world\r\n")
         << "'standard input' holds neither BER/DER data nor its hex, PEM or base64 text.";
@@ -252,6 +267,59 @@ void Asn1berCliTest::unreadableInputs() {
     QCOMPARE(r.Exit, 2);
     QCOMPARE(r.Out, QByteArray()); // never a partial document
     QVERIFY2(QString::fromUtf8(r.Err).contains(message), r.Err.constData());
+}
+
+// Input is read up to a limit, so that a device or a pipe that never ends is refused
+// (exit code 2, nothing written) instead of filling the memory.
+void Asn1berCliTest::endlessInputsAreCut_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("stdinData"); // "endless": a pipe from yes(1)
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("err");
+    const auto over = [](const char* name, const char* limit) {
+        return "asn1ber: '" + QByteArray(name) + "' is larger than " + limit +
+               ", the most asn1ber reads of one input; --max-input SIZE raises the limit\n";
+    };
+    QTest::newRow("decode of the zero device")
+        << QStringList{"decode", "--from", "der", "/dev/zero"} << QByteArray() << 2
+        << over("/dev/zero", "256 MiB");
+    QTest::newRow("diff against the zero device")
+        << QStringList{"diff", SAMPLES_DIR "/certificate.hex", "/dev/zero"} << QByteArray() << 2
+        << over("/dev/zero", "256 MiB");
+    QTest::newRow("convert of the zero device, 1M")
+        << QStringList{"convert", "--max-input", "1M", "integer", "/dev/zero"} << QByteArray() << 2
+        << over("/dev/zero", "1 MiB");
+    QTest::newRow("a pipe that never ends, 1M")
+        << QStringList{"decode", "--max-input=1m"} << QByteArray("endless") << 2
+        << over("standard input", "1 MiB");
+    QTest::newRow("a file over the limit")
+        << QStringList{"decode", "--max-input", "100", SAMPLES_DIR "/certificate.hex"}
+        << QByteArray() << 2 << over(SAMPLES_DIR "/certificate.hex", "100 octets");
+    QTest::newRow("standard input one octet over")
+        << QStringList{"decode", "--from", "der", "--max-input", "1K"} << QByteArray(1025, '\0')
+        << 2 << over("standard input", "1 KiB");
+    QTest::newRow("standard input at the limit")
+        << QStringList{"decode", "--from", "der", "--max-input", "1K"} << QByteArray(1024, '\0')
+        << 0 << QByteArray();
+}
+
+void Asn1berCliTest::endlessInputsAreCut() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, stdinData);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, err);
+    Run r;
+    if (stdinData == "endless") {
+        QProcess p;
+        p.start("/bin/sh", QStringList{"-c", "yes 3080 | \"$0\" \"$@\"", ASN1BER_EXE} + args);
+        QVERIFY(p.waitForFinished(60000));
+        r = {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    } else {
+        r = Asn1ber(args, stdinData);
+    }
+    QCOMPARE(r.Exit, exitCode);
+    QCOMPARE(r.Err, err);
+    QCOMPARE(r.Out.isEmpty(), exitCode != 0); // never a partial document
 }
 
 void Asn1berCliTest::convert_data() {
@@ -303,6 +371,14 @@ void Asn1berCliTest::usage_data() {
         << QStringList{"diff", "--context", "x", "a", "b"} << 2 << QByteArray();
     QTest::newRow("diff, unknown form")
         << QStringList{"diff", "--from=ber", "a", "b"} << 2 << QByteArray();
+    QTest::newRow("max-input without a size")
+        << QStringList{"decode", "--max-input"} << 2 << QByteArray();
+    QTest::newRow("max-input of zero")
+        << QStringList{"diff", "--max-input=0", "a", "b"} << 2 << QByteArray();
+    QTest::newRow("max-input in an unknown unit")
+        << QStringList{"convert", "--max-input", "5T", "integer"} << 2 << QByteArray();
+    QTest::newRow("max-input of 2^63")
+        << QStringList{"decode", "--max-input", "8589934592G"} << 2 << QByteArray();
 }
 
 void Asn1berCliTest::usage() {
@@ -398,6 +474,12 @@ void Asn1berCliTest::diff_data() {
     QTest::newRow("a missing file")
         << QByteArray("30 03 02 01 05") << QByteArray() << QStringList{"missing"} << 2
         << QByteArray() << QByteArray("asn1ber: cannot read");
+    QTest::newRow("PEM under a subject in Latin-1 against hex")
+        << "Zertifikat f\xFCr M\xFCller\r\n" + ReadSample("certificate.pem")
+        << ReadSample("certificate.hex") << QStringList() << 0 << header << QByteArray();
+    QTest::newRow("an empty PEM block")
+        << QByteArray("30 03 02 01 05") << QByteArray("-----BEGIN X-----\n-----END X-----\n")
+        << QStringList() << 2 << QByteArray() << QByteArray("holds no data.");
     QTest::newRow("invalid pem") << QByteArray("30 03 02 01 05")
                                  << QByteArray("-----BEGIN X-----\n*\n")
                                  << QStringList{"--from", "pem"} << 2 << QByteArray()
@@ -434,6 +516,46 @@ void Asn1berCliTest::diff() {
         QCOMPARE(r.Out,
                  QByteArray(out).replace("%A", pathA.toUtf8()).replace("%B", "standard input"));
     }
+}
+
+// The names of the inputs, as the listing and the JSON give them: UTF-8, with the octets
+// that are not UTF-8 and control characters as \xNN and a backslash as \\.
+void Asn1berCliTest::diffNamesAsUtf8_data() {
+    QTest::addColumn<QByteArray>("printfName"); // printf(1)'s format of the file name
+    QTest::addColumn<QByteArray>("shown");      // as UTF-8
+    QTest::newRow("UTF-8") << QByteArray("f\\303\\274r.der") << QByteArray("f\xC3\xBCr.der");
+    QTest::newRow("Latin-1") << QByteArray("f\\374r.der") << QByteArray("f\\xFCr.der");
+    QTest::newRow("a backslash and a line feed")
+        << QByteArray("a\\\\b\\nc.der") << QByteArray("a\\\\b\\x0Ac.der");
+}
+
+void Asn1berCliTest::diffNamesAsUtf8() {
+    QFETCH(QByteArray, printfName);
+    QFETCH(QByteArray, shown);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // The name's octets reach the tool as they are, whatever Qt makes of them.
+    const auto diff = [&](const QString& json) {
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start("/bin/sh", {"-c",
+                            "n=$(printf \"$1\") && echo 3003020105 > \"$n\" && "
+                            "exec \"$0\" diff $2 \"$n\" \"$n\"",
+                            ASN1BER_EXE, QString::fromLatin1(printfName), json});
+        p.waitForFinished(60000);
+        return Run{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    };
+    const Run listing = diff("");
+    QCOMPARE(listing.Err, QByteArray());
+    QCOMPARE(listing.Out, "--- " + shown + "\n+++ " + shown + "\n");
+    const Run json = diff("--json");
+    QCOMPARE(json.Exit, 0);
+    QJsonParseError error;
+    const QJsonObject report = QJsonDocument::fromJson(json.Out, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(report["a"].toObject()["name"].toString(), QString::fromUtf8(shown));
+    const QByteArray member = "\"name\":\"" + QByteArray(shown).replace("\\", "\\\\") + '"';
+    QVERIFY2(json.Out.contains(member), json.Out.constData());
 }
 
 QTEST_GUILESS_MAIN(Asn1berCliTest)

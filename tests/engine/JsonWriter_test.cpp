@@ -57,16 +57,20 @@ void JsonWriterTest::stringsComeBackAsWritten_data() {
     QTest::newRow("every character") << all;
 }
 
+// Each text given as Latin-1 (String) and as UTF-8 (Utf8String) comes back the same.
 void JsonWriterTest::stringsComeBackAsWritten() {
     QFETCH(QByteArray, latin1);
+    const std::string utf8 = QString::fromLatin1(latin1).toStdString();
     const Collected c = Write([&](JsonWriter& w) {
         w.BeginArray();
         w.String(latin1.toStdString());
+        w.Utf8String(utf8);
         w.EndArray();
     });
     const QJsonDocument doc = Parse(c.Text);
     QVERIFY(doc.isArray());
     QCOMPARE(doc.array().at(0).toString(), QString::fromLatin1(latin1));
+    QCOMPARE(doc.array().at(1).toString(), QString::fromLatin1(latin1));
     for (char ch : c.Text) // control characters only as escapes
         QVERIFY(static_cast<unsigned char>(ch) >= 0x20 || ch == '\n');
 }

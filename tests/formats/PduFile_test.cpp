@@ -100,6 +100,20 @@ void PduFileTest::filesOfEachForm_data() {
     *row("two PEM blocks: the first, with a note")
         << Make::File << pem + "-----BEGIN X-----\nBQA=\n-----END X-----\n"
         << PduForm::Pem << der << "holds 2 PEM blocks; only the first one was taken";
+    // The text around a block may be in any encoding.
+    *row("PEM between UTF-8 words") << Make::File
+                                    << "Zertifikat f\xC3\xBCr M\xC3\xBCller\n" + pem +
+                                           "Gr\xC3\xBC\xC3\x9F"
+                                           "e\n"
+                                    << PduForm::Pem << der << "";
+    *row("PEM between Latin-1 words")
+        << Make::File << "Zertifikat f\xFCr M\xFCller\r\n" + pem + "\xA9 2024\n"
+        << PduForm::Pem << der << "";
+    const QByteArray fourOctetLength = QByteArray::fromHex("04840000000141");
+    *row("DER with a four-octet length")
+        << Make::File << fourOctetLength << PduForm::Binary << fourOctetLength << "";
+    *row("base64 of a four-octet length")
+        << Make::File << QByteArray("BIQAAAABQQ==") << PduForm::Base64 << fourOctetLength << "";
     // Binary content that is not whole BER is decoded as far as it goes.
     const char* const incomplete =
         "'pdu' does not hold complete BER elements; it is decoded as far as it goes.";
@@ -113,6 +127,9 @@ void PduFileTest::filesOfEachForm_data() {
     *row("random binary") << Make::File << RandomOctets(300) << PduForm::Binary << RandomOctets(300)
                           << incomplete;
     *row("PNG image") << Make::File << Png << PduForm::Binary << Png << incomplete;
+    const QByteArray binaryWithBegin("\x01\x02\n-----BEGIN X-----\n\x03");
+    *row("binary with a BEGIN line")
+        << Make::File << binaryWithBegin << PduForm::Binary << binaryWithBegin << incomplete;
     *row("indefinite-length BER") << Make::File
                                   << QByteArray::fromHex("3080 020105 A080 0500 0000 0000")
                                   << PduForm::Binary
@@ -140,6 +157,8 @@ void PduFileTest::filesOfEachForm_data() {
     *row("PEM without END line") << Make::File << pem.left(pem.indexOf("-----END")) << PduForm::Pem
                                  << none
                                  << "'pdu' is not valid PEM: its first block has no END line.";
+    *row("empty PEM block") << Make::File << QByteArray("-----BEGIN X-----\n-----END X-----\n")
+                            << PduForm::Pem << none << "'pdu' holds no data.";
     *row("PEM with a character outside base64")
         << Make::File << QByteArray("-----BEGIN A-----\nMA*C\n-----END A-----\n") << PduForm::Pem
         << none << "'pdu' is not valid PEM: invalid base64 character";
