@@ -207,8 +207,13 @@ bool TQDV_MainForm::OpenPduFile(const QString& path) {
         ShowError(QString::fromStdString(pdu.Problem), this);
         return false;
     }
-    Main_Frame->ASN1_Frame->Data_Memo->SetText(QString::fromLatin1(Asn1Input::MemoText(pdu)));
+    TASN1_Frame* frame = Main_Frame->ASN1_Frame;
+    frame->Data_Memo->SetText(QString::fromLatin1(Asn1Input::MemoText(pdu)));
+    MemoSource.Remember(QFileInfo(path).fileName(),
+                        GenRout::NormalizeHex(frame->DataText().toStdString(), false));
     if (!pdu.Note.empty()) ShowWarning(QString::fromStdString(pdu.Note), this);
+    frame->OfferToFitMaxPduLength(QFileInfo(path).fileName(),
+                                  static_cast<qint64>(pdu.Hex.size() / 2));
     return true;
 }
 
@@ -250,11 +255,13 @@ void TQDV_MainForm::OpenResultFile() {
         return;
     }
     if (!AppSettings.NewResultWnd && open < ResultWindowList.size()) ReplaceResultWindow(open);
-    OpenResultWindow(
-        GenRout::NormalizeHex(Main_Frame->ASN1_Frame->DataText().toStdString(), false));
+    std::string hex =
+        GenRout::NormalizeHex(Main_Frame->ASN1_Frame->DataText().toStdString(), false);
+    const QString sourceName = MemoSource.NameFor(hex);
+    OpenResultWindow(std::move(hex), sourceName);
 }
 
-void TQDV_MainForm::DecodeInNewWindow(const QString& hexDigits) {
+void TQDV_MainForm::DecodeInNewWindow(const QString& hexDigits, const QString& sourceName) {
     const std::string hex = GenRout::NormalizeHex(hexDigits.toStdString(), false);
     TResultFileWriter writer(TempFolder, TickCount());
     const bool decoded =
@@ -269,11 +276,11 @@ void TQDV_MainForm::DecodeInNewWindow(const QString& hexDigits) {
         return;
     }
     ResultFileName = writer.Path();
-    OpenResultWindow(hex);
+    OpenResultWindow(hex, sourceName);
 }
 
 // Opens ResultFileName in a new result window whose grid shows inputHex.
-void TQDV_MainForm::OpenResultWindow(std::string inputHex) {
+void TQDV_MainForm::OpenResultWindow(std::string inputHex, const QString& sourceName) {
     TDecoderResult_Form* window = nullptr;
     try {
         window = new TDecoderResult_Form(this, nullptr);
@@ -288,6 +295,7 @@ void TQDV_MainForm::OpenResultWindow(std::string inputHex) {
     window->ResultPath = ResultFileName;
     window->ResultWindowIndex = static_cast<int32_t>(ResultWindowList.size() - 1);
     window->InputHex = std::move(inputHex);
+    window->SourceName = sourceName;
     window->CopySettings(AppSettings);
     connect(window, &TDecoderResult_Form::DecodeContentsAsked, this,
             &TQDV_MainForm::DecodeInNewWindow);
