@@ -171,7 +171,7 @@ void TQDV_MainForm::FormShow() {
         Main_Frame->Main_Splitter->hide();
         frame->show();
         frame->InitFrame();
-        LoadStartupFile();
+        if (!StartupFile.isEmpty()) QTimer::singleShot(0, this, &TQDV_MainForm::LoadStartupFile);
     }
     qint32 top = DefaultTop, left = DefaultLeft, width = DefaultWidth, height = DefaultHeight;
     ReadWindowPlacement(PlacementName, top, left, width, height);
@@ -181,7 +181,9 @@ void TQDV_MainForm::FormShow() {
 }
 
 // The file named on the command line goes into the memo once, after the
-// frame has been put into its starting state.
+// frame has been put into its starting state and the window has been placed,
+// so that what the file brings (an error, the question whether to raise the
+// maximum PDU size, a result window) comes over the main window.
 void TQDV_MainForm::LoadStartupFile() {
     const QString path = StartupFile;
     StartupFile.clear();
