@@ -171,7 +171,7 @@ void TQDV_MainForm::FormShow() {
         Main_Frame->Main_Splitter->hide();
         frame->show();
         frame->InitFrame();
-        LoadStartupFile();
+        if (!StartupFile.isEmpty()) QTimer::singleShot(0, this, &TQDV_MainForm::LoadStartupFile);
     }
     qint32 top = DefaultTop, left = DefaultLeft, width = DefaultWidth, height = DefaultHeight;
     ReadWindowPlacement(PlacementName, top, left, width, height);
@@ -181,7 +181,9 @@ void TQDV_MainForm::FormShow() {
 }
 
 // The file named on the command line goes into the memo once, after the
-// frame has been put into its starting state.
+// frame has been put into its starting state and the window has been placed,
+// so that what the file brings (an error, the question whether to raise the
+// maximum PDU size, a result window) comes over the main window.
 void TQDV_MainForm::LoadStartupFile() {
     const QString path = StartupFile;
     StartupFile.clear();
@@ -207,8 +209,13 @@ bool TQDV_MainForm::OpenPduFile(const QString& path) {
         ShowError(QString::fromStdString(pdu.Problem), this);
         return false;
     }
-    Main_Frame->ASN1_Frame->Data_Memo->SetText(QString::fromLatin1(Asn1Input::MemoText(pdu)));
+    TASN1_Frame* frame = Main_Frame->ASN1_Frame;
+    frame->Data_Memo->SetText(QString::fromLatin1(Asn1Input::MemoText(pdu)));
+    MemoSource.Remember(QFileInfo(path).fileName(),
+                        GenRout::NormalizeHex(frame->DataText().toStdString(), false));
     if (!pdu.Note.empty()) ShowWarning(QString::fromStdString(pdu.Note), this);
+    frame->OfferToFitMaxPduLength(QFileInfo(path).fileName(),
+                                  static_cast<qint64>(pdu.Hex.size() / 2));
     return true;
 }
 
@@ -250,11 +257,13 @@ void TQDV_MainForm::OpenResultFile() {
         return;
     }
     if (!AppSettings.NewResultWnd && open < ResultWindowList.size()) ReplaceResultWindow(open);
-    OpenResultWindow(
-        GenRout::NormalizeHex(Main_Frame->ASN1_Frame->DataText().toStdString(), false));
+    std::string hex =
+        GenRout::NormalizeHex(Main_Frame->ASN1_Frame->DataText().toStdString(), false);
+    const QString sourceName = MemoSource.NameFor(hex);
+    OpenResultWindow(std::move(hex), sourceName);
 }
 
-void TQDV_MainForm::DecodeInNewWindow(const QString& hexDigits) {
+void TQDV_MainForm::DecodeInNewWindow(const QString& hexDigits, const QString& sourceName) {
     const std::string hex = GenRout::NormalizeHex(hexDigits.toStdString(), false);
     TResultFileWriter writer(TempFolder, TickCount());
     const bool decoded =
@@ -269,11 +278,11 @@ void TQDV_MainForm::DecodeInNewWindow(const QString& hexDigits) {
         return;
     }
     ResultFileName = writer.Path();
-    OpenResultWindow(hex);
+    OpenResultWindow(hex, sourceName);
 }
 
 // Opens ResultFileName in a new result window whose grid shows inputHex.
-void TQDV_MainForm::OpenResultWindow(std::string inputHex) {
+void TQDV_MainForm::OpenResultWindow(std::string inputHex, const QString& sourceName) {
     TDecoderResult_Form* window = nullptr;
     try {
         window = new TDecoderResult_Form(this, nullptr);
@@ -288,6 +297,7 @@ void TQDV_MainForm::OpenResultWindow(std::string inputHex) {
     window->ResultPath = ResultFileName;
     window->ResultWindowIndex = static_cast<int32_t>(ResultWindowList.size() - 1);
     window->InputHex = std::move(inputHex);
+    window->SourceName = sourceName;
     window->CopySettings(AppSettings);
     connect(window, &TDecoderResult_Form::DecodeContentsAsked, this,
             &TQDV_MainForm::DecodeInNewWindow);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CompareWithMenu.h"
+#include "PduSource.h"
 #include "appstate.h"
 
 #include <QEvent>
@@ -73,6 +74,8 @@ public:
     // Puts the PDU of a file in any form it is kept in (hex text, BER/DER, PEM, base64)
     // into the memo as hex in lines of 32 digits. A file without one leaves the memo as it
     // was and says why in an "Error" box; a note (PEM blocks skipped) comes as a "Warning".
+    // A PDU longer than Decode takes brings the question whether to raise the maximum PDU
+    // size (TASN1_Frame::OfferToFitMaxPduLength).
     bool OpenPduFile(const QString& path);
     // Open (Ctrl+O or the input frame's Open button): asks for a file and opens
     // it with OpenPduFile, as a dropped file is opened.
@@ -88,8 +91,9 @@ public:
     void ResultWindowClosed(int32_t index) override;
     // Decodes hex digits as the Decode button does and shows the result in a
     // new result window, whatever NewResultWnd says (a result window asks for
-    // it from its row menu and stays open); the memo is not touched.
-    void DecodeInNewWindow(const QString& hexDigits);
+    // it from its row menu and stays open); the memo is not touched. sourceName
+    // says where the digits came from, after the new window's title.
+    void DecodeInNewWindow(const QString& hexDigits, const QString& sourceName = QString());
 
     // TCompareHost: the result windows' "Compare with...".
     std::vector<TCompareCandidate> CompareCandidates(int32_t windowIndex) override;
@@ -149,7 +153,7 @@ private:
     void Update_TimerTimer();
     void LoadStartupFile();
     void ReplaceResultWindow(size_t index);
-    void OpenResultWindow(std::string inputHex);
+    void OpenResultWindow(std::string inputHex, const QString& sourceName);
     void ReleaseEntry(size_t index);
     void ReleaseWindow(TDecoderResult_Form* window);
     void Release_TimerTimer();
@@ -157,6 +161,8 @@ private:
 
     TDecoderResult_Form* OpenResultWindow(int32_t index) const;
 
+    // The file the memo's PDU came from, named in the result windows' titles.
+    TPduSource MemoSource;
     std::vector<QPointer<TDecoderResult_Form>> ResultWindowList;
     std::vector<QPointer<TCompareWindow>> CompareWindowList;
     std::vector<QPointer<TDecoderResult_Form>> Released;

@@ -33,7 +33,10 @@ QRect THexStatusBar::PanelRect(int index) const {
     int left = 0;
     for (int i = 0; i < index && i < PanelCount; ++i)
         left += Widths[i];
-    const QRect outer(left, 0, Widths[std::clamp(index, 0, PanelCount - 1)], height());
+    // The bottom row stays free, so that a lowered panel's bevel ends inside the bar and
+    // does not merge with what lies below it.
+    const QRect outer(left, 0, Widths[std::clamp(index, 0, PanelCount - 1)],
+                      std::max(0, height() - 1));
     return IsValuePanel(index) ? outer.adjusted(1, 1, -1, -1) : outer;
 }
 

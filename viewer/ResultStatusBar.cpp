@@ -9,6 +9,11 @@ namespace {
 constexpr std::array<int, TResultStatusBar::PanelCount> PanelWidths = {25, 150, 40, 140,
                                                                        35, 35,  50};
 const QColor TextColour(0, 0, 128);
+// The panels stand 2 pixels below the bar's top edge, away from the grid's status bar
+// above, and end 1 pixel above its bottom edge, so that a lowered panel is a closed box
+// inside the window and does not run into the window's edge.
+constexpr int PanelTop = 2;
+constexpr int PanelBottomMargin = 1;
 
 bool HasBevel(int index) {
     return index == 1 || index == 3 || index == 5;
@@ -42,7 +47,7 @@ QRect TResultStatusBar::PanelRect(int index) const {
     const int width = last == PanelCount - 1
                           ? std::max(PanelWidths[static_cast<size_t>(last)], this->width() - left)
                           : PanelWidths[static_cast<size_t>(last)];
-    return QRect(left, 0, width, height());
+    return QRect(left, PanelTop, width, std::max(0, height() - PanelTop - PanelBottomMargin));
 }
 
 void TResultStatusBar::paintEvent(QPaintEvent*) {

@@ -16,7 +16,8 @@ public:
 
     void SetPanelText(int index, const QString& text);
     QString PanelText(int index) const;
-    // The panel's rectangle; the last panel takes what is left of the width.
+    // The panel's rectangle, inside the bar's top and bottom margins; the last panel takes
+    // what is left of the width.
     QRect PanelRect(int index) const;
 
 protected:

@@ -209,7 +209,7 @@ void TDecoderResult_Form::ConnectParts() {
     connect(VST, &TResultTreeView::DecodeEncapsulatedChanged, this,
             &TDecoderResult_Form::SetDecodeEncapsulated);
     connect(RowMenu, &TResultRowMenu::DecodeContentsAsked, this,
-            &TDecoderResult_Form::DecodeContentsAsked);
+            &TDecoderResult_Form::AskToDecodeContents);
     connect(Model, &TResultModel::BuildFailed, this,
             [this] { ShowError(QStringLiteral("Decoder Result could not be loaded !"), this); });
 }
@@ -339,9 +339,11 @@ void TDecoderResult_Form::LoadResult() {
     SelectedNo = 0;
     ConfigureGrid();
     VST->ApplyColumnVisibility();
-    setWindowTitle(QStringLiteral("ASN.1 Decoder Result (%1) - %2")
-                       .arg(ResultWindowIndex + 1)
-                       .arg(QFileInfo(ResultPath).fileName()));
+    QString title = QStringLiteral("ASN.1 Decoder Result (%1) - %2")
+                        .arg(ResultWindowIndex + 1)
+                        .arg(QFileInfo(ResultPath).fileName());
+    if (!SourceName.isEmpty()) title += QStringLiteral(" - ") + SourceName;
+    setWindowTitle(title);
     Model->SetShowImages(ShowImages);
     BeginBusy();
     VST->hide();
@@ -616,6 +618,18 @@ void TDecoderResult_Form::SetDecodeEncapsulated(bool on) {
         SelectElement(element);
     else
         FocusFirstRow();
+}
+
+// The new window's title names the element by its first octet and this window
+// by its number, which stay the same while both windows are open.
+void TDecoderResult_Form::AskToDecodeContents(const QString& hexDigits) {
+    const int32_t node = Model->NodeAt(FocusedRow());
+    const QString source =
+        node >= 0 ? QStringLiteral("contents of the element at octet %1 in Result (%2)")
+                        .arg(ResultTree.Row(node).BytePos)
+                        .arg(ResultWindowIndex + 1)
+                  : QStringLiteral("contents from Result (%1)").arg(ResultWindowIndex + 1);
+    emit DecodeContentsAsked(hexDigits, source);
 }
 
 void TDecoderResult_Form::ShowRowMenuAt(const QPoint& point) {

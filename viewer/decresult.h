@@ -50,6 +50,10 @@ public:
     QString ResultPath;
     int32_t ResultWindowIndex = 0;
     std::string InputHex;
+    // Where the PDU came from, after the window's title: the name of the file it
+    // was opened from, or the element whose contents it is; empty for a PDU typed
+    // or pasted.
+    QString SourceName;
     // Where "Compare with..." goes; without one the command is disabled.
     TCompareHost* CompareHost = nullptr;
 
@@ -129,6 +133,8 @@ public:
     // The row menu for the row at a point of the tree's viewport: the row is
     // selected as a click selects it, then the menu pops up.
     void ShowRowMenuAt(const QPoint& point);
+    // The row menu's "Decode Contents in New Window" for the focused row's element.
+    void AskToDecodeContents(const QString& hexDigits);
 
     // Commands of the top bar.
     void Expand_TBClick();
@@ -152,8 +158,9 @@ public:
 
 signals:
     // The row menu's "Decode Contents in New Window": the main window decodes
-    // the hex digits and opens the result in a window of its own.
-    void DecodeContentsAsked(const QString& hexDigits);
+    // the hex digits and opens the result in a window of its own; sourceName
+    // names the element and this window, for the new window's title.
+    void DecodeContentsAsked(const QString& hexDigits, const QString& sourceName);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 
 constexpr int ButtonWidth = 23;
@@ -84,6 +86,19 @@ QString TooLongText(qint64 limit) {
                           "(blanks and line ends included); the limit is set in Settings, "
                           "Max. PDU size.")
         .arg(std::max<qint64>(limit, 0));
+}
+
+// The question when an opened file's PDU is longer than Decode takes. The texts go in
+// in one pass, so that a file name holding "%2" stays as it is.
+QString RaiseLimitQuestion(const QString& fileName, qint64 octets, qint64 characters,
+                           qint64 needed) {
+    const qint64 limit = AppSettings.MaxPDULength;
+    return QStringLiteral("The PDU in '%1' is %2 octets long (%3 characters in the input "
+                          "field, line ends included), more than the maximum PDU size of %4 "
+                          "octets (%5 characters) allows.\n\n"
+                          "Raise the maximum PDU size to %6 octets and decode it now?")
+        .arg(fileName, QString::number(octets), QString::number(characters), QString::number(limit),
+             QString::number(std::max<qint64>(2 * limit, 0)), QString::number(needed));
 }
 
 std::string ToStdString(const QByteArray& bytes) {
@@ -250,6 +265,18 @@ void TASN1_Frame::Decode_BitBtnClick() {
         DecodeDataStream();
     else
         TabSheet2->ConvertValue();
+}
+
+void TASN1_Frame::OfferToFitMaxPduLength(const QString& fileName, qint64 octets) {
+    const qint64 characters = DataText().toUtf8().size();
+    if (characters <= 2 * static_cast<qint64>(AppSettings.MaxPDULength)) return;
+    const qint64 needed = (characters + 1) / 2;
+    if (needed > std::numeric_limits<qint32>::max()) return;
+    if (!AskQuestion(RaiseLimitQuestion(fileName, octets, characters, needed), this)) return;
+    AppSettings.MaxPDULength = static_cast<qint32>(needed);
+    QString problem;
+    if (!WriteConfiguration(&problem)) ShowError(IniWriteErrorText(problem), this);
+    DecodeDataStream();
 }
 
 // The document goes straight from the decoder into the file, part by part;

@@ -82,6 +82,11 @@ public:
     void Bottom_PanelResize();
     void FrameResize();
 
+    // After a file's PDU went into the memo: when Decode would refuse the memo's text as
+    // too long, asks whether to raise the maximum PDU size to fit it. Yes writes the
+    // configuration and decodes; No leaves the memo and the setting as they are.
+    void OfferToFitMaxPduLength(const QString& fileName, qint64 octets);
+
     void ShowTextMode();
     void ShowGridMode();
     void FormatHexLines();

@@ -8,6 +8,7 @@ class MessagesTest : public QObject {
 private slots:
     void recordsKindCaptionAndText();
     void nestedRecordersRestoreTheirPredecessor();
+    void questionsAreRecordedAndAnswered();
 };
 
 void MessagesTest::recordsKindCaptionAndText() {
@@ -36,6 +37,17 @@ void MessagesTest::nestedRecordersRestoreTheirPredecessor() {
         QCOMPARE(outer.Entries[0].Text, QStringLiteral("outer"));
     }
     QCOMPARE(CurrentMessageSeam(), boxes);
+}
+
+void MessagesTest::questionsAreRecordedAndAnswered() {
+    TRecordedMessages recorded;
+    QVERIFY(!AskQuestion(QStringLiteral("Raise?")));
+    recorded.Answer = true;
+    QVERIFY(AskQuestion(QStringLiteral("Raise again?")));
+    QCOMPARE(recorded.Entries.size(), 2);
+    QCOMPARE(recorded.Entries[1].Kind, TMessageKind::Question);
+    QCOMPARE(recorded.Entries[1].Caption, QStringLiteral("Question"));
+    QCOMPARE(recorded.Entries[1].Text, QStringLiteral("Raise again?"));
 }
 
 QTEST_GUILESS_MAIN(MessagesTest)

@@ -87,17 +87,17 @@ void CompareModelTest::rowColours_data() {
     QTest::newRow("same") << "3003020105"
                           << "3003020105" << 0 << int(RowKind::Same) << QColor() << QColor();
     QTest::newRow("changed") << "3003020105"
-                             << "3003020106" << 1 << int(RowKind::Changed) << CompareColors::Changed
-                             << CompareColors::Changed;
+                             << "3003020106" << 1 << int(RowKind::Changed) << QColor(255, 226, 150)
+                             << QColor(255, 226, 150);
     QTest::newRow("only left") << "3006020105020107"
                                << "3003020105" << 2 << int(RowKind::LeftOnly)
-                               << CompareColors::LeftOnly << CompareColors::Missing;
+                               << QColor(255, 200, 200) << QColor(228, 228, 228);
     QTest::newRow("only right") << "3003020105"
                                 << "3006020105020107" << 2 << int(RowKind::RightOnly)
-                                << CompareColors::Missing << CompareColors::RightOnly;
+                                << QColor(228, 228, 228) << QColor(196, 238, 196);
     QTest::newRow("encoding") << "3003020105"
                               << "30800201050000" << 0 << int(RowKind::Encoding)
-                              << CompareColors::Encoding << CompareColors::Encoding;
+                              << QColor(206, 222, 255) << QColor(206, 222, 255);
 }
 
 void CompareModelTest::rowColours() {

@@ -83,11 +83,15 @@ private slots:
     void cellsOfWorkedExample();
     void headers();
     void looks();
+    void encapsulatedRowLooks_data();
+    void encapsulatedRowLooks();
     void rowImages();
     void expandAndCollapse();
     void expandKeepsNestedState();
     void unbuiltRowBuildsOnExpand();
     void focusedRowFollowsRows();
+    void focusWhenARowExpands_data();
+    void focusWhenARowExpands();
     void randomExpandCollapse();
     void selectElementAtByteRevealsRow();
     void deepDocument();
@@ -162,6 +166,33 @@ void ResultModelTest::looks() {
         QCOMPARE(qvariant_cast<QColor>(Data(model, 1, c, Qt::BackgroundRole)),
                  QColor(255, 240, 202));
     QVERIFY(!Data(model, 0, 0, Qt::BackgroundRole).isValid());
+}
+
+void ResultModelTest::encapsulatedRowLooks_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QColor>("rgb");
+    QTest::newRow("Parameter: teal") << int(ColParameter) << QColor(0, 128, 128);
+    QTest::newRow("Pos: gray") << int(ColPos) << QColor(128, 128, 128);
+    QTest::newRow("Len: gray") << int(ColLen) << QColor(128, 128, 128);
+    QTest::newRow("Value: navy") << int(ColValue) << QColor(0, 0, 128);
+    QTest::newRow("Description: navy") << int(ColDescription) << QColor(0, 0, 128);
+    QTest::newRow("No: navy") << int(ColNo) << QColor(0, 0, 128);
+}
+
+// A row of the BER inside an OCTET STRING is teal in its name only.
+void ResultModelTest::encapsulatedRowLooks() {
+    QFETCH(int, column);
+    QFETCH(QColor, rgb);
+    TResultTree tree;
+    // A SEQUENCE of an OCTET STRING that holds the INTEGER 7: rows SEQUENCE, OCTET STRING,
+    // INTEGER (inside the OCTET STRING).
+    QCOMPARE(tree.LoadText(Decoded("3005 0403 020107"), Options()), TLoadStatus::Ok);
+    TResultModel model;
+    model.SetTree(&tree);
+    model.ExpandAll();
+    QCOMPARE(model.rowCount(), 3);
+    QVERIFY(tree.Row(model.NodeAt(2)).Encapsulated);
+    QCOMPARE(qvariant_cast<QColor>(Data(model, 2, column, Qt::ForegroundRole)), rgb);
 }
 
 void ResultModelTest::rowImages() {
@@ -304,6 +335,40 @@ void ResultModelTest::focusedRowFollowsRows() {
     QCOMPARE(model.FocusedRow(), -1);
     model.SetFocusedRow(99);
     QCOMPARE(model.FocusedRow(), -1);
+}
+
+void ResultModelTest::focusWhenARowExpands_data() {
+    QTest::addColumn<bool>("innerCollapsed"); // else everything is collapsed
+    QTest::addColumn<int>("focused");
+    QTest::addColumn<int>("expanded");
+    QTest::addColumn<int>("focusedAfter");
+    // Rows when expanded: 0 SEQUENCE, 1 SEQUENCE, 2 INTEGER 1, 3 INTEGER 2.
+    QTest::newRow("the top row expands under the focus") << false << 0 << 0 << 0;
+    QTest::newRow("the focused inner row expands") << true << 1 << 1 << 1;
+    QTest::newRow("a row below the focus expands") << true << 0 << 1 << 0;
+    QTest::newRow("a row above the focus expands") << true << 2 << 1 << 3;
+}
+
+// Expanding a row never moves the focus off its element.
+void ResultModelTest::focusWhenARowExpands() {
+    QFETCH(bool, innerCollapsed);
+    QFETCH(int, focused);
+    QFETCH(int, expanded);
+    QFETCH(int, focusedAfter);
+    TResultTree tree;
+    QCOMPARE(tree.LoadText(Decoded("3006 3003020101 020102"), Options()), TLoadStatus::Ok);
+    TResultModel model;
+    model.SetTree(&tree);
+    model.ExpandAll();
+    if (innerCollapsed)
+        model.Collapse(1);
+    else
+        model.CollapseAll();
+    model.SetFocusedRow(focused);
+    const int32_t node = model.NodeAt(focused);
+    QVERIFY(model.Expand(expanded));
+    QCOMPARE(model.FocusedRow(), focusedAfter);
+    QCOMPARE(model.NodeAt(model.FocusedRow()), node);
 }
 
 void ResultModelTest::randomExpandCollapse() {

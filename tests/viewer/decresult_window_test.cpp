@@ -11,6 +11,8 @@ private slots:
 
     void settingsReachTheParts();
     void layoutOfTheParts();
+    void statusBarsLieInsideTheWindow_data();
+    void statusBarsLieInsideTheWindow();
     void topBarCommands();
     void webViewWithoutABrowser_data();
     void webViewWithoutABrowser();
@@ -58,6 +60,49 @@ void ResultWindowLifeTest::layoutOfTheParts() {
     window.resize(1000, 600);
     QTRY_COMPARE(window.Top_Panel->width(), 1000);
     QCOMPARE(window.Top_Panel->Exit_TB->geometry().right() + 1, 1000 - 4);
+}
+
+void ResultWindowLifeTest::statusBarsLieInsideTheWindow_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("pdu");
+    QTest::newRow("default size") << QSize() << QStringLiteral("3003020105");
+    QTest::newRow("enlarged") << QSize(1200, 900) << QStringLiteral("3003020105");
+    QTest::newRow("enlarged, decoding stopped") << QSize(1200, 900) << QStringLiteral("30050201");
+}
+
+// Both status bars lie whole inside the window, the grid's right above the window's, and
+// each lowered panel is a closed box: below its bevel stays a row of the bar's own
+// background, as below the panels without a bevel, so that no panel runs into the edge
+// under it and looks cut off there.
+void ResultWindowLifeTest::statusBarsLieInsideTheWindow() {
+    QFETCH(QSize, size);
+    QFETCH(QString, pdu);
+    TDecoderResult_Form& window = Open(WriteResult(pdu), pdu);
+    if (size.isValid()) {
+        window.resize(size);
+        QTRY_COMPARE(window.size(), size);
+    }
+    QCOMPARE(window.size(), size.isValid() ? size : QSize(800, 600));
+    const QWidget* hexBar = window.HexGrid_Frame->Hex_StatusBar;
+    const QRect result = window.Result_StatusBar->geometry();
+    const QRect hex(hexBar->mapTo(&window, QPoint(0, 0)), hexBar->size());
+    QCOMPARE(result, QRect(0, window.height() - 19, window.width(), 19));
+    QCOMPARE(hex.height(), 19);
+    QCOMPARE(hex.bottom() + 1, result.top());
+    QVERIFY(window.rect().contains(hex));
+
+    const QImage image = window.grab().toImage();
+    // x of a label panel and of a lowered panel in each bar: "Msg" and the counts, " Hex"
+    // and the byte in hexadecimal.
+    const int resultLabel = window.Result_StatusBar->PanelRect(0).center().x();
+    const int resultLowered = window.Result_StatusBar->PanelRect(1).center().x();
+    const int hexLabel =
+        hex.left() + window.HexGrid_Frame->Hex_StatusBar->PanelRect(0).center().x();
+    const int hexLowered =
+        hex.left() + window.HexGrid_Frame->Hex_StatusBar->PanelRect(1).center().x();
+    QCOMPARE(image.pixelColor(resultLowered, result.bottom()),
+             image.pixelColor(resultLabel, result.bottom()));
+    QCOMPARE(image.pixelColor(hexLowered, hex.bottom()), image.pixelColor(hexLabel, hex.bottom()));
 }
 
 void ResultWindowLifeTest::topBarCommands() {
