@@ -45,27 +45,27 @@ bool SameDigits(std::string_view x, std::string_view y) {
     return true;
 }
 
-// Whether the input ended inside the element's content.
-bool Truncated(const Asn1Ber::OutputList& r) {
-    return r.Stop == Asn1Ber::StopReason::ContentPastEnd ||
-           r.Stop == Asn1Ber::StopReason::EndOfContentsMissing;
+// Whether the decoding stopped at the element: in its header or in its content, so that
+// what its content would have been is not known.
+bool Cut(const Asn1Ber::OutputList& r) {
+    return r.Stop != Asn1Ber::StopReason::None;
 }
 
-// Equal content: the same octets, held whole by both or cut off the same way (both
-// indefinite, or the same declared length). What a cut content would have held is unknown,
-// so it equals no content cut otherwise; keeping this an equivalence lets the content hash
-// agree with it.
+// Equal content: the same octets, held whole by both or cut off the same way (for the same
+// reason, with the same declared length, both indefinite or neither). What a cut content
+// would have held is unknown, so it equals no content cut otherwise; keeping this an
+// equivalence lets the content hash agree with it.
 bool SameContent(const Asn1Ber::OutputList& x, const Asn1Ber::OutputList& y) {
-    if (Truncated(x) != Truncated(y)) return false;
-    if (Truncated(x) && (x.Indefinite != y.Indefinite || x.DataLen != y.DataLen)) return false;
+    if (x.Stop != y.Stop) return false;
+    if (Cut(x) && (x.Indefinite != y.Indefinite || x.DataLen != y.DataLen)) return false;
     return SameDigits(x.Data, y.Data);
 }
 
 // A primitive element's content hash: its octets, and how it was cut off if it was.
 uint64_t PrimitiveHash(const Asn1Ber::OutputList& r) {
     const uint64_t h = HashDigits(r.Data);
-    if (!Truncated(r)) return h;
-    return Mix(h ^ Mix(uint64_t(r.DataLen) << 1 | (r.Indefinite ? 1 : 0)));
+    if (!Cut(r)) return h;
+    return Mix(h ^ Mix(uint64_t(r.DataLen) << 9 | uint64_t(r.Stop) << 1 | (r.Indefinite ? 1 : 0)));
 }
 
 // Octets a definite length needs at least: one for 0 to 127, else one plus its octets.

@@ -9,8 +9,9 @@
 // a shortest edit script (SiblingDiff), first over identity and content, so that equal
 // elements anchor the alignment, then over identity alone between the anchors. Identity
 // is class, form and tag number; content is the content octets of a primitive element and
-// the children of a constructed one (a content that the input cuts off equals only one cut
-// off the same way: with the same declared length, or both indefinite). Aligned primitives whose
+// the children of a constructed one (the content of a primitive element at which the
+// decoding stopped equals only one cut off the same way: for the same reason, with the same
+// declared length, both indefinite or neither). Aligned primitives whose
 // content differs are "changed"; aligned constructed elements are compared inside; an element
 // without a partner is one removal (left only) or insertion (right only), however large its
 // subtree. Equal content written differently (indefinite against definite length, more

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 runs=${1:-200000}
 CC=clang CXX=clang++ scripts/build.sh build-fuzz -DASN1BER_FUZZ=ON -DASN1BER_SANITIZE=ON \
   -DASN1BER_GUI=OFF -DASN1BER_TESTS=OFF -DASN1BER_WERROR=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-for target in fuzz_decode fuzz_convert fuzz_result fuzz_octets; do
+for target in fuzz_decode fuzz_convert fuzz_result fuzz_octets fuzz_compare; do
   work=$(mktemp -d)
   cp fuzz/corpus/"${target#fuzz_}"/* "$work"/
   log=$(mktemp)
@@ -22,4 +22,4 @@ for target in fuzz_decode fuzz_convert fuzz_result fuzz_octets; do
   fi
   rm -rf "$work" "$log"
 done
-echo "fuzzing: 4 passed, 0 failed"
+echo "fuzzing: 5 passed, 0 failed"

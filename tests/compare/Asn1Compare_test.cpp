@@ -196,6 +196,12 @@ void Asn1CompareTest::pairs_data() {
     QTest::newRow("contents cut off the same way")
         << QByteArray("04 05 01 02") << QByteArray("04 05 01 02") << QStringList() << 0 << 0
         << true;
+    QTest::newRow("a missing length against an empty content")
+        << QByteArray("02") << QByteArray("02 00") << QStringList{"changed INTEGER[0] 0 0"} << 1
+        << 0 << true;
+    QTest::newRow("an indefinite length at the end against an empty content")
+        << QByteArray("04 80") << QByteArray("04 00") << QStringList{"changed OCTETSTRING[0] 0 0"}
+        << 1 << 0 << true;
     QTest::newRow("a whole copy before the cut one is the removal")
         << QByteArray("04 80 01 02 00 00 04 80 01 02 03") << QByteArray("04 80 01 02 03")
         << QStringList{"removed OCTETSTRING[0] 0 0"} << 1 << 0 << true;
