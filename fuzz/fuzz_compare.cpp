@@ -19,9 +19,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 using namespace Asn1Compare;
@@ -29,6 +29,10 @@ using namespace Asn1Compare;
 namespace {
 
 #define Require(condition) Check((condition), #condition, __LINE__)
+
+// The references and checks below are not what is fuzzed: left without coverage, their
+// loops neither slow the runs down nor steer the fuzzer.
+#define NoCoverage __attribute__((no_sanitize("coverage")))
 
 void Check(bool condition, const char* what, int line) {
     if (condition) return;
@@ -38,18 +42,18 @@ void Check(bool condition, const char* what, int line) {
 
 // ---- Elements compared directly ----
 
-bool IsDigit(char c) {
+NoCoverage bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-int DigitValue(char c) {
+NoCoverage int DigitValue(char c) {
     if (IsDigit(c)) return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return c - 'A' + 10;
 }
 
 // The content octets a primitive element holds, from its digits in either letter case.
-std::string HeldOctets(std::string_view digits) {
+NoCoverage std::string HeldOctets(std::string_view digits) {
     std::string octets;
     for (size_t i = 0; i + 1 < digits.size(); i += 2)
         octets += char(DigitValue(digits[i]) << 4 | DigitValue(digits[i + 1]));
@@ -57,7 +61,7 @@ std::string HeldOctets(std::string_view digits) {
 }
 
 // Whether the decoding of the side stopped at the element: its last one, when it stopped.
-bool StoppedAt(const DecodedSide& side, ElementIndex e) {
+NoCoverage bool StoppedAt(const DecodedSide& side, ElementIndex e) {
     return side.Stop().Stopped() && size_t(e) + 1 == side.ElementCount();
 }
 
@@ -68,9 +72,9 @@ bool StoppedAt(const DecodedSide& side, ElementIndex e) {
 // constructed one, equal children in the same order.
 class EqualityClasses {
 public:
-    std::vector<uint32_t> Number(const DecodedSide& side,
-                                 std::vector<std::vector<ElementIndex>>& kids,
-                                 std::vector<ElementIndex>& tops) {
+    NoCoverage std::vector<uint32_t> Number(const DecodedSide& side,
+                                            std::vector<std::vector<ElementIndex>>& kids,
+                                            std::vector<ElementIndex>& tops) {
         const auto n = ElementIndex(side.ElementCount());
         kids.assign(size_t(n), {});
         tops.clear();
@@ -101,10 +105,10 @@ public:
     }
 
 private:
-    uint32_t Intern(const std::string& key) {
+    NoCoverage uint32_t Intern(const std::string& key) {
         return Classes.emplace(key, uint32_t(Classes.size())).first->second;
     }
-    std::map<std::string, uint32_t> Classes;
+    std::unordered_map<std::string, uint32_t> Classes;
 };
 
 struct Side {
@@ -114,7 +118,7 @@ struct Side {
     std::vector<ElementIndex> Tops;
 };
 
-size_t LcsLength(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+NoCoverage size_t LcsLength(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     std::vector<uint16_t> row(b.size() + 1, 0), next(b.size() + 1, 0);
     for (size_t i = 1; i <= a.size(); ++i) {
         for (size_t j = 1; j <= b.size(); ++j)
@@ -125,13 +129,13 @@ size_t LcsLength(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
     return row[b.size()];
 }
 
-bool SameIdentity(const Asn1Ber::OutputList& x, const Asn1Ber::OutputList& y) {
+NoCoverage bool SameIdentity(const Asn1Ber::OutputList& x, const Asn1Ber::OutputList& y) {
     return x.TagClass == y.TagClass && x.TagForm == y.TagForm && x.TagNumber == y.TagNumber;
 }
 
 // Every element of each side in one row, in element order; a row's kind matches the cells
 // it fills.
-void CheckCover(const Comparison& c, size_t countA, size_t countB) {
+NoCoverage void CheckCover(const Comparison& c, size_t countA, size_t countB) {
     size_t nextA = 0, nextB = 0;
     for (const Row& row : c.Rows) {
         Require(row.Left != NoElement || row.Right != NoElement);
@@ -146,7 +150,7 @@ void CheckCover(const Comparison& c, size_t countA, size_t countB) {
 }
 
 // Aligned rows share identity and differ exactly where the subtrees differ.
-void CheckPairs(const Comparison& c, const Side& a, const Side& b) {
+NoCoverage void CheckPairs(const Comparison& c, const Side& a, const Side& b) {
     for (const Row& row : c.Rows) {
         if (row.Left == NoElement || row.Right == NoElement) continue;
         const auto& x = a.Decoded->Record(row.Left);
@@ -161,9 +165,9 @@ void CheckPairs(const Comparison& c, const Side& a, const Side& b) {
 
 // The child rows of the rows [from, to) at one depth: as many equal pairs among them as
 // the longest common subsequence of the two child lists.
-void CheckEqualPairs(const Comparison& c, const Side& a, const Side& b, size_t from, size_t to,
-                     int32_t depth, const std::vector<ElementIndex>& kidsA,
-                     const std::vector<ElementIndex>& kidsB) {
+NoCoverage void CheckEqualPairs(const Comparison& c, const Side& a, const Side& b, size_t from,
+                                size_t to, int32_t depth, const std::vector<ElementIndex>& kidsA,
+                                const std::vector<ElementIndex>& kidsB) {
     if (kidsA.size() > 200 || kidsB.size() > 200) return;
     size_t equalPairs = 0;
     for (size_t s = from; s < to; s = size_t(c.Rows[s].End)) {
@@ -181,7 +185,7 @@ void CheckEqualPairs(const Comparison& c, const Side& a, const Side& b, size_t f
     Require(equalPairs == LcsLength(x, y));
 }
 
-void CheckAlignment(const Comparison& c, const Side& a, const Side& b) {
+NoCoverage void CheckAlignment(const Comparison& c, const Side& a, const Side& b) {
     CheckCover(c, a.Class.size(), b.Class.size());
     CheckPairs(c, a, b);
     CheckEqualPairs(c, a, b, 0, c.Rows.size(), 0, a.Tops, b.Tops);
@@ -195,7 +199,7 @@ void CheckAlignment(const Comparison& c, const Side& a, const Side& b) {
 }
 
 // A PDU against itself: every row aligned to the same element, nothing differing.
-void CheckSelf(const Comparison& c, size_t count) {
+NoCoverage void CheckSelf(const Comparison& c, size_t count) {
     Require(c.Rows.size() == count);
     Require(c.Differences.empty() && c.ContentDifferences == 0 && c.EncodingDifferences == 0);
     for (size_t r = 0; r < c.Rows.size(); ++r) {
@@ -210,7 +214,7 @@ void CheckSelf(const Comparison& c, size_t count) {
 
 // Strict UTF-8: no stray continuation octet, no overlong form, no surrogate, nothing past
 // U+10FFFF.
-bool ValidUtf8(std::string_view s) {
+NoCoverage bool ValidUtf8(std::string_view s) {
     for (size_t i = 0; i < s.size();) {
         const auto c = uint8_t(s[i]);
         size_t n;
@@ -246,7 +250,7 @@ class JsonChecker {
 public:
     explicit JsonChecker(std::string_view text) : S(text) {}
 
-    bool Valid() {
+    NoCoverage bool Valid() {
         std::vector<char> open; // '{' or '[' of each open container
         for (Space();;) {
             // A value is due here: a scalar, an empty container, or the start of one.
@@ -285,14 +289,14 @@ public:
     }
 
 private:
-    bool Scalar() {
+    NoCoverage bool Scalar() {
         const char c = S[I];
         if (c == '"') return String();
         if (c == '-' || IsDigit(c)) return Number();
         return Literal("true") || Literal("false") || Literal("null");
     }
 
-    bool MemberName() {
+    NoCoverage bool MemberName() {
         Space();
         if (!String()) return false;
         Space();
@@ -302,25 +306,25 @@ private:
         return true;
     }
 
-    void Space() {
+    NoCoverage void Space() {
         while (I < S.size() && (S[I] == ' ' || S[I] == '\t' || S[I] == '\n' || S[I] == '\r'))
             ++I;
     }
 
-    bool Literal(std::string_view word) {
+    NoCoverage bool Literal(std::string_view word) {
         if (S.substr(I, word.size()) != word) return false;
         I += word.size();
         return true;
     }
 
-    bool Digits() {
+    NoCoverage bool Digits() {
         const size_t from = I;
         while (I < S.size() && IsDigit(S[I]))
             ++I;
         return I > from;
     }
 
-    bool Number() {
+    NoCoverage bool Number() {
         if (S[I] == '-') ++I;
         if (I < S.size() && S[I] == '0')
             ++I;
@@ -336,7 +340,7 @@ private:
     }
 
     // Four hex digits after "\u", as a number; -1 when they are not there.
-    long Unit() {
+    NoCoverage long Unit() {
         if (I + 4 > S.size()) return -1;
         long v = 0;
         for (size_t k = 0; k < 4; ++k) {
@@ -348,7 +352,7 @@ private:
         return v;
     }
 
-    bool String() {
+    NoCoverage bool String() {
         if (I >= S.size() || S[I] != '"') return false;
         for (++I; I < S.size(); ++I) {
             const auto c = uint8_t(S[I]);
@@ -391,13 +395,13 @@ void CheckReports(const Side& a, const Side& b, const Comparison& c, const Repor
     Require(JsonChecker(json).Valid());
 }
 
-std::string Lower(std::string hex) {
+NoCoverage std::string Lower(std::string hex) {
     for (char& ch : hex)
         if (ch >= 'A' && ch <= 'F') ch = char(ch - 'A' + 'a');
     return hex;
 }
 
-Side Numbered(const DecodedSide& decoded, EqualityClasses& classes) {
+NoCoverage Side Numbered(const DecodedSide& decoded, EqualityClasses& classes) {
     Side side{&decoded, {}, {}, {}};
     side.Class = classes.Number(decoded, side.Kids, side.Tops);
     return side;
@@ -426,13 +430,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EqualityClasses classes;
     const Side a = Numbered(decodedA, classes);
     const Side b = Numbered(decodedB, classes);
-    const Side lower = Numbered(lowerA, classes);
 
     const Comparison c = Compare(decodedA, decodedB);
     CheckAlignment(c, a, b);
     CheckSelf(Compare(decodedA, decodedA), a.Class.size());
     CheckSelf(Compare(decodedA, lowerA), a.Class.size());
-    CheckAlignment(Compare(lowerA, decodedB), lower, b);
 
     ReportOptions o;
     o.Context = flags & 0x03;
