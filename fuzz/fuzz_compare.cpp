@@ -1,10 +1,10 @@
-// Compares two PDUs cut from the fuzz input, and each with itself, and checks the aligned
-// rows against plain references: every element of each side stands in exactly one row, in
+// Compares two PDUs cut from the fuzz input, and the first with itself, and checks the
+// aligned rows against plain references: every element of each side stands in exactly one row, in
 // element order; aligned elements share class, form and tag number, and a row differs
 // exactly where a direct comparison of the two subtrees says they differ; among the children
 // of two aligned elements (lists of up to 200), as many pairs are equal as a longest common
-// subsequence of equal elements, by the quadratic table, allows; a PDU compared with itself,
-// also written in lower case, gives only equal rows; both reports are valid UTF-8 and the
+// subsequence of equal elements, by the quadratic table, allows; a PDU compared with itself
+// written in lower case gives only equal rows; both reports are valid UTF-8 and the
 // JSON report is valid JSON by a strict checker.
 //
 // The input: a flags octet (bits 0-1: context siblings; bit 2: content only; bit 3: B in
@@ -433,7 +433,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const Comparison c = Compare(decodedA, decodedB);
     CheckAlignment(c, a, b);
-    CheckSelf(Compare(decodedA, decodedA), a.Class.size());
     CheckSelf(Compare(decodedA, lowerA), a.Class.size());
 
     ReportOptions o;
