@@ -199,7 +199,8 @@ void DecodedSide::HashContents() {
     HashOf.assign(n, 0);
     for (size_t i = n; i-- > 0;) {
         const auto& r = Record(ElementIndex(i));
-        const uint64_t content = r.TagForm == 1 ? HashOf[i] : PrimitiveHash(r);
+        const uint64_t content =
+            r.TagForm == 1 ? HashOf[i] ^ (Cut(r) ? Mix(uint64_t(r.Stop)) : 0) : PrimitiveHash(r);
         HashOf[i] = Mix(IdentityKey(r) * 0x9E3779B97F4A7C15ULL ^ content);
         const ElementIndex p = ParentOf[i];
         if (p != NoElement) HashOf[size_t(p)] = Mix(HashOf[size_t(p)] + HashOf[i] + 1);
@@ -485,7 +486,9 @@ void Comparer::EmitPair(Frame& f, const Entry& entry) {
     row.Depth = f.Depth;
     row.End = int32_t(rowIndex + 1);
     row.EncodingDiffers = !(StyleOf(x) == StyleOf(y));
-    const bool changed = x.TagForm != 1 && !SameContent(x, y);
+    // A constructed element whose header the input cuts off holds what is not known: it
+    // differs from one whose header was read whole, or cut off for another reason.
+    const bool changed = x.TagForm != 1 ? !SameContent(x, y) : x.Stop != y.Stop;
     row.Kind = changed ? RowKind::Changed : row.EncodingDiffers ? RowKind::Encoding : RowKind::Same;
     row.SubtreeDiffers = changed;
     row.SubtreeEncodingDiffers = row.EncodingDiffers;

@@ -65,11 +65,17 @@ NoCoverage bool StoppedAt(const DecodedSide& side, ElementIndex e) {
     return side.Stop().Stopped() && size_t(e) + 1 == side.ElementCount();
 }
 
+// Why the decoding stopped at the element; 0 when it did not.
+NoCoverage int CutReason(const DecodedSide& side, ElementIndex e) {
+    return StoppedAt(side, e) ? int(side.Stop().Reason) : 0;
+}
+
 // Numbers every element of both sides so that two elements get the same number exactly
 // when they are equal: the same class, form and tag number, and for a primitive the same
 // content octets, held whole by both or cut off the same way (the decoding stopped at both
 // for the same reason, with the same declared length, both indefinite or neither); for a
-// constructed one, equal children in the same order.
+// constructed one, equal children in the same order, and a header cut off by both for the
+// same reason or by neither.
 class EqualityClasses {
 public:
     NoCoverage std::vector<uint32_t> Number(const DecodedSide& side,
@@ -89,7 +95,7 @@ public:
             std::string key = std::to_string(r.TagClass) + ',' + std::to_string(r.TagForm) + ',' +
                               std::to_string(r.TagNumber);
             if (r.TagForm == 1) {
-                key += 'C';
+                key += 'C' + std::to_string(CutReason(side, e)) + ':';
                 for (const ElementIndex c : kids[size_t(e)])
                     key += std::to_string(number[size_t(c)]) + ',';
             } else if (!StoppedAt(side, e)) {
@@ -158,7 +164,9 @@ NoCoverage void CheckPairs(const Comparison& c, const Side& a, const Side& b) {
         Require(SameIdentity(x, y));
         const bool equal = a.Class[size_t(row.Left)] == b.Class[size_t(row.Right)];
         if (x.TagForm != 1) Require((row.Kind == RowKind::Changed) == !equal);
-        if (x.TagForm == 1) Require(row.Kind != RowKind::Changed);
+        if (x.TagForm == 1)
+            Require((row.Kind == RowKind::Changed) ==
+                    (CutReason(*a.Decoded, row.Left) != CutReason(*b.Decoded, row.Right)));
         Require(row.SubtreeDiffers == !equal);
     }
 }

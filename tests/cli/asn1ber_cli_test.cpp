@@ -398,6 +398,12 @@ void Asn1berCliTest::diff_data() {
                     "end-of-contents octets\n"
                     "@@ -0 +0 @@ changed OCTETSTRING[0]\n- OCTETSTRING 0102\n+ OCTETSTRING 0102\n"
         << QByteArray();
+    QTest::newRow("a constructed element cut off in its header")
+        << QByteArray("30") << QByteArray("30 00") << QStringList() << 1
+        << header + "! A: decoding stopped at octet 1 of 1: the input ends before the length "
+                    "octets\n"
+                    "@@ -0 +0 @@ changed SEQUENCE[0]\n- SEQUENCE\n+ SEQUENCE\n"
+        << QByteArray();
     QTest::newRow("der") << QByteArray::fromHex("3003020105") << QByteArray::fromHex("3003020106")
                          << QStringList{"--from", "der"} << 1
                          << header + "@@ -2 +2 @@ changed SEQUENCE[0] / INTEGER[0]\n"

@@ -202,6 +202,12 @@ void Asn1CompareTest::pairs_data() {
     QTest::newRow("an indefinite length at the end against an empty content")
         << QByteArray("04 80") << QByteArray("04 00") << QStringList{"changed OCTETSTRING[0] 0 0"}
         << 1 << 0 << true;
+    QTest::newRow("a constructed element cut off in its header against an empty one")
+        << QByteArray("02 01 05 30 81") << QByteArray("02 01 05 30 00")
+        << QStringList{"changed SEQUENCE[1] 3 3"} << 1 << 0 << true;
+    QTest::newRow("constructed elements cut off for the same reason")
+        << QByteArray("30 03 02 01 05 30") << QByteArray("30 03 02 01 05 30") << QStringList() << 0
+        << 0 << true;
     QTest::newRow("a whole copy before the cut one is the removal")
         << QByteArray("04 80 01 02 00 00 04 80 01 02 03") << QByteArray("04 80 01 02 03")
         << QStringList{"removed OCTETSTRING[0] 0 0"} << 1 << 0 << true;
