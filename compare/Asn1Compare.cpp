@@ -45,16 +45,27 @@ bool SameDigits(std::string_view x, std::string_view y) {
     return true;
 }
 
-// The content an element was declared with, and whether the input held all of it.
-bool Truncated(const Asn1Ber::OutputList& r) {
-    return r.Stop == Asn1Ber::StopReason::ContentPastEnd ||
-           r.Stop == Asn1Ber::StopReason::EndOfContentsMissing;
+// Whether the decoding stopped at the element: in its header or in its content, so that
+// what its content would have been is not known.
+bool Cut(const Asn1Ber::OutputList& r) {
+    return r.Stop != Asn1Ber::StopReason::None;
 }
 
+// Equal content: the same octets, held whole by both or cut off the same way (for the same
+// reason, with the same declared length, both indefinite or neither). What a cut content
+// would have held is unknown, so it equals no content cut otherwise; keeping this an
+// equivalence lets the content hash agree with it.
 bool SameContent(const Asn1Ber::OutputList& x, const Asn1Ber::OutputList& y) {
-    if (Truncated(x) != Truncated(y)) return false;
-    if (!x.Indefinite && !y.Indefinite && x.DataLen != y.DataLen) return false;
+    if (x.Stop != y.Stop) return false;
+    if (Cut(x) && (x.Indefinite != y.Indefinite || x.DataLen != y.DataLen)) return false;
     return SameDigits(x.Data, y.Data);
+}
+
+// A primitive element's content hash: its octets, and how it was cut off if it was.
+uint64_t PrimitiveHash(const Asn1Ber::OutputList& r) {
+    const uint64_t h = HashDigits(r.Data);
+    if (!Cut(r)) return h;
+    return Mix(h ^ Mix(uint64_t(r.DataLen) << 9 | uint64_t(r.Stop) << 1 | (r.Indefinite ? 1 : 0)));
 }
 
 // Octets a definite length needs at least: one for 0 to 127, else one plus its octets.
@@ -188,7 +199,8 @@ void DecodedSide::HashContents() {
     HashOf.assign(n, 0);
     for (size_t i = n; i-- > 0;) {
         const auto& r = Record(ElementIndex(i));
-        const uint64_t content = r.TagForm == 1 ? HashOf[i] : HashDigits(r.Data);
+        const uint64_t content =
+            r.TagForm == 1 ? HashOf[i] ^ (Cut(r) ? Mix(uint64_t(r.Stop)) : 0) : PrimitiveHash(r);
         HashOf[i] = Mix(IdentityKey(r) * 0x9E3779B97F4A7C15ULL ^ content);
         const ElementIndex p = ParentOf[i];
         if (p != NoElement) HashOf[size_t(p)] = Mix(HashOf[size_t(p)] + HashOf[i] + 1);
@@ -474,7 +486,9 @@ void Comparer::EmitPair(Frame& f, const Entry& entry) {
     row.Depth = f.Depth;
     row.End = int32_t(rowIndex + 1);
     row.EncodingDiffers = !(StyleOf(x) == StyleOf(y));
-    const bool changed = x.TagForm != 1 && !SameContent(x, y);
+    // A constructed element whose header the input cuts off holds what is not known: it
+    // differs from one whose header was read whole, or cut off for another reason.
+    const bool changed = x.TagForm != 1 ? !SameContent(x, y) : x.Stop != y.Stop;
     row.Kind = changed ? RowKind::Changed : row.EncodingDiffers ? RowKind::Encoding : RowKind::Same;
     row.SubtreeDiffers = changed;
     row.SubtreeEncodingDiffers = row.EncodingDiffers;

@@ -9,9 +9,12 @@
 // a shortest edit script (SiblingDiff), first over identity and content, so that equal
 // elements anchor the alignment, then over identity alone between the anchors. Identity
 // is class, form and tag number; content is the content octets of a primitive element and
-// the children of a constructed one. Aligned primitives whose content differs are
-// "changed"; aligned constructed elements are compared inside; an element without a
-// partner is one removal (left only) or insertion (right only), however large its
+// the children of a constructed one (the content of a primitive element at which the
+// decoding stopped equals only one cut off the same way: for the same reason, with the same
+// declared length, both indefinite or neither; a constructed one whose header it cuts off
+// equals only one cut off for the same reason). Aligned primitives whose
+// content differs are "changed"; aligned constructed elements are compared inside; an element
+// without a partner is one removal (left only) or insertion (right only), however large its
 // subtree. Equal content written differently (indefinite against definite length, more
 // length or identifier octets than needed) is an encoding difference, kept apart from
 // content differences. Offsets never count.
@@ -103,7 +106,8 @@ private:
 // What a row of the side-by-side view shows.
 enum class RowKind : uint8_t {
     Same,      // aligned, equal content (a constructed one may differ below: SubtreeDiffers)
-    Changed,   // aligned primitives with different content
+    Changed,   // aligned primitives with different content, or a constructed element whose
+               // header the input cuts off against one whose header it holds
     LeftOnly,  // only on the left (A): a removal, or an element inside one
     RightOnly, // only on the right (B): an insertion, or an element inside one
     Encoding,  // aligned, equal content, encoded differently (see EncodingDiffers)

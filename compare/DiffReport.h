@@ -36,7 +36,8 @@ using ReportSink = std::function<void(std::string_view)>;
 // path of the element; then the element's lines: "-" for A, "+" for B, " " for context.
 // A removed or inserted constructed element is listed with everything inside it, indented
 // by depth. A decoding that stopped is told in a line "! A: decoding stopped at ..." after
-// the header. Paths deeper than 18 elements are shortened in the middle.
+// the header. A path of more than 19 elements keeps its first 6 and last 12, and tells how
+// many it leaves out between them: "... 2 elements ...".
 void WriteUnifiedReport(const DecodedSide& a, const DecodedSide& b, const Comparison& c,
                         const ReportOptions& options, const ReportSink& sink);
 

@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for the given number of runs
-# (default 200000) from the seed corpus kept in fuzz/corpus.
+# (default 200000; fuzz_compare half as many) from the seed corpus kept in fuzz/corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-200000}
 CC=clang CXX=clang++ scripts/build.sh build-fuzz -DASN1BER_FUZZ=ON -DASN1BER_SANITIZE=ON \
   -DASN1BER_GUI=OFF -DASN1BER_TESTS=OFF -DASN1BER_WERROR=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-for target in fuzz_decode fuzz_convert fuzz_result fuzz_octets fuzz_formats; do
+targets=(fuzz_decode fuzz_convert fuzz_result fuzz_octets fuzz_formats fuzz_compare)
+for target in "${targets[@]}"; do
+  target_runs=$runs
+  # A run of fuzz_compare decodes three PDUs, compares twice and writes both reports: half
+  # as many runs keep it near the time of the others.
+  if [ "$target" = fuzz_compare ]; then target_runs=$((runs / 2)); fi
   work=$(mktemp -d)
   cp fuzz/corpus/"${target#fuzz_}"/* "$work"/
   log=$(mktemp)
-  echo "== $target: $runs runs =="
+  echo "== $target: $target_runs runs =="
   status=0
-  build-fuzz/fuzz/$target -runs="$runs" -max_len=4096 -timeout=10 -rss_limit_mb=4096 \
+  build-fuzz/fuzz/$target -runs="$target_runs" -max_len=4096 -timeout=10 -rss_limit_mb=4096 \
     -print_final_stats=1 "$work" >"$log" 2>&1 || status=$?
   grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units)' "$log" || true
   if [ "$status" -ne 0 ]; then
@@ -22,4 +27,4 @@ for target in fuzz_decode fuzz_convert fuzz_result fuzz_octets fuzz_formats; do
   fi
   rm -rf "$work" "$log"
 done
-echo "fuzzing: 5 passed, 0 failed"
+echo "fuzzing: ${#targets[@]} passed, 0 failed"

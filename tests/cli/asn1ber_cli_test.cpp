@@ -452,6 +452,34 @@ void Asn1berCliTest::diff_data() {
     QTest::newRow("an encoding difference, content only")
         << QByteArray("30 80 02 01 05 00 00") << QByteArray("30 03 02 01 05")
         << QStringList{"--content-only"} << 0 << header << QByteArray();
+    QTest::newRow("an encoding difference, json, content only")
+        << QByteArray("30 80 02 01 05 00 00") << QByteArray("30 03 02 01 05")
+        << QStringList{"--json", "--content-only"} << 0
+        << QByteArray(R"({"a":{"name":"%A","elements":2,"stopped":null},)"
+                      R"("b":{"name":"%B","elements":2,"stopped":null},)"
+                      R"("equal":true,"contentDifferences":0,"encodingDifferences":0,)"
+                      R"("differences":[]})"
+                      "\n")
+        << QByteArray();
+    // Contents that the input cuts off differ unless they are cut off the same way.
+    QTest::newRow("cut contents of different declared lengths")
+        << QByteArray("04 05 01 02") << QByteArray("04 06 01 02") << QStringList() << 1
+        << header + "! A: decoding stopped at octet 2 of 4: length past the end of the input\n"
+                    "! B: decoding stopped at octet 2 of 4: length past the end of the input\n"
+                    "@@ -0 +0 @@ changed OCTETSTRING[0]\n- OCTETSTRING 0102\n+ OCTETSTRING 0102\n"
+        << QByteArray();
+    QTest::newRow("a cut indefinite content against a whole one")
+        << QByteArray("04 80 01 02 00 00") << QByteArray("04 80 01 02 03") << QStringList() << 1
+        << header + "! B: decoding stopped at octet 4 of 5: the input ends before the "
+                    "end-of-contents octets\n"
+                    "@@ -0 +0 @@ changed OCTETSTRING[0]\n- OCTETSTRING 0102\n+ OCTETSTRING 0102\n"
+        << QByteArray();
+    QTest::newRow("a constructed element cut off in its header")
+        << QByteArray("30") << QByteArray("30 00") << QStringList() << 1
+        << header + "! A: decoding stopped at octet 1 of 1: the input ends before the length "
+                    "octets\n"
+                    "@@ -0 +0 @@ changed SEQUENCE[0]\n- SEQUENCE\n+ SEQUENCE\n"
+        << QByteArray();
     QTest::newRow("der") << QByteArray::fromHex("3003020105") << QByteArray::fromHex("3003020106")
                          << QStringList{"--from", "der"} << 1
                          << header + "@@ -2 +2 @@ changed SEQUENCE[0] / INTEGER[0]\n"

@@ -66,6 +66,22 @@ std::string Repeat(std::string_view s, int n) {
     return out;
 }
 
+// CONTEXT_0 around CONTEXT_1 ... around CONTEXT_(levels - 1), all indefinite, around inner.
+QByteArray NestedContexts(int levels, const QByteArray& inner) {
+    QByteArray hex;
+    for (int k = 0; k < levels; ++k)
+        hex += QByteArray::number(0xA0 + k, 16) + "80";
+    return hex + inner + QByteArray(4 * levels, '0');
+}
+
+// The octets 00 01 02 ... (n - 1) as hex, the one at `at` written as `octet` instead.
+QByteArray Counting(int n, int at = -1, const char* octet = "") {
+    QByteArray hex;
+    for (int k = 0; k < n; ++k)
+        hex += k == at ? QByteArray(octet) : QByteArray::number(k, 16).rightJustified(2, '0');
+    return hex;
+}
+
 } // namespace
 
 class Asn1CompareTest : public QObject {
@@ -76,9 +92,13 @@ private slots:
     void rowsOfAnInsertionAndARemoval();
     void siblingDiffIsShortestAndValid();
     void longListsAlignInsideTheCostLimit();
+    void reportPaths_data();
+    void reportPaths();
     void unifiedReport_data();
     void unifiedReport();
     void jsonReport();
+    void jsonReportText_data();
+    void jsonReportText();
     void objectIdentifierNames();
     void deepPair();
 };
@@ -163,6 +183,34 @@ void Asn1CompareTest::pairs_data() {
         << QByteArray((Repeat("3003020105", 4) + "3003020107").c_str())
         << QByteArray((Repeat("3003020105", 3) + "3003020107").c_str())
         << QStringList{"removed SEQUENCE[3] 15 15"} << 1 << 0 << false;
+    // A content the input cuts off equals only one cut off the same way.
+    QTest::newRow("cut contents of different declared lengths")
+        << QByteArray("04 05 01 02") << QByteArray("04 06 01 02")
+        << QStringList{"changed OCTETSTRING[0] 0 0"} << 1 << 0 << true;
+    QTest::newRow("an indefinite content cut off against a whole one")
+        << QByteArray("04 80 01 02 00 00") << QByteArray("04 80 01 02 03")
+        << QStringList{"changed OCTETSTRING[0] 0 0"} << 1 << 0 << true;
+    QTest::newRow("a cut definite content against a cut indefinite one")
+        << QByteArray("04 05 01 02") << QByteArray("04 80 01 02 03")
+        << QStringList{"changed OCTETSTRING[0] 0 0"} << 1 << 0 << true;
+    QTest::newRow("contents cut off the same way")
+        << QByteArray("04 05 01 02") << QByteArray("04 05 01 02") << QStringList() << 0 << 0
+        << true;
+    QTest::newRow("a missing length against an empty content")
+        << QByteArray("02") << QByteArray("02 00") << QStringList{"changed INTEGER[0] 0 0"} << 1
+        << 0 << true;
+    QTest::newRow("an indefinite length at the end against an empty content")
+        << QByteArray("04 80") << QByteArray("04 00") << QStringList{"changed OCTETSTRING[0] 0 0"}
+        << 1 << 0 << true;
+    QTest::newRow("a constructed element cut off in its header against an empty one")
+        << QByteArray("02 01 05 30 81") << QByteArray("02 01 05 30 00")
+        << QStringList{"changed SEQUENCE[1] 3 3"} << 1 << 0 << true;
+    QTest::newRow("constructed elements cut off for the same reason")
+        << QByteArray("30 03 02 01 05 30") << QByteArray("30 03 02 01 05 30") << QStringList() << 0
+        << 0 << true;
+    QTest::newRow("a whole copy before the cut one is the removal")
+        << QByteArray("04 80 01 02 00 00 04 80 01 02 03") << QByteArray("04 80 01 02 03")
+        << QStringList{"removed OCTETSTRING[0] 0 0"} << 1 << 0 << true;
     QTest::newRow("constructed elements compared inside")
         << QByteArray("30 0A 30 03 02 01 01 30 03 02 01 02")
         << QByteArray("30 0A 30 03 02 01 01 30 03 02 01 03")
@@ -307,6 +355,98 @@ void Asn1CompareTest::unifiedReport_data() {
                       "  SEQUENCE\n"
                       "+ BOOLEAN FF (true)\n"
                       "  OCTETSTRING\n");
+    // Context comes from the difference's own siblings only: not from a cousin before it
+    // nor from an uncle after it.
+    QTest::newRow("context among cousins and uncles")
+        << QByteArray("30 0C 30 03 02 01 01 30 03 02 01 02 05 00")
+        << QByteArray("30 0C 30 03 02 01 01 30 03 02 01 03 05 00") << 1 << false
+        << QByteArray("--- a.der\n+++ b.der\n"
+                      "@@ -9 +9 @@ changed SEQUENCE[0] / SEQUENCE[1] / INTEGER[0]\n"
+                      "- INTEGER 02 (2)\n"
+                      "+ INTEGER 03 (3)\n");
+    const QByteArray five = "30 0F 02 01 01 02 01 02 02 01 03 02 01 04 02 01 05";
+    const QByteArray fiveChanged = "30 0F 02 01 01 02 01 02 02 01 09 02 01 04 02 01 05";
+    QTest::newRow("context of one sibling") << five << fiveChanged << 1 << false
+                                            << QByteArray("--- a.der\n+++ b.der\n"
+                                                          "@@ -8 +8 @@ changed SEQUENCE[0] / "
+                                                          "INTEGER[2]\n"
+                                                          "  INTEGER 02 (2)\n"
+                                                          "- INTEGER 03 (3)\n"
+                                                          "+ INTEGER 09 (9)\n"
+                                                          "  INTEGER 04 (4)\n");
+    QTest::newRow("context of two siblings") << five << fiveChanged << 2 << false
+                                             << QByteArray("--- a.der\n+++ b.der\n"
+                                                           "@@ -8 +8 @@ changed SEQUENCE[0] / "
+                                                           "INTEGER[2]\n"
+                                                           "  INTEGER 01 (1)\n"
+                                                           "  INTEGER 02 (2)\n"
+                                                           "- INTEGER 03 (3)\n"
+                                                           "+ INTEGER 09 (9)\n"
+                                                           "  INTEGER 04 (4)\n"
+                                                           "  INTEGER 05 (5)\n");
+    // Contents of up to 32 octets are shown whole; longer ones as 32 octets from the line of
+    // 16 that holds the first difference, as far as the content reaches.
+    QTest::newRow("32 octets") << "04 20 " + Counting(32) << "04 20 " + Counting(32, 31, "FF") << 0
+                               << false
+                               << QByteArray(
+                                      "--- a.der\n+++ b.der\n"
+                                      "@@ -0 +0 @@ changed OCTETSTRING[0]\n"
+                                      "- OCTETSTRING 000102030405060708090A0B0C0D0E0F10111213"
+                                      "1415161718191A1B1C1D1E1F\n"
+                                      "+ OCTETSTRING 000102030405060708090A0B0C0D0E0F10111213"
+                                      "1415161718191A1B1C1D1EFF\n");
+    QTest::newRow("40 octets, differing at octet 35")
+        << "04 28 " + Counting(40) << "04 28 " + Counting(40, 35, "FF") << 0 << false
+        << QByteArray("--- a.der\n+++ b.der\n"
+                      "@@ -0 +0 @@ changed OCTETSTRING[0]\n"
+                      "- OCTETSTRING ...08090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F2021222324"
+                      "252627 (40 octets)\n"
+                      "+ OCTETSTRING ...08090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F202122FF24"
+                      "252627 (40 octets)\n");
+    QTest::newRow("100 octets, differing at octet 40")
+        << "04 64 " + Counting(100) << "04 64 " + Counting(100, 40, "FF") << 0 << false
+        << QByteArray("--- a.der\n+++ b.der\n"
+                      "@@ -0 +0 @@ changed OCTETSTRING[0]\n"
+                      "- OCTETSTRING ...202122232425262728292A2B2C2D2E2F303132333435363738393A3B"
+                      "3C3D3E3F... (100 octets)\n"
+                      "+ OCTETSTRING ...2021222324252627FF292A2B2C2D2E2F303132333435363738393A3B"
+                      "3C3D3E3F... (100 octets)\n");
+    // An encoding line tells only octets beyond the least the content needs.
+    const QByteArray octets126 = "04 7E " + QByteArray(252, '4');
+    QTest::newRow("a length of 81 80 is the shortest")
+        << "30 81 80 " + octets126 << "30 80 " + octets126 + " 00 00" << 0 << false
+        << QByteArray("--- a.der\n+++ b.der\n"
+                      "@@ -0 +0 @@ encoding SEQUENCE[0]\n"
+                      "- SEQUENCE [30 81 80]\n"
+                      "+ SEQUENCE [30 80] indefinite length\n");
+    QTest::newRow("longer lengths")
+        << QByteArray("30 81 06 04 82 00 02 41 42") << QByteArray("30 04 04 02 41 42") << 0 << false
+        << QByteArray("--- a.der\n+++ b.der\n"
+                      "@@ -0 +0 @@ encoding SEQUENCE[0]\n"
+                      "- SEQUENCE [30 81 06] 1 more length octet than "
+                      "needed\n"
+                      "+ SEQUENCE [30 04]\n"
+                      "@@ -3 +2 @@ encoding SEQUENCE[0] / "
+                      "OCTETSTRING[0]\n"
+                      "- OCTETSTRING [04 82 00 02] 2 more length "
+                      "octets than needed\n"
+                      "+ OCTETSTRING [04 02]\n");
+    QTest::newRow("the identifier 1F 1F is the shortest")
+        << QByteArray("3F 1F 80 05 00 00 00") << QByteArray("3F 1F 02 05 00") << 0 << false
+        << QByteArray("--- a.der\n+++ b.der\n"
+                      "@@ -0 +0 @@ encoding UNIVERSAL_31[0]\n"
+                      "- UNIVERSAL_31 [3F 1F 80] indefinite length\n"
+                      "+ UNIVERSAL_31 [3F 1F 02]\n");
+    QTest::newRow("longer identifiers")
+        << QByteArray("3F 80 1F 80 1F 05 00 00 00") << QByteArray("3F 1F 02 05 00") << 0 << false
+        << QByteArray("--- a.der\n+++ b.der\n"
+                      "@@ -0 +0 @@ encoding UNIVERSAL_31[0]\n"
+                      "- UNIVERSAL_31 [3F 80 1F 80] indefinite length, 1 more identifier octet "
+                      "than needed\n"
+                      "+ UNIVERSAL_31 [3F 1F 02]\n"
+                      "@@ -4 +3 @@ encoding UNIVERSAL_31[0] / NULL[0]\n"
+                      "- NULL [1F 05 00] 1 more identifier octet than needed\n"
+                      "+ NULL [05 00]\n");
     QTest::newRow("a removed subtree, a stopped side")
         << QByteArray("30 07 30 03 02 01 05 05 00 02") << QByteArray("30 02 05 00 02") << 0 << false
         << QByteArray("--- a.der\n+++ b.der\n"
@@ -317,6 +457,45 @@ void Asn1CompareTest::unifiedReport_data() {
                       "@@ -2 +2 @@ removed SEQUENCE[0] / SEQUENCE[0]\n"
                       "- SEQUENCE\n"
                       "-   INTEGER 05 (5)\n");
+}
+
+// Paths of up to 19 elements are written whole; longer ones keep their first 6 and last 12.
+void Asn1CompareTest::reportPaths_data() {
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("19 elements")
+        << 18
+        << QByteArray("@@ -36 +36 @@ changed CONTEXT_0[0] / CONTEXT_1[0] / CONTEXT_2[0] / "
+                      "CONTEXT_3[0] / CONTEXT_4[0] / CONTEXT_5[0] / CONTEXT_6[0] / CONTEXT_7[0] / "
+                      "CONTEXT_8[0] / CONTEXT_9[0] / CONTEXT_10[0] / CONTEXT_11[0] / "
+                      "CONTEXT_12[0] / CONTEXT_13[0] / CONTEXT_14[0] / CONTEXT_15[0] / "
+                      "CONTEXT_16[0] / CONTEXT_17[0] / INTEGER[0]\n");
+    QTest::newRow("20 elements")
+        << 19
+        << QByteArray("@@ -38 +38 @@ changed CONTEXT_0[0] / CONTEXT_1[0] / CONTEXT_2[0] / "
+                      "CONTEXT_3[0] / CONTEXT_4[0] / CONTEXT_5[0] / ... 2 elements ... / "
+                      "CONTEXT_8[0] / CONTEXT_9[0] / CONTEXT_10[0] / CONTEXT_11[0] / "
+                      "CONTEXT_12[0] / CONTEXT_13[0] / CONTEXT_14[0] / CONTEXT_15[0] / "
+                      "CONTEXT_16[0] / CONTEXT_17[0] / CONTEXT_18[0] / INTEGER[0]\n");
+    QTest::newRow("30 elements")
+        << 29
+        << QByteArray("@@ -58 +58 @@ changed CONTEXT_0[0] / CONTEXT_1[0] / CONTEXT_2[0] / "
+                      "CONTEXT_3[0] / CONTEXT_4[0] / CONTEXT_5[0] / ... 12 elements ... / "
+                      "CONTEXT_18[0] / CONTEXT_19[0] / CONTEXT_20[0] / CONTEXT_21[0] / "
+                      "CONTEXT_22[0] / CONTEXT_23[0] / CONTEXT_24[0] / CONTEXT_25[0] / "
+                      "CONTEXT_26[0] / CONTEXT_27[0] / CONTEXT_28[0] / INTEGER[0]\n");
+}
+
+void Asn1CompareTest::reportPaths() {
+    QFETCH(int, levels);
+    const auto a = DecodedSide::FromHex(NestedContexts(levels, "020105").toStdString());
+    const auto b = DecodedSide::FromHex(NestedContexts(levels, "020106").toStdString());
+    ReportOptions o;
+    o.NameA = "a.der";
+    o.NameB = "b.der";
+    QFETCH(QByteArray, line);
+    QCOMPARE(QByteArray::fromStdString(Report(a, b, o)),
+             "--- a.der\n+++ b.der\n" + line + "- INTEGER 05 (5)\n+ INTEGER 06 (6)\n");
 }
 
 void Asn1CompareTest::unifiedReport() {
@@ -369,6 +548,52 @@ void Asn1CompareTest::jsonReport() {
     QCOMPARE(element["header"].toString(), "3002");
     QCOMPARE(element["children"].toArray()[0].toObject()["name"].toString(),
              "UNIVERSAL_PRIMITIVE_NULL");
+}
+
+void Asn1CompareTest::jsonReportText_data() {
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<bool>("contentOnly");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("an inserted subtree nests by depth")
+        << QByteArray() << QByteArray("30 07 30 03 02 01 05 05 00") << false
+        << QByteArray(
+               R"j({"a":{"name":"a.der","elements":0,"stopped":null},)j"
+               R"j("b":{"name":"b.der","elements":4,"stopped":null},)j"
+               R"j("equal":false,"contentDifferences":1,"encodingDifferences":0,)j"
+               "\"differences\":[\n"
+               R"j({"kind":"inserted","pathA":null,"pathB":"SEQUENCE[0]",)j"
+               R"j("offsetA":0,"offsetB":0,"a":null,)j"
+               R"j("b":{"name":"UNIVERSAL_CONSTRUCTED_SEQUENCE","offset":0,"header":"3007",)j"
+               R"j("indefinite":false,"children":[)j"
+               R"j({"name":"UNIVERSAL_CONSTRUCTED_SEQUENCE","offset":2,"header":"3003",)j"
+               R"j("indefinite":false,"children":[)j"
+               R"j({"name":"UNIVERSAL_PRIMITIVE_INTEGER","offset":4,"header":"0201",)j"
+               R"j("indefinite":false,"valueHex":"05","valueText":" (5)","objectName":null}]},)j"
+               R"j({"name":"UNIVERSAL_PRIMITIVE_NULL","offset":7,"header":"0500",)j"
+               R"j("indefinite":false,"valueHex":"","valueText":"","objectName":null}]},)j"
+               R"j("before":[],"after":[]}]})j"
+               "\n");
+    QTest::newRow("content only leaves encoding out")
+        << QByteArray("30 80 02 01 05 00 00") << QByteArray("30 03 02 01 05") << true
+        << QByteArray(R"j({"a":{"name":"a.der","elements":2,"stopped":null},)j"
+                      R"j("b":{"name":"b.der","elements":2,"stopped":null},)j"
+                      R"j("equal":true,"contentDifferences":0,"encodingDifferences":0,)j"
+                      R"j("differences":[]})j"
+                      "\n");
+}
+
+void Asn1CompareTest::jsonReportText() {
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(bool, contentOnly);
+    ReportOptions o;
+    o.NameA = "a.der";
+    o.NameB = "b.der";
+    o.ContentOnly = contentOnly;
+    const std::string out = Report(DecodedSide::FromHex(a.toStdString()),
+                                   DecodedSide::FromHex(b.toStdString()), o, true);
+    QTEST(QByteArray::fromStdString(out), "expected");
 }
 
 void Asn1CompareTest::objectIdentifierNames() {
