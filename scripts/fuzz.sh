@@ -6,13 +6,22 @@ cd "$(dirname "$0")/.."
 runs=${1:-200000}
 CC=clang CXX=clang++ scripts/build.sh build-fuzz -DASN1BER_FUZZ=ON -DASN1BER_SANITIZE=ON \
   -DASN1BER_GUI=OFF -DASN1BER_TESTS=OFF -DASN1BER_WERROR=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-for target in fuzz_decode fuzz_convert fuzz_result fuzz_octets; do
+# fuzz_json decodes each input four times and reads every text back; a quarter of the runs
+# keeps it within about two minutes, as the others.
+runs_of() {
+  case $1 in
+  fuzz_json) echo $((runs / 4)) ;;
+  *) echo "$runs" ;;
+  esac
+}
+for target in fuzz_decode fuzz_convert fuzz_result fuzz_octets fuzz_json; do
   work=$(mktemp -d)
   cp fuzz/corpus/"${target#fuzz_}"/* "$work"/
   log=$(mktemp)
-  echo "== $target: $runs runs =="
+  n=$(runs_of "$target")
+  echo "== $target: $n runs =="
   status=0
-  build-fuzz/fuzz/$target -runs="$runs" -max_len=4096 -timeout=10 -rss_limit_mb=4096 \
+  build-fuzz/fuzz/$target -runs="$n" -max_len=4096 -timeout=10 -rss_limit_mb=4096 \
     -print_final_stats=1 "$work" >"$log" 2>&1 || status=$?
   grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units)' "$log" || true
   if [ "$status" -ne 0 ]; then
@@ -22,4 +31,4 @@ for target in fuzz_decode fuzz_convert fuzz_result fuzz_octets; do
   fi
   rm -rf "$work" "$log"
 done
-echo "fuzzing: 4 passed, 0 failed"
+echo "fuzzing: 5 passed, 0 failed"
