@@ -131,14 +131,9 @@ void JsonDocumentWriter::WriteInner() {
     Cur = &Outer;
 }
 
-// Opens the "encapsulated" array of a primitive element whose content holds BER; false
-// when it holds none (or encapsulation is off).
-bool JsonDocumentWriter::OpenEncapsulated(const OutputList& r) {
-    if (!Encapsulated || r.Stop != StopReason::None ||
-        !MayEncapsulate(r.TagClass, r.TagForm, r.TagNumber))
-        return false;
-    int64_t offset = 0;
-    if (!FindEncapsulatedBer(r.TagNumber, r.Data, offset)) return false;
+// Opens the "encapsulated" array of a primitive element whose content holds BER (offset:
+// where in the content the BER starts, as FindEncapsulatedBer found).
+void JsonDocumentWriter::OpenEncapsulated(const OutputList& r, int64_t offset) {
     const std::string_view ber = r.Data.substr(size_t(offset) * 2);
     const int64_t base = Cur->Base + r.DatPos + offset;
     // The input's records may reuse their digits' buffer; those of inner BER stay put.
@@ -147,7 +142,24 @@ bool JsonDocumentWriter::OpenEncapsulated(const OutputList& r) {
     Json.Key("encapsulated");
     Json.BeginArray();
     Inners.push_back(std::move(inner));
-    return true;
+}
+
+// The content of a primitive element: its elements when it holds BER (the object then
+// stays open until they are written), else its digits and value text. A holder's digits
+// are those of the elements inside it, so writing them again at every level of a chain of
+// contents each holding the next would make the output grow with the square of the input.
+void JsonDocumentWriter::WriteContent(const OutputList& r) {
+    int64_t offset = 0;
+    if (Encapsulated && FindEncapsulatedBer(r, offset)) return OpenEncapsulated(r, offset);
+    Json.Key("valueHex");
+    Json.PlainString(r.Data);
+    Json.Key("valueText");
+    if (r.TagClass == 0 && InterpretUniversalValue(r.TagNumber, r.Data, ValueText))
+        Json.String(ValueText);
+    else
+        Json.Null();
+    WriteObjectIdName(r);
+    Json.EndObject();
 }
 
 void JsonDocumentWriter::WriteElement(const OutputList& r) {
@@ -184,16 +196,7 @@ void JsonDocumentWriter::WriteElement(const OutputList& r) {
         if (awaits) Cur->Awaiting.push_back(Cur->Open.size());
         Cur->Open.push_back({r.DatPos, r.EocLevel, awaits});
     } else {
-        Json.Key("valueHex");
-        Json.PlainString(r.Data);
-        Json.Key("valueText");
-        if (r.TagClass == 0 && InterpretUniversalValue(r.TagNumber, r.Data, ValueText))
-            Json.String(ValueText);
-        else
-            Json.Null();
-        WriteObjectIdName(r);
-        // With BER inside, the object stays open until its elements are written.
-        if (!OpenEncapsulated(r)) Json.EndObject();
+        WriteContent(r);
     }
     Json.FlushIfFull();
 }

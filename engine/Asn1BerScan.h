@@ -178,7 +178,8 @@ public:
     explicit JsonDocumentWriter(DocumentSink sink);
     // With encapsulated on, an OCTET STRING or BIT STRING whose content holds BER
     // (FindEncapsulatedBer) gets the elements of that BER under "encapsulated", nested to
-    // any depth, with offsets counted from the start of the input.
+    // any depth, with offsets counted from the start of the input, instead of its valueHex
+    // and valueText.
     void SetEncapsulated(bool on) { Encapsulated = on; }
     void Begin(int64_t inputLength);
     void Write(const OutputList& r);
@@ -216,7 +217,8 @@ private:
         Scope Elements;
     };
     void WriteElement(const OutputList& r);
-    bool OpenEncapsulated(const OutputList& r);
+    void WriteContent(const OutputList& r);
+    void OpenEncapsulated(const OutputList& r, int64_t offset);
     void WriteInner();
     void WriteTruncation(const OutputList& r);
     void WriteObjectIdName(const OutputList& r);

@@ -62,21 +62,8 @@ bool DecodesExactly(std::string_view ber) {
     return open.empty() && topLevel > 0 && (constructed || topLevel == 1);
 }
 
-} // namespace
-
-bool MayEncapsulate(int32_t tagClass, int32_t tagForm, int32_t tagNumber) {
-    return tagClass == 0 && tagForm == 0 &&
-           (tagNumber == BitStringTag || tagNumber == OctetStringTag);
-}
-
-bool MayEncapsulate(std::string_view elementName) {
-    static const std::string bitString = "UNIVERSAL_PRIMITIVE_" + UniversalTypeName(BitStringTag);
-    static const std::string octetString =
-        "UNIVERSAL_PRIMITIVE_" + UniversalTypeName(OctetStringTag);
-    return elementName == octetString || elementName == bitString;
-}
-
-bool FindEncapsulatedBer(int32_t tagNumber, std::string_view contentHex, int64_t& berOffset) {
+// The rule on a content of hex digits, which are not checked one by one.
+bool ContentHoldsBer(int32_t tagNumber, std::string_view contentHex, int64_t& berOffset) {
     if (contentHex.size() % 2 != 0) return false;
     int64_t skip = 0;
     if (tagNumber == BitStringTag) {
@@ -93,9 +80,38 @@ bool FindEncapsulatedBer(int32_t tagNumber, std::string_view contentHex, int64_t
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (!GenRout::IsHexString(ber)) return false;
     berOffset = skip;
     return true;
+}
+
+} // namespace
+
+bool MayEncapsulate(int32_t tagClass, int32_t tagForm, int32_t tagNumber) {
+    return tagClass == 0 && tagForm == 0 &&
+           (tagNumber == BitStringTag || tagNumber == OctetStringTag);
+}
+
+bool MayEncapsulate(std::string_view elementName) {
+    static const std::string bitString = "UNIVERSAL_PRIMITIVE_" + UniversalTypeName(BitStringTag);
+    static const std::string octetString =
+        "UNIVERSAL_PRIMITIVE_" + UniversalTypeName(OctetStringTag);
+    return elementName == octetString || elementName == bitString;
+}
+
+bool FindEncapsulatedBer(int32_t tagNumber, std::string_view contentHex, int64_t& berOffset) {
+    int64_t offset = 0;
+    if (!ContentHoldsBer(tagNumber, contentHex, offset) || !GenRout::IsHexString(contentHex))
+        return false;
+    berOffset = offset;
+    return true;
+}
+
+bool FindEncapsulatedBer(const OutputList& element, int64_t& berOffset) {
+    if (element.Stop != StopReason::None || element.Indefinite || element.DataLen < 0 ||
+        !MayEncapsulate(element.TagClass, element.TagForm, element.TagNumber) ||
+        element.Data.size() / 2 != uint64_t(element.DataLen))
+        return false;
+    return ContentHoldsBer(element.TagNumber, element.Data, berOffset);
 }
 
 bool WriteEncapsulatedDocument(std::string_view berHex, int64_t base, std::string& document) {

@@ -7,8 +7,12 @@
 // completely: one or more elements, the scan never stops, every constructed element is
 // filled exactly by what it holds, primitive elements have definite lengths, the last
 // element ends on the last octet, and there is a constructed element or a single element
-// that fills the whole content.
+// that fills the whole content. The element itself must be all there: a primitive element of
+// an indefinite length (which BER does not allow), with or without its end-of-contents
+// octets, or one whose content the input cuts, is never opened.
 #pragma once
+
+#include "Asn1Ber.h"
 
 #include <cstdint>
 #include <string>
@@ -27,6 +31,15 @@ bool MayEncapsulate(std::string_view elementName);
 // contents that hold no BER are refused after their first few octets; a content that passes
 // the structure costs one scan of its elements and one look at each of its digits.
 bool FindEncapsulatedBer(int32_t tagNumber, std::string_view contentHex, int64_t& berOffset);
+
+// The whole rule for one element as the scanner reads it: an OCTET STRING or BIT STRING
+// (MayEncapsulate) at which the scan did not stop, of a definite length whose DataLen octets
+// Data holds, whose content passes the rule above. A result document's element is asked as
+// the record it was written from: the class, form and tag number of its name, datlen as
+// DataLen, its text as Data and, with the PDU at hand, whether its length octet is 80.
+// Data must be hex digits, as a record's always are: they are not looked at one by one, so
+// that a chain of contents each holding the next costs one pass over the input.
+bool FindEncapsulatedBer(const OutputList& element, int64_t& berOffset);
 
 // The result document of BER found inside a PDU, exactly as DecodeAsn1Ber writes the
 // document of berHex except that every position (pos, lenpos, datpos) is counted from the

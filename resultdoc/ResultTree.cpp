@@ -149,6 +149,7 @@ void TResultTree::Clear() {
     Rows_.shrink_to_fit();
     InnerDoc_.reset();
     InnerChars_ = 0;
+    InnerRoomUsedUp_ = false;
     TopCount_ = 0;
     FileSize_ = 0;
 }
@@ -157,6 +158,7 @@ TLoadStatus TResultTree::RebuildRows(const TResultTreeOptions& options) {
     Rows_.clear();
     InnerDoc_.reset();
     InnerChars_ = 0;
+    InnerRoomUsedUp_ = false;
     TopCount_ = 0;
     return BuildResultTree(options);
 }
@@ -280,33 +282,37 @@ int64_t TResultTree::InheritPositions(pugi::xml_node subtreeRoot) {
 
 // The document element of the BER inside a primitive element's content, in
 // a document of its own with positions counted from the PDU's start (kept
-// below InnerDoc_'s root); absent
-// when encapsulation is off, the element is no OCTET STRING or BIT STRING,
-// its content is not all there, the rule refuses it, or the documents made
-// so far have used up their room.
+// below InnerDoc_'s root); absent when encapsulation is off, the engine's rule
+// refuses the element as the record it was written from, its text holds
+// anything but hex digits, or the documents made so far have used up their
+// room.
 pugi::xml_node TResultTree::EncapsulatedRoot(pugi::xml_node element) {
     if (!Options_.Encapsulated) return {};
     const std::string_view name = element.name();
     if (!Asn1Ber::MayEncapsulate(name)) return {};
     const std::string_view hex = GetValueText(element);
-    const bool whole = HasPdu_ ? !ElementOctets::ClaimsPastEnd(element, PduHex_)
-                               : hex.size() == 2 * static_cast<uint64_t>(GetDataLength64(element));
-    if (!whole || hex.size() < 4) return {};
-    const uint64_t room = 2 * FileSize_ + (uint64_t{1} << 20);
-    if (InnerChars_ + hex.size() > room) return {};
-    const int32_t tagNumber = Asn1Ber::UniversalTagNumber(name.substr(name.rfind('_') + 1));
+    Asn1Ber::OutputList record;
+    record.TagNumber = Asn1Ber::UniversalTagNumber(name.substr(name.rfind('_') + 1));
+    record.DataLen = GetDataLength64(element);
+    record.Data = hex;
+    record.Indefinite = HasPdu_ && ElementOctets::IsIndefinite(element, PduHex_);
     int64_t offset = 0;
-    if (!Asn1Ber::FindEncapsulatedBer(tagNumber, hex, offset)) return {};
+    if (!Asn1Ber::FindEncapsulatedBer(record, offset)) return {};
+    const uint64_t room = 2 * FileSize_ + (uint64_t{1} << 20);
+    if (InnerChars_ + hex.size() > room) {
+        InnerRoomUsedUp_ = true;
+        return {};
+    }
+    if (!GenRout::IsHexString(hex)) return {};
     const int64_t base = int64_t{IntAttribute(element, "datpos")} + offset;
     std::string text;
     if (!Asn1Ber::WriteEncapsulatedDocument(hex.substr(static_cast<size_t>(offset) * 2), base,
                                             text))
         return {};
+    // A holder whose parse failed (memory ran out) stays, unreferenced, until the
+    // documents go: removing it would free its part-built tree recursively.
     pugi::xml_node holder = InnerDoc_.append_child(pugi::node_element);
-    if (!holder.append_buffer(text.data(), text.size(), ParseOptions)) {
-        InnerDoc_.remove_child(holder);
-        return {};
-    }
+    if (!holder.append_buffer(text.data(), text.size(), ParseOptions)) return {};
     InnerChars_ += text.size();
     return holder.first_child();
 }

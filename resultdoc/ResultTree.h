@@ -219,6 +219,11 @@ public:
     // content, "encapsulates 1 element from octet 12" for a row whose content
     // was decoded; both for a row that is both; empty for any other row.
     std::string EncapsulationNote(int32_t node) const;
+    // True when a row whose content holds BER by the engine's rule was left
+    // without the rows of that BER because the documents of BER inside
+    // contents had used up their room (a chain of contents each holding the
+    // next); false again after a load or a rebuild of the rows.
+    bool EncapsulationRoomUsedUp() const { return InnerRoomUsedUp_; }
 
     // Makes the rows below a node whose ChildrenBuilt is false, with
     // position inheritance, and sets ChildrenBuilt. Nodes made are appended
@@ -284,6 +289,7 @@ private:
     // of its length.
     pugi::xml_document InnerDoc_;
     uint64_t InnerChars_ = 0;
+    bool InnerRoomUsedUp_ = false;
     std::vector<TResultNodeData> Rows_;
     int32_t TopCount_ = 0;
     uint64_t FileSize_ = 0;

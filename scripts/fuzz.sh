@@ -1,23 +1,31 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for the given number of runs
-# (default 200000; fuzz_compare half as many) from the seed corpus kept in fuzz/corpus.
+# (default 200000; fuzz_compare half and fuzz_json a quarter as many) from the seed corpus
+# kept in fuzz/corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-200000}
 CC=clang CXX=clang++ scripts/build.sh build-fuzz -DASN1BER_FUZZ=ON -DASN1BER_SANITIZE=ON \
   -DASN1BER_GUI=OFF -DASN1BER_TESTS=OFF -DASN1BER_WERROR=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-targets=(fuzz_decode fuzz_convert fuzz_result fuzz_octets fuzz_formats fuzz_compare)
+# Runs of one target: fuzz_compare decodes three PDUs, compares twice and writes both reports;
+# fuzz_json decodes each input four times and reads every text back. Fewer runs keep each
+# near the time of the others.
+runs_of() {
+  case $1 in
+  fuzz_compare) echo $((runs / 2)) ;;
+  fuzz_json) echo $((runs / 4)) ;;
+  *) echo "$runs" ;;
+  esac
+}
+targets=(fuzz_decode fuzz_convert fuzz_result fuzz_octets fuzz_formats fuzz_compare fuzz_json)
 for target in "${targets[@]}"; do
-  target_runs=$runs
-  # A run of fuzz_compare decodes three PDUs, compares twice and writes both reports: half
-  # as many runs keep it near the time of the others.
-  if [ "$target" = fuzz_compare ]; then target_runs=$((runs / 2)); fi
   work=$(mktemp -d)
   cp fuzz/corpus/"${target#fuzz_}"/* "$work"/
   log=$(mktemp)
-  echo "== $target: $target_runs runs =="
+  n=$(runs_of "$target")
+  echo "== $target: $n runs =="
   status=0
-  build-fuzz/fuzz/$target -runs="$target_runs" -max_len=4096 -timeout=10 -rss_limit_mb=4096 \
+  build-fuzz/fuzz/$target -runs="$n" -max_len=4096 -timeout=10 -rss_limit_mb=4096 \
     -print_final_stats=1 "$work" >"$log" 2>&1 || status=$?
   grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units)' "$log" || true
   if [ "$status" -ne 0 ]; then

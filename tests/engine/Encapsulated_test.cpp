@@ -38,6 +38,20 @@ std::string NestedOctetStrings(int depth, std::string inner) {
     return inner;
 }
 
+// depth BIT STRINGs without unused bits, each holding the next, around inner.
+std::string NestedBitStrings(int depth, std::string inner) {
+    for (int i = 0; i < depth; ++i)
+        inner = "03" + LengthHex(inner.size() / 2 + 1) + "00" + inner;
+    return inner;
+}
+
+size_t Count(const std::string& text, std::string_view what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
 std::string JsonOf(const std::string& hex, bool encapsulated) {
     std::string text;
     const DocumentSink sink = [&text](std::string_view part) { text += part; };
@@ -94,6 +108,10 @@ private slots:
     void jsonWithoutTheFlagIsUnchanged();
     void jsonCertificate();
     void jsonNestedHolders();
+    void ruleOfARecord_data();
+    void ruleOfARecord();
+    void jsonChainStaysLinear_data();
+    void jsonChainStaysLinear();
 };
 
 void Encapsulated_test::rule_data() {
@@ -281,6 +299,64 @@ void Encapsulated_test::jsonNestedHolders() {
     QCOMPARE(depth, 200);
     QCOMPARE(e.value("name").toString(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
     QCOMPARE(e.value("identifierOffset").toInteger(), int64_t(chain.size() / 2 - 3));
+}
+
+// The first element of a PDU as the scanner reads it, asked as a whole.
+void Encapsulated_test::ruleOfARecord_data() {
+    QTest::addColumn<QByteArray>("pdu");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<int>("offset");
+    QTest::newRow("OCTET STRING holding a SEQUENCE")
+        << QByteArray("04 05 30 03 02 01 05") << true << 0;
+    QTest::newRow("BIT STRING holding a SEQUENCE")
+        << QByteArray("03 06 00 30 03 02 01 05") << true << 1;
+    QTest::newRow("content cut by the end of the input")
+        << QByteArray("04 06 30 03 02 01 05") << false << 0;
+    QTest::newRow("indefinite, cut before its end-of-contents")
+        << QByteArray("04 80 A0 00 A0") << false << 0;
+    QTest::newRow("indefinite, with its end-of-contents")
+        << QByteArray("04 80 30 03 02 01 05 00 00") << false << 0;
+    QTest::newRow("constructed OCTET STRING") << QByteArray("24 05 30 03 02 01 05") << false << 0;
+    QTest::newRow("context tag 4") << QByteArray("84 05 30 03 02 01 05") << false << 0;
+}
+
+void Encapsulated_test::ruleOfARecord() {
+    QFETCH(QByteArray, pdu);
+    QFETCH(bool, found);
+    QFETCH(int, offset);
+    const ScanResult scan = ScanAsn1Ber(S(pdu));
+    QVERIFY(!scan.List.empty());
+    int64_t berOffset = -1;
+    QCOMPARE(FindEncapsulatedBer(scan.List.front(), berOffset), found);
+    if (found) QCOMPARE(berOffset, int64_t(offset));
+    // The JSON opens exactly what the rule opens.
+    QCOMPARE(Q(JsonOf(S(pdu), true)).contains("\"encapsulated\""), found);
+}
+
+// 8,000 OCTET STRINGs or BIT STRINGs, each holding the next: a holder writes its elements
+// instead of its digits and value text, so the JSON grows with the input, not its square
+// (31 KB of input once gave 255 MB).
+void Encapsulated_test::jsonChainStaysLinear_data() {
+    QTest::addColumn<QByteArray>("pdu");
+    QTest::addColumn<int>("octets");
+    QTest::newRow("OCTET STRINGs") << Q(NestedOctetStrings(8000, "020105")) << 31834;
+    QTest::newRow("BIT STRINGs") << Q(NestedBitStrings(8000, "020105")) << 39887;
+}
+
+void Encapsulated_test::jsonChainStaysLinear() {
+    QFETCH(QByteArray, pdu);
+    QFETCH(int, octets);
+    const std::string hex = S(pdu);
+    QCOMPARE(int(hex.size() / 2), octets);
+    const std::string json = JsonOf(hex, true);
+    QCOMPARE(Count(json, "\"encapsulated\""), size_t(8000));
+    QCOMPARE(Count(json, "\"valueHex\""), size_t(1));
+    QCOMPARE(Count(json, "\"valueText\""), size_t(1));
+    QVERIFY2(json.size() < 3'000'000, std::to_string(json.size()).c_str());
+    const std::string innermost = "\"identifierOffset\":" + std::to_string(octets - 3) + ",";
+    QCOMPARE(Count(json, innermost), size_t(1));
+    const std::string analysed = "\"analyzedDataLength\":" + std::to_string(octets) + ",";
+    QCOMPARE(Count(json, analysed), size_t(1));
 }
 
 QTEST_APPLESS_MAIN(Encapsulated_test)

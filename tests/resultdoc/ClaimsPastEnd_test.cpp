@@ -87,6 +87,10 @@ void ClaimsPastEndTest::claimOfAnElement_data() {
         << "3080" << 0 << eoc << 0LL << 0LL << lacksEoc;
     QTest::newRow("indefinite with its end-of-contents")
         << "3080 020105 0000" << 0 << none << 0LL << 0LL << noText;
+    QTest::newRow("empty indefinite that ends the input")
+        << "3080 0000" << 0 << none << 0LL << 0LL << noText;
+    QTest::newRow("outer of nested empty indefinite that end the input")
+        << "3080 3080 0000 0000" << 0 << none << 0LL << 0LL << noText;
     QTest::newRow("outer of nested indefinite, one end-of-contents")
         << "3080 3080 020105 0000" << 0 << eoc << 0LL << 0LL << lacksEoc;
     QTest::newRow("inner of nested indefinite, one end-of-contents")
@@ -107,6 +111,9 @@ void ClaimsPastEndTest::claimOfAnElement_data() {
                                       << 2LL << "has a length field of 5 octets, 2 present";
     QTest::newRow("length of nine octets")
         << "020105 048900000000000000000141" << 1 << int(TClaimKind::LengthUnreadable) << 0LL << 0LL
+        << "has a length too large to read";
+    QTest::newRow("length of nine octets that ends the input")
+        << "0488 FFFFFFFFFFFFFFFF" << 0 << int(TClaimKind::LengthUnreadable) << 0LL << 0LL
         << "has a length too large to read";
     QTest::newRow("length above 2^63-1")
         << "0488 FFFFFFFFFFFFFFFF 41" << 0 << int(TClaimKind::LengthUnreadable) << 0LL << 0LL

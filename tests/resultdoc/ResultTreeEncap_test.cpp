@@ -5,8 +5,12 @@
 #include "Asn1Ber.h"
 #include "GenRout.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
+#include <algorithm>
 #include <sstream>
 
 using namespace ResultElement;
@@ -59,6 +63,45 @@ std::string Wrap(const char* tag, const std::string& inner) {
     return tag + LengthHex(inner.size() / 2) + inner;
 }
 
+// The identifier offsets of the elements whose content a tree opens, in row order.
+QString TreeHolders(const TResultTree& tree) {
+    QStringList offsets;
+    for (int32_t n = tree.TopCount() > 0 ? 0 : -1; n >= 0; n = tree.NextNode(n))
+        if (tree.Encapsulates(n)) offsets << QString::number(tree.Row(n).BytePos);
+    return offsets.join(QLatin1Char(' '));
+}
+
+// The same of asn1ber decode --json --encapsulated: the elements with "encapsulated", in
+// the order of their identifier octets.
+QString JsonHolders(const std::string& hex) {
+    std::string text;
+    if (!Asn1Ber::DecodeAsn1BerJsonEncapsulated(hex,
+                                                [&text](std::string_view part) { text += part; }))
+        qFatal("decoding failed");
+    std::vector<qint64> offsets;
+    std::vector<QJsonArray> stack{QJsonDocument::fromJson(QByteArray::fromStdString(text))
+                                      .object()
+                                      .value("elements")
+                                      .toArray()};
+    while (!stack.empty()) {
+        const QJsonArray items = stack.back();
+        stack.pop_back();
+        for (const QJsonValue& v : items) {
+            const QJsonObject e = v.toObject();
+            if (e.contains("encapsulated")) {
+                offsets.push_back(e.value("identifierOffset").toInteger());
+                stack.push_back(e.value("encapsulated").toArray());
+            }
+            if (e.contains("children")) stack.push_back(e.value("children").toArray());
+        }
+    }
+    std::sort(offsets.begin(), offsets.end());
+    QStringList texts;
+    for (const qint64 offset : offsets)
+        texts << QString::number(offset);
+    return texts.join(QLatin1Char(' '));
+}
+
 std::string Serialized(const pugi::xml_document& doc) {
     std::ostringstream out;
     doc.save(out, "", pugi::format_raw);
@@ -72,6 +115,8 @@ class ResultTreeEncap_test : public QObject {
 private slots:
     void rows_data();
     void rows();
+    void sameHoldersAsTheJson_data();
+    void sameHoldersAsTheJson();
     void cellsAndOctets();
     void octetClicks_data();
     void octetClicks();
@@ -118,6 +163,36 @@ void ResultTreeEncap_test::rows() {
     TResultTree tree;
     QCOMPARE(Load(tree, pdu.toStdString(), encapsulated), TLoadStatus::Ok);
     QCOMPARE(Listing(tree), listing);
+}
+
+// One rule, the engine's, decides which contents the rows open and which the JSON opens.
+void ResultTreeEncap_test::sameHoldersAsTheJson_data() {
+    QTest::addColumn<QByteArray>("pdu");
+    QTest::addColumn<QString>("holders");
+    QTest::newRow("extension value") << QByteArray("30 0F 06 03 55 1D 13 01 01 FF 04 05 30 03 01 "
+                                                   "01 FF")
+                                     << "10";
+    QTest::newRow("BIT STRING") << QByteArray("03 0A 00 30 07 02 02 00 C3 02 01 03") << "0";
+    QTest::newRow("holder inside a holder") << QByteArray("04 07 30 05 04 03 02 01 05") << "0 4";
+    QTest::newRow("holder cut by the end of the PDU") << QByteArray("04 07 30 03 02 01 05") << "";
+    QTest::newRow("indefinite, cut before its end-of-contents")
+        << QByteArray("04 80 A0 00 A0") << "";
+    QTest::newRow("indefinite, with its end-of-contents")
+        << QByteArray("04 80 30 03 02 01 05 00 00") << "";
+    QTest::newRow("indefinite inside a holder")
+        << QByteArray("04 09 30 07 04 80 02 01 05 00 00") << "";
+    QTest::newRow("holder after a cut indefinite SEQUENCE")
+        << QByteArray("30 80 04 03 02 01 05") << "2";
+}
+
+void ResultTreeEncap_test::sameHoldersAsTheJson() {
+    QFETCH(QByteArray, pdu);
+    QFETCH(QString, holders);
+    const std::string hex = Clean(pdu.toStdString());
+    TResultTree tree;
+    QCOMPARE(Load(tree, hex), TLoadStatus::Ok);
+    QCOMPARE(TreeHolders(tree), holders);
+    QCOMPARE(JsonHolders(hex), holders);
 }
 
 // An encapsulated row shows and colours like any other: Pos, Len, value, description, and
