@@ -1,8 +1,9 @@
 #include "inifile.h"
 
+#include "atomicwrite.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -185,36 +186,40 @@ QByteArray TIniText::Save() const {
 namespace {
 
 // Writes data over an existing regular file. The old length is cut off only
-// after the whole text is written, so a failed write never leaves less than
-// the old file held.
+// after the whole text is written; when a write fails part way (a full disk)
+// the old octets are put back, which fit in the space they took before.
 bool WriteInPlace(const QString& path, const QByteArray& data, QString& problem) {
     if (!QFileInfo(path).isFile()) return false;
+    problem.clear();
     QFile file(path);
-    const bool written = file.open(QIODevice::ReadWrite) && file.write(data) == data.size() &&
-                         file.flush() && file.resize(data.size());
-    if (!written) problem = file.errorString();
-    return written;
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        problem = file.errorString();
+        return false;
+    }
+    const QByteArray old = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        problem = file.errorString();
+        return false;
+    }
+    if (file.seek(0) && WriteAndFlush(file, data, &problem) && file.resize(data.size()) &&
+        SyncToDisk(file, &problem))
+        return true;
+    if (problem.isEmpty()) problem = file.errorString();
+    if (file.seek(0) && WriteAndFlush(file, old)) file.resize(old.size());
+    return false;
 }
 
 } // namespace
 
 bool TIniText::SaveFile(const QString& path, QString* problem) const {
     const QByteArray data = Save();
-    QSaveFile file(path);
     QString why;
-    if (!file.open(QIODevice::WriteOnly)) {
-        why = file.errorString();
-        // A folder that refuses the new file beside the old one: the old file
-        // itself may still be writable.
-        if (WriteInPlace(path, data, why)) return true;
-    } else if (file.write(data) != data.size()) {
-        why = file.errorString();
-        file.cancelWriting();
-    } else if (file.commit()) {
-        return true;
-    } else {
-        why = file.errorString();
-    }
+    bool opened = false;
+    if (WriteFileAtomically(path, data, &why, &opened)) return true;
+    // A folder that refuses the new file beside the old one: the old file
+    // itself may still be writable. After a failed write (a full disk) the
+    // old file is left alone.
+    if (!opened && WriteInPlace(path, data, why)) return true;
     if (problem) *problem = why;
     return false;
 }

@@ -26,9 +26,11 @@ public:
     // but a regular file, a file larger than 1 MiB, and a file that is not
     // text. problem, when given, then says why.
     bool LoadFile(const QString& path, QString* problem = nullptr);
-    // Writes the whole text to path in one step (a failed write leaves the old
-    // file). When the folder refuses the new file, an existing file is
-    // written in place instead. problem, when given, says why it failed.
+    // Writes the whole text to path in one step: a failed write, also one
+    // that fails only when the last octets are flushed (a full disk), leaves
+    // the old file. When the folder refuses the new file, an existing file is
+    // written in place instead, and put back as it was when that write fails.
+    // problem, when given, says why it failed.
     bool SaveFile(const QString& path, QString* problem = nullptr) const;
     // The text in the encoding it was loaded in (UTF-16 with its mark).
     QByteArray Save() const;

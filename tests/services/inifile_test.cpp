@@ -1,6 +1,7 @@
 // Tests of the INI text: what it keeps, what it matches and what it refuses.
 #include <QtTest>
 
+#include "filesizelimit.h"
 #include "inifile.h"
 #include "permissionbits.h"
 #include "specialfiles.h"
@@ -46,6 +47,8 @@ private slots:
     void onlyBoundedRegularFilesAreRead_data();
     void onlyBoundedRegularFilesAreRead();
     void fileInALockedFolderIsWrittenInPlace();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
 };
 
 void IniFileTest::namesMatchInAnyCase() {
@@ -314,6 +317,46 @@ void IniFileTest::fileInALockedFolderIsWrittenInPlace() {
     }
     QVERIFY(FileBytes(path).contains("DelTemp=0"));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// On a disk that is full after 64 octets the new text fails only when its
+// buffer is flushed; the old file stays as it was, whether the new text went
+// to a file beside it or over it in place.
+void IniFileTest::fullDiskKeepsTheOldFile_data() {
+    QTest::addColumn<bool>("lockedFolder");
+    QTest::addColumn<QByteArray>("old");
+    QTest::newRow("new file beside") << false << QByteArray("[Main]\nDelTemp=1\n");
+    QTest::newRow("in place") << true << QByteArray("[Main]\nDelTemp=1\n");
+    QTest::newRow("no file yet") << false << QByteArray();
+}
+
+void IniFileTest::fullDiskKeepsTheOldFile() {
+    QFETCH(bool, lockedFolder);
+    QFETCH(QByteArray, old);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("settings");
+    const QString path = folder + "/x.ini";
+    QVERIFY(QDir().mkpath(folder));
+    if (!old.isEmpty()) QVERIFY(WriteBytes(path, old));
+    TIniText ini;
+    QVERIFY(ini.LoadFile(path));
+    ini.SetValue("Main", "ResultDir", QString(200, QLatin1Char('r')));
+    if (lockedFolder) QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    QString problem;
+    bool saved = true;
+    {
+        TPermissionBitsApply bits;
+        TFileSizeLimit full(64);
+        QVERIFY(full.IsActive());
+        saved = ini.SaveFile(path, &problem);
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!saved);
+    QCOMPARE(problem, QStringLiteral("File too large"));
+    QCOMPARE(FileBytes(path), old);
+    QCOMPARE(QFileInfo::exists(path), !old.isEmpty());
+    QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(),
+             old.isEmpty() ? 0 : 1);
 }
 
 QTEST_APPLESS_MAIN(IniFileTest)
