@@ -12,6 +12,11 @@ public:
         else
             QMessageBox::warning(parent, MessageCaption(kind), text);
     }
+    bool Ask(const QString& text, QWidget* parent) override {
+        return QMessageBox::question(parent, MessageCaption(TMessageKind::Question), text,
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    }
 };
 
 TMessageBoxes BoxSeam;
@@ -20,7 +25,19 @@ TMessageSeam* ActiveSeam = &BoxSeam;
 } // namespace
 
 QString MessageCaption(TMessageKind kind) {
-    return kind == TMessageKind::Error ? QStringLiteral("Error") : QStringLiteral("Warning");
+    switch (kind) {
+    case TMessageKind::Error:
+        return QStringLiteral("Error");
+    case TMessageKind::Warning:
+        return QStringLiteral("Warning");
+    case TMessageKind::Question:
+        return QStringLiteral("Confirm");
+    }
+    return QString();
+}
+
+bool TMessageSeam::Ask(const QString&, QWidget*) {
+    return false;
 }
 
 void SetMessageSeam(TMessageSeam* seam) {
@@ -43,6 +60,10 @@ void ShowWarning(const QString& text, QWidget* parent) {
     ShowMessage(TMessageKind::Warning, text, parent);
 }
 
+bool AskQuestion(const QString& text, QWidget* parent) {
+    return ActiveSeam->Ask(text, parent);
+}
+
 TRecordedMessages::TRecordedMessages() : Previous(CurrentMessageSeam()) {
     SetMessageSeam(this);
 }
@@ -53,4 +74,9 @@ TRecordedMessages::~TRecordedMessages() {
 
 void TRecordedMessages::Show(TMessageKind kind, const QString& text, QWidget*) {
     Entries.append({kind, MessageCaption(kind), text});
+}
+
+bool TRecordedMessages::Ask(const QString& text, QWidget*) {
+    Entries.append({TMessageKind::Question, MessageCaption(TMessageKind::Question), text});
+    return Answer;
 }
