@@ -39,8 +39,11 @@ public:
     // nullopt when the key is missing; an empty text when it has no value.
     // A value that is not UTF-8 is read one character per octet (a code page).
     std::optional<QString> Value(const QString& section, const QString& key) const;
-    // Sets a key, adding the section and key when missing. Line breaks in the
-    // value become blanks so that a value can never add lines to the file.
+    // Sets a key, adding the section and key when missing. Line breaks and
+    // other control characters in the value become blanks, so that a value can
+    // never add lines to the file nor make it a file that is no text, and
+    // blanks at either end are dropped, which an INI line cannot keep: Value
+    // then gives the same text before and after a save and a load.
     // A value set to what Value gives keeps its octets; in an 8-bit file that
     // is not UTF-8 a new value takes one octet per character where it can.
     void SetValue(const QString& section, const QString& key, const QString& value);

@@ -34,6 +34,8 @@ private slots:
     void keepsWhatItDoesNotSet_data();
     void keepsWhatItDoesNotSet();
     void lineBreaksCannotAddKeys();
+    void valueComesBackAfterSaveAndLoad_data();
+    void valueComesBackAfterSaveAndLoad();
     void badInputNeverCrashes_data();
     void badInputNeverCrashes();
     void missingFileIsEmpty();
@@ -107,6 +109,43 @@ void IniFileTest::lineBreaksCannotAddKeys() {
     QVERIFY(ini.Load(ini.Save()));
     QCOMPARE(ini.Value("Main", "DelTemp"), std::nullopt);
     QVERIFY(ini.Value("Main", "ResultDir")->startsWith("C:\\x"));
+}
+
+// What a value reads as right after it is set is what it reads as after a save
+// and a load, in a file that stays readable.
+void IniFileTest::valueComesBackAfterSaveAndLoad_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("line breaks") << QByteArray() << "C:\\x\r\nDelTemp=0"
+                                 << "C:\\x  DelTemp=0";
+    QTest::newRow("control character") << QByteArray()
+                                       << QString("/tmp/a\x01\x1b"
+                                                  "b")
+                                       << "/tmp/a  b";
+    QTest::newRow("blanks and tabs at the ends") << QByteArray() << " \t/tmp/x \t"
+                                                 << "/tmp/x";
+    QTest::newRow("byte order mark first")
+        << QByteArray() << QString(QChar(0xFEFF)) + "x" << QString(QChar(0xFEFF)) + "x";
+    QTest::newRow("code page octets that read as UTF-8")
+        << QByteArray("[Main]\nOther=R\xE9sultats\n") << QString::fromUtf8("\xC3\x83\xC2\xA9")
+        << QString::fromUtf8("\xC3\x83\xC2\xA9");
+    QTest::newRow("first key begins like a UTF-16 mark")
+        << QByteArray("\n\xFF\xFEkey=1\n") << "/tmp"
+        << "/tmp";
+}
+
+void IniFileTest::valueComesBackAfterSaveAndLoad() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    TIniText ini;
+    QVERIFY(ini.Load(file));
+    ini.SetValue("Main", "ResultDir", value);
+    QCOMPARE(ini.Value("Main", "ResultDir"), std::optional<QString>(expected));
+    TIniText again;
+    QVERIFY(again.Load(ini.Save()));
+    QCOMPARE(again.Value("Main", "ResultDir"), std::optional<QString>(expected));
 }
 
 void IniFileTest::badInputNeverCrashes_data() {
