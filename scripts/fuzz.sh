@@ -1,23 +1,23 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for the given number of runs
-# (default 200000; fuzz_compare half and fuzz_json a quarter as many) from the seed corpus
-# kept in fuzz/corpus.
+# (default 200000; some targets fewer, below) from the seed corpus kept in fuzz/corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-200000}
 CC=clang CXX=clang++ scripts/build.sh build-fuzz -DASN1BER_FUZZ=ON -DASN1BER_SANITIZE=ON \
   -DASN1BER_GUI=OFF -DASN1BER_TESTS=OFF -DASN1BER_WERROR=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# Runs of one target: fuzz_compare decodes three PDUs, compares twice and writes both reports;
-# fuzz_json decodes each input four times and reads every text back. Fewer runs keep each
-# near the time of the others.
+# Runs of one target. Slower runs get fewer, so that each target takes about the time of the
+# others: fuzz_compare decodes three PDUs, compares twice and writes both reports;
+# fuzz_inifile writes and reads files (200000 runs took three minutes on one core);
+# fuzz_json decodes each input four times and reads every text back.
 runs_of() {
   case $1 in
-  fuzz_compare) echo $((runs / 2)) ;;
+  fuzz_compare | fuzz_inifile) echo $(((runs + 1) / 2)) ;;
   fuzz_json) echo $((runs / 4)) ;;
   *) echo "$runs" ;;
   esac
 }
-targets=(fuzz_decode fuzz_convert fuzz_result fuzz_octets fuzz_formats fuzz_compare fuzz_json)
+targets=(fuzz_decode fuzz_convert fuzz_result fuzz_octets fuzz_formats fuzz_compare fuzz_json fuzz_inifile)
 for target in "${targets[@]}"; do
   work=$(mktemp -d)
   cp fuzz/corpus/"${target#fuzz_}"/* "$work"/

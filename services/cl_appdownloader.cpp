@@ -1,12 +1,12 @@
 #include "cl_appdownloader.h"
 
+#include "atomicwrite.h"
 #include "platform.h"
 #include "shell_build.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 QString UpdateAddress() {
@@ -49,9 +49,10 @@ void TAppDownloader::CheckForUpdate(qint32 monitor) {
 }
 
 bool TAppDownloader::WriteDownloaderConfig(const QString& filePath) const {
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    QXmlStreamWriter xml(&file);
+    // Written in memory first, then to the file in one step, so that a full
+    // disk never leaves the downloader half a configuration.
+    QByteArray text;
+    QXmlStreamWriter xml(&text);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("downloader_config"));
@@ -67,9 +68,5 @@ bool TAppDownloader::WriteDownloaderConfig(const QString& filePath) const {
     xml.writeTextElement(QStringLiteral("flags"), QString::number(flags));
     xml.writeEndElement();
     xml.writeEndDocument();
-    if (xml.hasError()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return !xml.hasError() && WriteFileAtomically(filePath, text);
 }

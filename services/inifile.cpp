@@ -1,8 +1,9 @@
 #include "inifile.h"
 
+#include "atomicwrite.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -54,6 +55,18 @@ std::optional<QByteArray> Utf16ToUtf8(const QByteArray& data, QStringConverter::
     return text.toUtf8();
 }
 
+// Up to limit octets of a file, in pieces: a read of the whole limit at once
+// would take a mebibyte of memory for every file of a few hundred octets.
+QByteArray ReadAtMost(QFile& file, qint64 limit) {
+    QByteArray data;
+    while (data.size() < limit) {
+        const QByteArray piece = file.read(std::min<qint64>(limit - data.size(), 64 * 1024));
+        if (piece.isEmpty()) break;
+        data += piece;
+    }
+    return data;
+}
+
 bool IsCommentLine(const QByteArray& line) {
     return line.startsWith(';') || line.startsWith('#');
 }
@@ -95,8 +108,11 @@ bool IsUtf8(QByteArrayView octets) {
 
 // A value's text: UTF-8 when its octets are UTF-8, else each octet as the character of
 // that code (an 8-bit code page), so that the text maps back to the same octets.
+// A byte order mark at the start of a value is a character of the value, not a mark.
 QString ValueText(QByteArrayView octets) {
-    return IsUtf8(octets) ? QString::fromUtf8(octets) : QString::fromLatin1(octets);
+    if (!IsUtf8(octets)) return QString::fromLatin1(octets);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(octets);
 }
 
 } // namespace
@@ -110,10 +126,14 @@ struct TIniText::TImpl {
     // where they can.
     bool CodePage = false;
 
+    // Octets that happen to be UTF-8 would be read back as UTF-8: such a
+    // value is written as UTF-8 in the first place.
     QByteArray Octets(const QString& value) const {
         const bool fits =
             std::all_of(value.begin(), value.end(), [](QChar c) { return c.unicode() < 0x100; });
-        return CodePage && fits ? value.toLatin1() : value.toUtf8();
+        if (!CodePage || !fits) return value.toUtf8();
+        const QByteArray octets = value.toLatin1();
+        return IsUtf8(octets) ? value.toUtf8() : octets;
     }
 };
 
@@ -165,7 +185,7 @@ bool TIniText::LoadFile(const QString& path, QString* problem) {
     if (info.size() > MaxFileSize) return fail(QStringLiteral("larger than 1 MiB"));
     if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
     if (file.isSequential()) return fail(QStringLiteral("not a regular file"));
-    const QByteArray data = file.read(MaxFileSize + 1);
+    const QByteArray data = ReadAtMost(file, MaxFileSize + 1);
     if (file.error() != QFileDevice::NoError) return fail(file.errorString());
     if (data.size() > MaxFileSize) return fail(QStringLiteral("larger than 1 MiB"));
     if (!Load(data)) return fail(QStringLiteral("not a text file"));
@@ -177,6 +197,12 @@ QByteArray TIniText::Save() const {
     if (Impl->Ini.Save(out, false) < 0) return QByteArray();
     QByteArray data = QByteArray::fromStdString(out);
     if (!Impl->Trailer.isEmpty()) data += "\n" + Impl->Trailer;
+    // An 8-bit text whose first key begins with the octets of a byte order
+    // mark would be read back as UTF-16, or lose them: a blank line first.
+    if (Impl->Encoding == QStringConverter::Utf8 &&
+        (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF") ||
+         data.startsWith("\xEF\xBB\xBF")))
+        data.prepend('\n');
     if (Impl->Encoding == QStringConverter::Utf8) return data;
     QStringEncoder encoder(Impl->Encoding, QStringConverter::Flag::WriteBom);
     return encoder.encode(QString::fromUtf8(data));
@@ -185,36 +211,40 @@ QByteArray TIniText::Save() const {
 namespace {
 
 // Writes data over an existing regular file. The old length is cut off only
-// after the whole text is written, so a failed write never leaves less than
-// the old file held.
+// after the whole text is written; when a write fails part way (a full disk)
+// the old octets are put back, which fit in the space they took before.
 bool WriteInPlace(const QString& path, const QByteArray& data, QString& problem) {
     if (!QFileInfo(path).isFile()) return false;
+    problem.clear();
     QFile file(path);
-    const bool written = file.open(QIODevice::ReadWrite) && file.write(data) == data.size() &&
-                         file.flush() && file.resize(data.size());
-    if (!written) problem = file.errorString();
-    return written;
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        problem = file.errorString();
+        return false;
+    }
+    const QByteArray old = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        problem = file.errorString();
+        return false;
+    }
+    if (file.seek(0) && WriteAndFlush(file, data, &problem) && file.resize(data.size()) &&
+        SyncToDisk(file, &problem))
+        return true;
+    if (problem.isEmpty()) problem = file.errorString();
+    if (file.seek(0) && WriteAndFlush(file, old)) file.resize(old.size());
+    return false;
 }
 
 } // namespace
 
 bool TIniText::SaveFile(const QString& path, QString* problem) const {
     const QByteArray data = Save();
-    QSaveFile file(path);
     QString why;
-    if (!file.open(QIODevice::WriteOnly)) {
-        why = file.errorString();
-        // A folder that refuses the new file beside the old one: the old file
-        // itself may still be writable.
-        if (WriteInPlace(path, data, why)) return true;
-    } else if (file.write(data) != data.size()) {
-        why = file.errorString();
-        file.cancelWriting();
-    } else if (file.commit()) {
-        return true;
-    } else {
-        why = file.errorString();
-    }
+    bool opened = false;
+    if (WriteFileAtomically(path, data, &why, &opened)) return true;
+    // A folder that refuses the new file beside the old one: the old file
+    // itself may still be writable. After a failed write (a full disk) the
+    // old file is left alone.
+    if (!opened && WriteInPlace(path, data, why)) return true;
     if (problem) *problem = why;
     return false;
 }
@@ -229,9 +259,23 @@ std::optional<QString> TIniText::Value(const QString& section, const QString& ke
     return ValueText(value);
 }
 
-void TIniText::SetValue(const QString& section, const QString& key, const QString& value) {
+// Control characters, line breaks among them, would add lines to the file or
+// make it a file that is no text; the INI line drops blanks at either end.
+static QString OneLine(const QString& value) {
     QString line = value;
-    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    for (QChar& c : line)
+        if (c.unicode() < 0x20) c = QLatin1Char(' ');
+    qsizetype begin = 0;
+    qsizetype end = line.size();
+    while (begin < end && line[begin] == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && line[end - 1] == QLatin1Char(' '))
+        --end;
+    return line.mid(begin, end - begin);
+}
+
+void TIniText::SetValue(const QString& section, const QString& key, const QString& value) {
+    const QString line = OneLine(value);
     // A value set to the text it was read as keeps its octets, whatever their encoding.
     if (Value(section, key) == line) return;
     Impl->Ini.SetValue(Bytes(section).c_str(), Bytes(key).c_str(),

@@ -26,9 +26,11 @@ public:
     // but a regular file, a file larger than 1 MiB, and a file that is not
     // text. problem, when given, then says why.
     bool LoadFile(const QString& path, QString* problem = nullptr);
-    // Writes the whole text to path in one step (a failed write leaves the old
-    // file). When the folder refuses the new file, an existing file is
-    // written in place instead. problem, when given, says why it failed.
+    // Writes the whole text to path in one step: a failed write, also one
+    // that fails only when the last octets are flushed (a full disk), leaves
+    // the old file. When the folder refuses the new file, an existing file is
+    // written in place instead, and put back as it was when that write fails.
+    // problem, when given, says why it failed.
     bool SaveFile(const QString& path, QString* problem = nullptr) const;
     // The text in the encoding it was loaded in (UTF-16 with its mark).
     QByteArray Save() const;
@@ -37,8 +39,11 @@ public:
     // nullopt when the key is missing; an empty text when it has no value.
     // A value that is not UTF-8 is read one character per octet (a code page).
     std::optional<QString> Value(const QString& section, const QString& key) const;
-    // Sets a key, adding the section and key when missing. Line breaks in the
-    // value become blanks so that a value can never add lines to the file.
+    // Sets a key, adding the section and key when missing. Line breaks and
+    // other control characters in the value become blanks, so that a value can
+    // never add lines to the file nor make it a file that is no text, and
+    // blanks at either end are dropped, which an INI line cannot keep: Value
+    // then gives the same text before and after a save and a load.
     // A value set to what Value gives keeps its octets; in an 8-bit file that
     // is not UTF-8 a new value takes one octet per character where it can.
     void SetValue(const QString& section, const QString& key, const QString& value);

@@ -2,21 +2,24 @@
 
 #include "ElementOctets.h"
 #include "ResultTree.h"
+#include "atomicwrite.h"
 #include "messages.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 
 #include <algorithm>
 
+// The dialog does not ask before replacing a file: the name it returns may
+// still get a suffix, so the menu asks for the name really written.
 TSaveFileNameAsker AskSaveFileName = [](QWidget* parent, const QString& caption,
                                         const QString& suggested) {
     return QFileDialog::getSaveFileName(parent, caption, suggested,
-                                        QStringLiteral("DER files (*.der);;All files (*)"));
+                                        QStringLiteral("DER files (*.der);;All files (*)"), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 };
 
 TResultRowMenu::TResultRowMenu(QWidget* parent) : QMenu(parent) {
@@ -84,26 +87,42 @@ static QString WithDerSuffix(const QString& name) {
     return QFileInfo(name).suffix().isEmpty() ? name + QStringLiteral(".der") : name;
 }
 
+// Asks for a file name until the user cancels, gives a file that does not
+// exist yet, or agrees to replace the file that will really be written.
+static QString AskDerFileName(QWidget* owner) {
+    QString suggested = QStringLiteral("element.der");
+    for (;;) {
+        const QString name =
+            AskSaveFileName(owner, QStringLiteral("Save Element as DER"), suggested);
+        if (name.isEmpty()) return QString();
+        const QString path = WithDerSuffix(name);
+        const QFileInfo file(path);
+        if (!file.exists() ||
+            AskQuestion(QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                            .arg(file.fileName()),
+                        owner))
+            return path;
+        suggested = path;
+    }
+}
+
+// The octets go to a temporary file beside the chosen one, which replaces it
+// only when all of them were written: a full disk keeps the old file.
 void TResultRowMenu::pmiSaveElementClick() {
     if (!Element || !PduHex) return;
     QWidget* owner = parentWidget();
-    const QString name = AskSaveFileName(owner, QStringLiteral("Save Element as DER"),
-                                         QStringLiteral("element.der"));
-    if (name.isEmpty()) return;
-    const QString path = WithDerSuffix(name);
+    const QString path = AskDerFileName(owner);
+    if (path.isEmpty()) return;
     if (ElementOctets::ClaimsPastEnd(Element, *PduHex))
         ShowWarning(QStringLiteral("The element runs past the end of the PDU: the file holds only "
                                    "the octets present and is not valid DER."),
                     owner);
     const QByteArray octets = QByteArray::fromStdString(OctetsOfElement());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(octets) != octets.size() || !file.flush()) {
-        file.close();
-        ShowError(QStringLiteral("The element could not be saved to %1 !")
-                      .arg(QDir::toNativeSeparators(path)),
+    QString problem;
+    if (!WriteFileAtomically(path, octets, &problem))
+        ShowError(QStringLiteral("The element could not be saved to %1 !\n%2.")
+                      .arg(QDir::toNativeSeparators(path), problem),
                   owner);
-    }
 }
 
 void TResultRowMenu::pmiCopyValueClick() {

@@ -1,5 +1,6 @@
 // TResultRowMenu: the context menu of a result tree row. It copies the
-// element's octets as hex digits or base64, saves them as a DER file, copies
+// element's octets as hex digits or base64, saves them as a DER file (asking
+// before it replaces one, and keeping the old file when writing fails), copies
 // the value (in the value pane's mode) or the description, and asks for the
 // content of a primitive element to be decoded in a window of its own.
 #pragma once
@@ -14,7 +15,9 @@
 #include <string>
 
 // Asks for the file to save an element in; an empty answer cancels. A file
-// dialog by default; tests put their own answer in.
+// dialog by default, which does not ask about replacing a file: the menu asks
+// that itself, for the name with the suffix it adds. Tests put their own
+// answer in.
 using TSaveFileNameAsker =
     std::function<QString(QWidget* parent, const QString& caption, const QString& suggested)>;
 extern TSaveFileNameAsker AskSaveFileName;

@@ -10,6 +10,7 @@
 #include "appstate.h"
 #include "cl_appdownloader.h"
 #include "decresult.h"
+#include "filesizelimit.h"
 #include "fr_asn1.h"
 #include "fr_main.h"
 #include "frm_about.h"
@@ -109,6 +110,7 @@ private slots:
     void closingClosesEveryViewerBeforeWritingTheConfiguration();
     void closingWritesTheConfiguration();
     void unreadableConfigurationIsNamedAtStartAndExit();
+    void fullDiskAtExitKeepsTheOldFiles();
     void closingWhileAResultWindowLoads();
     void closeRequestForAWindowThatIsLoading();
     void commandsReachAboutSettingsAndHelp();
@@ -606,6 +608,35 @@ void MainFormTest::unreadableConfigurationIsNamedAtStartAndExit() {
              QStringList({"Ini-File could not be written !", path,
                           "It could not be read (not a text file) and is left as it is."}));
     QCOMPARE(ReadAll(ConfigFilePath), text);
+}
+
+// On a disk that is full after 64 octets neither file is replaced by the
+// part of it that fitted, and the exit message names the settings file and
+// the system's reason.
+void MainFormTest::fullDiskAtExitKeepsTheOldFiles() {
+    const QString placementPath = Root->filePath("placement.ini");
+    ShowForm();
+    Form->close();
+    Form.reset();
+    const QByteArray settings = ReadAll(ConfigFilePath);
+    const QByteArray placement = ReadAll(placementPath);
+    QVERIFY(settings.size() > 64 && placement.size() > 64);
+    ShowForm();
+    Form->setGeometry(60, 30, 650, 490);
+    AppSettings.MaxPDULength = 4321;
+    {
+        TFileSizeLimit full(64);
+        QVERIFY(full.IsActive());
+        Form->close();
+    }
+    QCOMPARE(ReadAll(ConfigFilePath), settings);
+    QCOMPARE(ReadAll(placementPath), placement);
+    QCOMPARE(Messages->Entries.size(), 1);
+    QCOMPARE(Messages->Entries[0].Caption, QStringLiteral("Error"));
+    QCOMPARE(Messages->Entries[0].Text.split('\n'),
+             QStringList({"Ini-File could not be written !",
+                          QDir::toNativeSeparators(ConfigFilePath), "File too large."}));
+    QCOMPARE(QDir(AppDataFolder).entryList({"*.ini*"}, QDir::Files), QStringList{"qelvan.ini"});
 }
 
 void MainFormTest::closingWritesTheConfiguration() {

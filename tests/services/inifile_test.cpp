@@ -1,6 +1,7 @@
 // Tests of the INI text: what it keeps, what it matches and what it refuses.
 #include <QtTest>
 
+#include "filesizelimit.h"
 #include "inifile.h"
 #include "permissionbits.h"
 #include "specialfiles.h"
@@ -33,6 +34,8 @@ private slots:
     void keepsWhatItDoesNotSet_data();
     void keepsWhatItDoesNotSet();
     void lineBreaksCannotAddKeys();
+    void valueComesBackAfterSaveAndLoad_data();
+    void valueComesBackAfterSaveAndLoad();
     void badInputNeverCrashes_data();
     void badInputNeverCrashes();
     void missingFileIsEmpty();
@@ -46,6 +49,8 @@ private slots:
     void onlyBoundedRegularFilesAreRead_data();
     void onlyBoundedRegularFilesAreRead();
     void fileInALockedFolderIsWrittenInPlace();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
 };
 
 void IniFileTest::namesMatchInAnyCase() {
@@ -104,6 +109,43 @@ void IniFileTest::lineBreaksCannotAddKeys() {
     QVERIFY(ini.Load(ini.Save()));
     QCOMPARE(ini.Value("Main", "DelTemp"), std::nullopt);
     QVERIFY(ini.Value("Main", "ResultDir")->startsWith("C:\\x"));
+}
+
+// What a value reads as right after it is set is what it reads as after a save
+// and a load, in a file that stays readable.
+void IniFileTest::valueComesBackAfterSaveAndLoad_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("line breaks") << QByteArray() << "C:\\x\r\nDelTemp=0"
+                                 << "C:\\x  DelTemp=0";
+    QTest::newRow("control character") << QByteArray()
+                                       << QString("/tmp/a\x01\x1b"
+                                                  "b")
+                                       << "/tmp/a  b";
+    QTest::newRow("blanks and tabs at the ends") << QByteArray() << " \t/tmp/x \t"
+                                                 << "/tmp/x";
+    QTest::newRow("byte order mark first")
+        << QByteArray() << QString(QChar(0xFEFF)) + "x" << QString(QChar(0xFEFF)) + "x";
+    QTest::newRow("code page octets that read as UTF-8")
+        << QByteArray("[Main]\nOther=R\xE9sultats\n") << QString::fromUtf8("\xC3\x83\xC2\xA9")
+        << QString::fromUtf8("\xC3\x83\xC2\xA9");
+    QTest::newRow("first key begins like a UTF-16 mark")
+        << QByteArray("\n\xFF\xFEkey=1\n") << "/tmp"
+        << "/tmp";
+}
+
+void IniFileTest::valueComesBackAfterSaveAndLoad() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    TIniText ini;
+    QVERIFY(ini.Load(file));
+    ini.SetValue("Main", "ResultDir", value);
+    QCOMPARE(ini.Value("Main", "ResultDir"), std::optional<QString>(expected));
+    TIniText again;
+    QVERIFY(again.Load(ini.Save()));
+    QCOMPARE(again.Value("Main", "ResultDir"), std::optional<QString>(expected));
 }
 
 void IniFileTest::badInputNeverCrashes_data() {
@@ -314,6 +356,46 @@ void IniFileTest::fileInALockedFolderIsWrittenInPlace() {
     }
     QVERIFY(FileBytes(path).contains("DelTemp=0"));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// On a disk that is full after 64 octets the new text fails only when its
+// buffer is flushed; the old file stays as it was, whether the new text went
+// to a file beside it or over it in place.
+void IniFileTest::fullDiskKeepsTheOldFile_data() {
+    QTest::addColumn<bool>("lockedFolder");
+    QTest::addColumn<QByteArray>("old");
+    QTest::newRow("new file beside") << false << QByteArray("[Main]\nDelTemp=1\n");
+    QTest::newRow("in place") << true << QByteArray("[Main]\nDelTemp=1\n");
+    QTest::newRow("no file yet") << false << QByteArray();
+}
+
+void IniFileTest::fullDiskKeepsTheOldFile() {
+    QFETCH(bool, lockedFolder);
+    QFETCH(QByteArray, old);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("settings");
+    const QString path = folder + "/x.ini";
+    QVERIFY(QDir().mkpath(folder));
+    if (!old.isEmpty()) QVERIFY(WriteBytes(path, old));
+    TIniText ini;
+    QVERIFY(ini.LoadFile(path));
+    ini.SetValue("Main", "ResultDir", QString(200, QLatin1Char('r')));
+    if (lockedFolder) QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    QString problem;
+    bool saved = true;
+    {
+        TPermissionBitsApply bits;
+        TFileSizeLimit full(64);
+        QVERIFY(full.IsActive());
+        saved = ini.SaveFile(path, &problem);
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!saved);
+    QCOMPARE(problem, QStringLiteral("File too large"));
+    QCOMPARE(FileBytes(path), old);
+    QCOMPARE(QFileInfo::exists(path), !old.isEmpty());
+    QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(),
+             old.isEmpty() ? 0 : 1);
 }
 
 QTEST_APPLESS_MAIN(IniFileTest)

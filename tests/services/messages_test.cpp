@@ -21,6 +21,13 @@ void MessagesTest::recordsKindCaptionAndText() {
     QCOMPARE(recorded.Entries[0].Text, QStringLiteral("Ini-File could not be written !"));
     QCOMPARE(recorded.Entries[1].Kind, TMessageKind::Warning);
     QCOMPARE(recorded.Entries[1].Caption, QStringLiteral("Warning"));
+    QVERIFY(!AskQuestion(QStringLiteral("x.der already exists.")));
+    recorded.Answer = true;
+    QVERIFY(AskQuestion(QStringLiteral("y.der already exists.")));
+    QCOMPARE(recorded.Entries.size(), 4);
+    QCOMPARE(recorded.Entries[3].Kind, TMessageKind::Question);
+    QCOMPARE(recorded.Entries[3].Caption, QStringLiteral("Question"));
+    QCOMPARE(recorded.Entries[3].Text, QStringLiteral("y.der already exists."));
 }
 
 void MessagesTest::nestedRecordersRestoreTheirPredecessor() {

@@ -6,7 +6,9 @@
 #include "Asn1Ber.h"
 #include "ResultTree.h"
 #include "ViewerTestDocs.h"
+#include "filesizelimit.h"
 #include "messages.h"
+#include "permissionbits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,18 +30,33 @@ std::vector<pugi::xml_node> ElementsInRowOrder(const TResultTree& tree) {
     return elements;
 }
 
-// Puts the answer in for the save dialog while it lives.
+// Puts the answers in for the save dialog while it lives, one for each time
+// it is asked; after the last the dialog is cancelled.
 struct TSaveAnswer {
     TSaveFileNameAsker Saved = AskSaveFileName;
     QStringList Captions;
-    explicit TSaveAnswer(const QString& answer) {
-        AskSaveFileName = [this, answer](QWidget*, const QString& caption, const QString&) {
+    QStringList Suggested;
+    explicit TSaveAnswer(const QString& answer) : TSaveAnswer(QStringList{answer}) {}
+    explicit TSaveAnswer(QStringList answers) {
+        AskSaveFileName = [this, answers](QWidget*, const QString& caption,
+                                          const QString& suggested) {
             Captions << caption;
-            return answer;
+            Suggested << suggested;
+            return Captions.size() <= answers.size() ? answers[Captions.size() - 1] : QString();
         };
     }
     ~TSaveAnswer() { AskSaveFileName = Saved; }
 };
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteBytes(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
 
 } // namespace
 
@@ -53,6 +70,10 @@ private slots:
     void saveAddsDerSuffix();
     void saveWarnsOfAnIncompleteElement();
     void saveCancelledOrFailed();
+    void replacingAsksForTheNameWritten_data();
+    void replacingAsksForTheNameWritten();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
     void indefiniteLengths_data();
     void indefiniteLengths();
     void copyValueFollowsTheValueMode();
@@ -194,6 +215,114 @@ void ResultRowMenuTest::saveCancelledOrFailed() {
     QCOMPARE(messages.Entries.first().Kind, TMessageKind::Error);
     QVERIFY(messages.Entries.first().Text.startsWith(
         QStringLiteral("The element could not be saved to ")));
+}
+
+// The question names the file that is really written: the typed name with
+// the suffix added. No keeps the file and asks for another name.
+void ResultRowMenuTest::replacingAsksForTheNameWritten_data() {
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<QString>("written");
+    const QString question = QStringLiteral("cert.der already exists.\nDo you want to replace it?");
+    QTest::newRow("suffix added, yes")
+        << "cert.der" << QStringList{"cert"} << true << QStringList{question} << "cert.der";
+    QTest::newRow("suffix typed, yes")
+        << "cert.der" << QStringList{"cert.der"} << true << QStringList{question} << "cert.der";
+    QTest::newRow("no, then another name") << "cert.der" << QStringList{"cert", "other"} << false
+                                           << QStringList{question} << "other.der";
+    QTest::newRow("no, then cancel")
+        << "cert.der" << QStringList{"cert"} << false << QStringList{question} << "";
+    QTest::newRow("only the typed name exists")
+        << "cert" << QStringList{"cert"} << false << QStringList{} << "cert.der";
+}
+
+void ResultRowMenuTest::replacingAsksForTheNameWritten() {
+    QFETCH(QString, existing);
+    QFETCH(QStringList, answers);
+    QFETCH(bool, replace);
+    QFETCH(QStringList, questions);
+    QFETCH(QString, written);
+    const std::string pdu = "3003020105";
+    TResultTree tree;
+    LoadTree(tree, QString::fromStdString(pdu));
+    QTemporaryDir dir;
+    QVERIFY(WriteBytes(dir.filePath(existing), "old"));
+    QStringList paths;
+    for (const QString& answer : answers)
+        paths << dir.filePath(answer);
+    TSaveAnswer saveAnswer(paths);
+    TRecordedMessages messages;
+    messages.Answer = replace;
+    TResultRowMenu menu;
+    menu.SetTarget(tree.Row(0).Element, &pdu, TValueMode::Hex);
+    menu.pmiSaveElement->trigger();
+    QStringList asked;
+    for (const auto& entry : messages.Entries) {
+        QCOMPARE(entry.Kind, TMessageKind::Question);
+        asked << entry.Text;
+    }
+    QCOMPARE(asked, questions);
+    if (written != existing) QCOMPARE(FileBytes(dir.filePath(existing)), QByteArray("old"));
+    if (!written.isEmpty())
+        QCOMPARE(FileBytes(dir.filePath(written)), QByteArray::fromHex("3003020105"));
+    if (answers.size() > 1 || written.isEmpty())
+        QCOMPARE(saveAnswer.Suggested.value(1), dir.filePath("cert.der"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(),
+             written.isEmpty() || written == existing ? 1 : 2);
+}
+
+// A save that fails says which file and why, and leaves what was there.
+void ResultRowMenuTest::failedSaveKeepsTheOldFile_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<int>("diskOctets");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing folder")
+        << "missing/folder" << false << 0 << "No such file or directory";
+    QTest::newRow("folder that cannot be written") << "locked" << true << 0 << "Permission denied";
+    QTest::newRow("full disk") << "full" << false << 4 << "File too large";
+}
+
+void ResultRowMenuTest::failedSaveKeepsTheOldFile() {
+    QFETCH(QString, folder);
+    QFETCH(bool, locked);
+    QFETCH(int, diskOctets);
+    QFETCH(QString, reason);
+    const std::string pdu = "3003020105";
+    TResultTree tree;
+    LoadTree(tree, QString::fromStdString(pdu));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(folder + "/x.der");
+    const bool hasOld = !folder.startsWith("missing");
+    if (hasOld) {
+        QVERIFY(QDir().mkpath(dir.filePath(folder)));
+        QVERIFY(WriteBytes(path, "old"));
+    }
+    if (locked)
+        QVERIFY(QFile::setPermissions(dir.filePath(folder), QFile::ReadOwner | QFile::ExeOwner));
+    TSaveAnswer answer(path);
+    TRecordedMessages messages;
+    messages.Answer = true;
+    TResultRowMenu menu;
+    menu.SetTarget(tree.Row(0).Element, &pdu, TValueMode::Hex);
+    {
+        TPermissionBitsApply bits;
+        std::optional<TFileSizeLimit> full;
+        if (diskOctets > 0) full.emplace(diskOctets);
+        menu.pmiSaveElement->trigger();
+    }
+    if (locked)
+        QFile::setPermissions(dir.filePath(folder),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(messages.Entries.size(), hasOld ? 2 : 1);
+    QCOMPARE(messages.Entries.last().Kind, TMessageKind::Error);
+    QCOMPARE(messages.Entries.last().Text,
+             QStringLiteral("The element could not be saved to %1 !\n%2.")
+                 .arg(QDir::toNativeSeparators(path), reason));
+    QCOMPARE(FileBytes(path), hasOld ? QByteArray("old") : QByteArray());
+    if (hasOld) QCOMPARE(QDir(dir.filePath(folder)).entryList(QDir::Files), QStringList{"x.der"});
 }
 
 void ResultRowMenuTest::indefiniteLengths_data() {
