@@ -75,10 +75,17 @@ bool IsEntryLine(const QByteArray& line) {
     return (line.startsWith('[') && line.contains(']')) || line.contains('=');
 }
 
+// The lines of a text as the parser sees them: a CR alone ends a line as LF does.
+QList<QByteArray> TextLines(const QByteArray& data) {
+    QByteArray unified = data;
+    unified.replace('\r', '\n');
+    return unified.split('\n');
+}
+
 // The comment lines after the last section or key line, trimmed.
 QList<QByteArray> TrailingCommentLines(const QByteArray& data) {
     QList<QByteArray> comments;
-    for (const QByteArray& raw : data.split('\n')) {
+    for (const QByteArray& raw : TextLines(data)) {
         const QByteArray line = raw.trimmed();
         if (IsCommentLine(line))
             comments.append(line);
@@ -90,7 +97,7 @@ QList<QByteArray> TrailingCommentLines(const QByteArray& data) {
 
 bool EndsWithLines(const QByteArray& text, const QList<QByteArray>& tail) {
     QList<QByteArray> lines;
-    for (const QByteArray& raw : text.split('\n'))
+    for (const QByteArray& raw : TextLines(text))
         if (!raw.trimmed().isEmpty()) lines.append(raw.trimmed());
     if (lines.size() < tail.size()) return false;
     return std::equal(tail.begin(), tail.end(), lines.end() - tail.size());

@@ -130,6 +130,9 @@ void IniFileTest::valueComesBackAfterSaveAndLoad_data() {
     QTest::newRow("code page octets that read as UTF-8")
         << QByteArray("[Main]\nOther=R\xE9sultats\n") << QString::fromUtf8("\xC3\x83\xC2\xA9")
         << QString::fromUtf8("\xC3\x83\xC2\xA9");
+    QTest::newRow("a CR alone ends a closing comment")
+        << QByteArray("[Main]\nResultDir=a\n; remark\rResultDir=b\n") << "/tmp"
+        << "/tmp";
     QTest::newRow("first key begins like a UTF-16 mark")
         << QByteArray("\n\xFF\xFEkey=1\n") << "/tmp"
         << "/tmp";
