@@ -245,7 +245,15 @@ void TQDV_MainForm::Update_TimerTimer() {
     if (AppSettings.AutoUpdate && Updater) Updater->CheckForUpdate(MonitorIndexAt(x(), y()));
 }
 
+// Without a hand-off the PDU is the memo's; the window finds its stop itself.
 void TQDV_MainForm::OpenResultFile() {
+    TDecodedPdu decoded;
+    decoded.Path = ResultFileName;
+    decoded.Hex = GenRout::NormalizeHex(Main_Frame->ASN1_Frame->DataText().toStdString(), false);
+    OpenDecodedResult(std::move(decoded));
+}
+
+void TQDV_MainForm::OpenDecodedResult(TDecodedPdu decoded) {
     size_t open = ResultWindowList.size();
     for (size_t i = 0; i < ResultWindowList.size(); ++i)
         if (ResultWindowList[i]) {
@@ -257,32 +265,24 @@ void TQDV_MainForm::OpenResultFile() {
         return;
     }
     if (!AppSettings.NewResultWnd && open < ResultWindowList.size()) ReplaceResultWindow(open);
-    std::string hex =
-        GenRout::NormalizeHex(Main_Frame->ASN1_Frame->DataText().toStdString(), false);
-    const QString sourceName = MemoSource.NameFor(hex);
-    OpenResultWindow(std::move(hex), sourceName);
+    const QString sourceName = MemoSource.NameFor(decoded.Hex);
+    OpenResultWindow(std::move(decoded), sourceName);
 }
 
 void TQDV_MainForm::DecodeInNewWindow(const QString& hexDigits, const QString& sourceName) {
-    const std::string hex = GenRout::NormalizeHex(hexDigits.toStdString(), false);
-    TResultFileWriter writer(TempFolder, TickCount());
-    const bool decoded =
-        Asn1Ber::DecodeAsn1Ber(hex, [&writer](std::string_view part) { writer.Write(part); });
+    QString error;
+    std::optional<TDecodedPdu> decoded =
+        DecodeToResultFile(hexDigits.toStdString(), TempFolder, TickCount(), &error);
     if (!decoded) {
-        writer.Discard();
-        ShowError(QStringLiteral("ASN.1 Decoder Error"), this);
+        ShowError(error, this);
         return;
     }
-    if (!writer.Finish()) {
-        ShowError(writer.ErrorText(), this);
-        return;
-    }
-    ResultFileName = writer.Path();
-    OpenResultWindow(hex, sourceName);
+    ResultFileName = decoded->Path;
+    OpenResultWindow(std::move(*decoded), sourceName);
 }
 
-// Opens ResultFileName in a new result window whose grid shows inputHex.
-void TQDV_MainForm::OpenResultWindow(std::string inputHex, const QString& sourceName) {
+// Opens a decoding's result file in a new result window whose grid shows its PDU.
+void TQDV_MainForm::OpenResultWindow(TDecodedPdu decoded, const QString& sourceName) {
     TDecoderResult_Form* window = nullptr;
     try {
         window = new TDecoderResult_Form(this, nullptr);
@@ -296,7 +296,8 @@ void TQDV_MainForm::OpenResultWindow(std::string inputHex, const QString& source
     ResultWindowList.emplace_back(window);
     window->ResultPath = ResultFileName;
     window->ResultWindowIndex = static_cast<int32_t>(ResultWindowList.size() - 1);
-    window->InputHex = std::move(inputHex);
+    window->InputHex = std::move(decoded.Hex);
+    window->InputStop = decoded.Stop;
     window->SourceName = sourceName;
     window->CopySettings(AppSettings);
     connect(window, &TDecoderResult_Form::DecodeContentsAsked, this,

@@ -83,6 +83,7 @@ public:
 
     // TMainCommands
     void OpenResultFile() override;
+    void OpenDecodedResult(TDecodedPdu decoded) override;
     void HelpCommand() override;
     void AboutCommand(QWidget* sender) override;
     void ExitCommand() override;
@@ -153,7 +154,7 @@ private:
     void Update_TimerTimer();
     void LoadStartupFile();
     void ReplaceResultWindow(size_t index);
-    void OpenResultWindow(std::string inputHex, const QString& sourceName);
+    void OpenResultWindow(TDecodedPdu decoded, const QString& sourceName);
     void ReleaseEntry(size_t index);
     void ReleaseWindow(TDecoderResult_Form* window);
     void Release_TimerTimer();

@@ -3,9 +3,13 @@
 // the main window offers to the windows it holds.
 #pragma once
 
+#include "Asn1Ber.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 class QWidget;
 
@@ -16,12 +20,25 @@ extern bool ViewerBusyFlag;
 // Set when a result viewer is activated, so the main window does not rise above it.
 extern bool ViewerActivatedFlag;
 
+// One decoding as the Decode command hands it to the result window: the result
+// file, the PDU's hex digits that were decoded, and where and why the engine's
+// scan stopped, so that the window neither reads the memo again nor rescans.
+// Stop is absent where no decoding told it.
+struct TDecodedPdu {
+    QString Path;
+    std::string Hex;
+    std::optional<Asn1Ber::ScanStop> Stop;
+};
+
 // The main window's commands that the input frame runs.
 class TMainCommands {
 public:
     virtual ~TMainCommands() = default;
     // Opens ResultFileName in a result window.
     virtual void OpenResultFile() = 0;
+    // Opens a decoding's result file in a result window; ResultFileName is its
+    // path already. Without an override the path is all that is used.
+    virtual void OpenDecodedResult(TDecodedPdu /*decoded*/) { OpenResultFile(); }
     // Help at the main window's context.
     virtual void HelpCommand() = 0;
     // The about box, shown modally over sender.

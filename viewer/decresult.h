@@ -2,8 +2,9 @@
 // document as a tree of its elements, the PDU in a hex grid with the selected
 // element's octets coloured, the element's value and description in two
 // panes, and counts in a status bar. The main window creates it, sets
-// ResultPath, ResultWindowIndex and InputHex, and shows it; showing loads the
-// document once. Closing hides the window and tells the host.
+// ResultPath, ResultWindowIndex, InputHex and InputStop, and shows it; showing
+// loads the document once, and the window is on the screen before the busy
+// state's settling time runs. Closing hides the window and tells the host.
 //
 // The window is made of parts that know nothing of each other: the top bar
 // (TResultTopBar), the find bar (TResultFindBar), the tree (TResultTreeView
@@ -20,7 +21,10 @@
 
 #include <QWidget>
 
+#include "Asn1Ber.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class QPushButton;
@@ -50,6 +54,9 @@ public:
     QString ResultPath;
     int32_t ResultWindowIndex = 0;
     std::string InputHex;
+    // Where and why the engine's scan of InputHex stopped, when the decoding
+    // that made the result file told it; otherwise the stop line scans again.
+    std::optional<Asn1Ber::ScanStop> InputStop;
     // Where the PDU came from, after the window's title: the name of the file it
     // was opened from, or the element whose contents it is; empty for a PDU typed
     // or pasted.
@@ -154,6 +161,9 @@ public:
     void ArrangeLayout();
     void BeginBusy();
     void EndBusy();
+    // Shows the window; the first time the settling time of the load's busy
+    // state follows once the window is on the screen.
+    void setVisible(bool visible) override;
     void ResultClose_TimerTimer();
 
 signals:
@@ -183,6 +193,11 @@ private:
     void FocusFirstRow();
 
     TViewerHost* Host;
+    void Settle();
+
     bool Shown = false;
     bool Closed = false;
+    // The first show is loading the document; its settling waits for the window.
+    bool FirstShowing = false;
+    bool SettlePending = false;
 };

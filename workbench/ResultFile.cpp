@@ -1,6 +1,11 @@
 #include "ResultFile.h"
 
+#include "GenRout.h"
+
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -11,6 +16,13 @@ constexpr quint64 MaxNameTries = 100000;
 } // namespace
 
 void TCrLfLines::Convert(std::string_view part, std::string& out) {
+    if (PassThrough(part))
+        out.append(part);
+    else
+        Split(part, out);
+}
+
+void TCrLfLines::Split(std::string_view part, std::string& out) {
     size_t i = 0;
     if (PendingCr && !part.empty()) {
         PendingCr = false;
@@ -34,6 +46,25 @@ void TCrLfLines::Convert(std::string_view part, std::string& out) {
                 ++i;
         }
     }
+}
+
+bool TCrLfLines::PassThrough(std::string_view part) {
+    // A leading LF fails below, so a CR pending from the part before ends its line here.
+    if (part.empty() || part.back() == '\r') return false;
+    size_t feeds = 0;
+    for (const char* at = part.data();
+         const void* found =
+             std::memchr(at, '\n', static_cast<size_t>(part.data() + part.size() - at));) {
+        const char* feed = static_cast<const char*>(found);
+        if (feed == part.data() || feed[-1] != '\r') return false;
+        ++feeds;
+        at = feed + 1;
+    }
+    // Every LF follows a CR; as many CRs as LFs means no CR stands alone.
+    if (static_cast<size_t>(std::count(part.begin(), part.end(), '\r')) != feeds) return false;
+    LineOpen = part.back() != '\n';
+    PendingCr = false;
+    return true;
 }
 
 void TCrLfLines::Finish(std::string& out) {
@@ -87,7 +118,15 @@ bool TResultFileWriter::Flush() {
 void TResultFileWriter::Write(std::string_view part) {
     if (Failed || Finished) return;
     if (!Opened && !Open()) return;
-    Lines.Convert(part, Buffer);
+    // The engine's document is CR LF lines already: its parts go out unsplit
+    // and uncopied.
+    if (Lines.PassThrough(part)) {
+        if (!Flush()) return;
+        const qint64 written = File.write(part.data(), static_cast<qint64>(part.size()));
+        if (written != static_cast<qint64>(part.size())) Fail(File.errorString());
+        return;
+    }
+    Lines.Split(part, Buffer);
     if (Buffer.size() >= FlushSize) Flush();
 }
 
@@ -113,4 +152,26 @@ void TResultFileWriter::Discard() {
         Opened = false;
     }
     Buffer.clear();
+}
+
+std::optional<TDecodedPdu> DecodeToResultFile(std::string_view text, const QString& folder,
+                                              quint64 tick, QString* error) {
+    TDecodedPdu decoded;
+    decoded.Hex = GenRout::NormalizeHex(text, false);
+    TResultFileWriter writer(folder, tick);
+    Asn1Ber::ScanStop stop;
+    const bool ok = Asn1Ber::DecodeAsn1Ber(
+        decoded.Hex, [&writer](std::string_view part) { writer.Write(part); }, &stop);
+    if (!ok) {
+        writer.Discard();
+        if (error) *error = QStringLiteral("ASN.1 Decoder Error");
+        return std::nullopt;
+    }
+    if (!writer.Finish()) {
+        if (error) *error = writer.ErrorText();
+        return std::nullopt;
+    }
+    decoded.Path = writer.Path();
+    decoded.Stop = stop;
+    return decoded;
 }

@@ -4,11 +4,15 @@
 // CR LF. The file is named by a tick count + ".XML"; a name that is taken
 // already is never replaced, the next free number is used instead. A file that
 // cannot be written completely is removed again, so no partial file stays.
+// DecodeToResultFile is the one road from hex text to a result file.
 #pragma once
+
+#include "appstate.h"
 
 #include <QFile>
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,11 +22,26 @@ class TCrLfLines {
 public:
     void Convert(std::string_view part, std::string& out);
     void Finish(std::string& out);
+    // True when part can be written as it is: it holds only whole CR LF line
+    // ends and nothing of an earlier part is pending. The lines then continue
+    // as if Convert had copied it.
+    bool PassThrough(std::string_view part);
 
 private:
+    friend class TResultFileWriter;
+    // Convert without the check for a part that needs no change.
+    void Split(std::string_view part, std::string& out);
+
     bool PendingCr = false; // the part before ended in CR; a leading LF belongs to it
     bool LineOpen = false;  // characters were written since the last line end
 };
+
+// Decodes text (the engine keeps its hex digits) into a new result file in
+// folder, named by tick as TResultFileWriter names it. On failure answers
+// nothing and sets error: "ASN.1 Decoder Error", or why the file could not be
+// written; no file stays then.
+std::optional<TDecodedPdu> DecodeToResultFile(std::string_view text, const QString& folder,
+                                              quint64 tick, QString* error);
 
 class TResultFileWriter {
 public:

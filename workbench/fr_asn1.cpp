@@ -293,23 +293,17 @@ void TASN1_Frame::DecodeDataStream() {
         return;
     }
     WorkbenchLook::TBusyCursor busy;
-    TResultFileWriter writer(TempFolder, TickCount());
-    const bool decoded =
-        Asn1Ber::DecodeAsn1Ber(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())),
-                               [&writer](std::string_view part) { writer.Write(part); });
+    QString error;
+    std::optional<TDecodedPdu> decoded =
+        DecodeToResultFile(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())),
+                           TempFolder, TickCount(), &error);
     if (!decoded) {
-        writer.Discard();
         busy.Release();
-        ShowError(QStringLiteral("ASN.1 Decoder Error"), this);
+        ShowError(error, this);
         return;
     }
-    if (!writer.Finish()) {
-        busy.Release();
-        ShowError(writer.ErrorText(), this);
-        return;
-    }
-    ResultFileName = writer.Path();
-    if (Commands) Commands->OpenResultFile();
+    ResultFileName = decoded->Path;
+    if (Commands) Commands->OpenDecodedResult(std::move(*decoded));
 }
 
 // The memo also changes on the value page (Paste, a dropped text), where the

@@ -22,6 +22,7 @@
 #include "qdv_main.h"
 #include "specialfiles.h"
 
+#include "Asn1Ber.h"
 #include "DataMemo.h"
 
 #include <QLineEdit>
@@ -99,6 +100,7 @@ private slots:
     void droppedTextIsPasted();
     void missingResultFileOpensNothing();
     void decodeOpensAViewerWithTheInputHex();
+    void decodeHandsTheEngineStopToTheViewer();
     void cascadeSteps30();
     void cascadeRestartsAtTheScreenEdge();
     void replaceKeepsOneVisibleWindow();
@@ -432,6 +434,30 @@ void MainFormTest::decodeOpensAViewerWithTheInputHex() {
     QCOMPARE(window->ResultWindowIndex, 0);
     QCOMPARE(window->InputHex, std::string("30060201050101ff"));
     QVERIFY(window->DocumentLoaded);
+}
+
+// Both roads to a window hand it the stop of the engine's own decoding.
+void MainFormTest::decodeHandsTheEngineStopToTheViewer() {
+    ShowForm();
+    Decode(QStringLiteral("02 01 05 02 05 01 02"));
+    TDecoderResult_Form* window = Window(0);
+    QVERIFY(window);
+    QVERIFY(window->InputStop);
+    QCOMPARE(window->InputStop->Reason, Asn1Ber::StopReason::ContentPastEnd);
+    QCOMPARE(window->InputStop->Offset, 5);
+    QCOMPARE(window->InputStop->InputLength, 7);
+    QCOMPARE(window->Stop_Line->text(),
+             QStringLiteral("Decoding stopped at octet 5 of 7: length past the end of the input"));
+
+    Form->DecodeInNewWindow(QStringLiteral("05 00 04"), QStringLiteral("contents"));
+    QVERIFY(Messages->Entries.isEmpty());
+    TDecoderResult_Form* contents = Window(1);
+    QVERIFY(contents);
+    QCOMPARE(contents->InputHex, std::string("050004"));
+    QVERIFY(contents->InputStop);
+    QCOMPARE(contents->InputStop->Reason, Asn1Ber::StopReason::LengthMissing);
+    QCOMPARE(contents->InputStop->Offset, 3);
+    QCOMPARE(contents->InputStop->InputLength, 3);
 }
 
 void MainFormTest::cascadeSteps30() {

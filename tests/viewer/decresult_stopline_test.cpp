@@ -12,6 +12,7 @@ private slots:
     void stopLineGivesTheReason_data();
     void stopLineGivesTheReason();
     void noStopLineWhenEverythingIsAnalysed();
+    void stopLineTellsTheHandedReason();
 };
 
 // A SEQUENCE of 100 INTEGERs whose last INTEGER, at octet 304, is cut off
@@ -80,3 +81,17 @@ void ResultWindowStopLineTest::noStopLineWhenEverythingIsAnalysed() {
 
 QTEST_MAIN(ResultWindowStopLineTest)
 #include "decresult_stopline_test.moc"
+
+// The reason the decoding handed over is told as it is: the PDU is not scanned again.
+void ResultWindowStopLineTest::stopLineTellsTheHandedReason() {
+    const QString hex = QStringLiteral("02010502050102");
+    Window = std::make_unique<TDecoderResult_Form>(Host.get());
+    Window->BusySettleMs = 0;
+    Window->ResultPath = WriteResult(hex);
+    Window->InputHex = hex.toStdString();
+    Window->InputStop = Asn1Ber::ScanStop{Asn1Ber::StopReason::LengthTooLong, 5, 7};
+    Window->show();
+    QVERIFY(Window->Stop_Line->isVisible());
+    QCOMPARE(Window->Stop_Line->text(),
+             QStringLiteral("Decoding stopped at octet 5 of 7: length of more than 8 octets"));
+}

@@ -3,6 +3,10 @@
 // be loaded and a very deep document.
 #include "ResultWindowFixture.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWindow>
+
 class ResultWindowLifeTest : public QObject, public TResultWindowFixture {
     Q_OBJECT
 private slots:
@@ -18,6 +22,7 @@ private slots:
     void webViewWithoutABrowser();
     void textViewSharedByWindows();
     void busyStateDisablesTheWindow();
+    void firstShowSettlesWithTheWindowOnTheScreen();
     void badFiles_data();
     void badFiles();
     void veryDeepDocument();
@@ -199,6 +204,29 @@ void ResultWindowLifeTest::busyStateDisablesTheWindow() {
     ViewerActivatedFlag = false;
     window.FormActivate();
     QVERIFY(ViewerActivatedFlag);
+}
+
+// The load's settling time runs while the window is already on the screen,
+// and still before show returns.
+void ResultWindowLifeTest::firstShowSettlesWithTheWindowOnTheScreen() {
+    Window = std::make_unique<TDecoderResult_Form>(Host.get());
+    TDecoderResult_Form& window = *Window;
+    window.BusySettleMs = 150;
+    window.ResultPath = WriteResult("3003020105");
+    window.InputHex = "3003020105";
+    bool onScreen = false;
+    bool loaded = false;
+    QTimer::singleShot(50, &window, [&] {
+        onScreen = window.windowHandle() && window.windowHandle()->isVisible();
+        loaded = window.DocumentLoaded && window.isEnabled();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    window.show();
+    QVERIFY(timer.elapsed() >= 145);
+    QVERIFY(onScreen);
+    QVERIFY(loaded);
+    QVERIFY(!window.Busy);
 }
 
 void ResultWindowLifeTest::badFiles_data() {

@@ -2,6 +2,8 @@
 // and failures that leave nothing behind.
 #include "ResultFile.h"
 
+#include "Asn1Ber.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -35,6 +37,10 @@ private slots:
     void missingFolderFailsWithTheReason();
     void discardRemovesTheFile();
     void emptyDocumentGivesAnEmptyFile();
+    void partsKeepTheirOrder();
+    void decodeHandsOverFileHexAndStop_data();
+    void decodeHandsOverFileHexAndStop();
+    void decodeIntoAMissingFolderFails();
 };
 
 void ResultFileTest::lines_data() {
@@ -131,6 +137,71 @@ void ResultFileTest::emptyDocumentGivesAnEmptyFile() {
     QVERIFY(writer.Finish());
     QVERIFY(QFileInfo::exists(writer.Path()));
     QCOMPARE(QFileInfo(writer.Path()).size(), 0);
+}
+
+// Parts that need no change go straight to the file, between parts that are
+// converted and buffered.
+void ResultFileTest::partsKeepTheirOrder() {
+    QTemporaryDir dir;
+    TResultFileWriter writer(dir.path() + QLatin1Char('/'), 2);
+    for (const char* part :
+         {"<A>\r\n", "<B>\n", "<C>\r\n<D>\r\n", "<E>\r", "\n<F>\r\n", "<G>\r", "<H>\r\n", "\n<I>"})
+        writer.Write(part);
+    QVERIFY(writer.Finish());
+    QCOMPARE(ReadFile(writer.Path()),
+             QByteArray("<A>\r\n<B>\r\n<C>\r\n<D>\r\n<E>\r\n<F>\r\n<G>\r\n<H>\r\n\r\n<I>\r\n"));
+}
+
+void ResultFileTest::decodeHandsOverFileHexAndStop_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("hex");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<qint64>("length");
+    QTest::newRow("complete") << QByteArray("30 03 0a 01 05") << QByteArray("30030a0105")
+                              << int(Asn1Ber::StopReason::None) << qint64(5) << qint64(5);
+    QTest::newRow("cut after an element")
+        << QByteArray("30 03 0A 01 05\r\n02") << QByteArray("30030A010502")
+        << int(Asn1Ber::StopReason::LengthMissing) << qint64(6) << qint64(6);
+    QTest::newRow("past the end") << QByteArray("04 05 61 62") << QByteArray("04056162")
+                                  << int(Asn1Ber::StopReason::ContentPastEnd) << qint64(2)
+                                  << qint64(4);
+}
+
+// The file holds the engine's document of the text; the hex digits come in
+// the case they were typed in, with the engine's own stop.
+void ResultFileTest::decodeHandsOverFileHexAndStop() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, hex);
+    QFETCH(int, reason);
+    QFETCH(qint64, offset);
+    QFETCH(qint64, length);
+    QTemporaryDir dir;
+    QString error;
+    const std::optional<TDecodedPdu> decoded =
+        DecodeToResultFile(text.toStdString(), dir.path() + QLatin1Char('/'), 40, &error);
+    QVERIFY(decoded);
+    QVERIFY(error.isEmpty());
+    QCOMPARE(decoded->Path, dir.path() + QStringLiteral("/40.XML"));
+    QCOMPARE(QByteArray::fromStdString(decoded->Hex), hex);
+    QVERIFY(decoded->Stop);
+    QCOMPARE(int(decoded->Stop->Reason), reason);
+    QCOMPARE(decoded->Stop->Offset, offset);
+    QCOMPARE(decoded->Stop->InputLength, length);
+    std::string document;
+    QVERIFY(Asn1Ber::DecodeAsn1Ber(text.toStdString(), document));
+    QCOMPARE(ReadFile(decoded->Path), QByteArray::fromStdString(document));
+}
+
+void ResultFileTest::decodeIntoAMissingFolderFails() {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/gone/");
+    QString error;
+    QVERIFY(!DecodeToResultFile("0500", folder, 3, &error));
+    QVERIFY2(
+        error.startsWith(QStringLiteral("The result file \"") + folder + QStringLiteral("3.XML")),
+        qPrintable(error));
+    QVERIFY(!QFileInfo::exists(folder));
 }
 
 QTEST_GUILESS_MAIN(ResultFileTest)
