@@ -355,7 +355,8 @@ struct Frame {
 
 class Comparer {
 public:
-    Comparer(const DecodedSide& a, const DecodedSide& b) : A(a), B(b) {}
+    Comparer(const DecodedSide& a, const DecodedSide& b, int64_t alignmentSteps)
+        : A(a), B(b), AlignmentSteps(alignmentSteps) {}
     Comparison Run();
 
 private:
@@ -369,6 +370,7 @@ private:
 
     const DecodedSide& A;
     const DecodedSide& B;
+    int64_t AlignmentSteps;
     Comparison Result;
     std::vector<Frame> Frames; // Frames[0 .. Top) are open; the rest kept for reuse
     size_t Top = 0;
@@ -541,6 +543,7 @@ Comparison Comparer::Run() {
     Result.StopA = A.Stop();
     Result.StopB = B.Stop();
     Result.Rows.reserve(std::max(A.ElementCount(), B.ElementCount()));
+    Diff.SetBudget(AlignmentSteps);
     OpenFrame(SIZE_MAX, NoElement, NoElement, 0);
     while (Top > 0) {
         Frame& f = Frames[Top - 1];
@@ -556,13 +559,22 @@ Comparison Comparer::Run() {
     }
     if (Result.Rows.size() >= size_t(std::numeric_limits<int32_t>::max()))
         throw std::length_error("too many rows to compare");
+    Result.GreedyAlignment = Diff.FellBack();
     return std::move(Result);
 }
 
 } // namespace
 
+int64_t GreedyAlignmentSteps(size_t elements) {
+    return (int64_t(1) << 24) + 16 * int64_t(elements);
+}
+
 Comparison Compare(const DecodedSide& a, const DecodedSide& b) {
-    return Comparer(a, b).Run();
+    return Compare(a, b, GreedyAlignmentSteps(a.ElementCount() + b.ElementCount()));
+}
+
+Comparison Compare(const DecodedSide& a, const DecodedSide& b, int64_t alignmentSteps) {
+    return Comparer(a, b, alignmentSteps).Run();
 }
 
 } // namespace Asn1Compare

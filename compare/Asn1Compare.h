@@ -151,6 +151,9 @@ struct Comparison {
     // Where each side's decoding stopped, if it did: that side was compared as far as it
     // was decoded, its last element with what the input held of it.
     Asn1Ber::ScanStop StopA, StopB;
+    // The search for the fewest differences passed its bound (GreedyAlignmentSteps): some
+    // sibling lists were aligned greedily, so their differences may not be the fewest.
+    bool GreedyAlignment = false;
 
     bool Equal(bool contentOnly = false) const {
         return ContentDifferences == 0 && (contentOnly || EncodingDifferences == 0);
@@ -158,7 +161,15 @@ struct Comparison {
     bool Incomplete() const { return StopA.Stopped() || StopB.Stopped(); }
 };
 
+// The bound on the search for the fewest differences, in search steps (sibling keys tried
+// against each other), for sides of so many elements together: above any two lists of a
+// few hundred siblings, and a small multiple of the elements for large inputs, so that
+// lists that differ everywhere cost a few times what equal ones do.
+int64_t GreedyAlignmentSteps(size_t elements);
+
 Comparison Compare(const DecodedSide& a, const DecodedSide& b);
+// The same with another bound on the search (GreedyAlignmentSteps gives the usual one).
+Comparison Compare(const DecodedSide& a, const DecodedSide& b, int64_t alignmentSteps);
 
 // How an element is named in a path: the universal type name as the result document
 // writes it ("SEQUENCE", "INTEGER", "OBJECT_ID"), or for other classes the class name and

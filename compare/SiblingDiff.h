@@ -13,8 +13,21 @@ namespace Asn1Compare {
 // are solved in turn from a work list (no recursion). Memory is linear in n + m; time is
 // O((n + m) D) for D differences, with a cost limit per split that keeps long lists that
 // differ almost everywhere near O((n + m) log(n + m)), at the price of a longer script.
+//
+// All runs of one object also share a budget of search steps (diagonals tried and equal
+// pairs passed). Once it is spent, the rest of a run and every later run align greedily,
+// in one linear pass: pairs at the same position are kept where their keys are equal.
+// That script is valid but may be longer than the shortest; FellBack() says it happened.
 class SiblingDiff {
 public:
+    // Search steps for all later runs together; unlimited until this is called.
+    void SetBudget(int64_t steps) {
+        Budget = steps;
+        Fallback = false;
+    }
+    // Whether a run since SetBudget aligned some range greedily.
+    bool FellBack() const { return Fallback; }
+
     // Marks removed[i] for every a[i] outside the common subsequence of a[aFrom, aTo) and
     // b[bFrom, bTo), inserted[j] likewise for b; marks inside those ranges only. The kept
     // keys of a and b, in order, are equal pair by pair. removed and inserted must be at
@@ -32,6 +45,7 @@ private:
         int64_t AFrom, ATo, BFrom, BTo;
     };
     Split MiddleSnake(const Range& r, int64_t costLimit);
+    void Greedy(const Range& r, std::vector<uint8_t>& removed, std::vector<uint8_t>& inserted);
 
     const uint64_t* A = nullptr;
     const uint64_t* B = nullptr;
@@ -40,6 +54,8 @@ private:
     std::vector<int64_t> Forward, Backward;
     int64_t DiagonalBase = 0;
     std::vector<Range> Work;
+    int64_t Budget = INT64_MAX;
+    bool Fallback = false;
 };
 
 } // namespace Asn1Compare

@@ -5,11 +5,62 @@
 #include "Encapsulated.h"
 #include "OidNames.h"
 
+#include "GenRout.h"
+
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace Asn1Ber {
 
 namespace {
+
+// The value text of a bit string without unused bits, per octet: "XX " and "bbbb.bbbb.".
+// Entries are padded so that each is copied with one fixed-size move.
+struct PlainOctetText {
+    char Hex[4];   // "XX "
+    char Bits[16]; // "bbbb.bbbb."
+};
+
+constexpr std::array<PlainOctetText, 256> MakePlainOctetTexts() {
+    std::array<PlainOctetText, 256> t{};
+    for (int o = 0; o < 256; ++o) {
+        PlainOctetText& x = t[o];
+        x.Hex[0] = GenRout::UpperHexDigits[o >> 4];
+        x.Hex[1] = GenRout::UpperHexDigits[o & 15];
+        x.Hex[2] = ' ';
+        int n = 0;
+        for (int bit = 7; bit >= 0; --bit) {
+            x.Bits[n++] = (o >> bit) & 1 ? '1' : '0';
+            if (bit % 4 == 0) x.Bits[n++] = '.';
+        }
+    }
+    return t;
+}
+constexpr std::array<PlainOctetText, 256> PlainOctetTexts = MakePlainOctetTexts();
+
+// " (XX XX [bbbb.bbbb.bbbb.bbbb.])" for a bit string whose first octet says no bits are
+// unused, straight from the tables; false (text untouched) for any other content. The
+// result is plain ASCII, so it needs no escaping.
+bool PlainBitStringText(std::string_view data, std::string& text) {
+    if (data.size() < 4 || data[0] != '0' || data[1] != '0') return false;
+    const size_t octets = data.size() / 2 - 1;
+    // Room for the padded copies of the last entries past the text's end.
+    text.resize(13 * octets + 5 + 16);
+    char* hex = text.data() + 2;
+    char* bits = hex + 3 * octets + 1;
+    for (size_t i = 0; i < octets; ++i) {
+        const PlainOctetText& t =
+            PlainOctetTexts[GenRout::OctetFromDigits(data[2 + 2 * i], data[3 + 2 * i])];
+        std::memcpy(hex + 3 * i, t.Hex, 4);
+        std::memcpy(bits + 10 * i, t.Bits, 16);
+    }
+    std::memcpy(text.data(), " (", 2);
+    bits[-1] = '['; // after the loop: the last padded copy reaches it
+    std::memcpy(bits + 10 * octets, "])", 2);
+    text.resize(13 * octets + 5);
+    return true;
+}
 
 // Octets of identifier and length; for an element whose header could not be read, the
 // octets the scanner consumed for it.
@@ -154,7 +205,9 @@ void JsonDocumentWriter::WriteContent(const OutputList& r) {
     Json.Key("valueHex");
     Json.PlainString(r.Data);
     Json.Key("valueText");
-    if (r.TagClass == 0 && InterpretUniversalValue(r.TagNumber, r.Data, ValueText))
+    if (r.TagClass == 0 && r.TagNumber == 3 && PlainBitStringText(r.Data, ValueText))
+        Json.PlainString(ValueText);
+    else if (r.TagClass == 0 && InterpretUniversalValue(r.TagNumber, r.Data, ValueText))
         Json.String(ValueText);
     else
         Json.Null();
