@@ -306,14 +306,23 @@ int Diff(const std::vector<std::string>& args) {
     if (files.size() != 2) return UsageError("diff needs two inputs");
     if (files[0] == "-" && files[1] == "-")
         return UsageError("only one input can be standard input");
-    const auto a = DecodedInput(files[0], form, maxInput);
+    // The decodings and the comparison live until the process ends and are never freed:
+    // freeing their millions of records at exit would only cost time. A static pointer
+    // keeps them reachable.
+    struct Held {
+        std::optional<Asn1Compare::DecodedSide> A, B;
+        Asn1Compare::Comparison Result;
+    };
+    static Held* const held = new Held;
+    auto& [a, b, result] = *held;
+    a = DecodedInput(files[0], form, maxInput);
     if (!a) return ExitInput;
-    const auto b = DecodedInput(files[1], form, maxInput);
+    b = DecodedInput(files[1], form, maxInput);
     if (!b) return ExitInput;
     options.NameA = files[0] == "-" ? "standard input" : files[0];
     options.NameB = files[1] == "-" ? "standard input" : files[1];
 
-    const Asn1Compare::Comparison result = Asn1Compare::Compare(*a, *b);
+    result = Asn1Compare::Compare(*a, *b);
     bool written = true;
     const Asn1Compare::ReportSink out = [&written](std::string_view part) {
         written = written && std::fwrite(part.data(), 1, part.size(), stdout) == part.size();

@@ -134,8 +134,20 @@ void JsonDocumentWriter::WriteObjectIdName(const OutputList& r) {
     if (r.TagClass != 0 || r.TagNumber != ObjectIdentifier || r.DataLen < 0 ||
         r.Data.size() != 2 * uint64_t(r.DataLen))
         return;
-    OidName name;
-    if (!LookupObjectIdName(r.Data, name)) return;
+    constexpr size_t MostKnownNames = 4096;
+    NameKey.assign(r.Data);
+    std::optional<OidName> found;
+    const std::optional<OidName>* known = &found;
+    if (const auto it = KnownNames.find(NameKey); it != KnownNames.end()) {
+        known = &it->second;
+    } else {
+        OidName name;
+        if (LookupObjectIdName(r.Data, name)) found = std::move(name);
+        if (KnownNames.size() < MostKnownNames)
+            known = &KnownNames.emplace(NameKey, std::move(found)).first->second;
+    }
+    if (!*known) return;
+    const OidName& name = **known;
     Json.Key("oidName");
     Json.String(name.LongName);
     Json.Key("oidShortName");
@@ -215,32 +227,50 @@ void JsonDocumentWriter::WriteContent(const OutputList& r) {
     Json.EndObject();
 }
 
+// The members every element has, from "name" to "indefinite", written as one text: they
+// are most of the output, and their names need no escaping nor their values either.
+void JsonDocumentWriter::WriteHeaderMembers(const OutputList& r) {
+    const std::string& name = ElementName(r.TagClass, r.TagForm, r.TagNumber, OtherName);
+    static const std::array<std::string, 4> classNames = {TagClassName(0), TagClassName(1),
+                                                          TagClassName(2), TagClassName(3)};
+    static const std::array<std::string, 2> formNames = {TagFormName(0), TagFormName(1)};
+    const bool usual = r.TagClass >= 0 && r.TagClass <= 3 && (r.TagForm == 0 || r.TagForm == 1);
+    const std::string& tagClass = usual ? classNames[size_t(r.TagClass)] : OtherClass;
+    const std::string& form = usual ? formNames[size_t(r.TagForm)] : OtherForm;
+    if (!usual) {
+        OtherClass = TagClassName(r.TagClass);
+        OtherForm = TagFormName(r.TagForm);
+    }
+    Json.Reserve(name.size() + tagClass.size() + form.size() + 6 * 20 + 160);
+    Json.Members();
+    Json.Text("\"name\":\"");
+    Json.Text(name);
+    Json.Text("\",\"class\":\"");
+    Json.Text(tagClass);
+    Json.Text("\",\"form\":\"");
+    Json.Text(form);
+    Json.Text("\",\"tagNumber\":");
+    Json.Digits(uint32_t(r.TagNumber));
+    Json.Text(",\"identifierOffset\":");
+    Json.Digits(uint64_t(Cur->Base + r.Pos));
+    Json.Text(",\"lengthOffset\":");
+    Json.Digits(uint64_t(Cur->Base + r.LenPos));
+    Json.Text(",\"contentOffset\":");
+    Json.Digits(uint64_t(Cur->Base + r.DatPos));
+    Json.Text(",\"headerLength\":");
+    Json.Digits(uint64_t(HeaderLength(r)));
+    Json.Text(",\"contentLength\":");
+    Json.Digits(uint64_t(r.DataLen));
+    Json.Text(r.Indefinite ? ",\"indefinite\":true" : ",\"indefinite\":false");
+}
+
 void JsonDocumentWriter::WriteElement(const OutputList& r) {
     if (r.IsEndOfContents()) return EndOfContents(r);
     if (r.Level < static_cast<int64_t>(Cur->Open.size()))
         CloseTo(size_t(std::max<int64_t>(r.Level, 0)), r.Pos);
     Json.NewLine();
     Json.BeginObject();
-    Json.Key("name");
-    Json.PlainString(ElementName(r.TagClass, r.TagForm, r.TagNumber, OtherName));
-    Json.Key("class");
-    Json.PlainString(TagClassName(r.TagClass));
-    Json.Key("form");
-    Json.PlainString(TagFormName(r.TagForm));
-    Json.Key("tagNumber");
-    Json.Number(uint32_t(r.TagNumber));
-    Json.Key("identifierOffset");
-    Json.Number(uint64_t(Cur->Base + r.Pos));
-    Json.Key("lengthOffset");
-    Json.Number(uint64_t(Cur->Base + r.LenPos));
-    Json.Key("contentOffset");
-    Json.Number(uint64_t(Cur->Base + r.DatPos));
-    Json.Key("headerLength");
-    Json.Number(uint64_t(HeaderLength(r)));
-    Json.Key("contentLength");
-    Json.Number(uint64_t(r.DataLen));
-    Json.Key("indefinite");
-    Json.Bool(r.Indefinite);
+    WriteHeaderMembers(r);
     WriteTruncation(r);
     if (r.TagForm == 1) {
         Json.Key("children");
