@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -266,9 +267,7 @@ std::optional<Asn1Compare::DecodedSide> DecodedInput(const std::string& path,
     auto hex = in->Bytes.empty() ? std::optional<std::string>(std::string())
                                  : InputHex(std::move(*in), form);
     if (!hex) return std::nullopt;
-    Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(*hex);
-    std::string().swap(*hex);
-    return Asn1Compare::DecodedSide(std::move(scan));
+    return Asn1Compare::DecodedSide::FromHex(*hex);
 }
 
 int Diff(const std::vector<std::string>& args) {
@@ -379,6 +378,9 @@ int main(int argc, char** argv) {
         return Run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::bad_alloc&) {
         std::fputs("asn1ber: out of memory\n", stderr);
+        return ExitInput;
+    } catch (const std::length_error&) { // an input past what a comparison can hold
+        std::fputs("asn1ber: the inputs are too large to compare\n", stderr);
         return ExitInput;
     }
 }

@@ -45,27 +45,28 @@ using ElementIndex = int32_t;
 inline constexpr ElementIndex NoElement = -1;
 
 // One side of a comparison: a decoding and its element tree. Immutable once built.
+// The elements are kept in a compact form (about half the size of the engine's records,
+// end-of-contents records apart); Record gives each back as the engine's record.
 class DecodedSide {
 public:
     // Builds the tree over a decoding (levels assigned, as ScanAsn1Ber gives it).
     explicit DecodedSide(Asn1Ber::ScanResult&& scan);
-    // Decodes any text (only its hex digits count) and builds the tree.
+    // Decodes any text (only its hex digits count) and builds the tree, as the decoding
+    // goes, without holding the engine's records. Throws std::length_error for an input
+    // of 2^31 octets or more, or more elements than an ElementIndex counts.
     static DecodedSide FromHex(std::string_view hexText);
-    // The records' Data views point into the decoding's text, which a move of a short text
-    // relocates; moving keeps them pointing into it.
-    DecodedSide(DecodedSide&& other) noexcept;
-    DecodedSide& operator=(DecodedSide&& other) noexcept;
+    DecodedSide(DecodedSide&& other) noexcept = default;
+    DecodedSide& operator=(DecodedSide&& other) noexcept = default;
     DecodedSide(const DecodedSide&) = delete;
     DecodedSide& operator=(const DecodedSide&) = delete;
 
-    const Asn1Ber::ScanResult& Scan() const { return Decoding; }
     // Where and why the decoding stopped; Stopped() is false when it read the input whole.
-    Asn1Ber::ScanStop Stop() const { return Asn1Ber::ScanStopOf(Decoding.Statistics); }
+    Asn1Ber::ScanStop Stop() const { return Asn1Ber::ScanStopOf(Statistics); }
 
-    size_t ElementCount() const { return RecordOf.size(); }
-    const Asn1Ber::OutputList& Record(ElementIndex e) const {
-        return Decoding.List[RecordOf[size_t(e)]];
-    }
+    size_t ElementCount() const { return Elements.size(); }
+    // The element's record as the decoding gave it; its Level is its depth in the tree, and
+    // its Data views this side's text.
+    Asn1Ber::OutputList Record(ElementIndex e) const;
     // The enclosing element, or NoElement at the top.
     ElementIndex Parent(ElementIndex e) const { return ParentOf[size_t(e)]; }
     // Nesting depth: 0 at the top, as the result document nests the element.
@@ -87,15 +88,44 @@ public:
     // The identifier and length octets as hex digits (as far as they were read).
     std::string_view HeaderDigits(ElementIndex e) const;
     // The content digits of a primitive element; empty for a constructed one.
-    std::string_view ContentDigits(ElementIndex e) const { return Record(e).Data; }
+    std::string_view ContentDigits(ElementIndex e) const;
 
 private:
-    void Rebase(const char* oldText);
-    void BuildTree();
+    // An element's record with 32-bit offsets (the input is below 2^31 octets).
+    struct Element {
+        int64_t DataLen;
+        uint32_t Pos, LenPos, DatPos, StrucLen;
+        uint32_t DataAt, DataSize; // the content digits in Text
+        int32_t TagNumber;
+        uint32_t EocLevel;
+        uint8_t TagClass, TagForm, Indefinite;
+        Asn1Ber::StopReason Stop;
+    };
+    // An end-of-contents record: where it ends, and how many elements come before it.
+    struct EndOfContents {
+        ElementIndex Before;
+        uint32_t EocLevel;
+        int64_t End;
+    };
+    // The constructed elements open while the tree is built.
+    struct Open {
+        ElementIndex Element;
+        int32_t Children;
+    };
+    struct Builder {
+        std::vector<Open> Opened;
+        int32_t TopChildren = 0;
+    };
+    DecodedSide() = default;
+    void Reserve(int64_t octets);
+    void Add(const Asn1Ber::OutputList& r, std::string_view text, Builder& b);
+    void Finish(Builder& b);
     void HashContents();
 
-    Asn1Ber::ScanResult Decoding;
-    std::vector<uint32_t> RecordOf; // element -> index into Decoding.List
+    std::string Text; // the decoded hex digits
+    Asn1Ber::DecoderStatistics Statistics;
+    std::vector<Element> Elements;
+    std::vector<EndOfContents> EndsOfContents;
     std::vector<ElementIndex> ParentOf;
     std::vector<int32_t> DepthOf;
     std::vector<int32_t> SiblingOf;
