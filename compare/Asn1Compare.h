@@ -133,6 +133,32 @@ private:
     std::vector<uint64_t> HashOf;
 };
 
+// Inline: the comparison reads a few fields of very many records.
+inline Asn1Ber::OutputList DecodedSide::Record(ElementIndex e) const {
+    const Element& x = Elements[size_t(e)];
+    Asn1Ber::OutputList r;
+    r.TagClass = x.TagClass;
+    r.TagForm = x.TagForm;
+    r.TagNumber = x.TagNumber;
+    r.DataLen = x.DataLen;
+    if (x.DataSize > 0) r.Data = std::string_view(Text.data() + x.DataAt, x.DataSize);
+    r.Pos = x.Pos;
+    r.LenPos = x.LenPos;
+    r.DatPos = x.DatPos;
+    r.Level = DepthOf[size_t(e)];
+    r.StrucLen = x.StrucLen;
+    r.EocLevel = x.EocLevel;
+    r.Indefinite = x.Indefinite != 0;
+    r.Stop = x.Stop;
+    return r;
+}
+
+inline std::string_view DecodedSide::ContentDigits(ElementIndex e) const {
+    const Element& x = Elements[size_t(e)];
+    if (x.DataSize == 0) return {};
+    return std::string_view(Text.data() + x.DataAt, x.DataSize);
+}
+
 // What a row of the side-by-side view shows.
 enum class RowKind : uint8_t {
     Same,      // aligned, equal content (a constructed one may differ below: SubtreeDiffers)

@@ -118,31 +118,6 @@ void DecodedSide::Finish(Builder& b) {
     }
 }
 
-Asn1Ber::OutputList DecodedSide::Record(ElementIndex e) const {
-    const Element& x = Elements[size_t(e)];
-    Asn1Ber::OutputList r;
-    r.TagClass = x.TagClass;
-    r.TagForm = x.TagForm;
-    r.TagNumber = x.TagNumber;
-    r.DataLen = x.DataLen;
-    if (x.DataSize > 0) r.Data = std::string_view(Text).substr(x.DataAt, x.DataSize);
-    r.Pos = x.Pos;
-    r.LenPos = x.LenPos;
-    r.DatPos = x.DatPos;
-    r.Level = DepthOf[size_t(e)];
-    r.StrucLen = x.StrucLen;
-    r.EocLevel = x.EocLevel;
-    r.Indefinite = x.Indefinite != 0;
-    r.Stop = x.Stop;
-    return r;
-}
-
-std::string_view DecodedSide::ContentDigits(ElementIndex e) const {
-    const Element& x = Elements[size_t(e)];
-    if (x.DataSize == 0) return {};
-    return std::string_view(Text).substr(x.DataAt, x.DataSize);
-}
-
 int64_t DecodedSide::EndOffset(ElementIndex e) const {
     const int64_t inputLength = Statistics.InputDataLength;
     const Element& r = Elements[size_t(e)];
