@@ -25,14 +25,14 @@ void SiblingDiff::Run(const std::vector<uint64_t>& a, size_t aFrom, size_t aTo,
     A = a.data();
     B = b.data();
     const auto n = static_cast<int64_t>(aTo - aFrom), m = static_cast<int64_t>(bTo - bFrom);
-    const auto diagonals = static_cast<size_t>(n + m + 3);
+    const int64_t costLimit = CostLimitFor(n + m);
+    // A search never goes more than costLimit diagonals from where it starts, and reads
+    // one more on each side.
+    const auto diagonals = static_cast<size_t>(2 * costLimit + 3);
     if (Forward.size() < diagonals) {
         Forward.resize(diagonals);
         Backward.resize(diagonals);
     }
-    // The lowest diagonal of any range is aFrom - bTo, and one below it is read.
-    DiagonalBase = static_cast<int64_t>(bTo) - static_cast<int64_t>(aFrom) + 1;
-    const int64_t costLimit = CostLimitFor(n + m);
 
     Work.clear();
     Work.push_back({int64_t(aFrom), int64_t(aTo), int64_t(bFrom), int64_t(bTo)});
@@ -97,10 +97,10 @@ void SiblingDiff::Greedy(const Range& r, std::vector<uint8_t>& removed,
 // cost limit it splits at the point that got furthest instead. Gives {-1, -1} once the
 // budget is spent.
 SiblingDiff::Split SiblingDiff::MiddleSnake(const Range& r, int64_t costLimit) {
-    int64_t* fwd = Forward.data() + DiagonalBase;
-    int64_t* bwd = Backward.data() + DiagonalBase;
     const int64_t dmin = r.AFrom - r.BTo, dmax = r.ATo - r.BFrom;
     const int64_t fmid = r.AFrom - r.BFrom, bmid = r.ATo - r.BTo;
+    const Diagonals fwd{Forward.data(), costLimit + 1 - fmid};
+    const Diagonals bwd{Backward.data(), costLimit + 1 - bmid};
     const bool odd = ((fmid - bmid) & 1) != 0;
     int64_t fmin = fmid, fmax = fmid, bmin = bmid, bmax = bmid;
     fwd[fmid] = r.AFrom;

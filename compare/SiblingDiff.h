@@ -10,7 +10,8 @@ namespace Asn1Compare {
 
 // Finds a longest common subsequence of two key sequences by the O(ND) difference
 // algorithm: forward and backward searches meet in a middle snake, and the two halves
-// are solved in turn from a work list (no recursion). Memory is linear in n + m; time is
+// are solved in turn from a work list (no recursion). Memory is linear in n + m for the
+// marks and about the square root of n + m for the search itself; time is
 // O((n + m) D) for D differences, with a cost limit per split that keeps long lists that
 // differ almost everywhere near O((n + m) log(n + m)), at the price of a longer script.
 //
@@ -49,10 +50,15 @@ private:
 
     const uint64_t* A = nullptr;
     const uint64_t* B = nullptr;
-    // Furthest reaching points by diagonal (a index - b index), forward and backward,
-    // offset so that every diagonal of the whole problem, and one on each side, fits.
+    // Furthest reaching points by diagonal (a index - b index), forward and backward:
+    // each search keeps the diagonals within its reach of its start, so these are as long
+    // as twice the cost limit, not as the lists.
     std::vector<int64_t> Forward, Backward;
-    int64_t DiagonalBase = 0;
+    struct Diagonals {
+        int64_t* Base;
+        int64_t Offset; // of diagonal 0 from Base
+        int64_t& operator[](int64_t d) const { return Base[d + Offset]; }
+    };
     std::vector<Range> Work;
     int64_t Budget = INT64_MAX;
     bool Fallback = false;
