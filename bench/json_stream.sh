@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Peak memory and CPU time of `asn1ber decode --json` next to the result document, on the
 # inputs of bench_decoder written as DER, each repeated COPIES times (default 8), so that
-# the output is far larger than the input and a held output would show in the peak.
+# the output is far larger than the input and a held output would show in the peak, and on
+# samples/certificate.hex repeated to 4 MB (`sample`).
 #
 # Usage: bench/json_stream.sh [BUILD_DIR]     (default: build; a Release build with
 #        cli/asn1ber and bench/engine/bench_decoder)
@@ -34,12 +35,23 @@ measure() {
     echo "$best $peak $bytes"
 }
 
-printf '| case | input MB | document MB | JSON MB | document CPU s | JSON CPU s | document peak MB | JSON peak MB |\n'
-printf '|---|---:|---:|---:|---:|---:|---:|---:|\n'
-for case in cert flat indef deep; do
-    "$bench" --write-der "$work/one.der" "$case" > /dev/null
-    : > "$work/in.der"
-    for ((i = 0; i < copies; ++i)); do cat "$work/one.der" >> "$work/in.der"; done
+# The DER of samples/certificate.hex, repeated to 4 MB or more.
+sample_der() {
+    tr -cd '0-9a-fA-F' < "$repo/samples/certificate.hex" | xxd -r -p > "$work/cert.der"
+    : > "$1"
+    while (( $(stat -c %s "$1") < 4 * 1048576 )); do cat "$work/cert.der" >> "$1"; done
+}
+
+printf '| case | input MB | document MB | JSON MB | document CPU s | JSON CPU s | JSON / document | document peak MB | JSON peak MB |\n'
+printf '|---|---:|---:|---:|---:|---:|---:|---:|---:|\n'
+for case in cert flat indef deep sample; do
+    if [[ $case == sample ]]; then
+        sample_der "$work/in.der"
+    else
+        "$bench" --write-der "$work/one.der" "$case" > /dev/null
+        : > "$work/in.der"
+        for ((i = 0; i < copies; ++i)); do cat "$work/one.der" >> "$work/in.der"; done
+    fi
     insize=$(stat -c %s "$work/in.der")
     # Large COPIES go past the tool's default input limit.
     limit=(--max-input "$insize")
@@ -47,7 +59,8 @@ for case in cert flat indef deep; do
     read -r jcpu jpeak jbytes < <(measure "$asn1ber" decode --from der --json "${limit[@]}" \
         "$work/in.der")
     mb() { echo "scale=4; $1 / 1048576" | bc; }
-    printf '| %s | %.2f | %.1f | %.1f | %.2f | %.2f | %.1f | %.1f |\n' "$case" "$(mb "$insize")" \
-        "$(mb "$dbytes")" "$(mb "$jbytes")" "$dcpu" "$jcpu" "$(mb "$((dpeak * 1024))")" \
-        "$(mb "$((jpeak * 1024))")"
+    ratio=$(echo "scale=4; $jcpu / ($dcpu + 0.0001)" | bc)
+    printf '| %s | %.2f | %.1f | %.1f | %.2f | %.2f | %.2f | %.1f | %.1f |\n' "$case" \
+        "$(mb "$insize")" "$(mb "$dbytes")" "$(mb "$jbytes")" "$dcpu" "$jcpu" "$ratio" \
+        "$(mb "$((dpeak * 1024))")" "$(mb "$((jpeak * 1024))")"
 done

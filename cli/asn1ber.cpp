@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -266,9 +267,7 @@ std::optional<Asn1Compare::DecodedSide> DecodedInput(const std::string& path,
     auto hex = in->Bytes.empty() ? std::optional<std::string>(std::string())
                                  : InputHex(std::move(*in), form);
     if (!hex) return std::nullopt;
-    Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(*hex);
-    std::string().swap(*hex);
-    return Asn1Compare::DecodedSide(std::move(scan));
+    return Asn1Compare::DecodedSide::FromHex(*hex);
 }
 
 int Diff(const std::vector<std::string>& args) {
@@ -306,14 +305,23 @@ int Diff(const std::vector<std::string>& args) {
     if (files.size() != 2) return UsageError("diff needs two inputs");
     if (files[0] == "-" && files[1] == "-")
         return UsageError("only one input can be standard input");
-    const auto a = DecodedInput(files[0], form, maxInput);
+    // The decodings and the comparison live until the process ends and are never freed:
+    // freeing their millions of records at exit would only cost time. A static pointer
+    // keeps them reachable.
+    struct Held {
+        std::optional<Asn1Compare::DecodedSide> A, B;
+        Asn1Compare::Comparison Result;
+    };
+    static Held* const held = new Held;
+    auto& [a, b, result] = *held;
+    a = DecodedInput(files[0], form, maxInput);
     if (!a) return ExitInput;
-    const auto b = DecodedInput(files[1], form, maxInput);
+    b = DecodedInput(files[1], form, maxInput);
     if (!b) return ExitInput;
     options.NameA = files[0] == "-" ? "standard input" : files[0];
     options.NameB = files[1] == "-" ? "standard input" : files[1];
 
-    const Asn1Compare::Comparison result = Asn1Compare::Compare(*a, *b);
+    result = Asn1Compare::Compare(*a, *b);
     bool written = true;
     const Asn1Compare::ReportSink out = [&written](std::string_view part) {
         written = written && std::fwrite(part.data(), 1, part.size(), stdout) == part.size();
@@ -370,6 +378,9 @@ int main(int argc, char** argv) {
         return Run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::bad_alloc&) {
         std::fputs("asn1ber: out of memory\n", stderr);
+        return ExitInput;
+    } catch (const std::length_error&) { // an input past what a comparison can hold
+        std::fputs("asn1ber: the inputs are too large to compare\n", stderr);
         return ExitInput;
     }
 }

@@ -105,138 +105,21 @@ EncodingStyle StyleOf(const Asn1Ber::OutputList& r) {
 
 } // namespace
 
-// ---- DecodedSide ----
-
-DecodedSide::DecodedSide(Asn1Ber::ScanResult&& scan) {
-    const char* oldText = scan.Text.data();
-    Decoding = std::move(scan);
-    Rebase(oldText);
-    if (Decoding.List.size() >= size_t(std::numeric_limits<int32_t>::max()))
-        throw std::length_error("too many elements to compare");
-    BuildTree();
-    HashContents();
-}
-
-DecodedSide::DecodedSide(DecodedSide&& other) noexcept {
-    *this = std::move(other);
-}
-
-DecodedSide& DecodedSide::operator=(DecodedSide&& other) noexcept {
-    const char* oldText = other.Decoding.Text.data();
-    Decoding = std::move(other.Decoding);
-    RecordOf = std::move(other.RecordOf);
-    ParentOf = std::move(other.ParentOf);
-    DepthOf = std::move(other.DepthOf);
-    SiblingOf = std::move(other.SiblingOf);
-    EndOf = std::move(other.EndOf);
-    HashOf = std::move(other.HashOf);
-    Rebase(oldText);
-    return *this;
-}
-
-// Points every record's Data back into the text after the text moved.
-void DecodedSide::Rebase(const char* oldText) {
-    const char* text = Decoding.Text.data();
-    if (text == oldText) return;
-    const size_t size = Decoding.Text.size();
-    for (auto& r : Decoding.List) {
-        if (r.Data.empty()) continue;
-        const auto offset = size_t(r.Data.data() - oldText);
-        r.Data =
-            offset <= size ? std::string_view(text + offset, r.Data.size()) : std::string_view();
-    }
-}
-
-DecodedSide DecodedSide::FromHex(std::string_view hexText) {
-    return DecodedSide(Asn1Ber::ScanAsn1Ber(hexText));
-}
-
-// Nests the elements as the result document does: a record at level L closes the open
-// constructed elements down to L of them and becomes a child of the innermost one left.
-void DecodedSide::BuildTree() {
-    const auto& list = Decoding.List;
-    size_t count = 0;
-    for (const auto& r : list)
-        count += r.IsEndOfContents() ? 0 : 1;
-    RecordOf.reserve(count);
-    ParentOf.reserve(count);
-    DepthOf.reserve(count);
-    SiblingOf.reserve(count);
-    EndOf.resize(count);
-
-    struct Open {
-        ElementIndex Element;
-        int32_t Children;
-    };
-    std::vector<Open> open;
-    int32_t topChildren = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
-        const auto& r = list[i];
-        if (r.IsEndOfContents()) continue;
-        const auto e = ElementIndex(RecordOf.size());
-        const auto level = size_t(std::max<int64_t>(r.Level, 0));
-        while (open.size() > level) {
-            EndOf[size_t(open.back().Element)] = e;
-            open.pop_back();
-        }
-        RecordOf.push_back(uint32_t(i));
-        ParentOf.push_back(open.empty() ? NoElement : open.back().Element);
-        DepthOf.push_back(int32_t(open.size()));
-        SiblingOf.push_back(open.empty() ? topChildren++ : open.back().Children++);
-        EndOf[size_t(e)] = e + 1;
-        if (r.TagForm == 1) open.push_back({e, 0});
-    }
-    while (!open.empty()) {
-        EndOf[size_t(open.back().Element)] = ElementIndex(count);
-        open.pop_back();
-    }
-}
+// ---- DecodedSide (the rest is in DecodedSide.cpp) ----
 
 // Children before parents (reverse identifier order): each element's hash is final when
 // it is reached and is folded into its parent's, which collects them until then.
 void DecodedSide::HashContents() {
-    const size_t n = RecordOf.size();
+    const size_t n = Elements.size();
     HashOf.assign(n, 0);
     for (size_t i = n; i-- > 0;) {
-        const auto& r = Record(ElementIndex(i));
+        const Asn1Ber::OutputList r = Record(ElementIndex(i));
         const uint64_t content =
             r.TagForm == 1 ? HashOf[i] ^ (Cut(r) ? Mix(uint64_t(r.Stop)) : 0) : PrimitiveHash(r);
         HashOf[i] = Mix(IdentityKey(r) * 0x9E3779B97F4A7C15ULL ^ content);
         const ElementIndex p = ParentOf[i];
         if (p != NoElement) HashOf[size_t(p)] = Mix(HashOf[size_t(p)] + HashOf[i] + 1);
     }
-}
-
-int64_t DecodedSide::EndOffset(ElementIndex e) const {
-    const int64_t inputLength = Decoding.Statistics.InputDataLength;
-    const auto& r = Record(e);
-    const ElementIndex last = SubtreeEnd(e) - 1;
-    const auto& lastRecord = Record(last);
-    int64_t end = lastRecord.Pos + lastRecord.StrucLen;
-    if (!r.Indefinite && r.DatPos > 0)
-        end = std::max(end, r.DatPos + std::min(r.DataLen, inputLength - r.DatPos));
-    if (r.Indefinite) {
-        // Its end-of-contents record follows the last record of its subtree, after those
-        // of the indefinite elements inside that close with it.
-        const auto& list = Decoding.List;
-        for (size_t i = RecordOf[size_t(last)] + 1; i < list.size() && list[i].IsEndOfContents();
-             ++i) {
-            if (list[i].EocLevel == r.EocLevel) {
-                end = list[i].Pos + list[i].StrucLen;
-                break;
-            }
-        }
-    }
-    return std::min(end, inputLength);
-}
-
-std::string_view DecodedSide::HeaderDigits(ElementIndex e) const {
-    const auto& r = Record(e);
-    const int64_t octets = r.DatPos > r.Pos ? r.DatPos - r.Pos : std::min<int64_t>(r.StrucLen, 16);
-    const std::string_view text = Decoding.Text;
-    const auto from = size_t(r.Pos) * 2;
-    if (from >= text.size()) return {};
-    return text.substr(from, size_t(octets) * 2);
 }
 
 // ---- Names and paths ----
@@ -355,7 +238,8 @@ struct Frame {
 
 class Comparer {
 public:
-    Comparer(const DecodedSide& a, const DecodedSide& b) : A(a), B(b) {}
+    Comparer(const DecodedSide& a, const DecodedSide& b, int64_t alignmentSteps)
+        : A(a), B(b), AlignmentSteps(alignmentSteps) {}
     Comparison Run();
 
 private:
@@ -369,6 +253,7 @@ private:
 
     const DecodedSide& A;
     const DecodedSide& B;
+    int64_t AlignmentSteps;
     Comparison Result;
     std::vector<Frame> Frames; // Frames[0 .. Top) are open; the rest kept for reuse
     size_t Top = 0;
@@ -541,6 +426,7 @@ Comparison Comparer::Run() {
     Result.StopA = A.Stop();
     Result.StopB = B.Stop();
     Result.Rows.reserve(std::max(A.ElementCount(), B.ElementCount()));
+    Diff.SetBudget(AlignmentSteps);
     OpenFrame(SIZE_MAX, NoElement, NoElement, 0);
     while (Top > 0) {
         Frame& f = Frames[Top - 1];
@@ -556,13 +442,22 @@ Comparison Comparer::Run() {
     }
     if (Result.Rows.size() >= size_t(std::numeric_limits<int32_t>::max()))
         throw std::length_error("too many rows to compare");
+    Result.GreedyAlignment = Diff.FellBack();
     return std::move(Result);
 }
 
 } // namespace
 
+int64_t GreedyAlignmentSteps(size_t elements) {
+    return (int64_t(1) << 24) + 16 * int64_t(elements);
+}
+
 Comparison Compare(const DecodedSide& a, const DecodedSide& b) {
-    return Comparer(a, b).Run();
+    return Compare(a, b, GreedyAlignmentSteps(a.ElementCount() + b.ElementCount()));
+}
+
+Comparison Compare(const DecodedSide& a, const DecodedSide& b, int64_t alignmentSteps) {
+    return Comparer(a, b, alignmentSteps).Run();
 }
 
 } // namespace Asn1Compare

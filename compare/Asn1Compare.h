@@ -45,27 +45,28 @@ using ElementIndex = int32_t;
 inline constexpr ElementIndex NoElement = -1;
 
 // One side of a comparison: a decoding and its element tree. Immutable once built.
+// The elements are kept in a compact form (about half the size of the engine's records,
+// end-of-contents records apart); Record gives each back as the engine's record.
 class DecodedSide {
 public:
     // Builds the tree over a decoding (levels assigned, as ScanAsn1Ber gives it).
     explicit DecodedSide(Asn1Ber::ScanResult&& scan);
-    // Decodes any text (only its hex digits count) and builds the tree.
+    // Decodes any text (only its hex digits count) and builds the tree, as the decoding
+    // goes, without holding the engine's records. Throws std::length_error for an input
+    // of 2^31 octets or more, or more elements than an ElementIndex counts.
     static DecodedSide FromHex(std::string_view hexText);
-    // The records' Data views point into the decoding's text, which a move of a short text
-    // relocates; moving keeps them pointing into it.
-    DecodedSide(DecodedSide&& other) noexcept;
-    DecodedSide& operator=(DecodedSide&& other) noexcept;
+    DecodedSide(DecodedSide&& other) noexcept = default;
+    DecodedSide& operator=(DecodedSide&& other) noexcept = default;
     DecodedSide(const DecodedSide&) = delete;
     DecodedSide& operator=(const DecodedSide&) = delete;
 
-    const Asn1Ber::ScanResult& Scan() const { return Decoding; }
     // Where and why the decoding stopped; Stopped() is false when it read the input whole.
-    Asn1Ber::ScanStop Stop() const { return Asn1Ber::ScanStopOf(Decoding.Statistics); }
+    Asn1Ber::ScanStop Stop() const { return Asn1Ber::ScanStopOf(Statistics); }
 
-    size_t ElementCount() const { return RecordOf.size(); }
-    const Asn1Ber::OutputList& Record(ElementIndex e) const {
-        return Decoding.List[RecordOf[size_t(e)]];
-    }
+    size_t ElementCount() const { return Elements.size(); }
+    // The element's record as the decoding gave it; its Level is its depth in the tree, and
+    // its Data views this side's text.
+    Asn1Ber::OutputList Record(ElementIndex e) const;
     // The enclosing element, or NoElement at the top.
     ElementIndex Parent(ElementIndex e) const { return ParentOf[size_t(e)]; }
     // Nesting depth: 0 at the top, as the result document nests the element.
@@ -87,21 +88,76 @@ public:
     // The identifier and length octets as hex digits (as far as they were read).
     std::string_view HeaderDigits(ElementIndex e) const;
     // The content digits of a primitive element; empty for a constructed one.
-    std::string_view ContentDigits(ElementIndex e) const { return Record(e).Data; }
+    std::string_view ContentDigits(ElementIndex e) const;
 
 private:
-    void Rebase(const char* oldText);
-    void BuildTree();
+    // An element's record with 32-bit offsets (the input is below 2^31 octets).
+    struct Element {
+        int64_t DataLen;
+        uint32_t Pos, LenPos, DatPos, StrucLen;
+        uint32_t DataAt, DataSize; // the content digits in Text
+        int32_t TagNumber;
+        uint32_t EocLevel;
+        uint8_t TagClass, TagForm, Indefinite;
+        Asn1Ber::StopReason Stop;
+    };
+    // An end-of-contents record: where it ends, and how many elements come before it.
+    struct EndOfContents {
+        ElementIndex Before;
+        uint32_t EocLevel;
+        int64_t End;
+    };
+    // The constructed elements open while the tree is built.
+    struct Open {
+        ElementIndex Element;
+        int32_t Children;
+    };
+    struct Builder {
+        std::vector<Open> Opened;
+        int32_t TopChildren = 0;
+    };
+    DecodedSide() = default;
+    void Reserve(int64_t octets);
+    void Add(const Asn1Ber::OutputList& r, std::string_view text, Builder& b);
+    void Finish(Builder& b);
     void HashContents();
 
-    Asn1Ber::ScanResult Decoding;
-    std::vector<uint32_t> RecordOf; // element -> index into Decoding.List
+    std::string Text; // the decoded hex digits
+    Asn1Ber::DecoderStatistics Statistics;
+    std::vector<Element> Elements;
+    std::vector<EndOfContents> EndsOfContents;
     std::vector<ElementIndex> ParentOf;
     std::vector<int32_t> DepthOf;
     std::vector<int32_t> SiblingOf;
     std::vector<ElementIndex> EndOf;
     std::vector<uint64_t> HashOf;
 };
+
+// Inline: the comparison reads a few fields of very many records.
+inline Asn1Ber::OutputList DecodedSide::Record(ElementIndex e) const {
+    const Element& x = Elements[size_t(e)];
+    Asn1Ber::OutputList r;
+    r.TagClass = x.TagClass;
+    r.TagForm = x.TagForm;
+    r.TagNumber = x.TagNumber;
+    r.DataLen = x.DataLen;
+    if (x.DataSize > 0) r.Data = std::string_view(Text.data() + x.DataAt, x.DataSize);
+    r.Pos = x.Pos;
+    r.LenPos = x.LenPos;
+    r.DatPos = x.DatPos;
+    r.Level = DepthOf[size_t(e)];
+    r.StrucLen = x.StrucLen;
+    r.EocLevel = x.EocLevel;
+    r.Indefinite = x.Indefinite != 0;
+    r.Stop = x.Stop;
+    return r;
+}
+
+inline std::string_view DecodedSide::ContentDigits(ElementIndex e) const {
+    const Element& x = Elements[size_t(e)];
+    if (x.DataSize == 0) return {};
+    return std::string_view(Text.data() + x.DataAt, x.DataSize);
+}
 
 // What a row of the side-by-side view shows.
 enum class RowKind : uint8_t {
@@ -151,6 +207,9 @@ struct Comparison {
     // Where each side's decoding stopped, if it did: that side was compared as far as it
     // was decoded, its last element with what the input held of it.
     Asn1Ber::ScanStop StopA, StopB;
+    // The search for the fewest differences passed its bound (GreedyAlignmentSteps): some
+    // sibling lists were aligned greedily, so their differences may not be the fewest.
+    bool GreedyAlignment = false;
 
     bool Equal(bool contentOnly = false) const {
         return ContentDifferences == 0 && (contentOnly || EncodingDifferences == 0);
@@ -158,7 +217,15 @@ struct Comparison {
     bool Incomplete() const { return StopA.Stopped() || StopB.Stopped(); }
 };
 
+// The bound on the search for the fewest differences, in search steps (sibling keys tried
+// against each other), for sides of so many elements together: above any two lists of a
+// few hundred siblings, and a small multiple of the elements for large inputs, so that
+// lists that differ everywhere cost a few times what equal ones do.
+int64_t GreedyAlignmentSteps(size_t elements);
+
 Comparison Compare(const DecodedSide& a, const DecodedSide& b);
+// The same with another bound on the search (GreedyAlignmentSteps gives the usual one).
+Comparison Compare(const DecodedSide& a, const DecodedSide& b, int64_t alignmentSteps);
 
 // How an element is named in a path: the universal type name as the result document
 // writes it ("SEQUENCE", "INTEGER", "OBJECT_ID"), or for other classes the class name and

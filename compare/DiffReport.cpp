@@ -17,6 +17,10 @@ constexpr size_t PathTail = 12;          // ... and after it
 constexpr int32_t MostIndentLevels = 32; // deeper lines tell their depth instead
 constexpr size_t MostValueText = 200;    // characters of a value text on a line
 
+// The listing's line for a comparison whose alignment fell back to the greedy one.
+constexpr std::string_view GreedyAlignmentNote =
+    "alignment: greedy past the search bound, some differences may not be the fewest";
+
 const char* KindText(DifferenceKind kind) {
     switch (kind) {
     case DifferenceKind::Changed:
@@ -237,6 +241,7 @@ public:
                "\n";
         if (C.StopA.Stopped()) Out += "! A: " + Asn1Ber::StopMessage(C.StopA) + "\n";
         if (C.StopB.Stopped()) Out += "! B: " + Asn1Ber::StopMessage(C.StopB) + "\n";
+        if (C.GreedyAlignment) Out += "! " + std::string(GreedyAlignmentNote) + "\n";
     }
 
     void Write(const Item& item) {
@@ -346,6 +351,10 @@ public:
         Json.Number(content);
         Json.Key("encodingDifferences");
         Json.Number(encoding);
+        if (C.GreedyAlignment) {
+            Json.Key("greedyAlignment");
+            Json.Bool(true);
+        }
         Json.Key("differences");
         Json.BeginArray();
     }

@@ -36,8 +36,10 @@ using ReportSink = std::function<void(std::string_view)>;
 // path of the element; then the element's lines: "-" for A, "+" for B, " " for context.
 // A removed or inserted constructed element is listed with everything inside it, indented
 // by depth. A decoding that stopped is told in a line "! A: decoding stopped at ..." after
-// the header. A path of more than 19 elements keeps its first 6 and last 12, and tells how
-// many it leaves out between them: "... 2 elements ...".
+// the header, and an alignment that fell back to the greedy one (Comparison::
+// GreedyAlignment) in a line "! alignment: greedy past the search bound, ...". A path of more than
+// 19 elements keeps its first 6 and last 12, and tells how many it leaves out between them: "... 2
+// elements ...".
 void WriteUnifiedReport(const DecodedSide& a, const DecodedSide& b, const Comparison& c,
                         const ReportOptions& options, const ReportSink& sink);
 
@@ -49,7 +51,9 @@ void WriteUnifiedReport(const DecodedSide& a, const DecodedSide& b, const Compar
 //       {"kind":"changed","pathA":"SEQUENCE[0] / INTEGER[1]","pathB":"...",
 //        "offsetA":15,"offsetB":15,"a":ELEMENT,"b":ELEMENT,"before":[...],"after":[...]}]}
 //
-// "stopped" is null or the text of where and why that side's decoding stopped. A missing
+// "stopped" is null or the text of where and why that side's decoding stopped;
+// "greedyAlignment":true follows "encodingDifferences" when the alignment fell back to the
+// greedy one (and is left out otherwise). A missing
 // side's path and element are null. ELEMENT: "name" (as the result document names it),
 // "offset", "header" (identifier and length octets as hex), "indefinite", and for a
 // primitive "valueHex", "valueText" (as `decode --json` gives it) and "objectName" (the

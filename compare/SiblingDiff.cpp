@@ -25,20 +25,21 @@ void SiblingDiff::Run(const std::vector<uint64_t>& a, size_t aFrom, size_t aTo,
     A = a.data();
     B = b.data();
     const auto n = static_cast<int64_t>(aTo - aFrom), m = static_cast<int64_t>(bTo - bFrom);
-    const auto diagonals = static_cast<size_t>(n + m + 3);
+    const int64_t costLimit = CostLimitFor(n + m);
+    // A search never goes more than costLimit diagonals from where it starts, and reads
+    // one more on each side.
+    const auto diagonals = static_cast<size_t>(2 * costLimit + 3);
     if (Forward.size() < diagonals) {
         Forward.resize(diagonals);
         Backward.resize(diagonals);
     }
-    // The lowest diagonal of any range is aFrom - bTo, and one below it is read.
-    DiagonalBase = static_cast<int64_t>(bTo) - static_cast<int64_t>(aFrom) + 1;
-    const int64_t costLimit = CostLimitFor(n + m);
 
     Work.clear();
     Work.push_back({int64_t(aFrom), int64_t(aTo), int64_t(bFrom), int64_t(bTo)});
     while (!Work.empty()) {
         Range r = Work.back();
         Work.pop_back();
+        const int64_t before = r.ATo - r.AFrom;
         while (r.AFrom < r.ATo && r.BFrom < r.BTo && A[r.AFrom] == B[r.BFrom]) {
             ++r.AFrom;
             ++r.BFrom;
@@ -47,6 +48,7 @@ void SiblingDiff::Run(const std::vector<uint64_t>& a, size_t aFrom, size_t aTo,
             --r.ATo;
             --r.BTo;
         }
+        Budget -= before - (r.ATo - r.AFrom);
         if (r.AFrom == r.ATo || r.BFrom == r.BTo) {
             for (int64_t i = r.AFrom; i < r.ATo; ++i)
                 removed[size_t(i)] = 1;
@@ -54,7 +56,11 @@ void SiblingDiff::Run(const std::vector<uint64_t>& a, size_t aFrom, size_t aTo,
                 inserted[size_t(j)] = 1;
             continue;
         }
-        const Split s = MiddleSnake(r, costLimit);
+        const Split s = Budget > 0 ? MiddleSnake(r, costLimit) : Split{-1, -1};
+        if (s.A < 0) { // the budget ran out: this range and the rest go greedily
+            Greedy(r, removed, inserted);
+            continue;
+        }
         // A split at a corner would hand the same range back; both ranges are non-empty
         // and differ at both ends here, so it cannot happen, but the loop must end anyway.
         if ((s.A == r.AFrom && s.B == r.BFrom) || (s.A == r.ATo && s.B == r.BTo)) {
@@ -69,21 +75,39 @@ void SiblingDiff::Run(const std::vector<uint64_t>& a, size_t aFrom, size_t aTo,
     }
 }
 
+// Keeps a[AFrom + k] and b[BFrom + k] where they are equal, marks everything else.
+void SiblingDiff::Greedy(const Range& r, std::vector<uint8_t>& removed,
+                         std::vector<uint8_t>& inserted) {
+    Fallback = true;
+    int64_t i = r.AFrom, j = r.BFrom;
+    for (; i < r.ATo && j < r.BTo; ++i, ++j) {
+        if (A[i] == B[j]) continue;
+        removed[size_t(i)] = 1;
+        inserted[size_t(j)] = 1;
+    }
+    for (; i < r.ATo; ++i)
+        removed[size_t(i)] = 1;
+    for (; j < r.BTo; ++j)
+        inserted[size_t(j)] = 1;
+}
+
 // Searches forward from the top left and backward from the bottom right of the range,
 // one more difference at a time, until a path of each overlaps on a diagonal; the point
 // where they meet splits the range into two with about half the differences each. Past the
-// cost limit it splits at the point that got furthest instead.
+// cost limit it splits at the point that got furthest instead. Gives {-1, -1} once the
+// budget is spent.
 SiblingDiff::Split SiblingDiff::MiddleSnake(const Range& r, int64_t costLimit) {
-    int64_t* fwd = Forward.data() + DiagonalBase;
-    int64_t* bwd = Backward.data() + DiagonalBase;
     const int64_t dmin = r.AFrom - r.BTo, dmax = r.ATo - r.BFrom;
     const int64_t fmid = r.AFrom - r.BFrom, bmid = r.ATo - r.BTo;
+    const Diagonals fwd{Forward.data(), costLimit + 1 - fmid};
+    const Diagonals bwd{Backward.data(), costLimit + 1 - bmid};
     const bool odd = ((fmid - bmid) & 1) != 0;
     int64_t fmin = fmid, fmax = fmid, bmin = bmid, bmax = bmid;
     fwd[fmid] = r.AFrom;
     bwd[bmid] = r.ATo;
 
     for (int64_t cost = 1;; ++cost) {
+        if (Budget <= 0) return {-1, -1};
         // Forward: diagonal d holds the furthest a index reached with this many differences.
         if (fmin > dmin)
             fwd[--fmin - 1] = Unreached;
@@ -105,10 +129,12 @@ SiblingDiff::Split SiblingDiff::MiddleSnake(const Range& r, int64_t costLimit) {
             }
             int64_t i = aOk && (!bOk || fromA > fromB) ? fromA : fromB;
             int64_t j = i - d;
+            const int64_t start = i;
             while (i < r.ATo && j < r.BTo && A[i] == B[j]) {
                 ++i;
                 ++j;
             }
+            Budget -= 1 + (i - start);
             fwd[d] = i;
             if (odd && bmin <= d && d <= bmax && bwd[d] <= i) return {i, j};
         }
@@ -134,10 +160,12 @@ SiblingDiff::Split SiblingDiff::MiddleSnake(const Range& r, int64_t costLimit) {
             }
             int64_t i = aOk && (!bOk || fromA < fromB) ? fromA : fromB;
             int64_t j = i - d;
+            const int64_t start = i;
             while (i > r.AFrom && j > r.BFrom && A[i - 1] == B[j - 1]) {
                 --i;
                 --j;
             }
+            Budget -= 1 + (start - i);
             bwd[d] = i;
             if (!odd && fmin <= d && d <= fmax && i <= fwd[d]) return {i, j};
         }

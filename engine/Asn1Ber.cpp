@@ -266,6 +266,11 @@ ScanResult ScanAsn1Ber(std::string_view hexText) {
     result.Text = GenRout::NormalizeHex(hexText, true);
     Scanner scanner{HexDigits(result.Text)};
     LevelTracker tracker(scanner.OctetCount());
+    // Every record but a last cut one takes two octets or more. Room for that many is
+    // taken up front, so that the list never grows by copying; pages untouched cost no
+    // memory. Past a bound the list grows as usual, so no huge room is asked for at once.
+    constexpr int64_t MostReserved = int64_t(1) << 22;
+    result.List.reserve(size_t(std::min(scanner.OctetCount() / 2 + 1, MostReserved)));
     OutputList r;
     while (scanner.Next(r)) {
         tracker.Assign(r);

@@ -5,11 +5,62 @@
 #include "Encapsulated.h"
 #include "OidNames.h"
 
+#include "GenRout.h"
+
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace Asn1Ber {
 
 namespace {
+
+// The value text of a bit string without unused bits, per octet: "XX " and "bbbb.bbbb.".
+// Entries are padded so that each is copied with one fixed-size move.
+struct PlainOctetText {
+    char Hex[4];   // "XX "
+    char Bits[16]; // "bbbb.bbbb."
+};
+
+constexpr std::array<PlainOctetText, 256> MakePlainOctetTexts() {
+    std::array<PlainOctetText, 256> t{};
+    for (int o = 0; o < 256; ++o) {
+        PlainOctetText& x = t[o];
+        x.Hex[0] = GenRout::UpperHexDigits[o >> 4];
+        x.Hex[1] = GenRout::UpperHexDigits[o & 15];
+        x.Hex[2] = ' ';
+        int n = 0;
+        for (int bit = 7; bit >= 0; --bit) {
+            x.Bits[n++] = (o >> bit) & 1 ? '1' : '0';
+            if (bit % 4 == 0) x.Bits[n++] = '.';
+        }
+    }
+    return t;
+}
+constexpr std::array<PlainOctetText, 256> PlainOctetTexts = MakePlainOctetTexts();
+
+// " (XX XX [bbbb.bbbb.bbbb.bbbb.])" for a bit string whose first octet says no bits are
+// unused, straight from the tables; false (text untouched) for any other content. The
+// result is plain ASCII, so it needs no escaping.
+bool PlainBitStringText(std::string_view data, std::string& text) {
+    if (data.size() < 4 || data[0] != '0' || data[1] != '0') return false;
+    const size_t octets = data.size() / 2 - 1;
+    // Room for the padded copies of the last entries past the text's end.
+    text.resize(13 * octets + 5 + 16);
+    char* hex = text.data() + 2;
+    char* bits = hex + 3 * octets + 1;
+    for (size_t i = 0; i < octets; ++i) {
+        const PlainOctetText& t =
+            PlainOctetTexts[GenRout::OctetFromDigits(data[2 + 2 * i], data[3 + 2 * i])];
+        std::memcpy(hex + 3 * i, t.Hex, 4);
+        std::memcpy(bits + 10 * i, t.Bits, 16);
+    }
+    std::memcpy(text.data(), " (", 2);
+    bits[-1] = '['; // after the loop: the last padded copy reaches it
+    std::memcpy(bits + 10 * octets, "])", 2);
+    text.resize(13 * octets + 5);
+    return true;
+}
 
 // Octets of identifier and length; for an element whose header could not be read, the
 // octets the scanner consumed for it.
@@ -83,8 +134,20 @@ void JsonDocumentWriter::WriteObjectIdName(const OutputList& r) {
     if (r.TagClass != 0 || r.TagNumber != ObjectIdentifier || r.DataLen < 0 ||
         r.Data.size() != 2 * uint64_t(r.DataLen))
         return;
-    OidName name;
-    if (!LookupObjectIdName(r.Data, name)) return;
+    constexpr size_t MostKnownNames = 4096;
+    NameKey.assign(r.Data);
+    std::optional<OidName> found;
+    const std::optional<OidName>* known = &found;
+    if (const auto it = KnownNames.find(NameKey); it != KnownNames.end()) {
+        known = &it->second;
+    } else {
+        OidName name;
+        if (LookupObjectIdName(r.Data, name)) found = std::move(name);
+        if (KnownNames.size() < MostKnownNames)
+            known = &KnownNames.emplace(NameKey, std::move(found)).first->second;
+    }
+    if (!*known) return;
+    const OidName& name = **known;
     Json.Key("oidName");
     Json.String(name.LongName);
     Json.Key("oidShortName");
@@ -154,12 +217,51 @@ void JsonDocumentWriter::WriteContent(const OutputList& r) {
     Json.Key("valueHex");
     Json.PlainString(r.Data);
     Json.Key("valueText");
-    if (r.TagClass == 0 && InterpretUniversalValue(r.TagNumber, r.Data, ValueText))
+    if (r.TagClass == 0 && r.TagNumber == 3 && PlainBitStringText(r.Data, ValueText))
+        Json.PlainString(ValueText);
+    else if (r.TagClass == 0 && InterpretUniversalValue(r.TagNumber, r.Data, ValueText))
         Json.String(ValueText);
     else
         Json.Null();
     WriteObjectIdName(r);
     Json.EndObject();
+}
+
+// The members every element has, from "name" to "indefinite", written as one text: they
+// are most of the output, and their names need no escaping nor their values either.
+void JsonDocumentWriter::WriteHeaderMembers(const OutputList& r) {
+    const std::string& name = ElementName(r.TagClass, r.TagForm, r.TagNumber, OtherName);
+    static const std::array<std::string, 4> classNames = {TagClassName(0), TagClassName(1),
+                                                          TagClassName(2), TagClassName(3)};
+    static const std::array<std::string, 2> formNames = {TagFormName(0), TagFormName(1)};
+    const bool usual = r.TagClass >= 0 && r.TagClass <= 3 && (r.TagForm == 0 || r.TagForm == 1);
+    const std::string& tagClass = usual ? classNames[size_t(r.TagClass)] : OtherClass;
+    const std::string& form = usual ? formNames[size_t(r.TagForm)] : OtherForm;
+    if (!usual) {
+        OtherClass = TagClassName(r.TagClass);
+        OtherForm = TagFormName(r.TagForm);
+    }
+    Json.Reserve(name.size() + tagClass.size() + form.size() + 6 * 20 + 160);
+    Json.Members();
+    Json.Text("\"name\":\"");
+    Json.Text(name);
+    Json.Text("\",\"class\":\"");
+    Json.Text(tagClass);
+    Json.Text("\",\"form\":\"");
+    Json.Text(form);
+    Json.Text("\",\"tagNumber\":");
+    Json.Digits(uint32_t(r.TagNumber));
+    Json.Text(",\"identifierOffset\":");
+    Json.Digits(uint64_t(Cur->Base + r.Pos));
+    Json.Text(",\"lengthOffset\":");
+    Json.Digits(uint64_t(Cur->Base + r.LenPos));
+    Json.Text(",\"contentOffset\":");
+    Json.Digits(uint64_t(Cur->Base + r.DatPos));
+    Json.Text(",\"headerLength\":");
+    Json.Digits(uint64_t(HeaderLength(r)));
+    Json.Text(",\"contentLength\":");
+    Json.Digits(uint64_t(r.DataLen));
+    Json.Text(r.Indefinite ? ",\"indefinite\":true" : ",\"indefinite\":false");
 }
 
 void JsonDocumentWriter::WriteElement(const OutputList& r) {
@@ -168,26 +270,7 @@ void JsonDocumentWriter::WriteElement(const OutputList& r) {
         CloseTo(size_t(std::max<int64_t>(r.Level, 0)), r.Pos);
     Json.NewLine();
     Json.BeginObject();
-    Json.Key("name");
-    Json.PlainString(ElementName(r.TagClass, r.TagForm, r.TagNumber, OtherName));
-    Json.Key("class");
-    Json.PlainString(TagClassName(r.TagClass));
-    Json.Key("form");
-    Json.PlainString(TagFormName(r.TagForm));
-    Json.Key("tagNumber");
-    Json.Number(uint32_t(r.TagNumber));
-    Json.Key("identifierOffset");
-    Json.Number(uint64_t(Cur->Base + r.Pos));
-    Json.Key("lengthOffset");
-    Json.Number(uint64_t(Cur->Base + r.LenPos));
-    Json.Key("contentOffset");
-    Json.Number(uint64_t(Cur->Base + r.DatPos));
-    Json.Key("headerLength");
-    Json.Number(uint64_t(HeaderLength(r)));
-    Json.Key("contentLength");
-    Json.Number(uint64_t(r.DataLen));
-    Json.Key("indefinite");
-    Json.Bool(r.Indefinite);
+    WriteHeaderMembers(r);
     WriteTruncation(r);
     if (r.TagForm == 1) {
         Json.Key("children");

@@ -3,12 +3,15 @@
 
 #include "Asn1Ber.h"
 #include "JsonWriter.h"
+#include "OidNames.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Asn1Ber {
@@ -217,6 +220,7 @@ private:
         Scope Elements;
     };
     void WriteElement(const OutputList& r);
+    void WriteHeaderMembers(const OutputList& r);
     void WriteContent(const OutputList& r);
     void OpenEncapsulated(const OutputList& r, int64_t offset);
     void WriteInner();
@@ -233,6 +237,12 @@ private:
     std::vector<std::unique_ptr<Inner>> Inners; // innermost last
     std::string OtherName;
     std::string ValueText;
+    // The names found for the identifiers met so far, by content digits (none: not in the
+    // table); a few identifiers recur throughout a certificate, and looking them up costs
+    // more than writing them. Bounded, so that distinct ones cannot fill memory.
+    std::unordered_map<std::string, std::optional<OidName>> KnownNames;
+    std::string NameKey;
+    std::string OtherClass, OtherForm; // names of a class or form outside the usual ones
 };
 
 } // namespace Asn1Ber

@@ -1,8 +1,10 @@
 // JsonWriter: a small streaming JSON writer that hands its text on in parts.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -39,6 +41,23 @@ public:
     // A line break before the next value (after its comma), for readers that look at the
     // text line by line.
     void NewLine();
+
+    // The members of an open object written straight as text, for a writer that knows
+    // them in advance: Members() begins them (the comma before the first is placed), then
+    // Text and Digits put JSON text as it is, all inside room taken with Reserve first.
+    // After them the object continues as after any member.
+    void Members() {
+        if (NeedComma) PutChar(',');
+        NeedComma = true;
+    }
+    void Text(std::string_view json) {
+        std::memcpy(Chunk.data() + Len, json.data(), json.size());
+        Len += json.size();
+    }
+    void Digits(uint64_t value) {
+        char* at = Chunk.data() + Len;
+        Len = size_t(std::to_chars(at, at + 20, value).ptr - Chunk.data());
+    }
 
     // Hands on the buffer once it holds ChunkSize characters.
     void FlushIfFull();

@@ -3,7 +3,8 @@
 // element order; aligned elements share class, form and tag number, and a row differs
 // exactly where a direct comparison of the two subtrees says they differ; among the children
 // of two aligned elements (lists of up to 200), as many pairs are equal as a longest common
-// subsequence of equal elements, by the quadratic table, allows; a PDU compared with itself
+// subsequence of equal elements, by the quadratic table, allows, unless the alignment fell
+// back to the greedy one; a PDU compared with itself
 // written in lower case gives only equal rows; both reports are valid UTF-8 and the
 // JSON report is valid JSON by a strict checker.
 //
@@ -196,7 +197,9 @@ NoCoverage void CheckEqualPairs(const Comparison& c, const Side& a, const Side& 
 NoCoverage void CheckAlignment(const Comparison& c, const Side& a, const Side& b) {
     CheckCover(c, a.Class.size(), b.Class.size());
     CheckPairs(c, a, b);
-    CheckEqualPairs(c, a, b, 0, c.Rows.size(), 0, a.Tops, b.Tops);
+    // A greedy alignment past the search bound keeps a valid script, not a shortest one;
+    // the bound lies far above what inputs of a fuzzer's size can reach.
+    if (!c.GreedyAlignment) CheckEqualPairs(c, a, b, 0, c.Rows.size(), 0, a.Tops, b.Tops);
     for (size_t r = 0; r < c.Rows.size(); ++r) {
         const Row& row = c.Rows[r];
         if (row.Left == NoElement || row.Right == NoElement) continue;

@@ -213,7 +213,7 @@ Measured Run(const std::vector<std::string>& argv, int reps, bool keepOutput) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: bench_diff [--tool PATH] [--reps N] [--sample FILE] "
+    std::fprintf(stderr, "usage: bench_diff [--tool PATH] [--reps N] [--sample FILE] [--keep] "
                          "[flat|certs|deep|every ...]\n");
     return 2;
 }
@@ -227,12 +227,15 @@ int main(int argc, char** argv) {
 
     std::string tool = "build/cli/asn1ber", sample = "samples/certificate.hex";
     int reps = 3;
+    bool keep = false;
     std::vector<std::string> cases;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--tool" && i + 1 < args.size())
             tool = args[++i];
         else if (args[i] == "--sample" && i + 1 < args.size())
             sample = args[++i];
+        else if (args[i] == "--keep")
+            keep = true;
         else if (args[i] == "--reps" && i + 1 < args.size())
             reps = std::max(1, std::atoi(args[++i].c_str()));
         else if (args[i] == "flat" || args[i] == "certs" || args[i] == "deep" || args[i] == "every")
@@ -248,6 +251,7 @@ int main(int argc, char** argv) {
     char dirTemplate[] = "/tmp/bench_diff_XXXXXX";
     const std::string dir = mkdtemp(dirTemplate);
 
+    std::string goals;
     std::printf("| case | elements A / B | differences | decoding A CPU s / peak MB | decoding B "
                 "CPU s / peak MB | Compare alone CPU s | diff CPU s (wall) | diff peak MB | "
                 "peak / (A + B) | diff --json CPU s | decode A peak MB |\n");
@@ -261,13 +265,15 @@ int main(int argc, char** argv) {
         const std::string a = dir + "/" + name + "_a.der", b = dir + "/" + name + "_b.der";
         WriteFile(a, p.A);
         WriteFile(b, p.B);
+        const double inputsMB = double(p.A.size() + p.B.size()) / 1048576.0;
         p = {};
         const Measured scanA = Run({self, "--scan", a}, reps, false);
         const Measured scanB = Run({self, "--scan", b}, reps, false);
         const Measured alone = Run({self, "--compare", a, b}, reps, true);
         const Measured diff = Run({tool, "diff", "--from", "der", a, b}, reps, false);
         const Measured json = Run({tool, "diff", "--json", "--from", "der", a, b}, reps, false);
-        const Measured decode = Run({tool, "decode", "--from", "der", a}, 1, false);
+        const Measured decode = Run({tool, "decode", "--from", "der", a}, reps, false);
+        const Measured decodeB = Run({tool, "decode", "--from", "der", b}, reps, false);
         double compareCpu = 0;
         size_t elementsA = 0, elementsB = 0, rows = 0, differences = 0;
         std::sscanf(alone.Out.c_str(), "%lf %zu %zu %zu %zu", &compareCpu, &elementsA, &elementsB,
@@ -277,10 +283,28 @@ int main(int argc, char** argv) {
                     name.c_str(), elementsA, elementsB, differences, scanA.Cpu, scanA.PeakMB,
                     scanB.Cpu, scanB.PeakMB, compareCpu, diff.Cpu, diff.Wall, diff.PeakMB,
                     diff.PeakMB / (scanA.PeakMB + scanB.PeakMB), json.Cpu, decode.PeakMB);
+        char goal[512];
+        std::snprintf(goal, sizeof goal,
+                      "| %s | %.2f | %.3f | %.3f | %.2f | %.3f | %.2f | %.1f | %.2f |\n",
+                      name.c_str(), inputsMB, decode.Cpu + decodeB.Cpu, diff.Cpu,
+                      diff.Cpu / std::max(decode.Cpu + decodeB.Cpu, 0.001), json.Cpu,
+                      json.Cpu / std::max(decode.Cpu + decodeB.Cpu, 0.001), diff.PeakMB,
+                      diff.PeakMB / std::max(inputsMB, 0.001));
+        goals += goal;
         std::fflush(stdout);
+        if (keep) continue;
         std::remove(a.c_str());
         std::remove(b.c_str());
     }
-    rmdir(dir.c_str());
+    if (keep)
+        std::fprintf(stderr, "bench_diff: the pairs are kept in %s\n", dir.c_str());
+    else
+        rmdir(dir.c_str());
+    // The goals: the whole diff against decoding both inputs (streaming, output dropped),
+    // and its peak against the two inputs' sizes.
+    std::printf("\n| case | inputs A + B MB | decode A + decode B CPU s | diff CPU s | diff / "
+                "decodes | diff --json CPU s | --json / decodes | diff peak MB | peak / inputs "
+                "|\n|---|---:|---:|---:|---:|---:|---:|---:|---:|\n%s",
+                goals.c_str());
     return 0;
 }

@@ -129,6 +129,8 @@ void Asn1BerJsonTest::elementsMatchTheRecords_data() {
     QTest::newRow("lower-case digits kept") << QByteArray("30030201ab");
     QTest::newRow("bit string and times")
         << QByteArray("030200A5 030306A5C0 170D3939303130323033303430355A");
+    QTest::newRow("bit strings of several octets, lower-case digits")
+        << QByteArray("3010 030400a50Fff 0302003c 0301 00 03030700 80");
     QTest::newRow("nothing but blanks") << QByteArray(" \r\n");
     QByteArray deep;
     for (int i = 0; i < 300; ++i)
