@@ -250,6 +250,12 @@ inline TExtent EngineExtent(pugi::xml_node element, std::string_view hex) {
     if (lenpos > x.Start && datpos > lenpos) {
         field = std::min(datpos - lenpos, count - at);
         content = datlen;
+        // A primitive element of indefinite length: its content is what its text holds.
+        const bool indefinite =
+            datpos == lenpos + 1 && lenpos < count && OctetAt(hex, lenpos) == 0x80;
+        if (indefinite && IsText(element.first_child()))
+            content =
+                static_cast<int64_t>(std::string_view(element.first_child().value()).size() / 2);
     } else if (at < count) {
         const int first = OctetAt(hex, at);
         field = first < 0x80 ? 1 : 1 + (first & 0x7F);

@@ -1,7 +1,7 @@
 #include "ElementOctets.h"
 
 #include "GenRout.h"
-#include "ResultTree.h"
+#include "ResultElement.h"
 
 #include <algorithm>
 #include <charconv>
@@ -32,6 +32,15 @@ pugi::xml_node LastElementChild(pugi::xml_node element) {
     while (child && child.type() != pugi::node_element)
         child = child.previous_sibling();
     return child;
+}
+
+// The content octets a primitive element's text holds. For an indefinite
+// primitive element (which BER forbids) the engine writes datlen 0 and puts
+// the octets it read up to the end-of-contents octets into the text, so the
+// text is the only measure of its content.
+int64_t TextOctets(pugi::xml_node element) {
+    if (!ResultElement::FirstChildIsText(element)) return 0;
+    return static_cast<int64_t>(ResultElement::GetValueText(element).size() / 2);
 }
 
 int64_t OctetCount(std::string_view hex) {
@@ -111,7 +120,9 @@ TElementExtent ElementExtent(pugi::xml_node element, std::string_view hex) {
     int64_t content = 0;
     if (headerKnown && datPos > lenPos) {
         lengthField = std::min(datPos - lenPos, count - lengthAt);
-        content = ResultElement::GetDataLength64(element);
+        content = IsIndefinite(element, hex) && ResultElement::FirstChildIsText(element)
+                      ? TextOctets(element)
+                      : ResultElement::GetDataLength64(element);
     } else {
         const TLengthField field = ReadLengthField(hex, lengthAt);
         lengthField = field.Octets;
@@ -160,7 +171,7 @@ TOctetSpan ElementSpan(pugi::xml_node element, std::string_view hex) {
         endOfContents += 2;
         const pugi::xml_node last = LastElementChild(e);
         if (!last) {
-            end = AttributeNumber(e, "datpos");
+            end = AttributeNumber(e, "datpos") + TextOctets(e);
             break;
         }
         e = last;
@@ -219,7 +230,7 @@ TElementClaim ElementClaim(pugi::xml_node element, std::string_view hex) {
         endOfContents += 2;
         const pugi::xml_node last = LastElementChild(e);
         if (!last) {
-            if (AttributeNumber(e, "datpos") + endOfContents > count)
+            if (AttributeNumber(e, "datpos") + TextOctets(e) + endOfContents > count)
                 claim.Kind = TClaimKind::EndOfContentsMissing;
             return claim;
         }
@@ -275,8 +286,12 @@ std::string ElementOctetString(pugi::xml_node element, std::string_view hex) {
 
 TDecodingStop ReadDecodingStop(const pugi::xml_document& document) {
     TDecodingStop stop;
-    const pugi::xml_node statistics =
-        document.document_element().child("TRELMARK_INFORMATION").child("DECODER_STATISTICS");
+    // The engine writes the statistics last; searching from the end finds them at once in a
+    // document of a million top-level elements.
+    pugi::xml_node information = document.document_element().last_child();
+    while (information && std::string_view(information.name()) != "TRELMARK_INFORMATION")
+        information = information.previous_sibling();
+    const pugi::xml_node statistics = information.child("DECODER_STATISTICS");
     const int64_t input = LeadingNumber(statistics.child_value("INPUT_DATA_LENGTH"));
     const int64_t analysed = LeadingNumber(statistics.child_value("ANALYZED_DATA_LENGTH"));
     if (input < 0 || analysed < 0) return stop;

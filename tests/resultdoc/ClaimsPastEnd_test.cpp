@@ -95,6 +95,12 @@ void ClaimsPastEndTest::claimOfAnElement_data() {
         << "3080 3080 020105 0000" << 0 << eoc << 0LL << 0LL << lacksEoc;
     QTest::newRow("inner of nested indefinite, one end-of-contents")
         << "3080 3080 020105 0000" << 1 << none << 0LL << 0LL << noText;
+    QTest::newRow("indefinite primitive without end-of-contents")
+        << "0480 A000 A0" << 0 << eoc << 0LL << 0LL << lacksEoc;
+    QTest::newRow("indefinite primitive cut in its content")
+        << "0480 01 02" << 0 << eoc << 0LL << 0LL << lacksEoc;
+    QTest::newRow("indefinite primitive with its end-of-contents")
+        << "0480 0102 0000 0500" << 0 << none << 0LL << 0LL << noText;
     QTest::newRow("indefinite whose last child overruns")
         << "3080 0205 01" << 0 << eoc << 0LL << 0LL << lacksEoc;
     QTest::newRow("that child") << "3080 0205 01" << 1 << content << 5LL << 1LL
