@@ -110,6 +110,8 @@ void ClaimsPastEndTest::claimOfAnElement_data() {
     QTest::newRow("identifier cut inside the tag number")
         << "020105 1F81" << 1 << int(TClaimKind::IdentifierCut) << 0LL << 0LL
         << "is cut inside its identifier octets";
+    QTest::newRow("tag number of six octets claims nothing")
+        << "020105 1F818181818101 0500" << 1 << none << 0LL << 0LL << noText;
     QTest::newRow("high tag number, whole") << "1F8101 00" << 0 << none << 0LL << 0LL << noText;
     QTest::newRow("no length octets") << "02" << 0 << int(TClaimKind::LengthMissing) << 0LL << 0LL
                                       << "is cut before its length octets";
