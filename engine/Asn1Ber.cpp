@@ -95,9 +95,11 @@ ElementHeader ScannerOf<Source>::ReadHeaderAt(int64_t at, int64_t identifierOcte
     const int64_t start = std::clamp<int64_t>(at, 0, N);
     p = start;
     Why = StopReason::None;
-    if (identifierOctets < 0)
-        ReadIdentifier(r);
-    else
+    if (identifierOctets < 0) {
+        // A tag number that is too large stops the scan on its last octet, which still
+        // belongs to the identifier.
+        if (!ReadIdentifier(r) && Why == StopReason::TagNumberTooLarge) ++p;
+    } else
         p = std::min(start + identifierOctets, N);
     header.IdentifierOctets = p - start;
     header.IdentifierStop = Why;

@@ -102,7 +102,10 @@ TLoadStatus TResultTree::BuildResultTree(const TResultTreeOptions& options) {
 // text, -1 without a pos text. False when the text has no point or its part
 // before the point is not a 32-bit integer.
 bool TResultTree::PosOf(pugi::xml_node element, int32_t& bytePos) {
-    const std::string_view pos = GetPosText(element);
+    return PosValue(GetPosText(element), bytePos);
+}
+
+bool TResultTree::PosValue(std::string_view pos, int32_t& bytePos) {
     bytePos = -1;
     if (pos.empty()) return true;
     int32_t value = 0;
@@ -125,8 +128,7 @@ TLoadStatus TResultTree::AddTopLevelRows(pugi::xml_node root, const TResultTreeO
         TResultNodeData row;
         row.No = ++n;
         row.Element = shown;
-        if (!PosOf(shown, row.BytePos)) return TLoadStatus::LoadFailed;
-        MeasureTexts(row);
+        if (!ReadRowTexts(row)) return TLoadStatus::LoadFailed;
         Rows_.push_back(row);
         ++TopCount_;
     }
@@ -241,11 +243,10 @@ void TResultTree::MakeChildRows(int32_t node) {
         row.No = parent.No;
         row.ChildrenBuilt = true;
         row.Element = e;
-        PosOf(e, row.BytePos); // checked by InheritPositions, or written by the engine
+        ReadRowTexts(row); // pos checked by InheritPositions, or written by the engine
         row.Parent = node;
         row.Depth = parent.Depth + 1;
         row.Encapsulated = encapsulated;
-        MeasureTexts(row);
         Rows_.push_back(row);
         ++count;
     }
@@ -260,8 +261,7 @@ TLoadStatus TResultTree::BuildSubtree(int32_t node) {
     if (row.ChildrenBuilt) return TLoadStatus::Ok;
     row.ChildrenBuilt = true;
     const int64_t count = InheritPositions(row.Element);
-    PosOf(row.Element, row.BytePos);
-    MeasureTexts(row);
+    ReadRowTexts(row);
     if (count < 0) return TLoadStatus::LoadFailed;
     // Room for the whole subtree at once, growing as push_back would.
     const size_t needed = Rows_.size() + static_cast<size_t>(count);
@@ -525,12 +525,13 @@ size_t FormatLength(pugi::xml_node element, TLengthDigits& digits) {
 
 } // namespace
 
-void TResultTree::MeasureTexts(TResultNodeData& row) {
-    const size_t pos = GetPosText(row.Element).size();
-    row.PosTextSize = static_cast<uint16_t>(std::min<size_t>(pos, UINT16_MAX));
+bool TResultTree::ReadRowTexts(TResultNodeData& row) {
+    const std::string_view pos = GetPosText(row.Element);
+    row.PosTextSize = static_cast<uint16_t>(std::min<size_t>(pos.size(), UINT16_MAX));
     TLengthDigits digits;
     row.LenTextSize =
         row.ChildrenBuilt ? static_cast<uint8_t>(FormatLength(row.Element, digits)) : 0;
+    return PosValue(pos, row.BytePos);
 }
 
 std::string TResultTree::LengthText(int32_t node) const {

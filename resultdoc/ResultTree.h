@@ -248,7 +248,9 @@ private:
     void MakeChildRows(int32_t node);
     pugi::xml_node EncapsulatedRoot(pugi::xml_node element);
     static bool PosOf(pugi::xml_node element, int32_t& bytePos);
-    static void MeasureTexts(TResultNodeData& row);
+    static bool PosValue(std::string_view pos, int32_t& bytePos);
+    // Reads a row's BytePos (PosOf's answer) and measures its Pos and Len texts.
+    static bool ReadRowTexts(TResultNodeData& row);
     bool IsUnbuiltTop(int32_t node) const;
     bool BuildForSearch(int32_t node, TByteSelection& result);
     bool WalkToOffset(uint32_t offset, int32_t& r, uint32_t& selectedNo, int64_t& lastPos,

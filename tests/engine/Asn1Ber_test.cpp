@@ -325,6 +325,7 @@ void Asn1BerTest::elementHeader_data() {
     row("length of 2^63", "04 88 80 00 00 00 00 00 00 00 AA", 0, -1, "id=1/0 len=9/8 def=-1");
     row("length after a too long tag number", "1F 81 81 81 81 81 01 03 00", 0, -1,
         "id=7/2 len=1/0 def=3");
+    row("length after a tag number of 2^31", "1F 88 80 80 80 00 00", 0, -1, "id=6/3 len=1/0 def=0");
     row("identifier given", "1F 81 01 02 00", 0, 3, "id=3/0 len=1/0 def=2");
 }
 
