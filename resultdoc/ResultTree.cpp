@@ -128,7 +128,7 @@ TLoadStatus TResultTree::AddTopLevelRows(pugi::xml_node root, const TResultTreeO
         TResultNodeData row;
         row.No = ++n;
         row.Element = shown;
-        if (!ReadRowTexts(row)) return TLoadStatus::LoadFailed;
+        if (!ReadPos(row)) return TLoadStatus::LoadFailed;
         Rows_.push_back(row);
         ++TopCount_;
     }
@@ -243,7 +243,7 @@ void TResultTree::MakeChildRows(int32_t node) {
         row.No = parent.No;
         row.ChildrenBuilt = true;
         row.Element = e;
-        ReadRowTexts(row); // pos checked by InheritPositions, or written by the engine
+        ReadPos(row); // pos checked by InheritPositions, or written by the engine
         row.Parent = node;
         row.Depth = parent.Depth + 1;
         row.Encapsulated = encapsulated;
@@ -261,7 +261,7 @@ TLoadStatus TResultTree::BuildSubtree(int32_t node) {
     if (row.ChildrenBuilt) return TLoadStatus::Ok;
     row.ChildrenBuilt = true;
     const int64_t count = InheritPositions(row.Element);
-    ReadRowTexts(row);
+    ReadPos(row);
     if (count < 0) return TLoadStatus::LoadFailed;
     // Room for the whole subtree at once, growing as push_back would.
     const size_t needed = Rows_.size() + static_cast<size_t>(count);
@@ -525,13 +525,17 @@ size_t FormatLength(pugi::xml_node element, TLengthDigits& digits) {
 
 } // namespace
 
-bool TResultTree::ReadRowTexts(TResultNodeData& row) {
+bool TResultTree::ReadPos(TResultNodeData& row) {
     const std::string_view pos = GetPosText(row.Element);
     row.PosTextSize = static_cast<uint16_t>(std::min<size_t>(pos.size(), UINT16_MAX));
-    TLengthDigits digits;
-    row.LenTextSize =
-        row.ChildrenBuilt ? static_cast<uint8_t>(FormatLength(row.Element, digits)) : 0;
     return PosValue(pos, row.BytePos);
+}
+
+int32_t TResultTree::LengthTextSize(int32_t node) const {
+    const TResultNodeData& row = Row(node);
+    if (!row.ChildrenBuilt) return 0;
+    TLengthDigits digits;
+    return static_cast<int32_t>(FormatLength(row.Element, digits));
 }
 
 std::string TResultTree::LengthText(int32_t node) const {

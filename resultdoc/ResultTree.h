@@ -31,10 +31,9 @@ struct TResultNodeData {
     // Whether the rows for the element's descendants have been made. False
     // for a new top-level row, true for every row made below one.
     bool ChildrenBuilt = false;
-    // The lengths of the row's Len and Pos cell texts, measured when the row
-    // is made or built (a Pos text longer than 65535 characters counts as
-    // 65535), so that the columns can be fitted without formatting any cell.
-    uint8_t LenTextSize = 0;
+    // The length of the row's Pos cell text, measured when its offset is
+    // read (a text longer than 65535 characters counts as 65535), so that the
+    // column can be fitted without formatting any cell.
     uint16_t PosTextSize = 0;
     // The document element the row shows; owned by the document.
     pugi::xml_node Element;
@@ -226,9 +225,9 @@ public:
     // Column Len: empty before the subtree is built; datlen + ".0" with
     // lenpos; else datlen counted in bits as octets.bits.
     std::string LengthText(int32_t node) const;
-    // The lengths of the node's Pos and Len cell texts (TResultNodeData).
+    // The lengths of the node's Pos and Len cell texts, without formatting them.
     int32_t PosTextSize(int32_t node) const { return Row(node).PosTextSize; }
-    int32_t LengthTextSize(int32_t node) const { return Row(node).LenTextSize; }
+    int32_t LengthTextSize(int32_t node) const;
     // Column No: the top-level row's No padded to four digits; empty below.
     std::string NoText(int32_t node) const;
 
@@ -249,8 +248,8 @@ private:
     pugi::xml_node EncapsulatedRoot(pugi::xml_node element);
     static bool PosOf(pugi::xml_node element, int32_t& bytePos);
     static bool PosValue(std::string_view pos, int32_t& bytePos);
-    // Reads a row's BytePos (PosOf's answer) and measures its Pos and Len texts.
-    static bool ReadRowTexts(TResultNodeData& row);
+    // Reads a row's BytePos (PosOf's answer) and measures its Pos text.
+    static bool ReadPos(TResultNodeData& row);
     bool IsUnbuiltTop(int32_t node) const;
     bool BuildForSearch(int32_t node, TByteSelection& result);
     bool WalkToOffset(uint32_t offset, int32_t& r, uint32_t& selectedNo, int64_t& lastPos,
