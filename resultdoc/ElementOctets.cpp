@@ -5,27 +5,12 @@
 #include "ResultElement.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 
 namespace {
 
-// The integer at the start of text (a pos value's part before the point);
-// -1 when there is none.
-int64_t LeadingNumber(std::string_view text) {
-    int64_t value = -1;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end == text.data()) return -1;
-    return value;
-}
-
-int64_t AttributeNumber(pugi::xml_node element, const char* name) {
-    const pugi::xml_attribute attribute = element.attribute(name);
-    return attribute ? LeadingNumber(attribute.value()) : -1;
-}
-
 int64_t StartOf(pugi::xml_node element) {
-    return std::max<int64_t>(LeadingNumber(ResultElement::GetPosText(element)), 0);
+    return std::max<int64_t>(ResultElement::LeadingNumber(ResultElement::GetPosText(element)), 0);
 }
 
 pugi::xml_node LastElementChild(pugi::xml_node element) {
@@ -82,8 +67,8 @@ TElementExtent ElementExtent(pugi::xml_node element, std::string_view hex) {
             Narrow(std::min<int64_t>(ResultElement::GetTotalLength(element), left));
         return extent;
     }
-    const int64_t lenPos = AttributeNumber(element, "lenpos");
-    const int64_t datPos = AttributeNumber(element, "datpos");
+    const int64_t lenPos = ResultElement::LeadingNumberAttribute(element, "lenpos");
+    const int64_t datPos = ResultElement::LeadingNumberAttribute(element, "datpos");
     const bool headerKnown = lenPos > extent.Start;
     // An incomplete header is read from the PDU; the document's numbers do not place it.
     const bool headerWhole = headerKnown && datPos > lenPos;
@@ -124,8 +109,8 @@ TElementExtent DocumentExtent(pugi::xml_node element) {
 }
 
 bool IsIndefinite(pugi::xml_node element, std::string_view hex) {
-    const int64_t lenPos = AttributeNumber(element, "lenpos");
-    const int64_t datPos = AttributeNumber(element, "datpos");
+    const int64_t lenPos = ResultElement::LeadingNumberAttribute(element, "lenpos");
+    const int64_t datPos = ResultElement::LeadingNumberAttribute(element, "datpos");
     if (lenPos < 0 || datPos != lenPos + 1 || lenPos >= OctetCount(hex)) return false;
     const size_t digit = static_cast<size_t>(2 * lenPos);
     return GenRout::OctetFromDigits(hex[digit], hex[digit + 1]) == 0x80;
@@ -147,7 +132,7 @@ TOctetSpan ElementSpan(pugi::xml_node element, std::string_view hex) {
         endOfContents += 2;
         const pugi::xml_node last = LastElementChild(e);
         if (!last) {
-            end = AttributeNumber(e, "datpos") + TextOctets(e);
+            end = ResultElement::LeadingNumberAttribute(e, "datpos") + TextOctets(e);
             break;
         }
         e = last;
@@ -172,8 +157,8 @@ TElementClaim ElementClaim(pugi::xml_node element, std::string_view hex) {
         if (!IsIndefinite(e, hex)) {
             if (!ResultElement::HasLenPos(e)) return claim;
             const int64_t start = StartOf(e);
-            const int64_t lenPos = AttributeNumber(e, "lenpos");
-            const int64_t datPos = AttributeNumber(e, "datpos");
+            const int64_t lenPos = ResultElement::LeadingNumberAttribute(e, "lenpos");
+            const int64_t datPos = ResultElement::LeadingNumberAttribute(e, "datpos");
             const bool headerWhole = lenPos > start && datPos > lenPos;
             if (e != element) {
                 // A definite element on the chain below the element.
@@ -194,7 +179,8 @@ TElementClaim ElementClaim(pugi::xml_node element, std::string_view hex) {
         endOfContents += 2;
         const pugi::xml_node last = LastElementChild(e);
         if (!last) {
-            if (AttributeNumber(e, "datpos") + TextOctets(e) + endOfContents > count)
+            if (ResultElement::LeadingNumberAttribute(e, "datpos") + TextOctets(e) + endOfContents >
+                count)
                 claim.Kind = TClaimKind::EndOfContentsMissing;
             return claim;
         }
@@ -256,8 +242,9 @@ TDecodingStop ReadDecodingStop(const pugi::xml_document& document) {
     while (information && std::string_view(information.name()) != "TRELMARK_INFORMATION")
         information = information.previous_sibling();
     const pugi::xml_node statistics = information.child("DECODER_STATISTICS");
-    const int64_t input = LeadingNumber(statistics.child_value("INPUT_DATA_LENGTH"));
-    const int64_t analysed = LeadingNumber(statistics.child_value("ANALYZED_DATA_LENGTH"));
+    const int64_t input = ResultElement::LeadingNumber(statistics.child_value("INPUT_DATA_LENGTH"));
+    const int64_t analysed =
+        ResultElement::LeadingNumber(statistics.child_value("ANALYZED_DATA_LENGTH"));
     if (input < 0 || analysed < 0) return stop;
     stop.Input = input;
     stop.Analysed = analysed;

@@ -47,6 +47,18 @@ int32_t IntAttribute(pugi::xml_node element, const char* name) {
     return value;
 }
 
+int64_t LeadingNumber(std::string_view text) {
+    int64_t value = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end == text.data()) return -1;
+    return value;
+}
+
+int64_t LeadingNumberAttribute(pugi::xml_node element, const char* name) {
+    const pugi::xml_attribute attribute = element.attribute(name);
+    return attribute ? LeadingNumber(attribute.value()) : -1;
+}
+
 bool PosOffset(std::string_view pos, int32_t& offset) {
     return pos.find('.') != std::string_view::npos && ToInt32(PosIntegerPart(pos), offset);
 }

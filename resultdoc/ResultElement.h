@@ -46,6 +46,12 @@ bool IsTextNode(pugi::xml_node node);
 // An attribute's value as an integer when it is a plain decimal integer that
 // fits 32 bits; else 0.
 int32_t IntAttribute(pugi::xml_node element, const char* name);
+// The integer at the start of a text (a pos value's part before the point),
+// in 64 bits; -1 when there is none.
+int64_t LeadingNumber(std::string_view text);
+// LeadingNumber of an attribute's value; -1 without the attribute. The octet
+// numbers measured against the PDU are read so: large ones do not wrap.
+int64_t LeadingNumberAttribute(pugi::xml_node element, const char* name);
 // The octet offset in a pos text: its part before the point as a 32-bit
 // integer. False when the text has no point or that part does not convert.
 bool PosOffset(std::string_view pos, int32_t& offset);
