@@ -88,6 +88,35 @@ template <class Source> bool ScannerOf<Source>::Next(OutputList& r) {
     return true;
 }
 
+template <class Source>
+ElementHeader ScannerOf<Source>::ReadHeaderAt(int64_t at, int64_t identifierOctets) {
+    ElementHeader header;
+    OutputList r;
+    const int64_t start = std::clamp<int64_t>(at, 0, N);
+    p = start;
+    Why = StopReason::None;
+    if (identifierOctets < 0) {
+        // A tag number that is too large stops the scan on its last octet, which still
+        // belongs to the identifier.
+        if (!ReadIdentifier(r) && Why == StopReason::TagNumberTooLarge) ++p;
+    } else
+        p = std::min(start + identifierOctets, N);
+    header.IdentifierOctets = p - start;
+    header.IdentifierStop = Why;
+    if (p < N) {
+        const uint8_t first = Octet(p);
+        const int64_t announced = first < 0x80 ? 1 : 1 + (first & 0x7F);
+        header.LengthOctets = announced;
+    }
+    Why = StopReason::None;
+    const bool whole = ReadLength(r);
+    header.LengthStop = Why;
+    header.Indefinite = r.Indefinite;
+    if (whole && !r.Indefinite) header.DataLen = r.DataLen;
+    Stopped = true;
+    return header;
+}
+
 template <class Source> bool ScannerOf<Source>::ReadIdentifier(OutputList& r) {
     if (p >= N) return Fail(StopReason::IdentifierCut);
     const uint8_t b = Octet(p);
@@ -198,6 +227,11 @@ template <class Source> bool ScannerOf<Source>::ReadContent(OutputList& r) {
 }
 
 template class ScannerOf<HexDigits>;
+
+ElementHeader ReadElementHeader(std::string_view cleanHex, int64_t at, int64_t identifierOctets) {
+    Scanner scanner{HexDigits(cleanHex)};
+    return scanner.ReadHeaderAt(at, identifierOctets);
+}
 template class ScannerOf<RawOctets>;
 
 // ---- Entry points ----

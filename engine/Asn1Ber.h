@@ -67,6 +67,29 @@ struct ScanStop {
 // "decoding stopped at octet N of M: REASON"; empty when the scan did not stop.
 std::string StopMessage(const ScanStop& stop);
 
+// The identifier and length octets of one element, read by the scanner's own header code.
+struct ElementHeader {
+    // The identifier octets as far as they go (at most to the end of the data), and why
+    // reading them failed: IdentifierCut, TagNumberTooLong, TagNumberTooLarge or None.
+    int64_t IdentifierOctets = 0;
+    StopReason IdentifierStop = StopReason::None;
+    // The length octets that follow them, as many as the first one announces (possibly more
+    // than the octets left; 0 without any), and why reading them failed: LengthMissing, LengthCut,
+    // IndefiniteAtEnd, LengthTooLong, LengthTooLarge or None. Read even after a tag number
+    // that is too long or too large, as the octets still stand there.
+    int64_t LengthOctets = 0;
+    StopReason LengthStop = StopReason::None;
+    bool Indefinite = false;
+    // The definite length the length octets give; -1 when they give none.
+    int64_t DataLen = -1;
+};
+
+// The header of the element at octet at of clean hex digits (two per octet, nothing else).
+// With identifierOctets of 0 or more, the identifier is taken as that many octets (those
+// a document already placed) and only the length octets after them are read.
+ElementHeader ReadElementHeader(std::string_view cleanHex, int64_t at,
+                                int64_t identifierOctets = -1);
+
 // Why the scan of a PDU stopped, without building a document: from its hex text (any text,
 // only its hex digits count), from its raw octets, or from the statistics of a decoding.
 ScanStop FindScanStop(std::string_view hexText);

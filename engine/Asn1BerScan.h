@@ -57,6 +57,10 @@ public:
     // Reads the next record; false once the scan has ended (no record then).
     bool Next(OutputList& record);
 
+    // ReadElementHeader's reading, with the identifier and length code of Next; the scan
+    // ends with it.
+    ElementHeader ReadHeaderAt(int64_t at, int64_t identifierOctets);
+
     int64_t OctetCount() const { return N; }
     int64_t Position() const { return p; }
     // Why the scan stopped; None while it goes on and once it has read the input whole.

@@ -250,13 +250,24 @@ inline TExtent EngineExtent(pugi::xml_node element, std::string_view hex) {
     if (lenpos > x.Start && datpos > lenpos) {
         field = std::min(datpos - lenpos, count - at);
         content = datlen;
+        // A primitive element of indefinite length: its content is what its text holds.
+        const bool indefinite =
+            datpos == lenpos + 1 && lenpos < count && OctetAt(hex, lenpos) == 0x80;
+        if (indefinite && IsText(element.first_child()))
+            content =
+                static_cast<int64_t>(std::string_view(element.first_child().value()).size() / 2);
     } else if (at < count) {
         const int first = OctetAt(hex, at);
         field = first < 0x80 ? 1 : 1 + (first & 0x7F);
         if (first < 0x80) content = first;
-        if (first > 0x80 && field <= 8 && at + field <= count)
+        // Up to eight length octets after the first, as the engine reads them; a
+        // length above 2^63 - 1 gives none.
+        if (first > 0x80 && field <= 9 && at + field <= count) {
+            uint64_t value = 0;
             for (int64_t i = at + 1; i < at + field; ++i)
-                content = content * 256 + OctetAt(hex, i);
+                value = value * 256 + static_cast<uint64_t>(OctetAt(hex, i));
+            content = value > uint64_t{INT64_MAX} ? 0 : static_cast<int64_t>(value);
+        }
         field = std::min(field, count - at);
     }
     x.Header = header;

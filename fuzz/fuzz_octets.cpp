@@ -215,14 +215,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         elements = CheckExtents(all, ref, hex);
     }
     CheckSpans(ref, hex, !stopped && Nested(elements));
-    // The content of a primitive element with an indefinite length (not valid
-    // BER, but decoded) belongs to no element's extent, yet lies inside its
-    // parent's: a click there marks a gap. Such documents are not clicked
-    // (nor those with an empty indefinite element, which looks the same).
-    for (const Reference::TRow& row : Reference::AllRows(ref, true))
-        if (ElementOctets::IsIndefinite(row.Element, hex) &&
-            Reference::RowChildren(row.Element).empty())
-            return 0;
     const std::vector<bool> endOfContents = EndOfContents(ref, hex);
     for (uint32_t p = 0; p <= count + 1; ++p) {
         if (p % 7 == 3) {

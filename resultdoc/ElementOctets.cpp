@@ -1,30 +1,16 @@
 #include "ElementOctets.h"
 
+#include "Asn1Ber.h"
 #include "GenRout.h"
-#include "ResultTree.h"
+#include "ResultElement.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 
 namespace {
 
-// The integer at the start of text (a pos value's part before the point);
-// -1 when there is none.
-int64_t LeadingNumber(std::string_view text) {
-    int64_t value = -1;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end == text.data()) return -1;
-    return value;
-}
-
-int64_t AttributeNumber(pugi::xml_node element, const char* name) {
-    const pugi::xml_attribute attribute = element.attribute(name);
-    return attribute ? LeadingNumber(attribute.value()) : -1;
-}
-
 int64_t StartOf(pugi::xml_node element) {
-    return std::max<int64_t>(LeadingNumber(ResultElement::GetPosText(element)), 0);
+    return std::max<int64_t>(ResultElement::LeadingNumber(ResultElement::GetPosText(element)), 0);
 }
 
 pugi::xml_node LastElementChild(pugi::xml_node element) {
@@ -34,56 +20,36 @@ pugi::xml_node LastElementChild(pugi::xml_node element) {
     return child;
 }
 
-int64_t OctetCount(std::string_view hex) {
-    return static_cast<int64_t>(hex.size() / 2);
+// The content octets a primitive element's text holds. For an indefinite
+// primitive element (which BER forbids) the engine writes datlen 0 and puts
+// the octets it read up to the end-of-contents octets into the text, so the
+// text is the only measure of its content.
+int64_t TextOctets(pugi::xml_node element) {
+    if (!ResultElement::FirstChildIsText(element)) return 0;
+    return static_cast<int64_t>(ResultElement::GetValueText(element).size() / 2);
 }
 
-uint8_t OctetAt(std::string_view hex, int64_t index) {
-    const size_t digit = static_cast<size_t>(2 * index);
-    return GenRout::OctetFromDigits(hex[digit], hex[digit + 1]);
+int64_t OctetCount(std::string_view hex) {
+    return static_cast<int64_t>(hex.size() / 2);
 }
 
 int32_t Narrow(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, 0, INT32_MAX));
 }
 
-// Identifier octets from at: one, or for a high tag number up to the first
-// tag octet without bit 8; at most the octets left.
-int64_t IdentifierOctets(std::string_view hex, int64_t at) {
-    const int64_t count = OctetCount(hex);
-    if (at >= count) return 0;
-    int64_t end = at + 1;
-    if ((OctetAt(hex, at) & 0x1F) == 0x1F) {
-        while (end < count && (OctetAt(hex, end) & 0x80) != 0)
-            ++end;
-        end = std::min(end + 1, count);
-    }
-    return end - at;
-}
-
-// The length field at at: its octet count as its first octet announces (at
-// most the octets left) and the content length it gives, -1 when it gives
-// none (indefinite, cut off, or more than 63 bits).
-struct TLengthField {
-    int64_t Octets = 0;
-    int64_t Value = -1;
-};
-
-TLengthField ReadLengthField(std::string_view hex, int64_t at) {
-    const int64_t count = OctetCount(hex);
-    TLengthField field;
-    if (at >= count) return field;
-    const uint8_t first = OctetAt(hex, at);
-    if (first < 0x80) return {1, first};
-    if (first == 0x80) return {1, -1};
-    const int64_t announced = 1 + (first & 0x7F);
-    field.Octets = std::min(announced, count - at);
-    if (field.Octets < announced || announced > 8) return field;
-    int64_t value = 0;
-    for (int64_t i = at + 1; i < at + announced; ++i)
-        value = (value << 8) | OctetAt(hex, i);
-    field.Value = value;
-    return field;
+// What an incomplete header read from the PDU claims; left: the octets from its start. A
+// tag number that is too long or too large claims nothing past the end.
+TElementClaim HeaderClaim(const Asn1Ber::ElementHeader& header, int64_t left) {
+    using Asn1Ber::StopReason;
+    if (header.IdentifierStop == StopReason::IdentifierCut)
+        return {TClaimKind::IdentifierCut, 0, 0};
+    if (header.IdentifierStop != StopReason::None) return {};
+    if (header.LengthStop == StopReason::LengthMissing) return {TClaimKind::LengthMissing, 0, 0};
+    if (header.Indefinite) return {TClaimKind::EndOfContentsMissing, 0, 0};
+    const int64_t present = left - header.IdentifierOctets;
+    if (header.LengthStop == StopReason::LengthCut)
+        return {TClaimKind::LengthCut, header.LengthOctets, present};
+    return {TClaimKind::LengthUnreadable, 0, 0};
 }
 
 } // namespace
@@ -101,21 +67,27 @@ TElementExtent ElementExtent(pugi::xml_node element, std::string_view hex) {
             Narrow(std::min<int64_t>(ResultElement::GetTotalLength(element), left));
         return extent;
     }
-    const int64_t lenPos = AttributeNumber(element, "lenpos");
-    const int64_t datPos = AttributeNumber(element, "datpos");
+    const int64_t lenPos = ResultElement::LeadingNumberAttribute(element, "lenpos");
+    const int64_t datPos = ResultElement::LeadingNumberAttribute(element, "datpos");
     const bool headerKnown = lenPos > extent.Start;
-    const int64_t header =
-        headerKnown ? std::min(lenPos - extent.Start, left) : IdentifierOctets(hex, extent.Start);
+    // An incomplete header is read from the PDU; the document's numbers do not place it.
+    const bool headerWhole = headerKnown && datPos > lenPos;
+    const int64_t known = headerKnown ? std::min(lenPos - extent.Start, left) : -1;
+    const Asn1Ber::ElementHeader read = headerWhole
+                                            ? Asn1Ber::ElementHeader{}
+                                            : Asn1Ber::ReadElementHeader(hex, extent.Start, known);
+    const int64_t header = headerKnown ? known : read.IdentifierOctets;
     const int64_t lengthAt = extent.Start + header;
     int64_t lengthField = 0;
     int64_t content = 0;
-    if (headerKnown && datPos > lenPos) {
+    if (headerWhole) {
         lengthField = std::min(datPos - lenPos, count - lengthAt);
-        content = ResultElement::GetDataLength64(element);
+        content = IsIndefinite(element, hex) && ResultElement::FirstChildIsText(element)
+                      ? TextOctets(element)
+                      : ResultElement::GetDataLength64(element);
     } else {
-        const TLengthField field = ReadLengthField(hex, lengthAt);
-        lengthField = field.Octets;
-        content = std::max<int64_t>(field.Value, 0);
+        lengthField = std::min(read.LengthOctets, count - lengthAt);
+        content = std::max<int64_t>(read.DataLen, 0);
     }
     lengthField = std::max<int64_t>(lengthField, 0);
     // A claimed content of up to 2^63 - 1 octets is cut first, so the sum cannot overflow.
@@ -137,8 +109,8 @@ TElementExtent DocumentExtent(pugi::xml_node element) {
 }
 
 bool IsIndefinite(pugi::xml_node element, std::string_view hex) {
-    const int64_t lenPos = AttributeNumber(element, "lenpos");
-    const int64_t datPos = AttributeNumber(element, "datpos");
+    const int64_t lenPos = ResultElement::LeadingNumberAttribute(element, "lenpos");
+    const int64_t datPos = ResultElement::LeadingNumberAttribute(element, "datpos");
     if (lenPos < 0 || datPos != lenPos + 1 || lenPos >= OctetCount(hex)) return false;
     const size_t digit = static_cast<size_t>(2 * lenPos);
     return GenRout::OctetFromDigits(hex[digit], hex[digit + 1]) == 0x80;
@@ -160,7 +132,7 @@ TOctetSpan ElementSpan(pugi::xml_node element, std::string_view hex) {
         endOfContents += 2;
         const pugi::xml_node last = LastElementChild(e);
         if (!last) {
-            end = AttributeNumber(e, "datpos");
+            end = ResultElement::LeadingNumberAttribute(e, "datpos") + TextOctets(e);
             break;
         }
         e = last;
@@ -185,8 +157,8 @@ TElementClaim ElementClaim(pugi::xml_node element, std::string_view hex) {
         if (!IsIndefinite(e, hex)) {
             if (!ResultElement::HasLenPos(e)) return claim;
             const int64_t start = StartOf(e);
-            const int64_t lenPos = AttributeNumber(e, "lenpos");
-            const int64_t datPos = AttributeNumber(e, "datpos");
+            const int64_t lenPos = ResultElement::LeadingNumberAttribute(e, "lenpos");
+            const int64_t datPos = ResultElement::LeadingNumberAttribute(e, "datpos");
             const bool headerWhole = lenPos > start && datPos > lenPos;
             if (e != element) {
                 // A definite element on the chain below the element.
@@ -202,24 +174,13 @@ TElementClaim ElementClaim(pugi::xml_node element, std::string_view hex) {
                 return claim;
             }
             // An incomplete header: the document could not place the content.
-            const int64_t identifier = IdentifierOctets(hex, start);
-            const bool highTag = identifier > 0 && (OctetAt(hex, start) & 0x1F) == 0x1F;
-            if (identifier == 0 ||
-                (highTag && (identifier == 1 || (OctetAt(hex, start + identifier - 1) & 0x80))))
-                return {TClaimKind::IdentifierCut, 0, 0};
-            const int64_t lengthAt = start + identifier;
-            if (lengthAt >= count) return {TClaimKind::LengthMissing, 0, 0};
-            const uint8_t first = OctetAt(hex, lengthAt);
-            if (first == 0x80) return {TClaimKind::EndOfContentsMissing, 0, 0};
-            const int64_t announced = first < 0x80 ? 1 : 1 + (first & 0x7F);
-            const int64_t present = count - lengthAt;
-            if (announced > present) return {TClaimKind::LengthCut, announced, present};
-            return {TClaimKind::LengthUnreadable, 0, 0};
+            return HeaderClaim(Asn1Ber::ReadElementHeader(hex, start), count - start);
         }
         endOfContents += 2;
         const pugi::xml_node last = LastElementChild(e);
         if (!last) {
-            if (AttributeNumber(e, "datpos") + endOfContents > count)
+            if (ResultElement::LeadingNumberAttribute(e, "datpos") + TextOctets(e) + endOfContents >
+                count)
                 claim.Kind = TClaimKind::EndOfContentsMissing;
             return claim;
         }
@@ -275,10 +236,15 @@ std::string ElementOctetString(pugi::xml_node element, std::string_view hex) {
 
 TDecodingStop ReadDecodingStop(const pugi::xml_document& document) {
     TDecodingStop stop;
-    const pugi::xml_node statistics =
-        document.document_element().child("TRELMARK_INFORMATION").child("DECODER_STATISTICS");
-    const int64_t input = LeadingNumber(statistics.child_value("INPUT_DATA_LENGTH"));
-    const int64_t analysed = LeadingNumber(statistics.child_value("ANALYZED_DATA_LENGTH"));
+    // The engine writes the statistics last; searching from the end finds them at once in a
+    // document of a million top-level elements.
+    pugi::xml_node information = document.document_element().last_child();
+    while (information && std::string_view(information.name()) != "TRELMARK_INFORMATION")
+        information = information.previous_sibling();
+    const pugi::xml_node statistics = information.child("DECODER_STATISTICS");
+    const int64_t input = ResultElement::LeadingNumber(statistics.child_value("INPUT_DATA_LENGTH"));
+    const int64_t analysed =
+        ResultElement::LeadingNumber(statistics.child_value("ANALYZED_DATA_LENGTH"));
     if (input < 0 || analysed < 0) return stop;
     stop.Input = input;
     stop.Analysed = analysed;

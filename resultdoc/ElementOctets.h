@@ -100,8 +100,9 @@ std::string ElementHex(pugi::xml_node element, std::string_view hex);
 // The element's octets themselves.
 std::string ElementOctetString(pugi::xml_node element, std::string_view hex);
 
-// The statistics of the document; Stopped stays false when the block is
-// missing or its numbers do not read.
+// The statistics of the document, from its last TRELMARK_INFORMATION block
+// (the engine writes it last); Stopped stays false when the block is missing
+// or its numbers do not read.
 TDecodingStop ReadDecodingStop(const pugi::xml_document& document);
 // "Decoding stopped at octet N of M".
 std::string DecodingStopText(const TDecodingStop& stop);

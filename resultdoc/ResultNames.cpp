@@ -1,6 +1,6 @@
 #include "ResultNames.h"
 
-#include "ResultTree.h"
+#include "ResultElement.h"
 
 #include <string_view>
 

@@ -7,21 +7,17 @@
 #include "ResultPanes.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <system_error>
 
 namespace {
 
 constexpr std::string_view RootName = "ASN1_BER_DECODER";
-constexpr std::string_view DummyTagName = "dummy_tag_inserted_by_trelmark";
 
 // Parse options: whitespace-only text is dropped, character references are
 // decoded, and no entity other than the five predefined ones is expanded.
 constexpr unsigned ParseOptions = pugi::parse_default;
-
-bool IsTextNode(pugi::xml_node node) {
-    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
-}
 
 bool SameUpperCase(std::string_view name, std::string_view upper) {
     if (name.size() != upper.size()) return false;
@@ -40,104 +36,12 @@ bool IsSkippedBlock(pugi::xml_node node) {
            SameUpperCase(name, "TRELMARKREQUESTINPUTDATA") || name == "TRELMARK_INFORMATION";
 }
 
-// A plain 32-bit integer conversion: an optional sign and decimal digits.
-bool ToInt32(std::string_view text, int32_t& value) {
-    if (!text.empty() && text[0] == '+') {
-        text.remove_prefix(1);
-        if (text.empty() || text[0] == '-') return false;
-    }
-    int32_t v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size()) return false;
-    value = v;
-    return true;
-}
-
-// An attribute's value as an integer when it passes IsIntegerString and fits; else 0.
-int32_t IntAttribute(pugi::xml_node element, const char* name) {
-    const std::string_view text = element.attribute(name).value();
-    int32_t value = 0;
-    if (!GenRout::IsIntegerString(text) || !ToInt32(text, value)) return 0;
-    return value;
-}
-
-std::string_view PosIntegerPart(std::string_view pos) {
-    const size_t point = pos.find('.');
-    return point == std::string_view::npos ? std::string_view() : pos.substr(0, point);
-}
-
 // Differences and sums wrap to 32 bits, as the row's lengths travel as such.
 int32_t Wrap32(int64_t value) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
 }
 
 } // namespace
-
-namespace ResultElement {
-
-std::string_view GetDisplayName(pugi::xml_node element) {
-    if (!element) return {};
-    const std::string_view name = element.name();
-    return name == DummyTagName ? std::string_view("NULL") : name;
-}
-
-std::string_view GetPosText(pugi::xml_node element) {
-    return element.attribute("pos").value();
-}
-
-bool HasLenPos(pugi::xml_node element) {
-    return static_cast<bool>(element.attribute("lenpos"));
-}
-
-int32_t GetDataLength(pugi::xml_node element) {
-    return IntAttribute(element, "datlen");
-}
-
-int64_t GetDataLength64(pugi::xml_node element) {
-    const std::string_view text = element.attribute("datlen").value();
-    int64_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 0) return 0;
-    return value;
-}
-
-int32_t GetHeaderLength(pugi::xml_node element) {
-    const std::string_view posPart = PosIntegerPart(GetPosText(element));
-    int32_t pos = 0;
-    if (!GenRout::IsIntegerString(posPart) || !ToInt32(posPart, pos)) return 0;
-    return Wrap32(int64_t{IntAttribute(element, "lenpos")} - pos);
-}
-
-int32_t GetLengthFieldLength(pugi::xml_node element) {
-    return Wrap32(int64_t{IntAttribute(element, "datpos")} - IntAttribute(element, "lenpos"));
-}
-
-int32_t GetTotalLength(pugi::xml_node element) {
-    if (!element) return 0;
-    return Wrap32(int64_t{GetHeaderLength(element)} + GetLengthFieldLength(element) +
-                  GetDataLength(element));
-}
-
-std::string_view GetDescription(pugi::xml_node element) {
-    const std::string_view dr = element.attribute("dr").value();
-    return dr.empty() ? std::string_view(" ") : dr;
-}
-
-std::string_view GetValueText(pugi::xml_node element) {
-    const pugi::xml_node first = element.first_child();
-    return IsTextNode(first) ? std::string_view(first.value()) : std::string_view(" ");
-}
-
-bool FirstChildIsText(pugi::xml_node element) {
-    return IsTextNode(element.first_child());
-}
-
-bool IsConstructed(pugi::xml_node element) {
-    const pugi::xml_node first = element.first_child();
-    return first && !IsTextNode(first);
-}
-
-} // namespace ResultElement
 
 using namespace ResultElement;
 
@@ -198,12 +102,14 @@ TLoadStatus TResultTree::BuildResultTree(const TResultTreeOptions& options) {
 // text, -1 without a pos text. False when the text has no point or its part
 // before the point is not a 32-bit integer.
 bool TResultTree::PosOf(pugi::xml_node element, int32_t& bytePos) {
-    const std::string_view pos = GetPosText(element);
+    return PosValue(GetPosText(element), bytePos);
+}
+
+bool TResultTree::PosValue(std::string_view pos, int32_t& bytePos) {
     bytePos = -1;
     if (pos.empty()) return true;
     int32_t value = 0;
-    if (pos.find('.') == std::string_view::npos || !ToInt32(PosIntegerPart(pos), value))
-        return false;
+    if (!PosOffset(pos, value)) return false;
     bytePos = value;
     return true;
 }
@@ -222,7 +128,7 @@ TLoadStatus TResultTree::AddTopLevelRows(pugi::xml_node root, const TResultTreeO
         TResultNodeData row;
         row.No = ++n;
         row.Element = shown;
-        if (!PosOf(shown, row.BytePos)) return TLoadStatus::LoadFailed;
+        if (!ReadPos(row)) return TLoadStatus::LoadFailed;
         Rows_.push_back(row);
         ++TopCount_;
     }
@@ -337,7 +243,7 @@ void TResultTree::MakeChildRows(int32_t node) {
         row.No = parent.No;
         row.ChildrenBuilt = true;
         row.Element = e;
-        PosOf(e, row.BytePos); // checked by InheritPositions, or written by the engine
+        ReadPos(row); // pos checked by InheritPositions, or written by the engine
         row.Parent = node;
         row.Depth = parent.Depth + 1;
         row.Encapsulated = encapsulated;
@@ -355,7 +261,7 @@ TLoadStatus TResultTree::BuildSubtree(int32_t node) {
     if (row.ChildrenBuilt) return TLoadStatus::Ok;
     row.ChildrenBuilt = true;
     const int64_t count = InheritPositions(row.Element);
-    PosOf(row.Element, row.BytePos);
+    ReadPos(row);
     if (count < 0) return TLoadStatus::LoadFailed;
     // Room for the whole subtree at once, growing as push_back would.
     const size_t needed = Rows_.size() + static_cast<size_t>(count);
@@ -594,12 +500,49 @@ TByteSelection TResultTree::SelectElementAtByte(uint32_t offset) {
 
 // ---------------------------------------------------------------- cell texts
 
+namespace {
+
+// Room for the longest Len text: "-268435455.-7" or a 64-bit length with ".0".
+using TLengthDigits = std::array<char, 32>;
+
+// The Len text of a built row's element, written into digits; answers its length.
+size_t FormatLength(pugi::xml_node element, TLengthDigits& digits) {
+    char* const first = digits.data();
+    char* const last = first + digits.size();
+    char* end = nullptr;
+    if (HasLenPos(element)) {
+        end = std::to_chars(first, last, GetDataLength64(element)).ptr;
+        *end++ = '.';
+        *end++ = '0';
+    } else {
+        const int32_t datlen = GetDataLength(element);
+        end = std::to_chars(first, last, datlen / 8).ptr;
+        *end++ = '.';
+        end = std::to_chars(end, last, datlen % 8).ptr;
+    }
+    return static_cast<size_t>(end - first);
+}
+
+} // namespace
+
+bool TResultTree::ReadPos(TResultNodeData& row) {
+    const std::string_view pos = GetPosText(row.Element);
+    row.PosTextSize = static_cast<uint16_t>(std::min<size_t>(pos.size(), UINT16_MAX));
+    return PosValue(pos, row.BytePos);
+}
+
+int32_t TResultTree::LengthTextSize(int32_t node) const {
+    const TResultNodeData& row = Row(node);
+    if (!row.ChildrenBuilt) return 0;
+    TLengthDigits digits;
+    return static_cast<int32_t>(FormatLength(row.Element, digits));
+}
+
 std::string TResultTree::LengthText(int32_t node) const {
     const TResultNodeData& row = Row(node);
     if (!row.ChildrenBuilt) return {};
-    if (HasLenPos(row.Element)) return std::to_string(GetDataLength64(row.Element)) + ".0";
-    const int32_t datlen = GetDataLength(row.Element);
-    return std::to_string(datlen / 8) + "." + std::to_string(datlen % 8);
+    TLengthDigits digits;
+    return std::string(digits.data(), FormatLength(row.Element, digits));
 }
 
 std::string TResultTree::NoText(int32_t node) const {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "ElementOctets.h"
+#include "ResultElement.h"
 
 #include <pugixml.hpp>
 
@@ -30,6 +31,10 @@ struct TResultNodeData {
     // Whether the rows for the element's descendants have been made. False
     // for a new top-level row, true for every row made below one.
     bool ChildrenBuilt = false;
+    // The length of the row's Pos cell text, measured when its offset is
+    // read (a text longer than 65535 characters counts as 65535), so that the
+    // column can be fitted without formatting any cell.
+    uint16_t PosTextSize = 0;
     // The document element the row shows; owned by the document.
     pugi::xml_node Element;
     // Octet offset of the element: the part of its pos value before the
@@ -104,41 +109,6 @@ struct TByteSelection {
     // True when building a subtree failed; nothing is found then.
     bool BuildFailed = false;
 };
-
-// Element accessors. Each takes a document element, possibly absent, and
-// never fails: a missing or malformed attribute gives the default. The texts
-// returned point into the document and stay valid until it changes.
-namespace ResultElement {
-// The element's name; "NULL" for dummy_tag_inserted_by_trelmark; empty for
-// an absent element.
-std::string_view GetDisplayName(pugi::xml_node element);
-// The pos value as written (for example 12.0); empty when absent.
-std::string_view GetPosText(pugi::xml_node element);
-// True when the element has a lenpos attribute, whatever its value.
-bool HasLenPos(pugi::xml_node element);
-// datlen when it is an integer, else 0.
-int32_t GetDataLength(pugi::xml_node element);
-// datlen as a 64-bit number: lengths of up to eight octets, 0 when it is not a number.
-int64_t GetDataLength64(pugi::xml_node element);
-// lenpos minus the integer part of pos (identifier octets); 0 when the part
-// of pos before the point is not an integer.
-int32_t GetHeaderLength(pugi::xml_node element);
-// datpos minus lenpos (length octets); a missing or malformed one counts 0.
-int32_t GetLengthFieldLength(pugi::xml_node element);
-// Header, length-field and data lengths added; 0 for an absent element.
-int32_t GetTotalLength(pugi::xml_node element);
-// The dr value when present and not empty; else one blank.
-std::string_view GetDescription(pugi::xml_node element);
-// The text of the element's first child node when that is text (a
-// primitive element's content octets in hex); else one blank.
-std::string_view GetValueText(pugi::xml_node element);
-// True when the element's first child node is text or CDATA.
-bool FirstChildIsText(pugi::xml_node element);
-// True when the element has a first child node that is not text: it is
-// constructed, gets maroon text and a row image, and has child rows once
-// its subtree is built.
-bool IsConstructed(pugi::xml_node element);
-} // namespace ResultElement
 
 // Columns of the result tree, in their designed order.
 enum TResultColumn : int {
@@ -255,6 +225,9 @@ public:
     // Column Len: empty before the subtree is built; datlen + ".0" with
     // lenpos; else datlen counted in bits as octets.bits.
     std::string LengthText(int32_t node) const;
+    // The lengths of the node's Pos and Len cell texts, without formatting them.
+    int32_t PosTextSize(int32_t node) const { return Row(node).PosTextSize; }
+    int32_t LengthTextSize(int32_t node) const;
     // Column No: the top-level row's No padded to four digits; empty below.
     std::string NoText(int32_t node) const;
 
@@ -274,6 +247,9 @@ private:
     void MakeChildRows(int32_t node);
     pugi::xml_node EncapsulatedRoot(pugi::xml_node element);
     static bool PosOf(pugi::xml_node element, int32_t& bytePos);
+    static bool PosValue(std::string_view pos, int32_t& bytePos);
+    // Reads a row's BytePos (PosOf's answer) and measures its Pos text.
+    static bool ReadPos(TResultNodeData& row);
     bool IsUnbuiltTop(int32_t node) const;
     bool BuildForSearch(int32_t node, TByteSelection& result);
     bool WalkToOffset(uint32_t offset, int32_t& r, uint32_t& selectedNo, int64_t& lastPos,

@@ -320,10 +320,10 @@ void TResultTreeView::FitNumberColumns() {
 
 void TResultTreeView::MeasureNumbers(int32_t node) {
     const TResultTree* tree = Model->Tree();
-    std::string pos = tree->CellText(node, ColPos);
-    if (pos.size() > LongestPos.size()) LongestPos = std::move(pos);
-    std::string len = tree->CellText(node, ColLen);
-    if (len.size() > LongestLen.size()) LongestLen = std::move(len);
+    if (static_cast<size_t>(tree->PosTextSize(node)) > LongestPos.size())
+        LongestPos = tree->CellText(node, ColPos);
+    if (static_cast<size_t>(tree->LengthTextSize(node)) > LongestLen.size())
+        LongestLen = tree->CellText(node, ColLen);
 }
 
 void TResultTreeView::BuildColumnMenu() {

@@ -1,5 +1,6 @@
 // Scanner records, nesting levels and scan stops.
 #include "Asn1Ber.h"
+#include "GenRout.h"
 #include "LevelsReference.h"
 
 #include <QtTest>
@@ -72,6 +73,8 @@ private slots:
     void stopReasons_data();
     void stopReasons();
     void stopMessage();
+    void elementHeader_data();
+    void elementHeader();
     void levelsOfLongScopesMatchLiteralRule();
     void levelsMatchLiteralRule();
     void deepIndefiniteNesting();
@@ -297,6 +300,50 @@ void Asn1BerTest::stopReasons() {
     QVERIFY(same(streamed));
     QVERIFY(same(json));
     QCOMPARE(QByteArray(StopReasonText(StopReason(stop))).isEmpty(), !expected.Stopped());
+}
+
+// One header read at an offset: identifier octets and why they stop, length octets as
+// announced and why they stop, and the definite length (-1 for none).
+void Asn1BerTest::elementHeader_data() {
+    QTest::addColumn<QByteArray>("hex");
+    QTest::addColumn<qint64>("at");
+    QTest::addColumn<qint64>("given");
+    QTest::addColumn<QString>("header");
+    auto row = [](const char* name, const char* hex, qint64 at, qint64 given, const char* want) {
+        QTest::newRow(name) << QByteArray(hex) << at << given << QString::fromLatin1(want);
+    };
+    row("short form", "02 01 05", 0, -1, "id=1/0 len=1/0 def=1");
+    row("after another element", "02 01 05 1F 81 01 82 01 00", 3, -1, "id=3/0 len=3/0 def=256");
+    row("indefinite", "30 80 05 00", 0, -1, "id=1/0 len=1/0 inf");
+    row("identifier cut", "05 00 1F 85", 2, -1, "id=2/1 len=0/4 def=-1");
+    row("nothing left", "05 00", 2, -1, "id=0/1 len=0/4 def=-1");
+    row("length missing", "30", 0, -1, "id=1/0 len=0/4 def=-1");
+    row("length cut", "02 84 01 02", 0, -1, "id=1/0 len=5/5 def=-1");
+    row("80 at the end", "30 80", 0, -1, "id=1/0 len=1/6 inf");
+    row("nine length octets", "04 89 00 00 00 00 00 00 00 00 01 AA", 0, -1,
+        "id=1/0 len=10/7 def=-1");
+    row("length of 2^63", "04 88 80 00 00 00 00 00 00 00 AA", 0, -1, "id=1/0 len=9/8 def=-1");
+    row("length after a too long tag number", "1F 81 81 81 81 81 01 03 00", 0, -1,
+        "id=7/2 len=1/0 def=3");
+    row("length after a tag number of 2^31", "1F 88 80 80 80 00 00", 0, -1, "id=6/3 len=1/0 def=0");
+    row("identifier given", "1F 81 01 02 00", 0, 3, "id=3/0 len=1/0 def=2");
+}
+
+void Asn1BerTest::elementHeader() {
+    QFETCH(QByteArray, hex);
+    QFETCH(qint64, at);
+    QFETCH(qint64, given);
+    QFETCH(QString, header);
+    const std::string clean = GenRout::NormalizeHex(hex.toStdString(), true);
+    const ElementHeader h = ReadElementHeader(clean, at, given);
+    const QString got =
+        QStringLiteral("id=%1/%2 len=%3/%4 ")
+            .arg(h.IdentifierOctets)
+            .arg(int(h.IdentifierStop))
+            .arg(h.LengthOctets)
+            .arg(int(h.LengthStop)) +
+        (h.Indefinite ? QStringLiteral("inf") : QStringLiteral("def=%1").arg(h.DataLen));
+    QCOMPARE(got, header);
 }
 
 void Asn1BerTest::stopMessage() {

@@ -95,6 +95,12 @@ void ClaimsPastEndTest::claimOfAnElement_data() {
         << "3080 3080 020105 0000" << 0 << eoc << 0LL << 0LL << lacksEoc;
     QTest::newRow("inner of nested indefinite, one end-of-contents")
         << "3080 3080 020105 0000" << 1 << none << 0LL << 0LL << noText;
+    QTest::newRow("indefinite primitive without end-of-contents")
+        << "0480 A000 A0" << 0 << eoc << 0LL << 0LL << lacksEoc;
+    QTest::newRow("indefinite primitive cut in its content")
+        << "0480 01 02" << 0 << eoc << 0LL << 0LL << lacksEoc;
+    QTest::newRow("indefinite primitive with its end-of-contents")
+        << "0480 0102 0000 0500" << 0 << none << 0LL << 0LL << noText;
     QTest::newRow("indefinite whose last child overruns")
         << "3080 0205 01" << 0 << eoc << 0LL << 0LL << lacksEoc;
     QTest::newRow("that child") << "3080 0205 01" << 1 << content << 5LL << 1LL
@@ -104,6 +110,8 @@ void ClaimsPastEndTest::claimOfAnElement_data() {
     QTest::newRow("identifier cut inside the tag number")
         << "020105 1F81" << 1 << int(TClaimKind::IdentifierCut) << 0LL << 0LL
         << "is cut inside its identifier octets";
+    QTest::newRow("tag number of six octets claims nothing")
+        << "020105 1F818181818101 0500" << 1 << none << 0LL << 0LL << noText;
     QTest::newRow("high tag number, whole") << "1F8101 00" << 0 << none << 0LL << 0LL << noText;
     QTest::newRow("no length octets") << "02" << 0 << int(TClaimKind::LengthMissing) << 0LL << 0LL
                                       << "is cut before its length octets";

@@ -163,6 +163,12 @@ void ElementOctetsTest::indefiniteAndTruncated_data() {
     QTest::newRow("last with a length that does not fit")
         << "300C 020105 0284FFFFFFFF 000102" << 2 << "0284FFFFFFFF 000102";
     QTest::newRow("last cut in a high tag") << "020105 1F81" << 1 << "1F81";
+    // BER forbids a primitive element of indefinite length; the engine reads its content up
+    // to two zero octets.
+    QTest::newRow("indefinite primitive with its end-of-contents")
+        << "0480 0102 0000 0500" << 0 << "0480 0102 0000";
+    QTest::newRow("indefinite primitive without end-of-contents")
+        << "0480 A000 A0" << 0 << "0480 A000 A0";
 }
 
 // Each row: the PDU, the element's index in document order, and its octets
@@ -188,6 +194,10 @@ void ElementOctetsTest::extent_data() {
     // Content of 2^63 - 1 octets claimed: the sum of the parts must not overflow.
     QTest::newRow("eight-octet length 2^63-1")
         << "0288 7FFFFFFFFFFFFFFF 00" << 0 << qint64(0) << 1 << 9 << 11;
+    QTest::newRow("indefinite primitive: its content")
+        << "0480 0102 0000 0500" << 0 << qint64(0) << 1 << 1 << 4;
+    QTest::newRow("indefinite primitive without end-of-contents: its content")
+        << "0480 A000 A0" << 0 << qint64(0) << 1 << 1 << 4;
 }
 
 void ElementOctetsTest::extent() {
