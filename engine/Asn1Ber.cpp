@@ -102,7 +102,9 @@ ElementHeader ScannerOf<Source>::ReadHeaderAt(int64_t at, int64_t identifierOcte
     } else
         p = std::min(start + identifierOctets, N);
     header.IdentifierOctets = p - start;
-    header.IdentifierStop = Why;
+    // A whole identifier that ends the data is no fault of the identifier: the
+    // length read below says what is missing.
+    header.IdentifierStop = Why == StopReason::LengthMissing ? StopReason::None : Why;
     if (p < N) {
         const uint8_t first = Octet(p);
         const int64_t announced = first < 0x80 ? 1 : 1 + (first & 0x7F);
@@ -133,14 +135,19 @@ template <class Source> bool ScannerOf<Source>::ReadIdentifier(OutputList& r) {
     uint64_t value = 0;
     int collected = 0;
     bool more = p < N;
+    bool whole = false;
     while (more) {
         const uint8_t o = Octet(p);
         if (collected < 6) value = value << 7 | (o & 0x7F);
         ++collected;
         ++p;
-        more = p < N && (o & 0x80) != 0;
+        whole = (o & 0x80) == 0;
+        more = p < N && !whole;
     }
-    if (p >= N) return Fail(StopReason::IdentifierCut);
+    // An identifier whose last octet ends the input is whole: what is missing
+    // is its length, as after a one-octet identifier.
+    if (p >= N)
+        return Fail(whole && collected < 6 ? StopReason::LengthMissing : StopReason::IdentifierCut);
     if (collected >= 6) return Fail(StopReason::TagNumberTooLong);
     --p;
     if (value > uint64_t(std::numeric_limits<int32_t>::max()))

@@ -266,6 +266,7 @@ void Asn1BerTest::stopReasons_data() {
     row("six subsequent tag octets", "1F 81 81 81 81 81 01 00", StopReason::TagNumberTooLong, 7, 8);
     row("tag number of 2^31", "1F 88 80 80 80 00 00", StopReason::TagNumberTooLarge, 5, 7);
     row("input ends after the identifier", "30", StopReason::LengthMissing, 1, 1);
+    row("input ends after a high tag number", "05 00 1F 81 01", StopReason::LengthMissing, 5, 5);
     row("length octets cut", "02 82 01", StopReason::LengthCut, 3, 3);
     row("input ends after 80", "30 80", StopReason::IndefiniteAtEnd, 2, 2);
     row("nine length octets", "04 89 00 00 00 00 00 00 00 00 01 AA", StopReason::LengthTooLong, 10,

@@ -115,6 +115,9 @@ void ClaimsPastEndTest::claimOfAnElement_data() {
     QTest::newRow("high tag number, whole") << "1F8101 00" << 0 << none << 0LL << 0LL << noText;
     QTest::newRow("no length octets") << "02" << 0 << int(TClaimKind::LengthMissing) << 0LL << 0LL
                                       << "is cut before its length octets";
+    QTest::newRow("no length octets after a high tag number")
+        << "020105 1F8101" << 1 << int(TClaimKind::LengthMissing) << 0LL << 0LL
+        << "is cut before its length octets";
     QTest::newRow("length field cut") << "020105 0284FF" << 1 << int(TClaimKind::LengthCut) << 5LL
                                       << 2LL << "has a length field of 5 octets, 2 present";
     QTest::newRow("length of nine octets")
