@@ -2,35 +2,27 @@
 // reports, for each, the time and peak memory of pugixml's parse alone (the
 // floor), the time until the tree, the grid and the value pane have first been
 // painted, and how long selecting a row, clicking an octet and finding a text
-// take to answer. The road measures the whole of one decoding as the user
-// sees it: from Ctrl+Enter on the main window's memo to the result window's
-// first paint, against its floor (the engine's decode into a file and a bare
-// pugixml parse of that file), in time and in peak memory.
+// take to answer. bench/app/bench_road measures the whole road of one decoding,
+// from the main window's Decode key to the painted result window.
 //
 // Each measurement runs in a child process of its own, so that its peak
 // resident size is its own. Run with QT_QPA_PLATFORM=offscreen or on a display.
 #include "Asn1Ber.h"
-#include "DataMemo.h"
 #include "ElementPanes.h"
 #include "ProcMemory.h"
 #include "ResultFindBar.h"
 #include "ResultModel.h"
 #include "ResultTreeView.h"
-#include "appconfig.h"
-#include "appfolders.h"
+#include "WindowBench.h"
 #include "appstate.h"
 #include "decresult.h"
 #include "fr_HexGrid.h"
-#include "fr_asn1.h"
-#include "fr_main.h"
 #include "platform.h"
-#include "qdv_main.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -50,59 +42,7 @@
 
 namespace {
 
-struct TCase {
-    const char* Name;
-    std::string Hex;
-    std::string Path;
-};
-
-double Milliseconds(const QElapsedTimer& timer) {
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-std::string ReadSample(const char* path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string hex;
-    for (char c : text.str())
-        if (std::isxdigit(static_cast<unsigned char>(c))) hex += c;
-    return hex;
-}
-
-std::string Repeat(const std::string& piece, size_t count) {
-    std::string out;
-    out.reserve(piece.size() * count);
-    for (size_t i = 0; i < count; ++i)
-        out += piece;
-    return out;
-}
-
-// Writes the engine's document of hex to path; answers its size in octets.
-size_t WriteDocument(const std::string& hex, const std::string& path) {
-    std::ofstream out(path, std::ios::binary);
-    size_t size = 0;
-    Asn1Ber::DecodeAsn1Ber(hex, [&](std::string_view part) {
-        out.write(part.data(), static_cast<std::streamsize>(part.size()));
-        size += part.size();
-    });
-    return size;
-}
-
-// Runs body in a child process; answers the child's peak resident size in MB.
-template <typename Body> double InChild(Body body) {
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-        body();
-        std::fflush(stdout);
-        _exit(0);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
+using namespace WindowBench;
 
 void ParseAlone(const TCase& item) {
     QElapsedTimer timer;
@@ -310,122 +250,6 @@ void EmptyWindow() {
     QApplication::processEvents();
 }
 
-// The floor of the road: the engine's decode of the memo's text into a file,
-// then a bare parse of that file.
-void RoadFloor(const TCase& item, const std::string& memo) {
-    QElapsedTimer timer;
-    timer.start();
-    WriteDocument(memo, item.Path);
-    const double decoded = Milliseconds(timer);
-    pugi::xml_document document;
-    document.load_file(item.Path.c_str(), pugi::parse_default);
-    const double total = Milliseconds(timer);
-    std::printf("  road floor       %9.1f ms (decode to the file %.1f ms + parse)\n", total,
-                decoded);
-    if (std::FILE* out = std::fopen("/tmp/bench_viewerwindow_floor.ms", "w")) {
-        std::fprintf(out, "%f\n", total);
-        std::fclose(out);
-    }
-}
-
-// Notes the first paint of any result window's tree, grid and value pane.
-class TRoadWatch : public QObject {
-public:
-    explicit TRoadWatch(const QElapsedTimer& clock) : Clock(clock) {}
-    double FirstPaint[3] = {-1, -1, -1};
-    bool AllPainted() const {
-        return FirstPaint[0] >= 0 && FirstPaint[1] >= 0 && FirstPaint[2] >= 0;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
-        auto* window = qobject_cast<TDecoderResult_Form*>(static_cast<QWidget*>(watched)->window());
-        if (!window) return false;
-        const QObject* parts[3] = {window->VST->viewport(),
-                                   window->HexGrid_Frame->HexGrid->viewport(),
-                                   window->Text_Panel->Value_Memo->viewport()};
-        for (int i = 0; i < 3; ++i)
-            if (parts[i] == watched && FirstPaint[i] < 0) FirstPaint[i] = Milliseconds(Clock);
-        return false;
-    }
-
-private:
-    const QElapsedTimer& Clock;
-};
-
-// Ctrl+Enter on the main window's memo, as the user decodes, to the painted
-// result window, with the window's own settle time.
-void Road(const std::string& memo) {
-    int argc = 1;
-    char name[] = "bench_viewerwindow";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    QTemporaryDir home;
-    qputenv("appdata", home.path().toLocal8Bit());
-    InitFolders();
-    TQDV_MainForm form; // reads the settings
-    AppSettings.MaxPDULength = static_cast<int32_t>(memo.size());
-    form.show();
-    QApplication::processEvents();
-    TASN1_Frame* frame = form.Main_Frame->ASN1_Frame;
-    frame->Data_Memo->SetText(QString::fromStdString(memo));
-    QApplication::processEvents();
-    QElapsedTimer clock;
-    TRoadWatch watch(clock);
-    app.installEventFilter(&watch);
-    clock.start();
-    QTest::keyClick(frame->Data_Memo, Qt::Key_Return, Qt::ControlModifier);
-    const double returned = Milliseconds(clock);
-    while (!watch.AllPainted() && clock.elapsed() < 600000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double painted =
-        *std::max_element(std::begin(watch.FirstPaint), std::end(watch.FirstPaint));
-    std::printf("  road             %9.1f ms to the painted window (tree %.1f, grid %.1f, value "
-                "%.1f ms; the key press returned after %.1f ms)\n",
-                painted, watch.FirstPaint[0], watch.FirstPaint[1], watch.FirstPaint[2], returned);
-    std::fflush(stdout);
-    if (std::FILE* out = std::fopen("/tmp/bench_viewerwindow_road.ms", "w")) {
-        std::fprintf(out, "%f\n", painted);
-        std::fclose(out);
-    }
-    form.CloseAllResultWindows();
-}
-
-double ReadNumber(const char* path) {
-    double value = 0;
-    if (std::FILE* in = std::fopen(path, "r")) {
-        if (std::fscanf(in, "%lf", &value) != 1) value = 0;
-        std::fclose(in);
-    }
-    std::remove(path);
-    return value;
-}
-
-// The memo as Open fills it: 32 hex digits a line.
-std::string MemoLines(const std::string& hex) {
-    std::string memo;
-    memo.reserve(hex.size() + hex.size() / 16 + 2);
-    for (size_t i = 0; i < hex.size(); i += 32) {
-        memo.append(hex, i, 32);
-        memo += '\n';
-    }
-    return memo;
-}
-
-// Times the road and its floor and prints their ratios.
-void RoadCase(const TCase& item) {
-    const std::string memo = MemoLines(item.Hex);
-    const double floorPeak = InChild([&] { RoadFloor(item, memo); });
-    const double floorMs = ReadNumber("/tmp/bench_viewerwindow_floor.ms");
-    const double roadPeak = InChild([&] { Road(memo); });
-    const double roadMs = ReadNumber("/tmp/bench_viewerwindow_road.ms");
-    std::printf("  road ratio       %9.2fx the floor's time (%.1f / %.1f ms), peak %.1f MB = "
-                "%.2fx the floor's %.1f MB\n",
-                floorMs > 0 ? roadMs / floorMs : 0.0, roadMs, floorMs, roadPeak,
-                floorPeak > 0 ? roadPeak / floorPeak : 0.0, floorPeak);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -440,11 +264,6 @@ int main(int argc, char** argv) {
         {"flat", Repeat("020105", 1000000), "/tmp/bench_viewerwindow_flat.XML"},
         {"deep", Repeat("3080", 100000) + Repeat("0000", 100000),
          "/tmp/bench_viewerwindow_deep.XML"},
-    };
-    // The road of one decoding, on PDUs of about 4 MB.
-    std::vector<TCase> roads = {
-        {"road-certs", Repeat(certificate, 9000), "/tmp/bench_viewerwindow_road_certs.XML"},
-        {"road-flat", Repeat("020105", 1200000), "/tmp/bench_viewerwindow_road_flat.XML"},
     };
     std::printf("empty window peak  %9.1f MB\n", InChild([] { EmptyWindow(); }));
     for (TCase& item : cases) {
@@ -463,15 +282,6 @@ int main(int argc, char** argv) {
         std::printf("  window peak      %9.1f MB (%.2fx the file)\n", windowPeak,
                     windowPeak / (static_cast<double>(size) / 1048576.0));
         InChild([&] { MemoryAfterClose(item); });
-        std::remove(item.Path.c_str());
-    }
-    for (TCase& item : roads) {
-        bool wanted = argc <= 2;
-        for (int i = 2; i < argc; ++i)
-            wanted = wanted || std::strcmp(argv[i], item.Name) == 0;
-        if (!wanted) continue;
-        std::printf("%s: %zu octets of PDU\n", item.Name, item.Hex.size() / 2);
-        RoadCase(item);
         std::remove(item.Path.c_str());
     }
     return 0;
