@@ -4,6 +4,9 @@
 #include "appconfig.h"
 #include "appfolders.h"
 #include "appstate.h"
+#include "messages.h"
+#include "placement.h"
+#include "placementstore.h"
 #include "qdv_main.h"
 
 #include <QSize>
@@ -27,3 +30,27 @@ inline std::unique_ptr<TQDV_MainForm> NewTestMainForm() {
     form->ScreenSize = [] { return QSize(1920, 1080); };
     return form;
 }
+
+// A temporary home with its own placement file and recorded messages, for a test's
+// init() and cleanup(): Start() points the program at it, Stop() takes it away again.
+struct TTestHome {
+    std::unique_ptr<QTemporaryDir> Root;
+    std::unique_ptr<TIniPlacementStore> Placement;
+    std::unique_ptr<TRecordedMessages> Messages;
+
+    bool Start() {
+        Root = std::make_unique<QTemporaryDir>();
+        if (!Root->isValid()) return false;
+        UseTemporaryHome(*Root);
+        Placement = std::make_unique<TIniPlacementStore>(Root->filePath("placement.ini"));
+        SetPlacementStore(Placement.get());
+        Messages = std::make_unique<TRecordedMessages>();
+        return true;
+    }
+    void Stop() {
+        Messages.reset();
+        SetPlacementStore(nullptr);
+        Placement.reset();
+        Root.reset();
+    }
+};

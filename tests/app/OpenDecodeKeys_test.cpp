@@ -49,21 +49,14 @@ private slots:
 private:
     TASN1_Frame* Frame() const { return Form->Main_Frame->ASN1_Frame; }
 
-    std::unique_ptr<QTemporaryDir> Root;
-    std::unique_ptr<TIniPlacementStore> Placement;
-    std::unique_ptr<TRecordedMessages> Messages;
+    TTestHome Home;
     std::unique_ptr<TQDV_MainForm> Form;
     TAskedDialog Asked;
     TOpenFileNameAsker SavedAsker;
 };
 
 void OpenDecodeKeysTest::init() {
-    Root = std::make_unique<QTemporaryDir>();
-    QVERIFY(Root->isValid());
-    UseTemporaryHome(*Root);
-    Placement = std::make_unique<TIniPlacementStore>(Root->filePath("placement.ini"));
-    SetPlacementStore(Placement.get());
-    Messages = std::make_unique<TRecordedMessages>();
+    QVERIFY(Home.Start());
     Asked = TAskedDialog{};
     SavedAsker = AskOpenFileName;
     AskOpenFileName = [this](QWidget* parent, const QString& caption, const QString& filters) {
@@ -82,10 +75,7 @@ void OpenDecodeKeysTest::init() {
 void OpenDecodeKeysTest::cleanup() {
     Form.reset();
     AskOpenFileName = SavedAsker;
-    Messages.reset();
-    SetPlacementStore(nullptr);
-    Placement.reset();
-    Root.reset();
+    Home.Stop();
 }
 
 // Each row: how Open is asked for ("ctrl+o in memo", "ctrl+o on value page",
@@ -118,7 +108,7 @@ void OpenDecodeKeysTest::openLoadsAsADrop() {
     QFETCH(QString, memo);
     QFETCH(QString, caption);
     if (!content.isEmpty()) {
-        Asked.Answer = Root->filePath("pdu.file");
+        Asked.Answer = Home.Root->filePath("pdu.file");
         QFile file(Asked.Answer);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
@@ -142,8 +132,8 @@ void OpenDecodeKeysTest::openLoadsAsADrop() {
                                            "PEM (*.pem);;DER/BER (*.der *.ber);;"
                                            "Hex text (*.hex *.txt)"));
     QCOMPARE(frame->Data_Memo->Text(), memo);
-    QCOMPARE(Messages->Entries.size(), caption.isEmpty() ? 0 : 1);
-    if (!caption.isEmpty()) QCOMPARE(Messages->Entries[0].Caption, caption);
+    QCOMPARE(Home.Messages->Entries.size(), caption.isEmpty() ? 0 : 1);
+    if (!caption.isEmpty()) QCOMPARE(Home.Messages->Entries[0].Caption, caption);
     QCOMPARE(Form->ResultWindows().size(), size_t(0));
 }
 
@@ -189,7 +179,7 @@ void OpenDecodeKeysTest::ctrlEnterDecodes() {
     Qt::KeyboardModifiers modifiers = ctrl ? Qt::ControlModifier : Qt::NoModifier;
     if (key == Qt::Key_Enter) modifiers |= Qt::KeypadModifier;
     QTest::keyClick(target, Qt::Key(key), modifiers);
-    QVERIFY(Messages->Entries.isEmpty());
+    QVERIFY(Home.Messages->Entries.isEmpty());
     if (page == 1) {
         QCOMPARE(frame->TabSheet2->Output_Memo->Text(), QStringLiteral("256"));
         QCOMPARE(Form->ResultWindows().size(), size_t(0));

@@ -48,19 +48,12 @@ private:
     void Decode(const QString& text);
     TDecoderResult_Form* Window(size_t index) const;
 
-    std::unique_ptr<QTemporaryDir> Root;
-    std::unique_ptr<TIniPlacementStore> Placement;
-    std::unique_ptr<TRecordedMessages> Messages;
+    TTestHome Home;
     std::unique_ptr<TQDV_MainForm> Form;
 };
 
 void CompareWiringTest::init() {
-    Root = std::make_unique<QTemporaryDir>();
-    QVERIFY(Root->isValid());
-    UseTemporaryHome(*Root);
-    Placement = std::make_unique<TIniPlacementStore>(Root->filePath("placement.ini"));
-    SetPlacementStore(Placement.get());
-    Messages = std::make_unique<TRecordedMessages>();
+    QVERIFY(Home.Start());
     Form = NewTestMainForm();
     AppSettings.NewResultWnd = true;
     Form->show();
@@ -69,10 +62,7 @@ void CompareWiringTest::init() {
 
 void CompareWiringTest::cleanup() {
     Form.reset();
-    Messages.reset();
-    SetPlacementStore(nullptr);
-    Placement.reset();
-    Root.reset();
+    Home.Stop();
 }
 
 void CompareWiringTest::Decode(const QString& text) {
@@ -121,7 +111,7 @@ void CompareWiringTest::choosingAWindowOpensACompareWindowOfBothPdus() {
     QCOMPARE(compare->Pair().NameB, second->windowTitle());
     // INTEGER 5 against 6, and INTEGER 7 only in B.
     QCOMPARE(compare->Comparison().ContentDifferences, size_t(2));
-    QVERIFY(Messages->Entries.isEmpty());
+    QVERIFY(Home.Messages->Entries.isEmpty());
 }
 
 void CompareWiringTest::theRowMenuAndTheTopBarOfferTheSameMenu() {
@@ -137,7 +127,7 @@ void CompareWiringTest::theRowMenuAndTheTopBarOfferTheSameMenu() {
 void CompareWiringTest::fileIsReadInAnyFormAndNamedByItsFileName() {
     Decode(PduA);
     // The file holds B as raw octets.
-    const QString path = Root->filePath(QStringLiteral("other.der"));
+    const QString path = Home.Root->filePath(QStringLiteral("other.der"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray::fromHex(PduB.toLatin1()));
@@ -163,14 +153,14 @@ void CompareWiringTest::cancelledOrUnreadableFileOpensNothing() {
     Window(0)->CompareMenu->FillMenu();
     Window(0)->CompareMenu->pmiFile->trigger();
     QVERIFY(Form->CompareWindows().empty());
-    QVERIFY(Messages->Entries.isEmpty());
+    QVERIFY(Home.Messages->Entries.isEmpty());
 
-    const QString missing = Root->filePath(QStringLiteral("missing.der"));
+    const QString missing = Home.Root->filePath(QStringLiteral("missing.der"));
     Form->AskCompareFile = [&](QWidget*) { return missing; };
     Window(0)->CompareMenu->pmiFile->trigger();
     QVERIFY(Form->CompareWindows().empty());
-    QCOMPARE(Messages->Entries.size(), 1);
-    QCOMPARE(Messages->Entries[0].Caption, QStringLiteral("Error"));
+    QCOMPARE(Home.Messages->Entries.size(), 1);
+    QCOMPARE(Home.Messages->Entries[0].Caption, QStringLiteral("Error"));
 }
 
 void CompareWiringTest::closingTheMainWindowClosesTheCompareWindows() {

@@ -78,20 +78,13 @@ private:
     TDecoderResult_Form* Window(size_t index) const;
     QString ExpectedTitle(size_t index, const QString& source) const;
 
-    std::unique_ptr<QTemporaryDir> Root;
-    std::unique_ptr<TIniPlacementStore> Placement;
-    std::unique_ptr<TRecordedMessages> Messages;
+    TTestHome Home;
     std::unique_ptr<TQDV_MainForm> Form;
     TOpenFileNameAsker SavedAsker;
 };
 
 void OpenPduTest::init() {
-    Root = std::make_unique<QTemporaryDir>();
-    QVERIFY(Root->isValid());
-    UseTemporaryHome(*Root);
-    Placement = std::make_unique<TIniPlacementStore>(Root->filePath("placement.ini"));
-    SetPlacementStore(Placement.get());
-    Messages = std::make_unique<TRecordedMessages>();
+    QVERIFY(Home.Start());
     SavedAsker = AskOpenFileName;
     Form = NewTestMainForm();
 }
@@ -99,14 +92,11 @@ void OpenPduTest::init() {
 void OpenPduTest::cleanup() {
     Form.reset();
     AskOpenFileName = SavedAsker;
-    Messages.reset();
-    SetPlacementStore(nullptr);
-    Placement.reset();
-    Root.reset();
+    Home.Stop();
 }
 
 QString OpenPduTest::WriteFile(const QString& name, const QByteArray& content) const {
-    const QString path = Root->filePath(name);
+    const QString path = Home.Root->filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         qFatal("cannot write %s", qPrintable(path));
@@ -181,15 +171,15 @@ void OpenPduTest::longPduAsksToRaiseTheLimit() {
     QFETCH(int, limitAfter);
     QFETCH(int, windows);
     AppSettings.MaxPDULength = limit;
-    Messages->Answer = answer;
+    Home.Messages->Answer = answer;
     const QString path = WriteFile("pdu.der", content);
     OpenAs(how, path);
 
-    QCOMPARE(Messages->Entries.size(), question.isEmpty() ? 0 : 1);
+    QCOMPARE(Home.Messages->Entries.size(), question.isEmpty() ? 0 : 1);
     if (!question.isEmpty()) {
-        QCOMPARE(Messages->Entries[0].Kind, TMessageKind::Question);
-        QCOMPARE(Messages->Entries[0].Caption, QStringLiteral("Question"));
-        QCOMPARE(Messages->Entries[0].Text, question);
+        QCOMPARE(Home.Messages->Entries[0].Kind, TMessageKind::Question);
+        QCOMPARE(Home.Messages->Entries[0].Caption, QStringLiteral("Question"));
+        QCOMPARE(Home.Messages->Entries[0].Text, question);
     }
     QCOMPARE(Frame()->DataText().remove('\n'), QString::fromLatin1(content.toHex().toUpper()));
     QCOMPARE(AppSettings.MaxPDULength, limitAfter);
@@ -232,7 +222,7 @@ void OpenPduTest::titleNamesTheFileThePduCameFrom() {
     }
     if (format) QTest::mouseClick(Frame()->Format_TB, Qt::LeftButton);
     QTest::mouseClick(Frame()->Decode_BitBtn, Qt::LeftButton);
-    QVERIFY(Messages->Entries.isEmpty());
+    QVERIFY(Home.Messages->Entries.isEmpty());
     QVERIFY(Window(0));
     QCOMPARE(Window(0)->windowTitle(), ExpectedTitle(0, source));
 }
