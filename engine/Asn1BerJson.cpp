@@ -171,7 +171,7 @@ void JsonDocumentWriter::EndOfContents(const OutputList& r) {
 DerFlags JsonDocumentWriter::Scope::TakeDerFlags() {
     const uint64_t index = Records++;
     if (DerNext == Der.size() || Der[DerNext].Index != index) return 0;
-    return Der[DerNext++].Flags;
+    return DerFlags(Der[DerNext++].Flags);
 }
 
 // "derIssues" with the text of each problem; nothing for an element without any, so

@@ -281,7 +281,7 @@ std::vector<DerFlags> CheckDer(const std::vector<OutputList>& list, std::string_
         checker.Add(r);
     std::vector<DerFlags> flags(list.size(), 0);
     for (const DerFinding& f : checker.Finish())
-        flags[size_t(f.Index)] = f.Flags;
+        flags[size_t(f.Index)] = DerFlags(f.Flags);
     return flags;
 }
 

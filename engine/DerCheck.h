@@ -64,11 +64,13 @@ private:
 };
 
 // The problems of one element by its index among the records (end-of-contents records
-// count too, as they stand in the scanner's list).
+// count too, as they stand in the scanner's list), in eight octets: a record takes two
+// octets of input or more, so 44 bits index any input that fits in memory.
 struct DerFinding {
-    uint64_t Index = 0;
-    DerFlags Flags = 0;
+    uint64_t Index : 44;
+    uint64_t Flags : Der::Count;
 };
+static_assert(sizeof(DerFinding) == 8 && 44 + Der::Count <= 64);
 
 // Checks records one by one, in the order the scanner gives them. Memory: one finding per
 // element with a problem and per SET, and the SETs open at once.
@@ -108,8 +110,7 @@ private:
     uint64_t Index = 0;
     bool SeenTopLevel = false, TrailingFound = false, Stopped = false;
     std::vector<DerFinding> Findings;
-    std::vector<OpenSet> Sets; // the first OpenCount are open; the rest keep their memory
-    size_t OpenCount = 0;
+    std::vector<OpenSet> Sets; // innermost last
 };
 
 // The problems of every record of a list that ScanAsn1Ber built (levels assigned), by its
