@@ -90,7 +90,7 @@ DerChecker::DerChecker(DerOctets octets, bool singlePdu) : O(octets), SinglePdu(
 
 void DerChecker::Add(const OutputList& r) {
     const uint64_t index = Index++;
-    if (r.Stop != StopReason::None) Stopped = true;
+    NoteCut(r);
     CloseSets(r.Level, r.Pos);
     if (r.IsEndOfContents()) return;
     if (!Sets.empty() && Sets.back().Level == r.Level - 1) AddToSet(Sets.back(), r);
@@ -108,7 +108,9 @@ void DerChecker::Add(const OutputList& r) {
         OpenSet set;
         set.Level = r.Level;
         set.Slot = Findings.size();
-        set.End = r.Indefinite ? -1 : r.DatPos + std::min(r.DataLen, O.Size() - r.DatPos);
+        // A content reaching past the input ends one octet after it, so the SET counts as cut.
+        const int64_t room = O.Size() - r.DatPos;
+        set.End = r.Indefinite ? -1 : r.DataLen > room ? O.Size() + 1 : r.DatPos + r.DataLen;
         Findings.push_back({index, flags});
         Sets.push_back(std::move(set));
     } else if (flags != 0) {
@@ -120,13 +122,28 @@ std::vector<DerFinding> DerChecker::Finish() {
     const int64_t n = O.Size();
     while (!Sets.empty()) {
         OpenSet& set = Sets.back();
-        // A SET still open at the end is cut unless its definite content ends there.
-        const bool whole = !Stopped && set.End == n;
+        // A SET still open at the end is whole when its definite content ends there and
+        // the input cuts nothing inside it; its last element is compared only then.
+        const bool whole = !CutAtEnd && OpenIndefinite == 0 && set.End == n;
         CloseSet(set, n, whole);
         Sets.pop_back();
     }
     std::erase_if(Findings, [](const DerFinding& f) { return f.Flags == 0; });
     return std::move(Findings);
+}
+
+// Whether the input's end cuts an element: the scan stopped, an indefinite element lacks
+// its end-of-contents, or a definite constructed one reaches past the end.
+void DerChecker::NoteCut(const OutputList& r) {
+    if (r.Stop != StopReason::None) CutAtEnd = true;
+    if (r.IsEndOfContents()) {
+        if (OpenIndefinite > 0) --OpenIndefinite;
+    } else if (r.TagForm == 1 && r.Stop == StopReason::None) {
+        if (r.Indefinite)
+            ++OpenIndefinite;
+        else if (r.DataLen > O.Size() - r.DatPos)
+            CutAtEnd = true;
+    }
 }
 
 DerFlags DerChecker::HeaderProblems(const OutputList& r) const {

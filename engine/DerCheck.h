@@ -89,8 +89,9 @@ private:
     // and what their order has shown so far.
     struct OpenSet {
         int64_t Level = 0;
-        size_t Slot = 0;  // its finding
-        int64_t End = -1; // where its definite content ends; -1 when indefinite
+        size_t Slot = 0; // its finding
+        int64_t End =
+            -1; // where its definite content ends (at most one past the input); -1 when indefinite
         int64_t PrevStart = -1, LastStart = -1;
         int32_t LastClass = 0, LastNumber = 0;
         bool TagsAscend = true, EncodingsAscend = true, SameTag = false;
@@ -98,6 +99,7 @@ private:
         // tag in the constructed form may follow them at a distance.
         std::unordered_set<uint64_t> PrimitiveTags;
     };
+    void NoteCut(const OutputList& r);
     DerFlags HeaderProblems(const OutputList& r) const;
     DerFlags ContentProblems(const OutputList& r) const;
     void CloseSets(int64_t level, int64_t at);
@@ -108,7 +110,8 @@ private:
     DerOctets O;
     bool SinglePdu;
     uint64_t Index = 0;
-    bool SeenTopLevel = false, TrailingFound = false, Stopped = false;
+    bool SeenTopLevel = false, TrailingFound = false, CutAtEnd = false;
+    uint64_t OpenIndefinite = 0;
     std::vector<DerFinding> Findings;
     std::vector<OpenSet> Sets; // innermost last
 };

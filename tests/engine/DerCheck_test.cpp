@@ -146,6 +146,9 @@ void DerCheck_test::problems_data() {
     QTest::newRow("cut INTEGER") << QByteArray("02 02 00") << QStringList{};
     QTest::newRow("cut length") << QByteArray("04 82 00") << QStringList{};
     QTest::newRow("cut element of a SET OF") << QByteArray("31 08 02 01 07 02 01") << QStringList{};
+    // Its last SEQUENCE, cut after the INTEGER, would follow the first with its NULL.
+    QTest::newRow("cut constructed element of a SET OF")
+        << QByteArray("31 0C 30 05 02 01 05 05 00 30 05 02 01 05") << QStringList{};
 }
 
 void DerCheck_test::problems() {
