@@ -251,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const bool encapsulated : {false, true}) {
         const std::string json = Json(octets, false, encapsulated);
         // Every element object stands for identifier or length octets of its own (an object
-        // of two octets takes up to about 250 characters, and its derIssues up to about 90
+        // of two octets takes up to about 250 characters, and its derIssues up to about 120
         // more), and its value for its content octets only: no octet is written twice,
         // however deep contents nest.
         Require(json.size() <= 512 + 200 * size);
