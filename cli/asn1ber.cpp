@@ -35,6 +35,8 @@ const char* const Usage =
     "         auto: whichever of hex, der, the first PEM block or bare base64 it is.\n"
     "         --json writes the same decoding as JSON instead; --encapsulated adds\n"
     "         the BER inside OCTET STRINGs and BIT STRINGs under \"encapsulated\".\n"
+    "         An element whose encoding is not DER gets \"derIssues\", a list of short\n"
+    "         texts, and the statistics count such elements in \"nonDerElements\".\n"
     "diff     compares the decodings of two PDUs element by element and lists the\n"
     "         differences with their paths and offsets (--from as for decode, default\n"
     "         auto; one of A and B may be '-'). --json: the same as JSON; --context N:\n"

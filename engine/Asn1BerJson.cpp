@@ -2,6 +2,7 @@
 #include "Asn1Ber.h"
 
 #include "Asn1BerScan.h"
+#include "DerCheck.h"
 #include "Encapsulated.h"
 #include "OidNames.h"
 
@@ -167,6 +168,42 @@ void JsonDocumentWriter::EndOfContents(const OutputList& r) {
         CloseTo(size_t(std::max<int64_t>(r.Level, 0)), r.Pos);
 }
 
+DerFlags JsonDocumentWriter::Scope::TakeDerFlags() {
+    const uint64_t index = Records++;
+    if (DerNext == Der.size() || Der[DerNext].Index != index) return 0;
+    return DerFlags(Der[DerNext++].Flags);
+}
+
+// "derIssues" with the text of each problem; nothing for an element without any, so
+// that the JSON of a DER input is as it would be without the check.
+void JsonDocumentWriter::WriteDerIssues(DerFlags flags) {
+    if (flags == 0) return;
+    ++NonDerElements;
+    Json.Key("derIssues");
+    Json.BeginArray();
+    for (int bit = 0; bit < Der::Count; ++bit)
+        if (flags & (DerFlags(1) << bit)) Json.PlainString(DerProblemText(DerFlags(1) << bit));
+    Json.EndArray();
+}
+
+namespace {
+
+// The DER problems of the elements of BER inside a content, found before they are
+// written: a scan of their records apart from the one that writes them.
+std::vector<DerFinding> InnerDerFindings(std::string_view digits) {
+    Scanner scanner{HexDigits(digits)};
+    LevelTracker tracker(scanner.OctetCount());
+    DerChecker checker(DerOctets::Hex(digits), false);
+    OutputList r;
+    while (scanner.Next(r)) {
+        tracker.Assign(r);
+        checker.Add(r);
+    }
+    return checker.Finish();
+}
+
+} // namespace
+
 void JsonDocumentWriter::Write(const OutputList& r) {
     WriteElement(r);
     if (!Inners.empty()) WriteInner();
@@ -202,6 +239,8 @@ void JsonDocumentWriter::OpenEncapsulated(const OutputList& r, int64_t offset) {
     // The input's records may reuse their digits' buffer; those of inner BER stay put.
     auto inner = Inners.empty() ? std::make_unique<Inner>(std::string(ber), ber, base)
                                 : std::make_unique<Inner>(std::string(), ber, base);
+    inner->Elements.Der =
+        InnerDerFindings(inner->Owned.empty() ? ber : std::string_view(inner->Owned));
     Json.Key("encapsulated");
     Json.BeginArray();
     Inners.push_back(std::move(inner));
@@ -265,6 +304,7 @@ void JsonDocumentWriter::WriteHeaderMembers(const OutputList& r) {
 }
 
 void JsonDocumentWriter::WriteElement(const OutputList& r) {
+    const DerFlags der = Cur->TakeDerFlags();
     if (r.IsEndOfContents()) return EndOfContents(r);
     if (r.Level < static_cast<int64_t>(Cur->Open.size()))
         CloseTo(size_t(std::max<int64_t>(r.Level, 0)), r.Pos);
@@ -272,6 +312,7 @@ void JsonDocumentWriter::WriteElement(const OutputList& r) {
     Json.BeginObject();
     WriteHeaderMembers(r);
     WriteTruncation(r);
+    WriteDerIssues(der);
     if (r.TagForm == 1) {
         Json.Key("children");
         Json.BeginArray();
@@ -311,6 +352,10 @@ void JsonDocumentWriter::Finish(const DecoderStatistics& stats, const DecoderSta
     Json.Number(uint64_t(stats.InputDataLength));
     Json.Key("analyzedDataLength");
     Json.Number(uint64_t(stats.AnalyzedDataLength));
+    if (NonDerElements > 0) {
+        Json.Key("nonDerElements");
+        Json.Number(NonDerElements);
+    }
     Json.Key("stopReason");
     if (stats.Stop == StopReason::None)
         Json.Null();

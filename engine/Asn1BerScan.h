@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Asn1Ber.h"
+#include "DerCheck.h"
 #include "JsonWriter.h"
 #include "OidNames.h"
 
@@ -188,6 +189,9 @@ public:
     // any depth, with offsets counted from the start of the input, instead of its valueHex
     // and valueText.
     void SetEncapsulated(bool on) { Encapsulated = on; }
+    // The DER problems of the input's records (DerChecker), by index: each element with
+    // problems gets "derIssues", and the statistics count them.
+    void SetDerFindings(std::vector<DerFinding> findings) { Outer.Der = std::move(findings); }
     void Begin(int64_t inputLength);
     void Write(const OutputList& r);
     void Finish(const DecoderStatistics& stats, const DecoderStatus& status);
@@ -213,6 +217,11 @@ private:
         int64_t Base = 0;
         std::vector<OpenElement> Open;
         std::vector<size_t> Awaiting; // indexes into Open of those awaiting end-of-contents
+        std::vector<DerFinding> Der;  // by record index, end-of-contents records counted
+        size_t DerNext = 0;
+        uint64_t Records = 0;
+        // The problems of the next record, which is counted.
+        DerFlags TakeDerFlags();
     };
     // BER inside a content, being scanned: the first one copies its digits (the input's
     // record may not keep them), each one inside it reads from the one around it.
@@ -230,12 +239,14 @@ private:
     void WriteInner();
     void WriteTruncation(const OutputList& r);
     void WriteObjectIdName(const OutputList& r);
+    void WriteDerIssues(DerFlags flags);
     void Truncated(int64_t contentPresent);
     void EndOfContents(const OutputList& r);
     void CloseTo(size_t depth, int64_t at);
 
     JsonWriter Json;
     bool Encapsulated = false;
+    uint64_t NonDerElements = 0;
     Scope Outer;
     Scope* Cur = &Outer;
     std::vector<std::unique_ptr<Inner>> Inners; // innermost last
