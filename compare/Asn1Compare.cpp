@@ -68,6 +68,14 @@ uint64_t PrimitiveHash(const Asn1Ber::OutputList& r) {
     return Mix(h ^ Mix(uint64_t(r.DataLen) << 9 | uint64_t(r.Stop) << 1 | (r.Indefinite ? 1 : 0)));
 }
 
+// How the end of the input cuts a constructed element's content, as a number that is 0 for
+// a content it holds whole: an indefinite length without its end-of-contents, or the
+// declared length reaching past the end. Two such contents are equal only when cut alike.
+uint64_t ConstructedCut(const DecodedSide& side, ElementIndex e, const Asn1Ber::OutputList& r) {
+    if (!side.ContentCut(e)) return 0;
+    return r.Indefinite ? 1 : Mix(uint64_t(r.DataLen)) >> 1 | 2;
+}
+
 // Octets a definite length needs at least: one for 0 to 127, else one plus its octets.
 int64_t LeastLengthOctets(int64_t length) {
     if (length < 0x80) return 1;
@@ -114,8 +122,11 @@ void DecodedSide::HashContents() {
     HashOf.assign(n, 0);
     for (size_t i = n; i-- > 0;) {
         const Asn1Ber::OutputList r = Record(ElementIndex(i));
+        // A stop reason is below 256; a content cut or whole is counted from there.
         const uint64_t content =
-            r.TagForm == 1 ? HashOf[i] ^ (Cut(r) ? Mix(uint64_t(r.Stop)) : 0) : PrimitiveHash(r);
+            r.TagForm != 1 ? PrimitiveHash(r)
+            : Cut(r)       ? HashOf[i] ^ Mix(uint64_t(r.Stop))
+                           : HashOf[i] ^ Mix(ConstructedCut(*this, ElementIndex(i), r) + 256);
         HashOf[i] = Mix(IdentityKey(r) * 0x9E3779B97F4A7C15ULL ^ content);
         const ElementIndex p = ParentOf[i];
         if (p != NoElement) HashOf[size_t(p)] = Mix(HashOf[size_t(p)] + HashOf[i] + 1);
@@ -371,9 +382,11 @@ void Comparer::EmitPair(Frame& f, const Entry& entry) {
     row.Depth = f.Depth;
     row.End = int32_t(rowIndex + 1);
     row.EncodingDiffers = !(StyleOf(x) == StyleOf(y));
-    // A constructed element whose header the input cuts off holds what is not known: it
-    // differs from one whose header was read whole, or cut off for another reason.
-    const bool changed = x.TagForm != 1 ? !SameContent(x, y) : x.Stop != y.Stop;
+    // A constructed element that the input cuts off, in its header or in its content,
+    // holds what is not known: it differs from one held whole, or cut off otherwise.
+    const bool changed = x.TagForm != 1 ? !SameContent(x, y)
+                                        : x.Stop != y.Stop || ConstructedCut(A, entry.Left, x) !=
+                                                                  ConstructedCut(B, entry.Right, y);
     row.Kind = changed ? RowKind::Changed : row.EncodingDiffers ? RowKind::Encoding : RowKind::Same;
     row.SubtreeDiffers = changed;
     row.SubtreeEncodingDiffers = row.EncodingDiffers;
@@ -423,8 +436,8 @@ void Comparer::EmitOneSided(Frame& f, const Entry& entry) {
 }
 
 Comparison Comparer::Run() {
-    Result.StopA = A.Stop();
-    Result.StopB = B.Stop();
+    Result.StopA = A.EndedShort();
+    Result.StopB = B.EndedShort();
     Result.Rows.reserve(std::max(A.ElementCount(), B.ElementCount()));
     Diff.SetBudget(AlignmentSteps);
     OpenFrame(SIZE_MAX, NoElement, NoElement, 0);

@@ -62,6 +62,15 @@ public:
 
     // Where and why the decoding stopped; Stopped() is false when it read the input whole.
     Asn1Ber::ScanStop Stop() const { return Asn1Ber::ScanStopOf(Statistics); }
+    // Where the decoding ended short: Stop(), or else, when the input ends inside the
+    // content of a constructed element (a definite length past the end, an indefinite one
+    // without its end-of-contents), that reason at the end of the input.
+    Asn1Ber::ScanStop EndedShort() const;
+    // Whether the input ends inside the element's content: a definite length past the end
+    // of the input, or an indefinite length without its end-of-contents.
+    bool ContentCut(ElementIndex e) const;
+    // The element's content octets that the input holds (0 for a header the input cuts).
+    int64_t ContentPresent(ElementIndex e) const;
 
     size_t ElementCount() const { return Elements.size(); }
     // The element's record as the decoding gave it; its Level is its depth in the tree, and
@@ -100,6 +109,7 @@ private:
         uint32_t EocLevel;
         uint8_t TagClass, TagForm, Indefinite;
         Asn1Ber::StopReason Stop;
+        bool Closed; // an indefinite length whose end-of-contents was read
     };
     // An end-of-contents record: where it ends, and how many elements come before it.
     struct EndOfContents {
@@ -114,6 +124,7 @@ private:
     };
     struct Builder {
         std::vector<Open> Opened;
+        std::vector<ElementIndex> OpenIndefinite; // awaiting their end-of-contents
         int32_t TopChildren = 0;
     };
     DecodedSide() = default;
@@ -204,8 +215,8 @@ struct Comparison {
     std::vector<Difference> Differences; // in row order
     size_t ContentDifferences = 0;       // Changed, Removed and Inserted
     size_t EncodingDifferences = 0;
-    // Where each side's decoding stopped, if it did: that side was compared as far as it
-    // was decoded, its last element with what the input held of it.
+    // Where each side's decoding ended short (DecodedSide::EndedShort), if it did: that side
+    // was compared as far as it was decoded, its last elements with what the input held.
     Asn1Ber::ScanStop StopA, StopB;
     // The search for the fewest differences passed its bound (GreedyAlignmentSteps): some
     // sibling lists were aligned greedily, so their differences may not be the fewest.

@@ -72,6 +72,14 @@ void DecodedSide::Reserve(int64_t octets) {
 // constructed elements down to L of them and becomes a child of the innermost one left.
 void DecodedSide::Add(const Asn1Ber::OutputList& r, std::string_view text, Builder& b) {
     if (r.IsEndOfContents()) {
+        // It closes the innermost indefinite length still open, which has its level.
+        if (!b.OpenIndefinite.empty()) {
+            Element& open = Elements[size_t(b.OpenIndefinite.back())];
+            if (uint64_t(open.EocLevel) == r.EocLevel) {
+                open.Closed = true;
+                b.OpenIndefinite.pop_back();
+            }
+        }
         EndsOfContents.push_back(
             {ElementIndex(Elements.size()), Narrow(int64_t(r.EocLevel)), r.Pos + r.StrucLen});
         return;
@@ -97,6 +105,7 @@ void DecodedSide::Add(const Asn1Ber::OutputList& r, std::string_view text, Build
     x.Indefinite = r.Indefinite ? 1 : 0;
     x.Stop = r.Stop;
     Elements.push_back(x);
+    if (r.Indefinite && r.Stop == Asn1Ber::StopReason::None) b.OpenIndefinite.push_back(e);
 
     const auto level = size_t(std::max<int64_t>(r.Level, 0));
     while (b.Opened.size() > level) {
@@ -140,6 +149,41 @@ int64_t DecodedSide::EndOffset(ElementIndex e) const {
         }
     }
     return std::min(end, inputLength);
+}
+
+bool DecodedSide::ContentCut(ElementIndex e) const {
+    const Element& x = Elements[size_t(e)];
+    using Asn1Ber::StopReason;
+    if (x.Stop == StopReason::ContentPastEnd || x.Stop == StopReason::EndOfContentsMissing)
+        return true;
+    if (x.Stop != StopReason::None) return false;
+    if (x.Indefinite) return !x.Closed;
+    return x.DataLen > Statistics.InputDataLength - int64_t(x.DatPos);
+}
+
+int64_t DecodedSide::ContentPresent(ElementIndex e) const {
+    const Element& x = Elements[size_t(e)];
+    using Asn1Ber::StopReason;
+    const int64_t inputLength = Statistics.InputDataLength;
+    if (x.Stop == StopReason::EndOfContentsMissing) return int64_t(x.Pos) + x.StrucLen - x.DatPos;
+    if (x.Stop != StopReason::None && x.Stop != StopReason::ContentPastEnd) return 0;
+    if (ContentCut(e)) return inputLength - int64_t(x.DatPos);
+    return x.Indefinite ? EndOffset(e) - x.DatPos : x.DataLen;
+}
+
+Asn1Ber::ScanStop DecodedSide::EndedShort() const {
+    Asn1Ber::ScanStop stop = Stop();
+    if (stop.Stopped() || Elements.empty()) return stop;
+    // An element that the end cuts holds every later one: those are the last element's
+    // enclosing ones. The outermost names the reason.
+    for (ElementIndex e = ElementIndex(Elements.size()) - 1; e != NoElement; e = Parent(e)) {
+        const Element& x = Elements[size_t(e)];
+        if (x.TagForm != 1 || !ContentCut(e)) continue;
+        stop.Reason = x.Indefinite ? Asn1Ber::StopReason::EndOfContentsMissing
+                                   : Asn1Ber::StopReason::ContentPastEnd;
+        stop.Offset = stop.InputLength;
+    }
+    return stop;
 }
 
 std::string_view DecodedSide::HeaderDigits(ElementIndex e) const {

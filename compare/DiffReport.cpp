@@ -131,6 +131,26 @@ std::string EncodingNote(const Asn1Ber::OutputList& r) {
     return note;
 }
 
+// The input ends inside the element's identifier or length octets.
+bool HeaderCut(Asn1Ber::StopReason stop) {
+    using Asn1Ber::StopReason;
+    return stop == StopReason::IdentifierCut || stop == StopReason::LengthMissing ||
+           stop == StopReason::LengthCut || stop == StopReason::IndefiniteAtEnd;
+}
+
+// Whether and how the decoding ended inside the element, for its report line: two elements
+// cut off differently may show the same octets.
+std::string CutNote(const DecodedSide& side, ElementIndex e, const Asn1Ber::OutputList& r) {
+    using Asn1Ber::StopReason;
+    if (r.Stop != StopReason::None && r.Stop != StopReason::ContentPastEnd &&
+        r.Stop != StopReason::EndOfContentsMissing)
+        return std::string("[stopped: ") + Asn1Ber::StopReasonText(r.Stop) + ']';
+    if (!side.ContentCut(e)) return {};
+    if (r.Indefinite) return "[cut: no end-of-contents]";
+    return "[cut: " + std::to_string(side.ContentPresent(e)) + " of " + std::to_string(r.DataLen) +
+           " content octets]";
+}
+
 // The row path from the top to the row being reported, kept while the rows are walked in
 // order, so that a difference's path costs nothing to find.
 class RowPath {
@@ -294,9 +314,12 @@ private:
         } else {
             Out.append(size_t(indent) * 2, ' ');
         }
-        Out += PathName(side.Record(e));
+        const Asn1Ber::OutputList r = side.Record(e);
+        Out += PathName(r);
         const std::string value = ElementValue(side, e, at);
         if (!value.empty()) Out += ' ' + Latin1ToUtf8(value);
+        const std::string cut = CutNote(side, e, r);
+        if (!cut.empty()) Out += ' ' + cut;
         Out += '\n';
     }
 
@@ -446,6 +469,12 @@ private:
         Json.String(side.HeaderDigits(e));
         Json.Key("indefinite");
         Json.Bool(r.Indefinite);
+        if (HeaderCut(r.Stop) || side.ContentCut(e)) {
+            Json.Key("truncated");
+            Json.Bool(true);
+            Json.Key("contentPresent");
+            Json.Number(uint64_t(std::max<int64_t>(side.ContentPresent(e), 0)));
+        }
         if (r.TagForm == 1) return;
         Json.Key("valueHex");
         Json.String(r.Data);

@@ -71,15 +71,42 @@ NoCoverage int CutReason(const DecodedSide& side, ElementIndex e) {
     return StoppedAt(side, e) ? int(side.Stop().Reason) : 0;
 }
 
+// For each element of a decoding (end-of-contents records left out), whether it has an
+// indefinite length closed by an end-of-contents record of its level later in the scan.
+NoCoverage std::vector<uint8_t> ClosedIndefinite(std::string_view hex) {
+    const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(hex);
+    std::vector<uint8_t> closed;
+    for (size_t i = 0; i < scan.List.size(); ++i) {
+        const auto& r = scan.List[i];
+        if (r.IsEndOfContents()) continue;
+        bool found = false;
+        for (size_t k = i + 1; k < scan.List.size() && r.Indefinite && !found; ++k)
+            found = scan.List[k].IsEndOfContents() && scan.List[k].EocLevel == r.EocLevel;
+        closed.push_back(found ? 1 : 0);
+    }
+    return closed;
+}
+
+// How the end of the input cuts a constructed element's content: "" when it does not, else
+// the declared length past the end, or "I" for an indefinite length never closed.
+NoCoverage std::string EndCut(const DecodedSide& side, const std::vector<uint8_t>& closed,
+                              ElementIndex e) {
+    const auto& r = side.Record(e);
+    if (r.TagForm != 1 || r.Stop != Asn1Ber::StopReason::None) return {};
+    if (r.Indefinite) return closed[size_t(e)] ? "" : "I";
+    return r.DataLen > side.Stop().InputLength - r.DatPos ? std::to_string(r.DataLen) : "";
+}
+
 // Numbers every element of both sides so that two elements get the same number exactly
 // when they are equal: the same class, form and tag number, and for a primitive the same
 // content octets, held whole by both or cut off the same way (the decoding stopped at both
 // for the same reason, with the same declared length, both indefinite or neither); for a
-// constructed one, equal children in the same order, and a header cut off by both for the
-// same reason or by neither.
+// constructed one, equal children in the same order, a header cut off by both for the
+// same reason or by neither, and a content that the end of the input cuts alike.
 class EqualityClasses {
 public:
     NoCoverage std::vector<uint32_t> Number(const DecodedSide& side,
+                                            const std::vector<uint8_t>& closed,
                                             std::vector<std::vector<ElementIndex>>& kids,
                                             std::vector<ElementIndex>& tops) {
         const auto n = ElementIndex(side.ElementCount());
@@ -96,7 +123,7 @@ public:
             std::string key = std::to_string(r.TagClass) + ',' + std::to_string(r.TagForm) + ',' +
                               std::to_string(r.TagNumber);
             if (r.TagForm == 1) {
-                key += 'C' + std::to_string(CutReason(side, e)) + ':';
+                key += 'C' + std::to_string(CutReason(side, e)) + EndCut(side, closed, e) + ':';
                 for (const ElementIndex c : kids[size_t(e)])
                     key += std::to_string(number[size_t(c)]) + ',';
             } else if (!StoppedAt(side, e)) {
@@ -120,6 +147,7 @@ private:
 
 struct Side {
     const DecodedSide* Decoded;
+    std::vector<uint8_t> Closed;
     std::vector<uint32_t> Class;
     std::vector<std::vector<ElementIndex>> Kids;
     std::vector<ElementIndex> Tops;
@@ -167,7 +195,9 @@ NoCoverage void CheckPairs(const Comparison& c, const Side& a, const Side& b) {
         if (x.TagForm != 1) Require((row.Kind == RowKind::Changed) == !equal);
         if (x.TagForm == 1)
             Require((row.Kind == RowKind::Changed) ==
-                    (CutReason(*a.Decoded, row.Left) != CutReason(*b.Decoded, row.Right)));
+                    (CutReason(*a.Decoded, row.Left) != CutReason(*b.Decoded, row.Right) ||
+                     EndCut(*a.Decoded, a.Closed, row.Left) !=
+                         EndCut(*b.Decoded, b.Closed, row.Right)));
         Require(row.SubtreeDiffers == !equal);
     }
 }
@@ -412,9 +442,10 @@ NoCoverage std::string Lower(std::string hex) {
     return hex;
 }
 
-NoCoverage Side Numbered(const DecodedSide& decoded, EqualityClasses& classes) {
-    Side side{&decoded, {}, {}, {}};
-    side.Class = classes.Number(decoded, side.Kids, side.Tops);
+NoCoverage Side Numbered(const DecodedSide& decoded, std::string_view hex,
+                         EqualityClasses& classes) {
+    Side side{&decoded, ClosedIndefinite(hex), {}, {}, {}};
+    side.Class = classes.Number(decoded, side.Closed, side.Kids, side.Tops);
     return side;
 }
 
@@ -439,8 +470,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto decodedB = DecodedSide::FromHex(hexB);
     const auto lowerA = DecodedSide::FromHex(Lower(hexA));
     EqualityClasses classes;
-    const Side a = Numbered(decodedA, classes);
-    const Side b = Numbered(decodedB, classes);
+    const Side a = Numbered(decodedA, hexA, classes);
+    const Side b = Numbered(decodedB, hexB, classes);
 
     const Comparison c = Compare(decodedA, decodedB);
     CheckAlignment(c, a, b);

@@ -208,6 +208,34 @@ void Asn1CompareTest::pairs_data() {
     QTest::newRow("constructed elements cut off for the same reason")
         << QByteArray("30 03 02 01 05 30") << QByteArray("30 03 02 01 05 30") << QStringList() << 0
         << 0 << true;
+    // A constructed element that the input ends inside, its elements there all equal.
+    QTest::newRow("a definite length past the end against a whole element")
+        << QByteArray("30 05 02 01 05") << QByteArray("30 03 02 01 05")
+        << QStringList{"changed SEQUENCE[0] 0 0"} << 1 << 0 << true;
+    QTest::newRow("definite lengths past the end, one longer")
+        << QByteArray("30 05 02 01 05") << QByteArray("30 06 02 01 05")
+        << QStringList{"changed SEQUENCE[0] 0 0"} << 1 << 0 << true;
+    QTest::newRow("definite lengths past the end alike")
+        << QByteArray("30 05 02 01 05") << QByteArray("30 05 02 01 05") << QStringList() << 0 << 0
+        << true;
+    QTest::newRow("an indefinite length without its end-of-contents against one with it")
+        << QByteArray("30 80 02 01 05") << QByteArray("30 80 02 01 05 00 00")
+        << QStringList{"changed SEQUENCE[0] 0 0"} << 1 << 0 << true;
+    QTest::newRow("the inner of two indefinite lengths closed, the outer not")
+        << QByteArray("30 80 30 80 02 01 05 00 00")
+        << QByteArray("30 80 30 80 02 01 05 00 00 00 00") << QStringList{"changed SEQUENCE[0] 0 0"}
+        << 1 << 0 << true;
+    QTest::newRow("a cut indefinite length against a cut definite one")
+        << QByteArray("30 80 02 01 05") << QByteArray("30 05 02 01 05")
+        << QStringList{"changed SEQUENCE[0] 0 0"} << 1 << 0 << true;
+    QTest::newRow("a whole element inside a cut one")
+        << QByteArray("30 07 30 03 02 01 05") << QByteArray("30 05 30 03 02 01 05")
+        << QStringList{"changed SEQUENCE[0] 0 0"} << 1 << 0 << true;
+    // A whole empty element and one whose length has too many octets (stop reason 7).
+    QTest::newRow("a whole constructed element beside one stopped in its length")
+        << QByteArray("ED 00 ED ED F3 D5 ED ED ED ED ED ED ED")
+        << QByteArray("ED ED ED ED ED ED ED ED ED ED 00")
+        << QStringList{"removed PRIVATE_13[0] 0 0"} << 1 << 0 << true;
     QTest::newRow("a whole copy before the cut one is the removal")
         << QByteArray("04 80 01 02 00 00 04 80 01 02 03") << QByteArray("04 80 01 02 03")
         << QStringList{"removed OCTETSTRING[0] 0 0"} << 1 << 0 << true;
