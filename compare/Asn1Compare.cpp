@@ -1,10 +1,8 @@
 #include "Asn1Compare.h"
 
-#include "GenRout.h"
 #include "SiblingDiff.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -27,22 +25,13 @@ uint64_t IdentityKey(const Asn1Ber::OutputList& r) {
            uint64_t(uint32_t(r.TagNumber));
 }
 
-// The octets the digits stand for, so that letter case does not count.
-uint64_t HashDigits(std::string_view digits) {
+uint64_t HashOctets(std::string_view octets) {
     uint64_t h = 0xCBF29CE484222325ULL;
-    for (size_t i = 0; i + 1 < digits.size(); i += 2) {
-        h ^= GenRout::OctetFromDigits(digits[i], digits[i + 1]);
+    for (const char c : octets) {
+        h ^= uint8_t(c);
         h *= 0x100000001B3ULL;
     }
-    return Mix(h ^ digits.size());
-}
-
-bool SameDigits(std::string_view x, std::string_view y) {
-    if (x.size() != y.size()) return false;
-    if (x.empty() || std::memcmp(x.data(), y.data(), x.size()) == 0) return true;
-    for (size_t i = 0; i < x.size(); ++i)
-        if (GenRout::HexDigitValue(x[i]) != GenRout::HexDigitValue(y[i])) return false;
-    return true;
+    return Mix(h ^ octets.size());
 }
 
 // Whether the decoding stopped at the element: in its header or in its content, so that
@@ -55,15 +44,16 @@ bool Cut(const Asn1Ber::OutputList& r) {
 // reason, with the same declared length, both indefinite or neither). What a cut content
 // would have held is unknown, so it equals no content cut otherwise; keeping this an
 // equivalence lets the content hash agree with it.
-bool SameContent(const Asn1Ber::OutputList& x, const Asn1Ber::OutputList& y) {
+bool SameContent(const DecodedSide& a, ElementIndex e, const Asn1Ber::OutputList& x,
+                 const DecodedSide& b, ElementIndex f, const Asn1Ber::OutputList& y) {
     if (x.Stop != y.Stop) return false;
     if (Cut(x) && (x.Indefinite != y.Indefinite || x.DataLen != y.DataLen)) return false;
-    return SameDigits(x.Data, y.Data);
+    return a.ContentOctets(e) == b.ContentOctets(f);
 }
 
 // A primitive element's content hash: its octets, and how it was cut off if it was.
-uint64_t PrimitiveHash(const Asn1Ber::OutputList& r) {
-    const uint64_t h = HashDigits(r.Data);
+uint64_t PrimitiveHash(const DecodedSide& side, ElementIndex e, const Asn1Ber::OutputList& r) {
+    const uint64_t h = HashOctets(side.ContentOctets(e));
     if (!Cut(r)) return h;
     return Mix(h ^ Mix(uint64_t(r.DataLen) << 9 | uint64_t(r.Stop) << 1 | (r.Indefinite ? 1 : 0)));
 }
@@ -124,7 +114,7 @@ void DecodedSide::HashContents() {
         const Asn1Ber::OutputList r = Record(ElementIndex(i));
         // A stop reason is below 256; a content cut or whole is counted from there.
         const uint64_t content =
-            r.TagForm != 1 ? PrimitiveHash(r)
+            r.TagForm != 1 ? PrimitiveHash(*this, ElementIndex(i), r)
             : Cut(r)       ? HashOf[i] ^ Mix(uint64_t(r.Stop))
                            : HashOf[i] ^ Mix(ConstructedCut(*this, ElementIndex(i), r) + 256);
         HashOf[i] = Mix(IdentityKey(r) * 0x9E3779B97F4A7C15ULL ^ content);
@@ -164,10 +154,12 @@ namespace {
 // between the same two matched ones, those are aligned with each other afterwards. The k-th
 // matched element of a run stays matched to the same element of y, so the script stays
 // valid. Linear in the lengths.
-void GatherUnmatched(const std::vector<uint64_t>& keysX, const std::vector<uint64_t>& idsX,
-                     std::vector<uint8_t>& unmatchedX, const std::vector<uint64_t>& idsY,
+// The identities come from idX(i) and idY(j), as the records hold them.
+template <class IdX, class IdY>
+void GatherUnmatched(std::span<const uint64_t> keysX, const IdX& idX,
+                     std::vector<uint8_t>& unmatchedX, const IdY& idY,
                      const std::vector<uint8_t>& unmatchedY) {
-    const size_t n = keysX.size(), m = idsY.size();
+    const size_t n = keysX.size(), m = unmatchedY.size();
     std::vector<size_t> matchedY;
     for (size_t j = 0; j < m; ++j)
         if (!unmatchedY[j]) matchedY.push_back(j);
@@ -197,7 +189,7 @@ void GatherUnmatched(const std::vector<uint64_t>& keysX, const std::vector<uint6
             for (size_t t = 0; t < slots; ++t) {
                 size_t own = 0;
                 for (size_t j = gapFrom(matchedBefore + t); j < gapTo(matchedBefore + t); ++j)
-                    own += idsY[j] == idsX[p] ? 1 : 0;
+                    own += idY(j) == idX(p) ? 1 : 0;
                 const size_t stay = std::min(placed[t], own);
                 spare[t] = placed[t] - stay;
                 need[t] = own - stay;
@@ -237,6 +229,43 @@ struct Entry {
 
 // The aligned children of two aligned elements (or of the two tops), emitted one after
 // another; a constructed pair among them opens a frame of its own above this one.
+// The children of one element (or the tops) and their content hashes. Children that are
+// consecutive elements (none holds others, as in a long list of primitives) are viewed
+// where the side keeps them; others are gathered here.
+class SiblingList {
+public:
+    void Gather(const DecodedSide& side, ElementIndex parent) {
+        const auto end =
+            parent == NoElement ? ElementIndex(side.ElementCount()) : side.SubtreeEnd(parent);
+        First = parent + 1;
+        Consecutive = true;
+        for (ElementIndex c = First; c < end && Consecutive; ++c)
+            Consecutive = side.SubtreeEnd(c) == c + 1;
+        if (Consecutive) {
+            Keys = side.ContentHashes(First, end);
+            return;
+        }
+        Owned.clear();
+        OwnedKeys.clear();
+        for (ElementIndex c = First; c < end; c = side.SubtreeEnd(c)) {
+            Owned.push_back(c);
+            OwnedKeys.push_back(side.ContentHash(c));
+        }
+        Keys = OwnedKeys;
+    }
+    size_t size() const { return Keys.size(); }
+    ElementIndex operator[](size_t i) const {
+        return Consecutive ? First + ElementIndex(i) : Owned[i];
+    }
+    std::span<const uint64_t> Keys;
+
+private:
+    ElementIndex First = 0;
+    bool Consecutive = true;
+    std::vector<ElementIndex> Owned;
+    std::vector<uint64_t> OwnedKeys;
+};
+
 struct Frame {
     std::vector<Entry> Entries;
     size_t Next = 0;
@@ -255,7 +284,6 @@ public:
 
 private:
     void Align(ElementIndex left, ElementIndex right, std::vector<Entry>& entries);
-    void Children(const DecodedSide& side, ElementIndex parent, std::vector<ElementIndex>& kids);
     void EmitPair(Frame& f, const Entry& entry);
     void EmitOneSided(Frame& f, const Entry& entry);
     int64_t InsertionOffset(const DecodedSide& side, ElementIndex parent, ElementIndex last) const;
@@ -269,52 +297,33 @@ private:
     std::vector<Frame> Frames; // Frames[0 .. Top) are open; the rest kept for reuse
     size_t Top = 0;
     SiblingDiff Diff;
-    std::vector<ElementIndex> KidsA, KidsB;
-    std::vector<uint64_t> KeysA, KeysB, IdsA, IdsB;
+    SiblingList KidsA, KidsB;
+    std::vector<uint64_t> IdsA, IdsB;
     std::vector<uint8_t> RemovedA, InsertedB, GapRemoved, GapInserted;
 };
-
-void Comparer::Children(const DecodedSide& side, ElementIndex parent,
-                        std::vector<ElementIndex>& kids) {
-    kids.clear();
-    const auto end =
-        parent == NoElement ? ElementIndex(side.ElementCount()) : side.SubtreeEnd(parent);
-    for (ElementIndex c = parent + 1; c < end; c = side.SubtreeEnd(c))
-        kids.push_back(c);
-}
 
 // Aligns the children of left and right (NoElement: the tops). Equal elements anchor the
 // alignment; between two anchors, elements of the same identity are aligned.
 void Comparer::Align(ElementIndex left, ElementIndex right, std::vector<Entry>& entries) {
     entries.clear();
-    Children(A, left, KidsA);
-    Children(B, right, KidsB);
+    KidsA.Gather(A, left);
+    KidsB.Gather(B, right);
     const size_t n = KidsA.size(), m = KidsB.size();
-    KeysA.resize(n);
-    KeysB.resize(m);
-    for (size_t i = 0; i < n; ++i)
-        KeysA[i] = A.ContentHash(KidsA[i]);
-    for (size_t j = 0; j < m; ++j)
-        KeysB[j] = B.ContentHash(KidsB[j]);
-    if (KeysA == KeysB) { // the common case inside equal subtrees
+    const std::span<const uint64_t> keysA = KidsA.Keys, keysB = KidsB.Keys;
+    if (std::ranges::equal(keysA, keysB)) { // the common case inside equal subtrees
         for (size_t i = 0; i < n; ++i)
             entries.push_back({KidsA[i], KidsB[i]});
         return;
     }
     RemovedA.assign(n, 0);
     InsertedB.assign(m, 0);
-    Diff.Run(KeysA, 0, n, KeysB, 0, m, RemovedA, InsertedB);
+    Diff.Run(keysA, 0, n, keysB, 0, m, RemovedA, InsertedB);
 
-    IdsA.resize(n);
-    IdsB.resize(m);
-    for (size_t i = 0; i < n; ++i)
-        IdsA[i] = IdentityKey(A.Record(KidsA[i]));
-    for (size_t j = 0; j < m; ++j)
-        IdsB[j] = IdentityKey(B.Record(KidsB[j]));
-    GatherUnmatched(KeysA, IdsA, RemovedA, IdsB, InsertedB);
-    GatherUnmatched(KeysB, IdsB, InsertedB, IdsA, RemovedA);
-    GapRemoved.assign(n, 0);
-    GapInserted.assign(m, 0);
+    // Identities are read where they are needed: around the unmatched elements only.
+    const auto idA = [this](size_t i) { return IdentityKey(A.Record(KidsA[i])); };
+    const auto idB = [this](size_t j) { return IdentityKey(B.Record(KidsB[j])); };
+    GatherUnmatched(keysA, idA, RemovedA, idB, InsertedB);
+    GatherUnmatched(keysB, idB, InsertedB, idA, RemovedA);
     entries.reserve(std::max(n, m));
     size_t i = 0, j = 0;
     while (i < n || j < m) {
@@ -324,11 +333,22 @@ void Comparer::Align(ElementIndex left, ElementIndex right, std::vector<Entry>& 
             ++gi;
         while (gj < m && InsertedB[gj])
             ++gj;
-        if (gi > i && gj > j) Diff.Run(IdsA, i, gi, IdsB, j, gj, GapRemoved, GapInserted);
+        const size_t i0 = i, j0 = j;
+        GapRemoved.assign(gi - i, 0);
+        GapInserted.assign(gj - j, 0);
+        if (gi > i && gj > j) {
+            IdsA.resize(gi - i);
+            IdsB.resize(gj - j);
+            for (size_t k = i; k < gi; ++k)
+                IdsA[k - i] = idA(k);
+            for (size_t k = j; k < gj; ++k)
+                IdsB[k - j] = idB(k);
+            Diff.Run(IdsA, 0, gi - i, IdsB, 0, gj - j, GapRemoved, GapInserted);
+        }
         while (i < gi || j < gj) {
-            if (i < gi && (j == gj || GapRemoved[i])) {
+            if (i < gi && (j == gj || GapRemoved[i - i0])) {
                 entries.push_back({KidsA[i++], NoElement});
-            } else if (j < gj && (i == gi || GapInserted[j])) {
+            } else if (j < gj && (i == gi || GapInserted[j - j0])) {
                 entries.push_back({NoElement, KidsB[j++]});
             } else {
                 entries.push_back({KidsA[i++], KidsB[j++]});
@@ -384,7 +404,7 @@ void Comparer::EmitPair(Frame& f, const Entry& entry) {
     row.EncodingDiffers = !(StyleOf(x) == StyleOf(y));
     // A constructed element that the input cuts off, in its header or in its content,
     // holds what is not known: it differs from one held whole, or cut off otherwise.
-    const bool changed = x.TagForm != 1 ? !SameContent(x, y)
+    const bool changed = x.TagForm != 1 ? !SameContent(A, entry.Left, x, B, entry.Right, y)
                                         : x.Stop != y.Stop || ConstructedCut(A, entry.Left, x) !=
                                                                   ConstructedCut(B, entry.Right, y);
     row.Kind = changed ? RowKind::Changed : row.EncodingDiffers ? RowKind::Encoding : RowKind::Same;

@@ -4,9 +4,9 @@
 // exactly where a direct comparison of the two subtrees says they differ; among the children
 // of two aligned elements (lists of up to 200), as many pairs are equal as a longest common
 // subsequence of equal elements, by the quadratic table, allows, unless the alignment fell
-// back to the greedy one; a PDU compared with itself
-// written in lower case gives only equal rows; both reports are valid UTF-8 and the
-// JSON report is valid JSON by a strict checker.
+// back to the greedy one; a PDU compared with itself written in lower case, or decoded from
+// its octets, gives only equal rows; both reports are valid UTF-8 and the JSON report is
+// valid JSON by a strict checker.
 //
 // The input: a flags octet (bits 0-1: context siblings; bit 2: content only; bit 3: B in
 // lower-case digits; bit 4: B is A with the rest put in at an offset; bit 5: put in over A's
@@ -51,14 +51,6 @@ NoCoverage int DigitValue(char c) {
     if (IsDigit(c)) return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return c - 'A' + 10;
-}
-
-// The content octets a primitive element holds, from its digits in either letter case.
-NoCoverage std::string HeldOctets(std::string_view digits) {
-    std::string octets;
-    for (size_t i = 0; i + 1 < digits.size(); i += 2)
-        octets += char(DigitValue(digits[i]) << 4 | DigitValue(digits[i + 1]));
-    return octets;
 }
 
 // Whether the decoding of the side stopped at the element: its last one, when it stopped.
@@ -127,11 +119,11 @@ public:
                 for (const ElementIndex c : kids[size_t(e)])
                     key += std::to_string(number[size_t(c)]) + ',';
             } else if (!StoppedAt(side, e)) {
-                key += 'W' + HeldOctets(r.Data);
+                key += 'W' + std::string(side.ContentOctets(e));
             } else {
                 key += 'S' + std::to_string(int(side.Stop().Reason)) +
                        (r.Indefinite ? "I" : "D" + std::to_string(r.DataLen)) + ':' +
-                       HeldOctets(r.Data);
+                       std::string(side.ContentOctets(e));
             }
             number[size_t(e)] = Intern(key);
         }
@@ -469,6 +461,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto decodedA = DecodedSide::FromHex(hexA);
     const auto decodedB = DecodedSide::FromHex(hexB);
     const auto lowerA = DecodedSide::FromHex(Lower(hexA));
+    const auto octetsSideA = DecodedSide::FromOctets(octetsA);
     EqualityClasses classes;
     const Side a = Numbered(decodedA, hexA, classes);
     const Side b = Numbered(decodedB, hexB, classes);
@@ -476,6 +469,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Comparison c = Compare(decodedA, decodedB);
     CheckAlignment(c, a, b);
     CheckSelf(Compare(decodedA, lowerA), a.Class.size());
+    CheckSelf(Compare(decodedA, octetsSideA), a.Class.size());
 
     ReportOptions o;
     o.Context = flags & 0x03;

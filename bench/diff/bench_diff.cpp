@@ -145,8 +145,8 @@ int Scan(const std::string& file) {
 }
 
 int CompareOnly(const std::string& fileA, const std::string& fileB) {
-    const auto a = Asn1Compare::DecodedSide::FromHex(GenRout::OctetsToHex(ReadFile(fileA)));
-    const auto b = Asn1Compare::DecodedSide::FromHex(GenRout::OctetsToHex(ReadFile(fileB)));
+    const auto a = Asn1Compare::DecodedSide::FromOctets(ReadFile(fileA));
+    const auto b = Asn1Compare::DecodedSide::FromOctets(ReadFile(fileB));
     const double t0 = CpuSeconds();
     const Asn1Compare::Comparison c = Asn1Compare::Compare(a, b);
     const double t1 = CpuSeconds();
