@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace Asn1Compare {
 
@@ -106,20 +107,25 @@ EncodingStyle StyleOf(const Asn1Ber::OutputList& r) {
 // ---- DecodedSide (the rest is in DecodedSide.cpp) ----
 
 // Children before parents (reverse identifier order): each element's hash is final when
-// it is reached and is folded into its parent's, which collects them until then.
+// it is reached. The children of an element at depth d are the elements at depth d + 1 met
+// since the last one at depth d or above; their hashes are folded into Pending[d + 1] until
+// their parent takes them.
 void DecodedSide::HashContents() {
     const size_t n = Elements.size();
     HashOf.assign(n, 0);
+    std::vector<uint64_t> pending;
     for (size_t i = n; i-- > 0;) {
         const Asn1Ber::OutputList r = Record(ElementIndex(i));
+        const auto d = size_t(DepthOf[i]);
+        if (pending.size() < d + 2) pending.resize(d + 2, 0);
+        const uint64_t children = std::exchange(pending[d + 1], 0);
         // A stop reason is below 256; a content cut or whole is counted from there.
         const uint64_t content =
             r.TagForm != 1 ? PrimitiveHash(*this, ElementIndex(i), r)
-            : Cut(r)       ? HashOf[i] ^ Mix(uint64_t(r.Stop))
-                           : HashOf[i] ^ Mix(ConstructedCut(*this, ElementIndex(i), r) + 256);
+            : Cut(r)       ? children ^ Mix(uint64_t(r.Stop))
+                           : children ^ Mix(ConstructedCut(*this, ElementIndex(i), r) + 256);
         HashOf[i] = Mix(IdentityKey(r) * 0x9E3779B97F4A7C15ULL ^ content);
-        const ElementIndex p = ParentOf[i];
-        if (p != NoElement) HashOf[size_t(p)] = Mix(HashOf[size_t(p)] + HashOf[i] + 1);
+        if (d > 0) pending[d] = Mix(pending[d] + HashOf[i] + 1);
     }
 }
 
@@ -311,6 +317,7 @@ void Comparer::Align(ElementIndex left, ElementIndex right, std::vector<Entry>& 
     const size_t n = KidsA.size(), m = KidsB.size();
     const std::span<const uint64_t> keysA = KidsA.Keys, keysB = KidsB.Keys;
     if (std::ranges::equal(keysA, keysB)) { // the common case inside equal subtrees
+        entries.reserve(n);
         for (size_t i = 0; i < n; ++i)
             entries.push_back({KidsA[i], KidsB[i]});
         return;
@@ -324,7 +331,7 @@ void Comparer::Align(ElementIndex left, ElementIndex right, std::vector<Entry>& 
     const auto idB = [this](size_t j) { return IdentityKey(B.Record(KidsB[j])); };
     GatherUnmatched(keysA, idA, RemovedA, idB, InsertedB);
     GatherUnmatched(keysB, idB, InsertedB, idA, RemovedA);
-    entries.reserve(std::max(n, m));
+    entries.reserve(n + m); // as many as there can be: the list never grows by copying
     size_t i = 0, j = 0;
     while (i < n || j < m) {
         // The gap before the next anchor (or the end).
@@ -458,7 +465,9 @@ void Comparer::EmitOneSided(Frame& f, const Entry& entry) {
 Comparison Comparer::Run() {
     Result.StopA = A.EndedShort();
     Result.StopB = B.EndedShort();
-    Result.Rows.reserve(std::max(A.ElementCount(), B.ElementCount()));
+    // Every element stands in one row: room for all of them at once, so that the rows never
+    // grow by copying; the pages of rows not needed are never touched.
+    Result.Rows.reserve(A.ElementCount() + B.ElementCount());
     Diff.SetBudget(AlignmentSteps);
     OpenFrame(SIZE_MAX, NoElement, NoElement, 0);
     while (Top > 0) {

@@ -81,8 +81,9 @@ public:
     // The element's record as the decoding gave it; its Level is its depth in the tree. Its
     // Data stays empty (ContentOctets has the content) and its EocLevel 0.
     Asn1Ber::OutputList Record(ElementIndex e) const;
-    // The enclosing element, or NoElement at the top.
-    ElementIndex Parent(ElementIndex e) const { return ParentOf[size_t(e)]; }
+    // The enclosing element, or NoElement at the top. Takes time in proportion to the
+    // elements between the two: the tree keeps no parent links.
+    ElementIndex Parent(ElementIndex e) const;
     // Nesting depth: 0 at the top, as the result document nests the element.
     int32_t Depth(ElementIndex e) const { return DepthOf[size_t(e)]; }
     // Position among the elements of the same parent (or of the top), from 0.
@@ -110,10 +111,11 @@ public:
     std::string_view ContentOctets(ElementIndex e) const;
 
 private:
-    // An element's record in 20 octets: offsets and lengths in 32 bits (the input is below
-    // 2^31 octets), identifier and length octets counted from Pos.
+    // An element's record in 16 octets: offsets and lengths in 32 bits (the input is below
+    // 2^31 octets), identifier and length octets counted from Pos. The octets an element
+    // took follow from them (StrucLen), but for the element where the scan stopped.
     struct Element {
-        uint32_t Pos, StrucLen;
+        uint32_t Pos;
         // A definite length (LongLength: in LongLengths), or for an indefinite one that
         // was closed the end of its end-of-contents octets.
         uint32_t Length;
@@ -145,12 +147,13 @@ private:
     void Finish(Builder& b);
     void HashContents();
     int64_t DataLen(const Element& x, ElementIndex e) const;
+    int64_t StrucLen(const Element& x) const;
 
     std::string Octets;
     Asn1Ber::DecoderStatistics Statistics;
     std::vector<Element> Elements;
     std::vector<std::pair<ElementIndex, int64_t>> LongLengths; // by element
-    std::vector<ElementIndex> ParentOf;
+    int64_t StoppedStrucLen = 0; // of the last element, when the scan stopped there
     std::vector<int32_t> DepthOf;
     std::vector<int32_t> SiblingOf;
     std::vector<ElementIndex> EndOf;
@@ -170,9 +173,20 @@ inline Asn1Ber::OutputList DecodedSide::Record(ElementIndex e) const {
     r.LenPos = x.IdentifierOctets == 0 ? 0 : r.Pos + x.IdentifierOctets;
     r.DatPos = x.LengthOctets == 0 ? 0 : r.LenPos + x.LengthOctets;
     r.Level = DepthOf[size_t(e)];
-    r.StrucLen = x.StrucLen;
+    r.StrucLen = StrucLen(x);
     r.Stop = x.Stop;
     return r;
+}
+
+// What the scan consumed for the element: its header, and a primitive's content up to its
+// end-of-contents octets.
+inline int64_t DecodedSide::StrucLen(const Element& x) const {
+    if (x.Stop != Asn1Ber::StopReason::None) return StoppedStrucLen;
+    const int64_t header = int64_t(x.IdentifierOctets) + x.LengthOctets;
+    if ((x.Bits & FormBit) != 0) return header;
+    // An indefinite primitive that did not stop was closed right after its content.
+    if ((x.Bits & IndefiniteBit) != 0) return int64_t(x.Length) - 2 - x.Pos;
+    return header + x.Length; // a longer length reaches past the input: the scan stopped
 }
 
 inline int64_t DecodedSide::DataLen(const Element& x, ElementIndex e) const {

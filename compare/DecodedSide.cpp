@@ -73,7 +73,6 @@ void DecodedSide::Reserve(int64_t octets) {
     constexpr int64_t MostReserved = int64_t(1) << 22;
     const auto n = size_t(std::min(octets / 2 + 1, MostReserved));
     Elements.reserve(n);
-    ParentOf.reserve(n);
     DepthOf.reserve(n);
     SiblingOf.reserve(n);
     EndOf.reserve(n);
@@ -97,7 +96,7 @@ void DecodedSide::Add(const Asn1Ber::OutputList& r, Builder& b) {
     const auto e = ElementIndex(Elements.size());
     Element x{};
     x.Pos = Narrow(r.Pos);
-    x.StrucLen = Narrow(r.StrucLen);
+    if (r.Stop != Asn1Ber::StopReason::None) StoppedStrucLen = r.StrucLen;
     x.TagNumber = r.TagNumber;
     if (r.LenPos > 0) x.IdentifierOctets = NarrowSmall(r.LenPos - r.Pos);
     if (r.DatPos > 0) x.LengthOctets = NarrowSmall(r.DatPos - r.LenPos);
@@ -118,7 +117,6 @@ void DecodedSide::Add(const Asn1Ber::OutputList& r, Builder& b) {
         EndOf[size_t(b.Opened.back().Element)] = e;
         b.Opened.pop_back();
     }
-    ParentOf.push_back(b.Opened.empty() ? NoElement : b.Opened.back().Element);
     DepthOf.push_back(int32_t(b.Opened.size()));
     SiblingOf.push_back(b.Opened.empty() ? b.TopChildren++ : b.Opened.back().Children++);
     EndOf.push_back(e + 1);
@@ -133,11 +131,21 @@ void DecodedSide::Finish(Builder& b) {
     }
 }
 
+ElementIndex DecodedSide::Parent(ElementIndex e) const {
+    const int32_t depth = DepthOf[size_t(e)];
+    if (depth == 0) return NoElement;
+    // The elements between a child and its parent are inside the parent, deeper than it.
+    ElementIndex p = e - 1;
+    while (DepthOf[size_t(p)] >= depth)
+        --p;
+    return p;
+}
+
 int64_t DecodedSide::EndOffset(ElementIndex e) const {
     const int64_t inputLength = Statistics.InputDataLength;
     const Element& x = Elements[size_t(e)];
     const Element& last = Elements[size_t(SubtreeEnd(e) - 1)];
-    int64_t end = int64_t(last.Pos) + last.StrucLen;
+    int64_t end = int64_t(last.Pos) + StrucLen(last);
     const auto r = Record(e);
     if (r.Indefinite && (x.Bits & ClosedBit) != 0) end = x.Length;
     if (!r.Indefinite && r.DatPos > 0)
@@ -160,7 +168,7 @@ int64_t DecodedSide::ContentPresent(ElementIndex e) const {
     const Element& x = Elements[size_t(e)];
     using Asn1Ber::StopReason;
     const int64_t datPos = int64_t(x.Pos) + x.IdentifierOctets + x.LengthOctets;
-    if (x.Stop == StopReason::EndOfContentsMissing) return int64_t(x.Pos) + x.StrucLen - datPos;
+    if (x.Stop == StopReason::EndOfContentsMissing) return int64_t(x.Pos) + StrucLen(x) - datPos;
     if (x.Stop != StopReason::None && x.Stop != StopReason::ContentPastEnd) return 0;
     if (ContentCut(e)) return Statistics.InputDataLength - datPos;
     return (x.Bits & IndefiniteBit) != 0 ? EndOffset(e) - datPos : DataLen(x, e);
@@ -184,7 +192,7 @@ Asn1Ber::ScanStop DecodedSide::EndedShort() const {
 std::string_view DecodedSide::HeaderOctets(ElementIndex e) const {
     const Element& x = Elements[size_t(e)];
     const int64_t octets = x.LengthOctets > 0 ? int64_t(x.IdentifierOctets) + x.LengthOctets
-                                              : std::min<int64_t>(x.StrucLen, 16);
+                                              : std::min<int64_t>(StrucLen(x), 16);
     const std::string_view all = Octets;
     if (x.Pos >= all.size()) return {};
     return all.substr(x.Pos, size_t(octets));
@@ -196,8 +204,9 @@ std::string_view DecodedSide::ContentOctets(ElementIndex e) const {
     const int64_t datPos = int64_t(x.Pos) + x.IdentifierOctets + x.LengthOctets;
     // A content past the end of the input is there up to the end; else the scan consumed
     // it (up to its end-of-contents, for an indefinite length).
-    const int64_t end = x.Stop == Asn1Ber::StopReason::ContentPastEnd ? Statistics.InputDataLength
-                                                                      : int64_t(x.Pos) + x.StrucLen;
+    const int64_t end = x.Stop == Asn1Ber::StopReason::ContentPastEnd
+                            ? Statistics.InputDataLength
+                            : int64_t(x.Pos) + StrucLen(x);
     if (end <= datPos) return {};
     return std::string_view(Octets).substr(size_t(datPos), size_t(end - datPos));
 }

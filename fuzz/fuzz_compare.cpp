@@ -104,9 +104,16 @@ public:
         const auto n = ElementIndex(side.ElementCount());
         kids.assign(size_t(n), {});
         tops.clear();
+        // Parents by depth: the last element met one level up.
+        std::vector<ElementIndex> chain;
         for (ElementIndex e = 0; e < n; ++e) {
-            const ElementIndex p = side.Parent(e);
+            const auto depth = size_t(side.Depth(e));
+            Require(depth <= chain.size());
+            chain.resize(depth);
+            const ElementIndex p = depth == 0 ? NoElement : chain.back();
             Require(p < e);
+            if (n <= 256) Require(side.Parent(e) == p);
+            chain.push_back(e);
             (p == NoElement ? tops : kids[size_t(p)]).push_back(e);
         }
         auto number = std::vector<uint32_t>(size_t(n));
