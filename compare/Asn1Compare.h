@@ -86,8 +86,9 @@ public:
     ElementIndex Parent(ElementIndex e) const;
     // Nesting depth: 0 at the top, as the result document nests the element.
     int32_t Depth(ElementIndex e) const { return DepthOf[size_t(e)]; }
-    // Position among the elements of the same parent (or of the top), from 0.
-    int32_t SiblingIndex(ElementIndex e) const { return SiblingOf[size_t(e)]; }
+    // Position among the elements of the same parent (or of the top), from 0. Takes time in
+    // proportion to the elements between the parent and e.
+    int32_t SiblingIndex(ElementIndex e) const;
     // One past the last element of e's subtree: the subtree is [e, SubtreeEnd(e)).
     ElementIndex SubtreeEnd(ElementIndex e) const { return EndOf[size_t(e)]; }
     // The first child is e + 1 when it has one; the next sibling of a child c is
@@ -127,18 +128,13 @@ private:
     };
     static constexpr uint8_t FormBit = 4, IndefiniteBit = 8, ClosedBit = 16, LongBit = 32;
     // The constructed and indefinite elements open while the tree is built.
-    struct Open {
-        ElementIndex Element;
-        int32_t Children;
-    };
     struct OpenIndefinite {
         ElementIndex Element;
         uint64_t EocLevel;
     };
     struct Builder {
-        std::vector<Open> Opened;
+        std::vector<ElementIndex> Opened;
         std::vector<OpenIndefinite> Awaiting; // their end-of-contents
-        int32_t TopChildren = 0;
     };
     DecodedSide() = default;
     void Scan();
@@ -155,7 +151,6 @@ private:
     std::vector<std::pair<ElementIndex, int64_t>> LongLengths; // by element
     int64_t StoppedStrucLen = 0; // of the last element, when the scan stopped there
     std::vector<int32_t> DepthOf;
-    std::vector<int32_t> SiblingOf;
     std::vector<ElementIndex> EndOf;
     std::vector<uint64_t> HashOf;
 };

@@ -74,7 +74,6 @@ void DecodedSide::Reserve(int64_t octets) {
     const auto n = size_t(std::min(octets / 2 + 1, MostReserved));
     Elements.reserve(n);
     DepthOf.reserve(n);
-    SiblingOf.reserve(n);
     EndOf.reserve(n);
 }
 
@@ -114,19 +113,18 @@ void DecodedSide::Add(const Asn1Ber::OutputList& r, Builder& b) {
 
     const auto level = size_t(std::max<int64_t>(r.Level, 0));
     while (b.Opened.size() > level) {
-        EndOf[size_t(b.Opened.back().Element)] = e;
+        EndOf[size_t(b.Opened.back())] = e;
         b.Opened.pop_back();
     }
     DepthOf.push_back(int32_t(b.Opened.size()));
-    SiblingOf.push_back(b.Opened.empty() ? b.TopChildren++ : b.Opened.back().Children++);
     EndOf.push_back(e + 1);
-    if (r.TagForm == 1) b.Opened.push_back({e, 0});
+    if (r.TagForm == 1) b.Opened.push_back(e);
 }
 
 void DecodedSide::Finish(Builder& b) {
     const auto count = ElementIndex(Elements.size());
     while (!b.Opened.empty()) {
-        EndOf[size_t(b.Opened.back().Element)] = count;
+        EndOf[size_t(b.Opened.back())] = count;
         b.Opened.pop_back();
     }
 }
@@ -139,6 +137,14 @@ ElementIndex DecodedSide::Parent(ElementIndex e) const {
     while (DepthOf[size_t(p)] >= depth)
         --p;
     return p;
+}
+
+int32_t DecodedSide::SiblingIndex(ElementIndex e) const {
+    const int32_t depth = DepthOf[size_t(e)];
+    int32_t before = 0;
+    for (ElementIndex p = e - 1; p >= 0 && DepthOf[size_t(p)] >= depth; --p)
+        before += DepthOf[size_t(p)] == depth ? 1 : 0;
+    return before;
 }
 
 int64_t DecodedSide::EndOffset(ElementIndex e) const {

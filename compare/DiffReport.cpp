@@ -152,25 +152,38 @@ std::string CutNote(const DecodedSide& side, ElementIndex e, const Asn1Ber::Outp
 }
 
 // The row path from the top to the row being reported, kept while the rows are walked in
-// order, so that a difference's path costs nothing to find.
+// order, with each element's index among its siblings on either side, so that a
+// difference's path costs nothing to find.
 class RowPath {
 public:
     void Enter(const std::vector<Row>& rows, size_t r) {
-        Rows.resize(size_t(rows[r].Depth));
+        const auto d = size_t(rows[r].Depth);
+        Rows.resize(d);
         Rows.push_back(r);
+        // Siblings counted at a depth start again below each new row above them.
+        NextLeft.resize(d + 1, 0);
+        NextRight.resize(d + 1, 0);
+        LeftIndex.resize(d);
+        RightIndex.resize(d);
+        LeftIndex.push_back(rows[r].Left != NoElement ? NextLeft[d]++ : -1);
+        RightIndex.push_back(rows[r].Right != NoElement ? NextRight[d]++ : -1);
     }
     const std::vector<size_t>& Chain() const { return Rows; }
+    // The sibling index of the element at depth k of the path on one side.
+    int32_t SiblingIndex(bool left, size_t k) const { return (left ? LeftIndex : RightIndex)[k]; }
 
 private:
     std::vector<size_t> Rows;
+    std::vector<int32_t> NextLeft, NextRight, LeftIndex, RightIndex;
 };
 
 std::string PathOf(const DecodedSide& side, bool left, const std::vector<Row>& rows,
-                   const std::vector<size_t>& chain) {
+                   const RowPath& walk) {
+    const std::vector<size_t>& chain = walk.Chain();
     auto part = [&](size_t k) {
         const Row& row = rows[chain[k]];
         const ElementIndex e = left ? row.Left : row.Right;
-        return PathName(side.Record(e)) + '[' + std::to_string(side.SiblingIndex(e)) + ']';
+        return PathName(side.Record(e)) + '[' + std::to_string(walk.SiblingIndex(left, k)) + ']';
     };
     std::string path;
     const size_t n = chain.size();
@@ -225,8 +238,8 @@ void WalkDifferences(const DecodedSide& a, const DecodedSide& b, const Compariso
         if (next >= diffs.size() || diffs[next].RowIndex != r) continue;
         Item item;
         item.D = &diffs[next];
-        if (item.D->Left != NoElement) item.PathA = PathOf(a, true, rows, path.Chain());
-        if (item.D->Right != NoElement) item.PathB = PathOf(b, false, rows, path.Chain());
+        if (item.D->Left != NoElement) item.PathA = PathOf(a, true, rows, path);
+        if (item.D->Right != NoElement) item.PathB = PathOf(b, false, rows, path);
         for (int32_t s = previous.empty() ? -1 : previous[r];
              s >= 0 && item.Before.size() < o.Context && !isDifference(size_t(s));
              s = previous[size_t(s)])
