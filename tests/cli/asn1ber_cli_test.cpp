@@ -536,6 +536,12 @@ void Asn1berCliTest::diff_data() {
                          << header + "@@ -2 +2 @@ changed SEQUENCE[0] / INTEGER[0]\n"
                                      "- INTEGER 05 (5)\n+ INTEGER 06 (6)\n"
                          << QByteArray();
+    QTest::newRow("pem") << QByteArray("-----BEGIN X-----\nMAMCAQU=\n-----END X-----\n")
+                         << QByteArray("-----BEGIN X-----\nMAMCAQY=\n-----END X-----\n")
+                         << QStringList{"--from", "pem"} << 1
+                         << header + "@@ -2 +2 @@ changed SEQUENCE[0] / INTEGER[0]\n"
+                                     "- INTEGER 05 (5)\n+ INTEGER 06 (6)\n"
+                         << QByteArray();
     QTest::newRow("auto: der against hex")
         << QByteArray::fromHex("3003020105") << QByteArray("30 03 02 01 05") << QStringList() << 0
         << header << QByteArray();
