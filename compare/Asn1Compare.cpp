@@ -233,8 +233,6 @@ struct Entry {
     ElementIndex Right;
 };
 
-// The aligned children of two aligned elements (or of the two tops), emitted one after
-// another; a constructed pair among them opens a frame of its own above this one.
 // The children of one element (or the tops) and their content hashes. Children that are
 // consecutive elements (none holds others, as in a long list of primitives) are viewed
 // where the side keeps them; others are gathered here.
@@ -272,9 +270,11 @@ private:
     std::vector<uint64_t> OwnedKeys;
 };
 
+// The aligned children of two aligned elements (or of the two tops): Entries[From, To) of
+// the comparer's stack of entries, emitted one after another from Next; a constructed pair
+// among them opens a frame of its own above this one, whose entries stand above these.
 struct Frame {
-    std::vector<Entry> Entries;
-    size_t Next = 0;
+    size_t From = 0, To = 0, Next = 0;
     size_t ParentRow = SIZE_MAX; // SIZE_MAX for the tops
     int32_t Depth = 0;           // of the rows of these entries
     ElementIndex LeftParent = NoElement, RightParent = NoElement;
@@ -289,7 +289,9 @@ public:
     Comparison Run();
 
 private:
-    void Align(ElementIndex left, ElementIndex right, std::vector<Entry>& entries);
+    void Align(ElementIndex left, ElementIndex right);
+    void Push(const Entry& entry) { Entries.push_back(entry); }
+    void Room(size_t more);
     void EmitPair(Frame& f, const Entry& entry);
     void EmitOneSided(Frame& f, const Entry& entry);
     int64_t InsertionOffset(const DecodedSide& side, ElementIndex parent, ElementIndex last) const;
@@ -300,7 +302,8 @@ private:
     const DecodedSide& B;
     int64_t AlignmentSteps;
     Comparison Result;
-    std::vector<Frame> Frames; // Frames[0 .. Top) are open; the rest kept for reuse
+    std::vector<Frame> Frames;  // Frames[0 .. Top) are open; the rest kept for reuse
+    std::vector<Entry> Entries; // of the open frames, the innermost's on top
     size_t Top = 0;
     SiblingDiff Diff;
     SiblingList KidsA, KidsB;
@@ -310,16 +313,22 @@ private:
 
 // Aligns the children of left and right (NoElement: the tops). Equal elements anchor the
 // alignment; between two anchors, elements of the same identity are aligned.
-void Comparer::Align(ElementIndex left, ElementIndex right, std::vector<Entry>& entries) {
-    entries.clear();
+// Grows the stack of entries by half again at least, so that many small lists on top of
+// each other (a deep nesting) do not copy it each time.
+void Comparer::Room(size_t more) {
+    const size_t need = Entries.size() + more;
+    if (need > Entries.capacity()) Entries.reserve(std::max(need, Entries.capacity() * 3 / 2));
+}
+
+void Comparer::Align(ElementIndex left, ElementIndex right) {
     KidsA.Gather(A, left);
     KidsB.Gather(B, right);
     const size_t n = KidsA.size(), m = KidsB.size();
     const std::span<const uint64_t> keysA = KidsA.Keys, keysB = KidsB.Keys;
     if (std::ranges::equal(keysA, keysB)) { // the common case inside equal subtrees
-        entries.reserve(n);
+        Room(n);
         for (size_t i = 0; i < n; ++i)
-            entries.push_back({KidsA[i], KidsB[i]});
+            Push({KidsA[i], KidsB[i]});
         return;
     }
     RemovedA.assign(n, 0);
@@ -331,7 +340,7 @@ void Comparer::Align(ElementIndex left, ElementIndex right, std::vector<Entry>& 
     const auto idB = [this](size_t j) { return IdentityKey(B.Record(KidsB[j])); };
     GatherUnmatched(keysA, idA, RemovedA, idB, InsertedB);
     GatherUnmatched(keysB, idB, InsertedB, idA, RemovedA);
-    entries.reserve(n + m); // as many as there can be: the list never grows by copying
+    Room(n + m); // as many as there can be: the list never grows by copying
     size_t i = 0, j = 0;
     while (i < n || j < m) {
         // The gap before the next anchor (or the end).
@@ -354,14 +363,14 @@ void Comparer::Align(ElementIndex left, ElementIndex right, std::vector<Entry>& 
         }
         while (i < gi || j < gj) {
             if (i < gi && (j == gj || GapRemoved[i - i0])) {
-                entries.push_back({KidsA[i++], NoElement});
+                Push({KidsA[i++], NoElement});
             } else if (j < gj && (i == gi || GapInserted[j - j0])) {
-                entries.push_back({NoElement, KidsB[j++]});
+                Push({NoElement, KidsB[j++]});
             } else {
-                entries.push_back({KidsA[i++], KidsB[j++]});
+                Push({KidsA[i++], KidsB[j++]});
             }
         }
-        if (i < n && j < m) entries.push_back({KidsA[i++], KidsB[j++]});
+        if (i < n && j < m) Push({KidsA[i++], KidsB[j++]});
     }
 }
 
@@ -375,8 +384,9 @@ int64_t Comparer::InsertionOffset(const DecodedSide& side, ElementIndex parent,
 void Comparer::OpenFrame(size_t row, ElementIndex left, ElementIndex right, int32_t depth) {
     if (Top == Frames.size()) Frames.emplace_back();
     Frame& f = Frames[Top++];
-    Align(left, right, f.Entries);
-    f.Next = 0;
+    f.From = f.Next = Entries.size();
+    Align(left, right);
+    f.To = Entries.size();
     f.ParentRow = row;
     f.Depth = depth;
     f.LeftParent = left;
@@ -395,8 +405,7 @@ void Comparer::CloseFrame() {
     Frame& outer = Frames[Top - 1];
     outer.Differs = outer.Differs || row.SubtreeDiffers;
     outer.EncodingDiffers = outer.EncodingDiffers || row.SubtreeEncodingDiffers;
-    // Keep the memory of a long list from being held while the walk goes on elsewhere.
-    if (f.Entries.capacity() > 4096) std::vector<Entry>().swap(f.Entries);
+    Entries.resize(f.From);
 }
 
 void Comparer::EmitPair(Frame& f, const Entry& entry) {
@@ -472,11 +481,11 @@ Comparison Comparer::Run() {
     OpenFrame(SIZE_MAX, NoElement, NoElement, 0);
     while (Top > 0) {
         Frame& f = Frames[Top - 1];
-        if (f.Next == f.Entries.size()) {
+        if (f.Next == f.To) {
             CloseFrame();
             continue;
         }
-        const Entry entry = f.Entries[f.Next++];
+        const Entry entry = Entries[f.Next++];
         if (entry.Left != NoElement && entry.Right != NoElement)
             EmitPair(f, entry);
         else
