@@ -1,9 +1,9 @@
 // Asn1Compare: the structural comparison of two BER decodings.
 //
 // Each side is the engine's scan of the input's octets, kept in compact records, with an
-// element tree over them. Elements are numbered 0, 1, 2, ... in the order of their identifier
-// octets, end-of-contents records left out: the order of the result document's element lines and of
-// `asn1ber decode --json`, so element e is the e-th element of either.
+// element tree over them. Elements are numbered 0, 1, 2, ... in the order of their
+// identifier octets, end-of-contents records left out: the order of the result document's
+// element lines and of `asn1ber decode --json`, so element e is the e-th element of either.
 //
 // Compare() walks both trees at once. The children of two aligned elements are aligned by
 // a shortest edit script (SiblingDiff), first over identity and content, so that equal
@@ -48,9 +48,9 @@ using ElementIndex = int32_t;
 inline constexpr ElementIndex NoElement = -1;
 
 // One side of a comparison: a decoding and its element tree. Immutable once built.
-// It keeps the input's octets and, per element, a record of 20 octets (offsets and lengths
-// in 32 bits, the few larger declared lengths apart) and its place in the tree; Record
-// gives each back as the engine's record.
+// It keeps the input's octets and, per element, a record of 16 octets (offsets and lengths
+// in 32 bits, the few larger declared lengths apart), its depth, subtree end and content
+// hash: 32 octets an element. Record gives each back as the engine's record.
 class DecodedSide {
 public:
     // Decodes octets (the DER or BER as it is) and builds the tree as the decoding goes,
@@ -127,14 +127,15 @@ private:
         Asn1Ber::StopReason Stop;
     };
     static constexpr uint8_t FormBit = 4, IndefiniteBit = 8, ClosedBit = 16, LongBit = 32;
-    // The constructed and indefinite elements open while the tree is built.
+    // While the tree is built: the constructed elements open, and the indefinite lengths
+    // awaiting their end-of-contents.
     struct OpenIndefinite {
         ElementIndex Element;
         uint64_t EocLevel;
     };
     struct Builder {
         std::vector<ElementIndex> Opened;
-        std::vector<OpenIndefinite> Awaiting; // their end-of-contents
+        std::vector<OpenIndefinite> Awaiting;
     };
     DecodedSide() = default;
     void Scan();
