@@ -95,8 +95,12 @@ std::string SpacedHex(std::string_view octets) {
     return out;
 }
 
-bool ObjectName(const Asn1Ber::OutputList& r, std::string_view hex, std::string& name) {
+// The name of an object identifier that the installed table knows. A content that the input
+// cuts gets none: the octets there may begin another identifier.
+bool ObjectName(const DecodedSide& side, ElementIndex e, const Asn1Ber::OutputList& r,
+                std::string_view hex, std::string& name) {
     if (r.TagClass != 0 || r.TagNumber != 6 || r.TagForm != 0) return false;
+    if (r.Stop != Asn1Ber::StopReason::None || side.ContentCut(e)) return false;
     Asn1Ber::OidName found;
     if (!Asn1Ber::LookupObjectIdName(hex, found)) return false;
     name = found.LongName.empty() ? found.ShortName : found.LongName;
@@ -500,7 +504,7 @@ private:
             Json.Null();
         Json.Key("objectName");
         std::string name;
-        if (ObjectName(r, hex, name))
+        if (ObjectName(side, e, r, hex, name))
             Json.String(name);
         else
             Json.Null();
@@ -557,7 +561,7 @@ std::string ElementValue(const DecodedSide& side, ElementIndex e, size_t around)
         }
     }
     std::string name;
-    if (ObjectName(r, hex, name)) out += ' ' + name;
+    if (ObjectName(side, e, r, hex, name)) out += ' ' + name;
     return out;
 }
 

@@ -632,7 +632,19 @@ void Asn1CompareTest::objectIdentifierNames() {
     const auto b = DecodedSide::FromHex("06 09 2A 86 48 86 F7 0D 01 01 0C");
     const std::string out = Report(a, b, ReportOptions());
     const std::string json = Report(a, b, ReportOptions(), true);
+    // A content that the input cuts is no known identifier, whatever its octets begin.
+    const auto cut = DecodedSide::FromHex("06 0A 2A 86 48 86 F7 0D 01 01 0B");
+    const std::string cutOut = Report(cut, a, ReportOptions());
+    const std::string cutJson = Report(cut, a, ReportOptions(), true);
     Asn1Ber::InstallOidNames(before);
+    QVERIFY2(cutOut.find("- OBJECT_ID 2A864886F70D01010B (1 2 840 113549 1 1 11 ) [cut: 9 of 10 "
+                         "content octets]\n+ OBJECT_ID 2A864886F70D01010B (1 2 840 113549 1 1 11 "
+                         ") sha256WithRSAEncryption\n") != std::string::npos,
+             cutOut.c_str());
+    QVERIFY(cutJson.find(
+                "\"truncated\":true,\"contentPresent\":9,\"valueHex\":\"2A864886F70D01010B\"") !=
+            std::string::npos);
+    QVERIFY(cutJson.find("\"objectName\":null") != std::string::npos);
     QVERIFY2(out.find("- OBJECT_ID 2A864886F70D01010B (1 2 840 113549 1 1 11 ) "
                       "sha256WithRSAEncryption\n+ OBJECT_ID 2A864886F70D01010C (1 2 840 113549 "
                       "1 1 12 )\n") != std::string::npos,
