@@ -250,25 +250,25 @@ int Decode(const std::vector<std::string>& args) {
     return ExitOk;
 }
 
-// The hex digits of an input in the form given, after telling why there are none.
-std::optional<std::string> InputHex(Input in, const std::string& form) {
-    if (form == "hex") return std::move(in.Bytes);
-    if (form == "auto") return DetectedHex(in);
-    if (form == "der") return GenRout::OctetsToHex(in.Bytes);
-    const auto octets = PemOctets(in);
-    if (!octets) return std::nullopt;
-    return GenRout::OctetsToHex(*octets);
-}
-
-// One side of a comparison: read, converted and decoded, the intermediate texts released.
+// One side of a comparison: read and decoded. DER and PEM are scanned as octets, the octets
+// read kept as the side's own; hex text, and what --from auto finds, go through its digits.
 std::optional<Asn1Compare::DecodedSide> DecodedInput(const std::string& path,
                                                      const std::string& form, uint64_t maxInput) {
     auto in = ReadAll(path, maxInput);
     if (!in) return std::nullopt;
     // An empty input is an empty PDU here, so that it compares as one without elements.
-    auto hex = in->Bytes.empty() ? std::optional<std::string>(std::string())
-                                 : InputHex(std::move(*in), form);
+    if (in->Bytes.empty()) return Asn1Compare::DecodedSide::FromOctets({});
+    if (form == "der") return Asn1Compare::DecodedSide::FromOctets(std::move(in->Bytes));
+    if (form == "hex") return Asn1Compare::DecodedSide::FromHex(in->Bytes);
+    if (form == "pem") {
+        auto octets = PemOctets(*in);
+        if (!octets) return std::nullopt;
+        in->Bytes = std::string();
+        return Asn1Compare::DecodedSide::FromOctets(std::move(*octets));
+    }
+    const auto hex = DetectedHex(*in);
     if (!hex) return std::nullopt;
+    in->Bytes = std::string();
     return Asn1Compare::DecodedSide::FromHex(*hex);
 }
 
