@@ -4,6 +4,7 @@
 #include "Asn1Ber.h"
 #include "JsonWriter.h"
 #include "OidNames.h"
+#include "Readable.h"
 
 #include <cstdint>
 #include <functional>
@@ -230,6 +231,7 @@ private:
     void WriteInner();
     void WriteTruncation(const OutputList& r);
     void WriteObjectIdName(const OutputList& r);
+    void WriteReading(const OutputList& r);
     void Truncated(int64_t contentPresent);
     void EndOfContents(const OutputList& r);
     void CloseTo(size_t depth, int64_t at);
@@ -241,6 +243,7 @@ private:
     std::vector<std::unique_ptr<Inner>> Inners; // innermost last
     std::string OtherName;
     std::string ValueText;
+    Reading Read;
     // The names found for the identifiers met so far, by content digits (none: not in the
     // table); a few identifiers recur throughout a certificate, and looking them up costs
     // more than writing them. Bounded, so that distinct ones cannot fill memory.
