@@ -108,6 +108,8 @@ private:
     void PutProblems(const OutputList& r, int64_t offset);
     void EndLine();
     void Put(std::string_view s) { Chunk.append(s); }
+    void PutLong(std::string_view s, bool upperCase = false);
+    void FlushIfFull();
     template <typename Int> void PutNumber(Int n, int width = 0);
     void Color(std::string_view on) { Chunk.append(on); }
     bool InRange(int64_t offset) const { return offset >= Options.From && offset < Options.To; }
@@ -148,11 +150,29 @@ template <typename Int> void DumpWriter::PutNumber(Int n, int width) {
     Chunk.append(buf, size_t(len));
 }
 
+void DumpWriter::FlushIfFull() {
+    if (Chunk.size() < ChunkSize) return;
+    Sink(Chunk);
+    Chunk.clear();
+}
+
 void DumpWriter::EndLine() {
     Chunk.push_back('\n');
-    if (Chunk.size() >= ChunkSize) {
-        Sink(Chunk);
-        Chunk.clear();
+    FlushIfFull();
+}
+
+// A text of any length, handed on in chunks as it goes so that a whole value of a large
+// element is never copied whole; hex digits optionally in upper case.
+void DumpWriter::PutLong(std::string_view s, bool upperCase) {
+    while (!s.empty()) {
+        const size_t n = std::min(s.size(), ChunkSize);
+        const size_t at = Chunk.size();
+        Chunk.append(s.substr(0, n));
+        if (upperCase)
+            for (size_t i = at; i < Chunk.size(); ++i)
+                if (Chunk[i] >= 'a' && Chunk[i] <= 'f') Chunk[i] = char(Chunk[i] - 'a' + 'A');
+        s.remove_prefix(n);
+        FlushIfFull();
     }
 }
 
@@ -209,10 +229,7 @@ void DumpWriter::PutCut(std::string_view what, size_t rest, std::string_view uni
 void DumpWriter::PutHex(std::string_view digits) {
     const size_t octets = digits.size() / 2;
     const size_t shown = Options.Full ? octets : std::min(octets, MostHexOctets);
-    const size_t at = Chunk.size();
-    Chunk.append(digits.substr(0, 2 * shown));
-    for (size_t i = at; i < Chunk.size(); ++i)
-        if (Chunk[i] >= 'a' && Chunk[i] <= 'f') Chunk[i] = char(Chunk[i] - 'a' + 'A');
+    PutLong(digits.substr(0, 2 * shown), true);
     PutCut("", octets - shown, "more octets");
 }
 
@@ -252,7 +269,7 @@ void DumpWriter::PutReading(const OutputList& r) {
     const size_t shown = Options.Full ? characters : std::min(characters, MostReadingCharacters);
     Color(Read.Kind == ReadingKind::Malformed ? P.Bad : quoted ? P.Text : P.Value);
     if (quoted) Chunk.push_back('"');
-    Put(text.substr(0, Utf8Prefix(text, shown)));
+    PutLong(text.substr(0, Options.Full ? text.size() : Utf8Prefix(text, shown)));
     if (quoted) Chunk.push_back('"');
     Color(P.Off);
     PutCut("", characters - shown, Read.BitLength >= 0 ? "more digits" : "more characters");
