@@ -243,6 +243,10 @@ void ImportSigned(mpz_t z, const Content& c, size_t from, size_t to) {
     }
 }
 
+int64_t BitLength(const mpz_t z) {
+    return mpz_sgn(z) == 0 ? 0 : int64_t(mpz_sizeinbase(z, 2));
+}
+
 void ReadInteger(const Content& c, Reading& r) {
     const size_t n = c.Size();
     if (n <= 8) {
@@ -259,7 +263,7 @@ void ReadInteger(const Content& c, Reading& r) {
     BigInteger z;
     ImportSigned(z.Z, c, 0, n);
     AppendDecimal(r.Text, z.Z);
-    r.BitLength = mpz_sgn(z.Z) == 0 ? 0 : int64_t(mpz_sizeinbase(z.Z, 2));
+    r.BitLength = BitLength(z.Z);
 }
 
 bool ReadBoolean(const Content& c, Reading& r) {
@@ -609,6 +613,14 @@ bool ReadUniversal(int32_t tagNumber, const Content& c, Reading& r) {
 std::string_view X680TypeName(int32_t tagNumber) {
     if (tagNumber < 0 || tagNumber >= int32_t(X680Names.size())) return {};
     return X680Names[size_t(tagNumber)];
+}
+
+int64_t IntegerBitLength(std::string_view contentHex) {
+    const Content c(contentHex);
+    if (c.Size() == 0) return -1;
+    BigInteger z;
+    ImportSigned(z.Z, c, 0, c.Size());
+    return BitLength(z.Z);
 }
 
 void AppendTagText(std::string& out, int32_t tagClass, int32_t tagNumber) {

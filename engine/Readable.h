@@ -74,4 +74,9 @@ struct Reading {
 bool ReadValue(int32_t tagClass, int32_t tagNumber, bool constructed, std::string_view contentHex,
                Reading& reading);
 
+// The bits of the magnitude of INTEGER content given as hex digits, as Reading::BitLength
+// counts them (-1 for no content), in time linear in the content: for a caller that shows
+// a huge INTEGER without writing all its decimal digits.
+int64_t IntegerBitLength(std::string_view contentHex);
+
 } // namespace Asn1Ber

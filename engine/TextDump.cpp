@@ -21,6 +21,9 @@ constexpr size_t ChunkSize = 64 * 1024;
 constexpr size_t MostReadingCharacters = 64;
 constexpr size_t MostHexOctets = 32;
 constexpr int64_t MostIndentedDepth = 32; // two columns each: 64 columns
+// The longest INTEGER whose decimal is written unless the dump is whole: GMP writes its
+// 9,865 digits in microseconds, while the digits of millions of octets take seconds.
+constexpr int64_t MostDecimalOctets = 4096;
 
 // ANSI colours; empty without colour.
 struct Palette {
@@ -102,6 +105,7 @@ private:
     void PutValue(const OutputList& r, bool holder);
     void PutCutElement(const OutputList& r, const Scope& scope);
     void PutReading(const OutputList& r);
+    void PutHugeInteger(const OutputList& r);
     void PutObjectIdName();
     void PutHex(std::string_view digits);
     void PutCut(std::string_view what, size_t rest, std::string_view unit);
@@ -288,6 +292,15 @@ void DumpWriter::PutReading(const OutputList& r) {
     }
 }
 
+// An INTEGER too long to write its decimal digits in time linear in its length: its bit
+// length and its hex digits.
+void DumpWriter::PutHugeInteger(const OutputList& r) {
+    Put(" (");
+    PutNumber(IntegerBitLength(r.Data));
+    Put(" bits, hex) ");
+    PutHex(r.Data);
+}
+
 // The value of a primitive element: its reading when its content is all there, else its
 // hex digits, and what is cut.
 void DumpWriter::PutValue(const OutputList& r, bool holder) {
@@ -299,6 +312,9 @@ void DumpWriter::PutValue(const OutputList& r, bool holder) {
     }
     const bool whole = r.Stop == StopReason::None && !r.Indefinite && r.DataLen >= 0 &&
                        r.Data.size() == 2 * uint64_t(r.DataLen);
+    if (whole && !Options.Full && r.TagClass == 0 && (r.TagNumber == 2 || r.TagNumber == 10) &&
+        r.DataLen > MostDecimalOctets)
+        return PutHugeInteger(r);
     if (whole && ReadValue(r.TagClass, r.TagNumber, false, r.Data, Read)) return PutReading(r);
     if (!r.Data.empty()) {
         Chunk.push_back(' ');

@@ -5,10 +5,10 @@
 // and content lengths as "4+1532" ("inf" for an indefinite length), then, indented two
 // columns a level, its X.680 type name or tag ("[0]", "[APPLICATION 2]") and its value:
 // the reading of Readable.h (strings in double quotes, INTEGERs of more than 64 bits with
-// their bit length first, object identifiers with the installed table's name in
-// parentheses), else the content as hex digits. End-of-contents octets have a line of
-// their own, BER inside OCTET and BIT STRINGs (FindEncapsulatedBer) is opened below its
-// holder, and a last line tells where decoding stopped when it did.
+// their bit length first, those of more than 4096 octets in hex unless whole, object identifiers
+// with the installed table's name in parentheses), else the content as hex digits. End-of-contents
+// octets have a line of their own, BER inside OCTET and BIT STRINGs (FindEncapsulatedBer) is opened
+// below its holder, and a last line tells where decoding stopped when it did.
 #pragma once
 
 #include "Asn1Ber.h"

@@ -52,6 +52,7 @@ private slots:
     void colors();
     void longValues_data();
     void longValues();
+    void hugeIntegers();
     void deepInputKeepsLinesShort();
     void usageErrors_data();
     void usageErrors();
@@ -151,6 +152,23 @@ void Asn1berDumpTest::longValues() {
     const Run w = Asn1ber({"dump", "--full"}, hex);
     QCOMPARE(w.Exit, 0);
     QCOMPARE(w.Out.mid(w.Out.indexOf("  ", 10)).trimmed(), whole);
+}
+
+// An INTEGER of up to 4096 octets is written in decimal; a longer one, whose digits would
+// take seconds at millions of octets, as its bit length and hex unless --full.
+void Asn1berDumpTest::hugeIntegers() {
+    const QByteArray limit = "0282100001" + QByteArray(2 * 4095, '0'); // 2^32760
+    const QByteArray above = "0282100101" + QByteArray(2 * 4096, '0'); // 2^32768
+    QCOMPARE(Asn1ber({"dump"}, limit).Out,
+             "    0  4+4096  INTEGER (32761 bits) "
+             "5529144652519354644537316514628717192766135591689016278259319329... (9798 more "
+             "digits)\n");
+    QCOMPARE(Asn1ber({"dump"}, above).Out, "    0  4+4097  INTEGER (32769 bits, hex) 01" +
+                                               QByteArray(62, '0') + "... (4065 more octets)\n");
+    const QByteArray full = Asn1ber({"dump", "--full"}, above).Out;
+    QVERIFY(full.startsWith("    0  4+4097  INTEGER (32769 bits) 14154610310449547890"));
+    QVERIFY(full.endsWith("3712377856\n"));
+    QCOMPARE(full.size(), qsizetype(36 + 9865 + 1));
 }
 
 // 100,000 nested indefinite SEQUENCEs: every line stays within a fixed width, the depth

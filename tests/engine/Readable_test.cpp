@@ -444,6 +444,7 @@ void ReadableTest::integers() {
     QVERIFY(r.Has);
     QCOMPARE(Q(r.R.Text), decimal);
     QCOMPARE(r.R.BitLength, bits);
+    QCOMPARE(IntegerBitLength(S(hex)), bits);
     QCOMPARE(int(r.R.Kind), int(ReadingKind::Number));
 }
 
@@ -474,6 +475,7 @@ void ReadableTest::longIntegers() {
     const Read r = ReadUniversal(2, hex);
     QVERIFY(r.Has);
     QCOMPARE(r.R.BitLength, bits);
+    QCOMPARE(IntegerBitLength(S(hex)), bits);
     if (!decimal.isEmpty()) QCOMPARE(Q(r.R.Text), decimal);
     if (bits == 2048 && hex.startsWith("00")) {
         // 2^2048 - 1 has 617 digits.
