@@ -5,6 +5,7 @@
 #include "DerCheck.h"
 #include "Encapsulated.h"
 #include "OidNames.h"
+#include "Readable.h"
 
 #include "GenRout.h"
 
@@ -98,6 +99,7 @@ void JsonDocumentWriter::ReserveFor(size_t deepestStructure) {
 // at most 6; its hex digits are written as they are.
 void JsonDocumentWriter::ReserveForElements(size_t valueDigits, size_t digits) {
     ValueText.reserve(7 * valueDigits + 64);
+    Read.Text.reserve(2 * valueDigits + 64);
     Json.Reserve(JsonWriter::StringRoom(7 * valueDigits + 64) + digits + 1024);
 }
 
@@ -262,8 +264,20 @@ void JsonDocumentWriter::WriteContent(const OutputList& r) {
         Json.String(ValueText);
     else
         Json.Null();
+    WriteReading(r);
     WriteObjectIdName(r);
     Json.EndObject();
+}
+
+// The reading of a universal element whose content is all there (Readable.h), unless it
+// is empty: a cut content may read as something it is not.
+void JsonDocumentWriter::WriteReading(const OutputList& r) {
+    if (r.Stop != StopReason::None || r.Indefinite || r.DataLen < 0 ||
+        r.Data.size() != 2 * uint64_t(r.DataLen) ||
+        !ReadValue(r.TagClass, r.TagNumber, r.TagForm == 1, r.Data, Read) || Read.Text.empty())
+        return;
+    Json.Key("reading");
+    Json.Utf8String(Read.Text);
 }
 
 // The members every element has, from "name" to "indefinite", written as one text: they
@@ -280,7 +294,7 @@ void JsonDocumentWriter::WriteHeaderMembers(const OutputList& r) {
         OtherClass = TagClassName(r.TagClass);
         OtherForm = TagFormName(r.TagForm);
     }
-    Json.Reserve(name.size() + tagClass.size() + form.size() + 6 * 20 + 160);
+    Json.Reserve(name.size() + tagClass.size() + form.size() + 6 * 20 + 200);
     Json.Members();
     Json.Text("\"name\":\"");
     Json.Text(name);
@@ -301,6 +315,12 @@ void JsonDocumentWriter::WriteHeaderMembers(const OutputList& r) {
     Json.Text(",\"contentLength\":");
     Json.Digits(uint64_t(r.DataLen));
     Json.Text(r.Indefinite ? ",\"indefinite\":true" : ",\"indefinite\":false");
+    const std::string_view typeName = r.TagClass == 0 ? X680TypeName(r.TagNumber) : "";
+    if (!typeName.empty()) {
+        Json.Text(",\"typeName\":\"");
+        Json.Text(typeName);
+        Json.Text("\"");
+    }
 }
 
 void JsonDocumentWriter::WriteElement(const OutputList& r) {

@@ -5,6 +5,7 @@
 #include "DerCheck.h"
 #include "JsonWriter.h"
 #include "OidNames.h"
+#include "Readable.h"
 
 #include <cstdint>
 #include <functional>
@@ -240,6 +241,7 @@ private:
     void WriteTruncation(const OutputList& r);
     void WriteObjectIdName(const OutputList& r);
     void WriteDerIssues(DerFlags flags);
+    void WriteReading(const OutputList& r);
     void Truncated(int64_t contentPresent);
     void EndOfContents(const OutputList& r);
     void CloseTo(size_t depth, int64_t at);
@@ -252,6 +254,7 @@ private:
     std::vector<std::unique_ptr<Inner>> Inners; // innermost last
     std::string OtherName;
     std::string ValueText;
+    Reading Read;
     // The names found for the identifiers met so far, by content digits (none: not in the
     // table); a few identifiers recur throughout a certificate, and looking them up costs
     // more than writing them. Bounded, so that distinct ones cannot fill memory.

@@ -251,10 +251,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const bool encapsulated : {false, true}) {
         const std::string json = Json(octets, false, encapsulated);
         // Every element object stands for identifier or length octets of its own (an object
-        // of two octets takes up to about 250 characters, and its derIssues up to about 120
-        // more), and its value for its content octets only: no octet is written twice,
-        // however deep contents nest.
-        Require(json.size() <= 512 + 200 * size);
+        // of two octets takes up to about 330 characters, its type name and a malformed
+        // reading included, and its derIssues up to about 120 more), and its value for its
+        // content octets only: no octet is written twice, however deep contents nest.
+        Require(json.size() <= 512 + 256 * size);
         // The hex digits read as the octets are (one mode is enough: the sources differ).
         if (encapsulated) Require(Json(hex, true, true) == json);
         std::vector<Value> dom;
