@@ -49,7 +49,8 @@ const char* const Usage =
     "         tag ([0], [APPLICATION 2]) and the value as users read it (names of\n"
     "         object identifiers in parentheses). BER inside OCTET and BIT STRINGs is\n"
     "         listed below its holder unless --no-encapsulated; long values are cut\n"
-    "         unless --full; --color: auto (on a terminal), always or never.\n"
+    "         unless --full; where an encoding is not DER, the problems follow ' ! '.\n"
+    "         --color: auto (on a terminal), always or never.\n"
     "diff     compares the decodings of two PDUs element by element and lists the\n"
     "         differences with their paths and offsets (--from as for decode, default\n"
     "         auto; one of A and B may be '-'). --json: the same as JSON; --context N:\n"
@@ -267,6 +268,7 @@ int Dump(const std::vector<std::string>& args) {
     std::string form = "hex", file, problem, color = "auto";
     bool haveFile = false;
     Asn1Ber::TextDumpOptions options;
+    options.DerIssues = true;
     uint64_t maxInput = DefaultMaxInput;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];

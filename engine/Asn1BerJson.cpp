@@ -188,24 +188,6 @@ void JsonDocumentWriter::WriteDerIssues(DerFlags flags) {
     Json.EndArray();
 }
 
-namespace {
-
-// The DER problems of the elements of BER inside a content, found before they are
-// written: a scan of their records apart from the one that writes them.
-std::vector<DerFinding> InnerDerFindings(std::string_view digits) {
-    Scanner scanner{HexDigits(digits)};
-    LevelTracker tracker(scanner.OctetCount());
-    DerChecker checker(DerOctets::Hex(digits), false);
-    OutputList r;
-    while (scanner.Next(r)) {
-        tracker.Assign(r);
-        checker.Add(r);
-    }
-    return checker.Finish();
-}
-
-} // namespace
-
 void JsonDocumentWriter::Write(const OutputList& r) {
     WriteElement(r);
     if (!Inners.empty()) WriteInner();
@@ -241,8 +223,9 @@ void JsonDocumentWriter::OpenEncapsulated(const OutputList& r, int64_t offset) {
     // The input's records may reuse their digits' buffer; those of inner BER stay put.
     auto inner = Inners.empty() ? std::make_unique<Inner>(std::string(ber), ber, base)
                                 : std::make_unique<Inner>(std::string(), ber, base);
+    // The problems of its elements, found before they are written by a scan of their own.
     inner->Elements.Der =
-        InnerDerFindings(inner->Owned.empty() ? ber : std::string_view(inner->Owned));
+        DerFindingsOfHex(inner->Owned.empty() ? ber : std::string_view(inner->Owned), false);
     Json.Key("encapsulated");
     Json.BeginArray();
     Inners.push_back(std::move(inner));

@@ -1,5 +1,6 @@
 #include "DerCheck.h"
 
+#include "Asn1BerScan.h"
 #include "GenRout.h"
 
 #include <algorithm>
@@ -290,6 +291,31 @@ bool DerChecker::InOrder(int64_t a, int64_t b, int64_t end) const {
     for (int64_t k = common; k < first; ++k)
         if (O.At(a + k) != 0) return false;
     return true;
+}
+
+namespace {
+
+template <class Source>
+std::vector<DerFinding> FindingsOf(Source source, DerOctets octets, bool singlePdu) {
+    ScannerOf<Source> scanner(std::move(source));
+    LevelTracker tracker(scanner.OctetCount());
+    DerChecker checker(octets, singlePdu);
+    OutputList r;
+    while (scanner.Next(r)) {
+        tracker.Assign(r);
+        checker.Add(r);
+    }
+    return checker.Finish();
+}
+
+} // namespace
+
+std::vector<DerFinding> DerFindingsOfHex(std::string_view cleanHex, bool singlePdu) {
+    return FindingsOf(HexDigits(cleanHex), DerOctets::Hex(cleanHex), singlePdu);
+}
+
+std::vector<DerFinding> DerFindingsOfOctets(std::string_view octets, bool singlePdu) {
+    return FindingsOf(RawOctets(octets), DerOctets::Raw(octets), singlePdu);
 }
 
 std::vector<DerFlags> CheckDer(const std::vector<OutputList>& list, std::string_view cleanHex) {

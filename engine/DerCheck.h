@@ -116,6 +116,30 @@ private:
     std::vector<OpenSet> Sets; // innermost last
 };
 
+// The findings of every record scanned from clean hex digits or from raw octets, in a pass
+// of their own (for a writer that must name an element's problems before it has seen the
+// elements after it, such as a SET's order). singlePdu as for DerChecker.
+std::vector<DerFinding> DerFindingsOfHex(std::string_view cleanHex, bool singlePdu);
+std::vector<DerFinding> DerFindingsOfOctets(std::string_view octets, bool singlePdu);
+
+// Hands out the findings of records in their order: Take once for every record (end-of-
+// contents records too) gives that record's problems.
+class DerFindingCursor {
+public:
+    DerFindingCursor() = default;
+    explicit DerFindingCursor(std::vector<DerFinding> findings) : F(std::move(findings)) {}
+    DerFlags Take() {
+        const uint64_t index = Records++;
+        if (Next == F.size() || F[Next].Index != index) return 0;
+        return DerFlags(F[Next++].Flags);
+    }
+
+private:
+    std::vector<DerFinding> F;
+    size_t Next = 0;
+    uint64_t Records = 0;
+};
+
 // The problems of every record of a list that ScanAsn1Ber built (levels assigned), by its
 // index; cleanHex is the text its records were scanned from (ScanResult::Text).
 std::vector<DerFlags> CheckDer(const std::vector<OutputList>& list, std::string_view cleanHex);

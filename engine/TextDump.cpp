@@ -76,7 +76,8 @@ size_t Utf8Prefix(std::string_view s, size_t count) {
 
 class DumpWriter {
 public:
-    DumpWriter(const TextDumpOptions& options, const DocumentSink& sink, int64_t inputLength);
+    DumpWriter(const TextDumpOptions& options, const DocumentSink& sink, int64_t inputLength,
+               DerFindingCursor der);
     void Write(const OutputList& r);
     void Finish(const ScanStop& stop);
 
@@ -90,12 +91,14 @@ private:
         LevelTracker Tracker;
         int64_t Base;
         int64_t Depth;
+        DerFindingCursor Der;
     };
     // Where the records being written come from: the input or a content.
     struct Scope {
         int64_t Base = 0;
         int64_t Depth = 0;
         int64_t InputLength = 0;
+        DerFindingCursor* Der = nullptr;
     };
     void WriteRecord(const OutputList& r, const Scope& scope);
     void WriteInner();
@@ -109,7 +112,7 @@ private:
     void PutObjectIdName();
     void PutHex(std::string_view digits);
     void PutCut(std::string_view what, size_t rest, std::string_view unit);
-    void PutProblems(const OutputList& r, int64_t offset);
+    void PutProblems(const OutputList& r, int64_t offset, DerFlags der);
     void EndLine();
     void Put(std::string_view s) { Chunk.append(s); }
     void PutLong(std::string_view s, bool upperCase = false);
@@ -130,6 +133,7 @@ private:
     Reading Read;
     std::vector<std::string> Problems;
     std::vector<std::unique_ptr<Inner>> Inners; // innermost last
+    DerFindingCursor OuterDer;
     // Names of the identifiers met so far by their dotted form, bounded as in the JSON view.
     std::unordered_map<std::string, std::optional<OidName>> KnownNames;
 };
@@ -139,11 +143,12 @@ DumpWriter::Inner::Inner(std::string owned, std::string_view digits, int64_t bas
       Tracker(Scan.OctetCount()), Base(base), Depth(depth) {}
 
 DumpWriter::DumpWriter(const TextDumpOptions& options, const DocumentSink& sink,
-                       int64_t inputLength)
+                       int64_t inputLength, DerFindingCursor der)
     : Options(options), Sink(sink), P(options.Color ? Colors : Plain),
       OffsetWidth(std::max(5, Digits(uint64_t(inputLength)))),
       LengthWidth(std::max(6, Digits(uint64_t(inputLength)) + 2)), InputLength(inputLength) {
     Chunk.reserve(ChunkSize + 1024);
+    OuterDer = std::move(der);
 }
 
 template <typename Int> void DumpWriter::PutNumber(Int n, int width) {
@@ -322,17 +327,22 @@ void DumpWriter::PutValue(const OutputList& r, bool holder) {
     }
 }
 
-void DumpWriter::PutProblems(const OutputList& r, int64_t offset) {
-    if (!Options.Problems) return;
+void DumpWriter::PutProblems(const OutputList& r, int64_t offset, DerFlags der) {
     Problems.clear();
-    Options.Problems(r, offset, Problems);
-    if (Problems.empty()) return;
+    if (Options.Problems) Options.Problems(r, offset, Problems);
+    if (der == 0 && Problems.empty()) return;
     Color(P.Bad);
     Put(" !");
-    for (size_t i = 0; i < Problems.size(); ++i) {
-        Put(i == 0 ? " " : "; ");
-        Put(Problems[i]);
-    }
+    bool first = true;
+    const auto text = [&](std::string_view t) {
+        Put(first ? " " : "; ");
+        Put(t);
+        first = false;
+    };
+    for (const char* t : DerProblemTexts(der))
+        text(t);
+    for (const std::string& t : Problems)
+        text(t);
     Color(P.Off);
 }
 
@@ -381,6 +391,7 @@ void DumpWriter::PutElement(const OutputList& r, const Scope& scope, bool holder
 void DumpWriter::WriteRecord(const OutputList& r, const Scope& scope) {
     const int64_t offset = scope.Base + r.Pos;
     const int64_t level = scope.Depth + std::max<int64_t>(r.Level, 0);
+    const DerFlags der = scope.Der ? scope.Der->Take() : 0;
     int64_t holderAt = 0;
     const bool holder =
         Options.Encapsulated && !r.IsEndOfContents() && FindEncapsulatedBer(r, holderAt) &&
@@ -389,7 +400,7 @@ void DumpWriter::WriteRecord(const OutputList& r, const Scope& scope) {
         if (!FirstDepth) FirstDepth = level;
         PutPrefix(offset, r, std::max<int64_t>(level - *FirstDepth, 0));
         PutElement(r, scope, holder);
-        PutProblems(r, offset);
+        PutProblems(r, offset, der);
         EndLine();
     }
     if (!holder) return;
@@ -399,10 +410,14 @@ void DumpWriter::WriteRecord(const OutputList& r, const Scope& scope) {
     Inners.push_back(Inners.empty()
                          ? std::make_unique<Inner>(std::string(ber), ber, base, level + 1)
                          : std::make_unique<Inner>(std::string(), ber, base, level + 1));
+    Inner& inner = *Inners.back();
+    if (Options.DerIssues)
+        inner.Der = DerFindingCursor(
+            DerFindingsOfHex(inner.Owned.empty() ? ber : std::string_view(inner.Owned), false));
 }
 
 void DumpWriter::Write(const OutputList& r) {
-    WriteRecord(r, {0, 0, InputLength});
+    WriteRecord(r, {0, 0, InputLength, &OuterDer});
     WriteInner();
 }
 
@@ -414,7 +429,7 @@ void DumpWriter::WriteInner() {
         OutputList r;
         if (inner.Scan.Next(r)) {
             inner.Tracker.Assign(r);
-            WriteRecord(r, {inner.Base, inner.Depth, inner.Scan.OctetCount()});
+            WriteRecord(r, {inner.Base, inner.Depth, inner.Scan.OctetCount(), &inner.Der});
             continue;
         }
         Inners.pop_back();
@@ -434,11 +449,12 @@ void DumpWriter::Finish(const ScanStop& stop) {
 }
 
 template <class Source>
-ScanStop Dump(Source source, const TextDumpOptions& options, const DocumentSink& sink) {
+ScanStop Dump(Source source, std::vector<DerFinding> der, const TextDumpOptions& options,
+              const DocumentSink& sink) {
     ScannerOf<Source> scanner(std::move(source));
     const int64_t octets = scanner.OctetCount();
     LevelTracker tracker(octets);
-    DumpWriter writer(options, sink, octets);
+    DumpWriter writer(options, sink, octets, DerFindingCursor(std::move(der)));
     OutputList r;
     while (scanner.Next(r)) {
         tracker.Assign(r);
@@ -454,14 +470,20 @@ ScanStop Dump(Source source, const TextDumpOptions& options, const DocumentSink&
 
 ScanStop WriteTextDump(std::string_view hexText, const TextDumpOptions& options,
                        const DocumentSink& sink) {
-    if (GenRout::IsNormalizedHex(hexText, true)) return Dump(HexDigits(hexText), options, sink);
-    const std::string clean = GenRout::NormalizeHex(hexText, true);
-    return Dump(HexDigits(clean), options, sink);
+    const auto dump = [&](std::string_view clean) {
+        std::vector<DerFinding> der;
+        if (options.DerIssues) der = DerFindingsOfHex(clean, true);
+        return Dump(HexDigits(clean), std::move(der), options, sink);
+    };
+    if (GenRout::IsNormalizedHex(hexText, true)) return dump(hexText);
+    return dump(GenRout::NormalizeHex(hexText, true));
 }
 
 ScanStop WriteTextDumpOctets(std::string_view octets, const TextDumpOptions& options,
                              const DocumentSink& sink) {
-    return Dump(RawOctets(octets), options, sink);
+    std::vector<DerFinding> der;
+    if (options.DerIssues) der = DerFindingsOfOctets(octets, true);
+    return Dump(RawOctets(octets), std::move(der), options, sink);
 }
 
 } // namespace Asn1Ber

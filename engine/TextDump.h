@@ -32,6 +32,10 @@ struct TextDumpOptions {
     // with everything inside them; the depths count from the first one written.
     int64_t From = 0;
     int64_t To = std::numeric_limits<int64_t>::max();
+    // Where an element's encoding is not DER (DerCheck), at the end of its line after " ! ",
+    // before the texts of Problems. The input and each BER inside a content are checked in a
+    // pass of their own ahead of their lines.
+    bool DerIssues = false;
     // Problems of one element (its record and the offset of its identifier in the input),
     // written at the end of its line after " ! ", separated by "; ".
     std::function<void(const OutputList& element, int64_t offset, std::vector<std::string>& texts)>

@@ -184,11 +184,12 @@ void Asn1berDumpTest::deepInputKeepsLinesShort() {
     qsizetype longest = 0;
     for (const QByteArray& line : lines)
         longest = std::max(longest, line.size());
-    QVERIFY2(longest <= 100, QByteArray::number(longest).constData());
+    QVERIFY2(longest <= 120, QByteArray::number(longest).constData());
     // Offsets take 6 columns, lengths 8, the indent 64.
     const QByteArray indent64(64, ' ');
-    QCOMPARE(lines[32], "    64  2+inf     " + indent64 + "SEQUENCE");
-    QCOMPARE(lines[33], "    66  2+inf     " + QByteArray(50, ' ') + "depth 33      SEQUENCE");
+    QCOMPARE(lines[32], "    64  2+inf     " + indent64 + "SEQUENCE ! indefinite length");
+    QCOMPARE(lines[33], "    66  2+inf     " + QByteArray(50, ' ') +
+                            "depth 33      SEQUENCE ! indefinite length");
     QCOMPARE(lines[depth], "200000  2+0       " + QByteArray(50, ' ') + "depth 100000  NULL");
     QCOMPARE(lines[2 * depth - 1], "399998  2+0       " + QByteArray(2, ' ') + "end-of-contents");
     QCOMPARE(lines[2 * depth], QByteArray("400000  2+0       end-of-contents"));
