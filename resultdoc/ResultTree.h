@@ -147,6 +147,7 @@ public:
     // Kept across loads and Clear. Without them the document's numbers are
     // taken as they stand, a negative one as 0. The text is shared, not copied.
     void SetPduHex(TPduHex hex);
+    const TPduHex& PduHex() const { return PduHex_; }
     bool HasPdu() const { return HasPdu_; }
     // The octets of a node's element as the grid colours them.
     TElementExtent ExtentOf(int32_t node) const;
