@@ -73,7 +73,7 @@ public:
     // The owner's answer to SegmentsAsked.
     void SetSegmentsShown(bool on);
 
-    // The PDU shown, shared with whoever handed it over.
+    // The PDU shown: the text handed over, shared; a cleaned copy only when it was not clean.
     const TPduHex& Hex() const { return GridLogic.HexData; }
     // What the grid shows: cursor, coloured and marked ranges, layout.
     const THexGridLogic& Logic() const { return GridLogic; }
