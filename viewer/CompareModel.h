@@ -15,10 +15,9 @@
 
 #include "Asn1Compare.h"
 #include "CompareRows.h"
-
 #include "PduHex.h"
-#include <QAbstractItemModel>
 
+#include <QAbstractItemModel>
 #include <QColor>
 #include <QString>
 
