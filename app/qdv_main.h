@@ -104,8 +104,8 @@ public:
     // Asks for the file to compare a result window's PDU with; an empty answer cancels. A
     // file dialog by default; tests put their own answer in.
     std::function<QString(QWidget* parent)> AskCompareFile;
-    // Opens a compare window of two PDUs (hex digits) over the window `near`.
-    TCompareWindow* OpenCompareWindow(std::string hexA, const QString& nameA, std::string hexB,
+    // Opens a compare window of two PDUs (hex digits, shared) over the window `near`.
+    TCompareWindow* OpenCompareWindow(TPduHex hexA, const QString& nameA, TPduHex hexB,
                                       const QString& nameB, QWidget* near);
     // The compare windows opened and not yet closed.
     std::vector<TCompareWindow*> CompareWindows() const;

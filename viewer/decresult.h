@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include "Asn1Ber.h"
+#include "PduHex.h"
 
 #include <cstdint>
 #include <optional>
@@ -33,7 +34,6 @@ class TCompareWithMenu;
 class QSplitter;
 class QTimer;
 class TElementPanes;
-class THexGridEvent;
 class THexGrid_Frame;
 class TResultFindBar;
 class TResultModel;
@@ -53,7 +53,8 @@ public:
     // Set by the main window before the window is shown.
     QString ResultPath;
     int32_t ResultWindowIndex = 0;
-    std::string InputHex;
+    // The PDU decoded, shared with the main window, the tree and the grid.
+    TPduHex InputHex;
     // Where and why the engine's scan of InputHex stopped, when the decoding
     // that made the result file told it; otherwise the stop line scans again.
     std::optional<Asn1Ber::ScanStop> InputStop;
@@ -130,7 +131,10 @@ public:
                        uint32_t totalLen);
     // Selects the row of the element that holds an octet the grid reported.
     void SelectElementAtByte(uint32_t offset);
-    void HexGridMessage(const THexGridEvent& message);
+    // The grid's report of the octet the user moved to.
+    void GridOctetChosen(qint64 offset);
+    // The grid's question whether to colour identifier, length and content apart.
+    void AnswerGridSegments();
     void RefreshStatusCounts();
     void Result_StatusBarDrawPanel();
     // The visible row that has the focus; -1 for none.
@@ -177,7 +181,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void customEvent(QEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:

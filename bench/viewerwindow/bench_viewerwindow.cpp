@@ -44,6 +44,11 @@ namespace {
 
 using namespace WindowBench;
 
+// The grid's view, found by its name as a user's click finds it.
+THexGridView* GridView(const THexGrid_Frame& grid) {
+    return grid.findChild<THexGridView*>(QStringLiteral("HexGrid"));
+}
+
 void ParseAlone(const TCase& item) {
     QElapsedTimer timer;
     timer.start();
@@ -122,7 +127,7 @@ void OpenWindow(const TCase& item) {
     window.ResultPath = QString::fromStdString(item.Path);
     window.InputHex = item.Hex;
     watch.Watch(window.VST->viewport());
-    watch.Watch(window.HexGrid_Frame->HexGrid->viewport());
+    watch.Watch(GridView(*window.HexGrid_Frame)->viewport());
     watch.Watch(window.Text_Panel->Value_Memo->viewport());
     window.show();
     const double loaded = Milliseconds(clock);
@@ -160,7 +165,7 @@ void OpenWindow(const TCase& item) {
             const int64_t offset = static_cast<int64_t>(static_cast<double>(octets) * at) + i;
             QElapsedTimer timer;
             timer.start();
-            SendHexGridMsg(QPointer<QObject>(&window), hgPosition, offset);
+            window.GridOctetChosen(offset);
             QApplication::processEvents();
             clicks.push_back(Milliseconds(timer));
         }

@@ -11,6 +11,7 @@
 #include "appfolders.h"
 #include "appstate.h"
 #include "decresult.h"
+#include "fr_HexGrid.h"
 #include "fr_asn1.h"
 #include "fr_main.h"
 #include "messages.h"
@@ -107,6 +108,9 @@ void CompareWiringTest::choosingAWindowOpensACompareWindowOfBothPdus() {
     QVERIFY(compare->isVisible());
     QCOMPARE(compare->Pair().HexA, first->InputHex);
     QCOMPARE(compare->Pair().HexB, second->InputHex);
+    QVERIFY(compare->Pair().HexA.SharesTextWith(first->InputHex));
+    QVERIFY(compare->LeftGrid->Hex().SharesTextWith(first->InputHex));
+    QVERIFY(compare->RightGrid->Hex().SharesTextWith(second->InputHex));
     QCOMPARE(compare->Pair().NameA, first->windowTitle());
     QCOMPARE(compare->Pair().NameB, second->windowTitle());
     // INTEGER 5 against 6, and INTEGER 7 only in B.

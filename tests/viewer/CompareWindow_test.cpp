@@ -6,7 +6,7 @@
 #include "CompareBars.h"
 #include "CompareTreeView.h"
 #include "CompareWindow.h"
-#include "fr_HexGrid.h"
+#include "HexGridParts.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -169,12 +169,12 @@ void CompareWindowTest::encodingDifferencesAreCountedApart() {
 
 void CompareWindowTest::anOctetClickedSelectsItsElementsRow() {
     Open(HexA, HexB);
-    // The grid tells of an octet of B's BOOLEAN as it does after a click.
-    SendHexGridMsg(Window->RightGrid->NotifyWnd, hgPosition, 10);
+    // A click on an octet of B's BOOLEAN.
+    ClickOctet(*Window->RightGrid, 10);
     QCOMPARE(Window->CurrentComparisonRow(), 3);
     QCOMPARE(Coloured(Window->RightGrid), (TColoured{9, 11}));
     // An octet of the SEQUENCE's header selects the SEQUENCE.
-    SendHexGridMsg(Window->LeftGrid->NotifyWnd, hgPosition, 1);
+    ClickOctet(*Window->LeftGrid, 1);
     QCOMPARE(Window->CurrentComparisonRow(), 0);
     QCOMPARE(Coloured(Window->LeftGrid), (TColoured{0, 13}));
     QCOMPARE(Coloured(Window->RightGrid), (TColoured{0, 13}));

@@ -8,6 +8,7 @@
 
 #include "Asn1Ber.h"
 #include "ElementPanes.h"
+#include "HexGridParts.h"
 #include "RecordedHelp.h"
 #include "ResultFindBar.h"
 #include "ResultModel.h"
@@ -20,7 +21,6 @@
 #include "appconfig.h"
 #include "appstate.h"
 #include "desktoplinks.h"
-#include "fr_HexGrid.h"
 #include "frm_text.h"
 #include "helpcontext.h"
 #include "messages.h"
@@ -167,10 +167,7 @@ inline QString TResultWindowFixture::FocusedName() const {
 }
 
 inline void TResultWindowFixture::ClickOctet(int octet) {
-    THexGrid_Frame& grid = *Window->HexGrid_Frame;
-    const int perRow = grid.BytesPerRow;
-    const QPoint point = grid.HexGrid->CellRect(octet % perRow + 1, octet / perRow + 1).center();
-    QTest::mouseClick(grid.HexGrid->viewport(), Qt::LeftButton, {}, point);
+    ::ClickOctet(*Window->HexGrid_Frame, octet);
 }
 
 // Opens the row menu over a row as a right click does and picks a command.

@@ -150,8 +150,8 @@ void ResultWindowRowsTest::selectingARowClearsTheMarkedRange() {
     TDecoderResult_Form& window = Open(WriteResult(hex), hex);
     THexGrid_Frame& grid = *window.HexGrid_Frame;
     for (const int octet : {5, 7}) {
-        const QPoint point = grid.HexGrid->CellRect(octet % 10 + 1, octet / 10 + 1).center();
-        QTest::mouseClick(grid.HexGrid->viewport(), Qt::RightButton, {}, point);
+        const QPoint point = GridView(grid)->CellRect(octet % 10 + 1, octet / 10 + 1).center();
+        QTest::mouseClick(GridView(grid)->viewport(), Qt::RightButton, {}, point);
     }
     QVERIFY(grid.Logic().RangeComplete);
     QCOMPARE(grid.Logic().SelectedLength, 3);
@@ -170,7 +170,7 @@ void ResultWindowRowsTest::selectingARowClearsTheMarkedRange() {
     QVERIFY(!grid.Logic().AnchorSet);
     QCOMPARE(grid.Logic().SelectedLength, 3);
     QCOMPARE(grid.Logic().CellLook(6, 1).Fill, grid.Logic().CellLook(9, 1).Fill); // no mark
-    QTest::mouseClick(grid.Copy_TB, Qt::LeftButton);
+    QTest::mouseClick(GridButton(grid, "Copy_TB"), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("020105"));
 }
 
@@ -197,7 +197,7 @@ void ResultWindowRowsTest::selectedElementScrolledIntoTheGrid() {
     TAppSettings settings;
     settings.HexMode = hexMode;
     TDecoderResult_Form& window = Open(WriteResult(hex), hex, settings);
-    THexGridView& view = *window.HexGrid_Frame->HexGrid;
+    THexGridView& view = *GridView(*window.HexGrid_Frame);
     view.verticalScrollBar()->setValue(0);
     int row = 0;
     while (row < window.Model->rowCount() &&
@@ -205,7 +205,7 @@ void ResultWindowRowsTest::selectedElementScrolledIntoTheGrid() {
         ++row;
     QVERIFY(row < window.Model->rowCount());
     const TResultNodeData& data = window.ResultTree.Row(window.Model->NodeAt(row));
-    const int perRow = window.HexGrid_Frame->BytesPerRow;
+    const int perRow = window.HexGrid_Frame->Logic().BytesPerRow;
     const int firstRow = position / perRow + 1;
     const int lastRow = (position + ResultElement::GetTotalLength(data.Element) - 1) / perRow + 1;
     QVERIFY(lastRow - firstRow >= 2);

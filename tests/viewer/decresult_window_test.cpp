@@ -43,8 +43,8 @@ void ResultWindowLifeTest::settingsReachTheParts() {
     QVERIFY(header->isSectionHidden(ColPos));
     QVERIFY(!header->isSectionHidden(ColLen));
     QVERIFY(!window.VST->pmiDescription->isChecked());
-    QCOMPARE(window.HexGrid_Frame->BytesPerRow, 16);
-    QVERIFY(!window.HexGrid_Frame->ShowAscii);
+    QCOMPARE(window.HexGrid_Frame->Logic().BytesPerRow, 16);
+    QVERIFY(!window.HexGrid_Frame->Logic().ShowAscii);
     window.VST->pmiDescription->trigger();
     QVERIFY(!header->isSectionHidden(ColDescription));
     QVERIFY(AppSettings.Description);
@@ -88,7 +88,7 @@ void ResultWindowLifeTest::statusBarsLieInsideTheWindow() {
         QTRY_COMPARE(window.size(), size);
     }
     QCOMPARE(window.size(), size.isValid() ? size : QSize(800, 600));
-    const QWidget* hexBar = window.HexGrid_Frame->Hex_StatusBar;
+    const QWidget* hexBar = GridStatusBar(*window.HexGrid_Frame);
     const QRect result = window.Result_StatusBar->geometry();
     const QRect hex(hexBar->mapTo(&window, QPoint(0, 0)), hexBar->size());
     QCOMPARE(result, QRect(0, window.height() - 19, window.width(), 19));
@@ -102,9 +102,9 @@ void ResultWindowLifeTest::statusBarsLieInsideTheWindow() {
     const int resultLabel = window.Result_StatusBar->PanelRect(0).center().x();
     const int resultLowered = window.Result_StatusBar->PanelRect(1).center().x();
     const int hexLabel =
-        hex.left() + window.HexGrid_Frame->Hex_StatusBar->PanelRect(0).center().x();
+        hex.left() + GridStatusBar(*window.HexGrid_Frame)->PanelRect(0).center().x();
     const int hexLowered =
-        hex.left() + window.HexGrid_Frame->Hex_StatusBar->PanelRect(1).center().x();
+        hex.left() + GridStatusBar(*window.HexGrid_Frame)->PanelRect(1).center().x();
     QCOMPARE(image.pixelColor(resultLowered, result.bottom()),
              image.pixelColor(resultLabel, result.bottom()));
     QCOMPARE(image.pixelColor(hexLowered, hex.bottom()), image.pixelColor(hexLabel, hex.bottom()));
