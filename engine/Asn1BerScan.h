@@ -224,6 +224,7 @@ private:
         Scope Elements;
     };
     void WriteElement(const OutputList& r);
+    const std::string& HeadText(const OutputList& r);
     void WriteHeaderMembers(const OutputList& r);
     void WriteContent(const OutputList& r);
     void OpenEncapsulated(const OutputList& r, int64_t offset);
@@ -246,7 +247,7 @@ private:
     // more than writing them. Bounded, so that distinct ones cannot fill memory.
     std::unordered_map<std::string, std::optional<OidName>> KnownNames;
     std::string NameKey;
-    std::string OtherClass, OtherForm; // names of a class or form outside the usual ones
+    std::string OtherHead; // the head text of an element whose tag has none kept
 };
 
 } // namespace Asn1Ber
