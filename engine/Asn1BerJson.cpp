@@ -76,7 +76,7 @@ bool HeaderCut(StopReason stop) {
 
 // The tags whose head text is kept: every usual class and form, numbers below this.
 constexpr int32_t KeptHeadTagNumbers = 64;
-constexpr size_t KeptHeads = 4 * 2 * KeptHeadTagNumbers;
+constexpr size_t KeptHeadCount = 4 * 2 * KeptHeadTagNumbers;
 
 // The members of an element from "name" to "tagNumber", and the name of the member after
 // them: the same text for every element of a tag.
@@ -104,9 +104,9 @@ int HeadSlot(int32_t tagClass, int32_t tagForm, int32_t tagNumber) {
 // Every element of a tag begins with the same text, and building it costs more than the
 // rest of a small element; the texts of the common tags are built once, on first use, and
 // shared by every writer, as the element names are.
-const std::array<std::string, KeptHeads>& KeptHeadTexts() {
-    static const std::array<std::string, KeptHeads> heads = [] {
-        std::array<std::string, KeptHeads> v;
+const std::array<std::string, KeptHeadCount>& KeptHeadTexts() {
+    static const std::array<std::string, KeptHeadCount> heads = [] {
+        std::array<std::string, KeptHeadCount> v;
         std::string other;
         OutputList r;
         for (r.TagClass = 0; r.TagClass < 4; ++r.TagClass)
@@ -121,7 +121,8 @@ const std::array<std::string, KeptHeads>& KeptHeadTexts() {
 
 } // namespace
 
-JsonDocumentWriter::JsonDocumentWriter(DocumentSink sink) : Json(std::move(sink)) {
+JsonDocumentWriter::JsonDocumentWriter(DocumentSink sink)
+    : Json(std::move(sink)), KeptHeads(KeptHeadTexts().data()) {
     OtherName.reserve(64);
     OtherHead.reserve(256);
 }
@@ -137,7 +138,6 @@ void JsonDocumentWriter::ReserveFor(size_t deepestStructure) {
     Outer.Open.reserve(deepestStructure);
     Outer.Awaiting.reserve(deepestStructure);
     BuildCachedElementNames();
-    KeptHeadTexts();
 }
 
 // An element's value text holds at most 7 characters per content digit, each written as
@@ -276,7 +276,7 @@ void JsonDocumentWriter::WriteContent(const OutputList& r) {
 
 const std::string& JsonDocumentWriter::HeadText(const OutputList& r) {
     const int slot = HeadSlot(r.TagClass, r.TagForm, r.TagNumber);
-    if (slot >= 0) return KeptHeadTexts()[size_t(slot)];
+    if (slot >= 0) return KeptHeads[slot];
     BuildHeadText(OtherHead, r, OtherName);
     return OtherHead;
 }
@@ -285,14 +285,14 @@ const std::string& JsonDocumentWriter::HeadText(const OutputList& r) {
 // are most of the output, and their names need no escaping nor their values either.
 void JsonDocumentWriter::WriteHeaderMembers(const OutputList& r) {
     const std::string& head = HeadText(r);
-    Json.Reserve(head.size() + 5 * 20 + 128);
+    Json.Reserve(head.size() + 5 * 24 + 128);
     Json.Members();
     Json.Text(head);
     Json.Digits(uint64_t(Cur->Base + r.Pos));
     Json.Text(",\"lengthOffset\":");
-    Json.Digits(uint64_t(Cur->Base + r.LenPos));
+    Json.DigitsNear(uint64_t(Cur->Base + r.LenPos));
     Json.Text(",\"contentOffset\":");
-    Json.Digits(uint64_t(Cur->Base + r.DatPos));
+    Json.DigitsNear(uint64_t(Cur->Base + r.DatPos));
     Json.Text(",\"headerLength\":");
     Json.Digits(uint64_t(HeaderLength(r)));
     Json.Text(",\"contentLength\":");

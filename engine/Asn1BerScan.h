@@ -247,7 +247,8 @@ private:
     // more than writing them. Bounded, so that distinct ones cannot fill memory.
     std::unordered_map<std::string, std::optional<OidName>> KnownNames;
     std::string NameKey;
-    std::string OtherHead; // the head text of an element whose tag has none kept
+    const std::string* KeptHeads; // the head texts shared by every writer, by tag
+    std::string OtherHead;        // the head text of an element whose tag has none kept
 };
 
 } // namespace Asn1Ber

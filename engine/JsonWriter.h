@@ -1,6 +1,7 @@
 // JsonWriter: a small streaming JSON writer that hands its text on in parts.
 #pragma once
 
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -52,7 +53,7 @@ public:
         PutChar('"');
     }
     void Number(uint64_t value) {
-        Reserve(22);
+        Reserve(26);
         BeforeValue();
         Digits(value);
     }
@@ -79,9 +80,22 @@ public:
         NeedComma = true;
     }
     void Text(std::string_view json) { Put(json); }
+    // Digits writes a number. DigitsNear writes one up to 99 above the number written last
+    // by either, from that one's digits with the last two rewritten, or in full when a
+    // carry reaches past them: the offsets of an element lie a few octets apart, and
+    // converting each in full costs most of writing them. Each needs room for 24.
     void Digits(uint64_t value) {
-        char* at = Chunk.data() + Len;
-        Len = size_t(std::to_chars(at, at + 20, value).ptr - Chunk.data());
+        LastLen = size_t(std::to_chars(LastDigits, LastDigits + 20, value).ptr - LastDigits);
+        LastValue = value;
+        PutLastDigits();
+    }
+    void DigitsNear(uint64_t value) {
+        if (value < LastValue || value - LastValue >= 100 - LastValue % 100 || LastLen < 2)
+            return Digits(value);
+        const uint64_t lastTwo = LastValue % 100 + (value - LastValue);
+        std::memcpy(LastDigits + LastLen - 2, DigitPairs.data() + 2 * lastTwo, 2);
+        LastValue = value;
+        PutLastDigits();
     }
 
     // Hands on the buffer once it holds ChunkSize characters.
@@ -106,6 +120,10 @@ private:
         Len += s.size();
     }
     void PutChar(char c) { Chunk[Len++] = c; }
+    void PutLastDigits() {
+        std::memcpy(Chunk.data() + Len, LastDigits, sizeof LastDigits);
+        Len += LastLen;
+    }
     void BeforeValue() {
         if (NeedComma) PutChar(',');
         if (BreakPending) PutChar('\n');
@@ -129,6 +147,19 @@ private:
     size_t Len = 0;
     bool NeedComma = false;
     bool BreakPending = false;
+    char LastDigits[24] = {}; // the number written last, copied whole with the padding
+    size_t LastLen = 0;
+    uint64_t LastValue = 0;
+
+    // "00" to "99".
+    static constexpr std::array<char, 200> DigitPairs = [] {
+        std::array<char, 200> pairs{};
+        for (int i = 0; i < 100; ++i) {
+            pairs[size_t(2 * i)] = char('0' + i / 10);
+            pairs[size_t(2 * i + 1)] = char('0' + i % 10);
+        }
+        return pairs;
+    }();
 };
 
 } // namespace Asn1Ber
