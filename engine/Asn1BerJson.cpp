@@ -261,8 +261,11 @@ void JsonDocumentWriter::OpenEncapsulated(const OutputList& r, int64_t offset) {
 void JsonDocumentWriter::WriteContent(const OutputList& r) {
     int64_t offset = 0;
     if (Encapsulated && FindEncapsulatedBer(r, offset)) return OpenEncapsulated(r, offset);
-    Json.Key("valueHex");
-    Json.PlainString(r.Data);
+    char* at = Json.MembersAt(r.Data.size() + 16);
+    at = JsonWriter::PutText(at, "\"valueHex\":\"");
+    at = JsonWriter::PutText(at, r.Data);
+    *at++ = '"';
+    Json.EndMembersAt(at);
     Json.Key("valueText");
     if (r.TagClass == 0 && r.TagNumber == 3 && PlainBitStringText(r.Data, ValueText))
         Json.PlainString(ValueText);
@@ -285,20 +288,20 @@ const std::string& JsonDocumentWriter::HeadText(const OutputList& r) {
 // are most of the output, and their names need no escaping nor their values either.
 void JsonDocumentWriter::WriteHeaderMembers(const OutputList& r) {
     const std::string& head = HeadText(r);
-    Json.Reserve(head.size() + 5 * 24 + 128);
-    Json.Members();
-    Json.Text(head);
-    Json.Digits(uint64_t(Cur->Base + r.Pos));
-    Json.Text(",\"lengthOffset\":");
-    Json.DigitsNear(uint64_t(Cur->Base + r.LenPos));
-    Json.Text(",\"contentOffset\":");
-    Json.DigitsNear(uint64_t(Cur->Base + r.DatPos));
-    Json.Text(",\"headerLength\":");
-    Json.Digits(uint64_t(HeaderLength(r)));
-    Json.Text(",\"contentLength\":");
-    Json.Digits(uint64_t(r.DataLen));
-    Json.Text(r.Indefinite ? std::string_view(",\"indefinite\":true")
-                           : std::string_view(",\"indefinite\":false"));
+    char* at = Json.MembersAt(head.size() + 5 * 20 + 128);
+    at = JsonWriter::PutText(at, head);
+    at = JsonWriter::PutDigits(at, uint64_t(Cur->Base + r.Pos));
+    at = JsonWriter::PutText(at, ",\"lengthOffset\":");
+    at = JsonWriter::PutDigits(at, uint64_t(Cur->Base + r.LenPos));
+    at = JsonWriter::PutText(at, ",\"contentOffset\":");
+    at = JsonWriter::PutDigits(at, uint64_t(Cur->Base + r.DatPos));
+    at = JsonWriter::PutText(at, ",\"headerLength\":");
+    at = JsonWriter::PutDigits(at, uint64_t(HeaderLength(r)));
+    at = JsonWriter::PutText(at, ",\"contentLength\":");
+    at = JsonWriter::PutDigits(at, uint64_t(r.DataLen));
+    at = JsonWriter::PutText(at, r.Indefinite ? std::string_view(",\"indefinite\":true")
+                                              : std::string_view(",\"indefinite\":false"));
+    Json.EndMembersAt(at);
 }
 
 void JsonDocumentWriter::WriteElement(const OutputList& r) {

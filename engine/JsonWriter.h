@@ -1,7 +1,6 @@
 // JsonWriter: a small streaming JSON writer that hands its text on in parts.
 #pragma once
 
-#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +17,7 @@ namespace Asn1Ber {
 // engine's texts are, and come out as UTF-8 with every control character escaped.
 class JsonWriter {
 public:
-    static constexpr size_t ChunkSize = 64 * 1024;
+    static constexpr size_t ChunkSize = 256 * 1024;
     using Sink = std::function<void(std::string_view)>;
 
     explicit JsonWriter(Sink sink);
@@ -53,7 +52,7 @@ public:
         PutChar('"');
     }
     void Number(uint64_t value) {
-        Reserve(26);
+        Reserve(22);
         BeforeValue();
         Digits(value);
     }
@@ -80,22 +79,31 @@ public:
         NeedComma = true;
     }
     void Text(std::string_view json) { Put(json); }
-    // Digits writes a number. DigitsNear writes one up to 99 above the number written last
-    // by either, from that one's digits with the last two rewritten, or in full when a
-    // carry reaches past them: the offsets of an element lie a few octets apart, and
-    // converting each in full costs most of writing them. Each needs room for 24.
     void Digits(uint64_t value) {
-        LastLen = size_t(std::to_chars(LastDigits, LastDigits + 20, value).ptr - LastDigits);
-        LastValue = value;
-        PutLastDigits();
+        char* at = Chunk.data() + Len;
+        Len = size_t(PutDigits(at, value) - Chunk.data());
     }
-    void DigitsNear(uint64_t value) {
-        if (value < LastValue || value - LastValue >= 100 - LastValue % 100 || LastLen < 2)
-            return Digits(value);
-        const uint64_t lastTwo = LastValue % 100 + (value - LastValue);
-        std::memcpy(LastDigits + LastLen - 2, DigitPairs.data() + 2 * lastTwo, 2);
-        LastValue = value;
-        PutLastDigits();
+
+    // The same for members written through a pointer of the caller's: MembersAt(n) begins
+    // them, takes room for n characters and returns where they go; PutText and PutDigits
+    // write there and return the end, and EndMembersAt takes the end of all. In between the
+    // writer is not called. The compiler keeps such a pointer in a register, where the
+    // writer's own place, in memory, is stored and read again around every character that
+    // Text and Digits write (a character store may change any memory as far as it knows).
+    char* MembersAt(size_t n) {
+        Reserve(n + 1);
+        Members();
+        return Chunk.data() + Len;
+    }
+    void EndMembersAt(char* end) { Len = size_t(end - Chunk.data()); }
+    static char* PutText(char* at, std::string_view json) {
+        if (json.empty()) return at; // an empty view may have no data pointer at all
+        std::memcpy(at, json.data(), json.size());
+        return at + json.size();
+    }
+    // Needs room for 20 characters.
+    static char* PutDigits(char* at, uint64_t value) {
+        return std::to_chars(at, at + 20, value).ptr;
     }
 
     // Hands on the buffer once it holds ChunkSize characters.
@@ -120,10 +128,6 @@ private:
         Len += s.size();
     }
     void PutChar(char c) { Chunk[Len++] = c; }
-    void PutLastDigits() {
-        std::memcpy(Chunk.data() + Len, LastDigits, sizeof LastDigits);
-        Len += LastLen;
-    }
     void BeforeValue() {
         if (NeedComma) PutChar(',');
         if (BreakPending) PutChar('\n');
@@ -147,19 +151,6 @@ private:
     size_t Len = 0;
     bool NeedComma = false;
     bool BreakPending = false;
-    char LastDigits[24] = {}; // the number written last, copied whole with the padding
-    size_t LastLen = 0;
-    uint64_t LastValue = 0;
-
-    // "00" to "99".
-    static constexpr std::array<char, 200> DigitPairs = [] {
-        std::array<char, 200> pairs{};
-        for (int i = 0; i < 100; ++i) {
-            pairs[size_t(2 * i)] = char('0' + i / 10);
-            pairs[size_t(2 * i + 1)] = char('0' + i % 10);
-        }
-        return pairs;
-    }();
 };
 
 } // namespace Asn1Ber

@@ -40,8 +40,6 @@ private slots:
     void stringsComeBackAsWritten_data();
     void stringsComeBackAsWritten();
     void valuesAndNesting();
-    void numbersNearTheLastOne_data();
-    void numbersNearTheLastOne();
     void longTextIsHandedOnInParts();
 };
 
@@ -115,48 +113,8 @@ void JsonWriterTest::valuesAndNesting() {
     QCOMPARE(c.Parts.size(), size_t(1));
 }
 
-// The first number written with Digits, the others with DigitsNear.
-void JsonWriterTest::numbersNearTheLastOne_data() {
-    QTest::addColumn<QList<quint64>>("numbers");
-    QTest::addColumn<QByteArray>("json");
-    QTest::newRow("a few above") << QList<quint64>{1234, 1235, 1238}
-                                 << QByteArray("[1234,1235,1238]");
-    QTest::newRow("carry into the tens")
-        << QList<quint64>{1209, 1210, 1299} << QByteArray("[1209,1210,1299]");
-    QTest::newRow("carry past the last two digits")
-        << QList<quint64>{1050, 1100, 1199, 1200} << QByteArray("[1050,1100,1199,1200]");
-    QTest::newRow("99 above, from a round hundred")
-        << QList<quint64>{300, 399} << QByteArray("[300,399]");
-    QTest::newRow("more than 99 above")
-        << QList<quint64>{12, 112, 5000} << QByteArray("[12,112,5000]");
-    QTest::newRow("below the last")
-        << QList<quint64>{1000, 999, 998} << QByteArray("[1000,999,998]");
-    QTest::newRow("from one digit") << QList<quint64>{7, 9, 10} << QByteArray("[7,9,10]");
-    QTest::newRow("zero to two digits") << QList<quint64>{0, 0, 42} << QByteArray("[0,0,42]");
-    QTest::newRow("largest") << QList<quint64>{18446744073709551600ull, 18446744073709551615ull}
-                             << QByteArray("[18446744073709551600,18446744073709551615]");
-}
-
-void JsonWriterTest::numbersNearTheLastOne() {
-    QFETCH(QList<quint64>, numbers);
-    QFETCH(QByteArray, json);
-    const Collected c = Write([&](JsonWriter& w) {
-        w.BeginArray();
-        for (qsizetype i = 0; i < numbers.size(); ++i) {
-            w.Reserve(32);
-            w.Members();
-            if (i == 0)
-                w.Digits(numbers[i]);
-            else
-                w.DigitsNear(numbers[i]);
-        }
-        w.EndArray();
-    });
-    QCOMPARE(QByteArray::fromStdString(c.Text), json + "\n");
-}
-
 void JsonWriterTest::longTextIsHandedOnInParts() {
-    const int count = 40000;
+    const int count = 100000; // about 2 MB, several chunks
     const Collected c = Write([&](JsonWriter& w) {
         w.BeginArray();
         for (int i = 0; i < count; ++i) {
