@@ -234,6 +234,7 @@ private:
         Scope Elements;
     };
     void WriteElement(const OutputList& r);
+    const std::string& HeadText(const OutputList& r);
     void WriteHeaderMembers(const OutputList& r);
     void WriteContent(const OutputList& r);
     void OpenEncapsulated(const OutputList& r, int64_t offset);
@@ -260,7 +261,8 @@ private:
     // more than writing them. Bounded, so that distinct ones cannot fill memory.
     std::unordered_map<std::string, std::optional<OidName>> KnownNames;
     std::string NameKey;
-    std::string OtherClass, OtherForm; // names of a class or form outside the usual ones
+    const std::string* KeptHeads; // the head texts shared by every writer, by tag
+    std::string OtherHead;        // the head text of an element whose tag has none kept
 };
 
 } // namespace Asn1Ber
