@@ -364,6 +364,14 @@ Binding Linker::BindActual(const Context& c, const Syntax::Actual& a) {
     return b;
 }
 
+// The assignment that `{Name}` names, so that every `{DigestSet}` gives one expansion.
+std::optional<Symbol> Linker::NamedSet(const Binding& b) {
+    const Syntax::File& f = FileOf(b.Where);
+    if (b.Tokens.Last != b.Tokens.First + 3 || f.Tokens[b.Tokens.First + 1].Kind != TokenKind::Word)
+        return std::nullopt;
+    return Lookup(b.Where.In, std::string(f.TextOf(b.Tokens.First + 1)));
+}
+
 // A parameterised type with its actual parameters: one expansion per distinct set of actual
 // parameters, built later from the queue, so that a recursive parameterised type refers to
 // its own expansion instead of expanding without end.
@@ -407,6 +415,11 @@ int Linker::Instantiate(const Context& c, const Symbol& sym, const Syntax::Type&
                    b.Name;
             break;
         case Binding::Kind::Tokens:
+            if (const std::optional<Symbol> named = NamedSet(b)) {
+                key += "|S" + std::to_string(named->In.File) + ":" +
+                       std::to_string(named->In.Module) + ":" + std::to_string(named->Assignment);
+                break;
+            }
             key += "|R" + std::to_string(b.Where.In.File) + ":" + std::to_string(b.Where.Env) +
                    ":" + std::to_string(b.Tokens.First) + ":" + std::to_string(b.Tokens.Last);
             break;

@@ -140,6 +140,7 @@ private:
     void BuildStructure(const Context& c, const Syntax::Type& s, int n);
     int BuildReference(const Context& c, const Syntax::Type& s, int n);
     int Instantiate(const Context& c, const Symbol& sym, const Syntax::Type& s, int n);
+    std::optional<Symbol> NamedSet(const Binding& b);
     Binding BindActual(const Context& c, const Syntax::Actual& a);
     std::vector<NamedNumber> Named(const Context& c, const std::vector<Syntax::NamedItem>& items,
                                    bool enumerated);

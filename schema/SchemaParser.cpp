@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 
 namespace Asn1Schema {
 
@@ -289,12 +290,12 @@ private:
             }
             if (Is(k, "DEFINITIONS")) {
                 size_t name = k - 1;
-                if (Is(name, "}")) name = MatchingOpen(name, start);
-                if (name > start && name < k && Kind(name - 1) == TokenKind::Word) {
-                    pos_ = name - 1;
+                if (Is(name, "}")) name = MatchingOpen(name, start) - 1;
+                if (name > start && name < k && Kind(name) == TokenKind::Word) {
+                    pos_ = name;
                     Report(pos_,
-                           "expected 'END' at the end of module '" + module_->Name + "', found '" +
-                               std::string(Text(pos_)) + "'",
+                           "expected 'END' at the end of module '" + module_->Name + "', found " +
+                               Found(),
                            Severity::Error);
                     return true;
                 }
@@ -331,11 +332,16 @@ private:
             const size_t open = MatchingOpen(i, limit);
             return open > 0 ? open - 1 : i;
         }
+        // `name Type ::=`, `name OBJECT IDENTIFIER ::=`, `Name CLASS ::=`: of the words before
+        // `::=`, the one that starts a line, else a value name, else the word before a governor.
+        std::optional<size_t> lower;
         for (size_t back = 0; back < 4 && i >= back; ++back) {
             const size_t j = i - back;
-            if (Kind(j) != TokenKind::Word) break;
-            if (IsLowerStart(Text(j))) return j;
+            if (j <= limit || Kind(j) != TokenKind::Word) break;
+            if (j > 0 && f_.Tokens[j - 1].Line < f_.Tokens[j].Line) return j;
+            if (!lower && IsLowerStart(Text(j))) lower = j;
         }
+        if (lower) return *lower;
         if (i >= 1 && Kind(i) == TokenKind::Word && Kind(i - 1) == TokenKind::Word &&
             !IsTypeKeyword(Text(i - 1)))
             return i - 1;

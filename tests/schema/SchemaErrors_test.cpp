@@ -1,0 +1,105 @@
+// Each problem of a module text gives one message, `file:line:column: message`, at the token
+// where it is, and the module still gives every type it could read.
+#include "SchemaTestText.h"
+
+#include <QtTest>
+
+using namespace SchemaTest;
+
+namespace {
+
+QByteArray Nested(int levels) {
+    QByteArray text = "M DEFINITIONS ::= BEGIN\nT ::= ";
+    for (int i = 0; i < levels; ++i)
+        text += "SEQUENCE { a ";
+    text += "NULL";
+    for (int i = 0; i < levels; ++i)
+        text += " }";
+    return text + "\nU ::= NULL\nEND\n";
+}
+
+} // namespace
+
+class SchemaErrorsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void messages_data();
+    void messages();
+};
+
+void SchemaErrorsTest::messages_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("readable"); // types that must still be there, by name
+    auto row = [](const char* name, const QByteArray& text, const char* expected,
+                  const char* readable) {
+        QTest::newRow(name) << text << QByteArray(expected) << QByteArray(readable);
+    };
+    const QByteArray head = "M DEFINITIONS ::= BEGIN\n";
+    row("a word after the component list",
+        head + "T ::= SEQUENCE { a INTEGER DEFAULT 0 OPTIONAL }\nU ::= NULL\nEND\n",
+        "t.asn:2:38: expected '}' after component list, found 'OPTIONAL'\n", "U");
+    row("a word after the alternatives",
+        head + "T ::= CHOICE { a INTEGER OPTIONAL }\nU ::= NULL\nEND\n",
+        "t.asn:2:26: expected '}' after alternative list, found 'OPTIONAL'\n", "U");
+    row("a number where a type belongs", head + "T ::= SEQUENCE { a 5 }\nU ::= NULL\nEND\n",
+        "t.asn:2:20: expected a type, found '5'\n", "U");
+    row("a component without a name", head + "U ::= NULL\nT ::= SET { INTEGER }\nEND\n",
+        "t.asn:3:13: expected a component name, found 'INTEGER'\n", "U");
+    row("no ::= after a type assignment", head + "T INTEGER\nU ::= NULL\nEND\n",
+        "t.asn:3:1: expected '::=' after 'T INTEGER', found 'U'\n", "U");
+    row("a tag without a number", head + "T ::= [X] INTEGER\nU ::= NULL\nEND\n",
+        "t.asn:2:8: expected a tag number, found 'X'\n", "U");
+    row("an unbalanced parenthesis", head + "T ::= INTEGER (0..5\nU ::= NULL\nEND\n",
+        "t.asn:2:15: unbalanced '(': no matching ')'\n", "U");
+    row("an unbalanced brace of an object set", head + "S C ::= { a | b\nU ::= NULL\nEND\n",
+        "t.asn:2:9: unbalanced '{': no matching '}'\n", "U");
+    // The column counts octets; the line after a comment of three lines is the fifth.
+    row("line numbers after a block comment of several lines",
+        head + "/* one\n two /* nested\n */ three */ T ::= BOOLEAN\nV ::= SEQUENCE { a }\nEND\n",
+        "t.asn:5:20: expected a type, found '}'\n", "T");
+    row("line numbers after line comments",
+        head + "-- one -- T ::= NULL -- two\n--\nV ::= [1] 7\nEND\n",
+        "t.asn:4:11: expected a type, found '7'\n", "T");
+    row("a comment without its end", head + "T ::= NULL\n/* open\nEND\n",
+        "t.asn:3:1: unterminated comment\nt.asn:5:1: expected 'END' at the end of module 'M', "
+        "found end of text\n",
+        "T");
+    row("a string without its end", head + "T ::= NULL\nv UTF8String ::= \"open\nEND\n",
+        "t.asn:3:18: unterminated string\nt.asn:3:18: expected a value, found "
+        "'\"open\\x0AEND\\x0A'\n"
+        "t.asn:5:1: expected 'END' at the end of module 'M', found end of text\n",
+        "T");
+    row("characters that start no token", head + "T ::= NULL \xC2\xA7\nU ::= NULL\nEND\n",
+        "t.asn:2:12: expected an assignment, found '\\xC2\\xA7'\n", "T U");
+    row("a module without END", head + "T ::= NULL\n",
+        "t.asn:3:1: expected 'END' at the end of module 'M', found end of text\n", "T");
+    row("the next module before END",
+        head + "T ::= NULL\nU ::= INTEGER (\nN DEFINITIONS ::= BEGIN V ::= NULL END\n",
+        "t.asn:3:15: unbalanced '(': no matching ')'\n"
+        "t.asn:4:1: expected 'END' at the end of module 'M', found 'N'\n",
+        "T N.V");
+    row("text that is no module", "\x01\x02 junk\nM DEFINITIONS ::= BEGIN T ::= NULL END\n",
+        "t.asn:1:1: expected a module name, found '\\x01\\x02'\n", "T");
+    row("imports without FROM", head + "IMPORTS A, B;\nT ::= NULL\nEND\n",
+        "t.asn:2:13: expected 'FROM' after the imported symbols, found ';'\n", "T");
+    row("a module header without DEFINITIONS", "M ::= BEGIN T ::= NULL END\n",
+        "t.asn:1:3: expected 'DEFINITIONS' after the module name, found '::='\n", "T");
+    row("nesting too deep", Nested(300), "t.asn:2:2607: nesting too deep\n", "U");
+    row("nesting at the cap", Nested(199), "", "T U");
+}
+
+void SchemaErrorsTest::messages() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, readable);
+    Asn1Schema::ModuleSet set;
+    set.Add("t.asn", text.toStdString());
+    const Asn1Schema::Schema schema = set.Link();
+    QCOMPARE(Diagnostics(schema), expected);
+    for (const QByteArray& name : readable.split(' '))
+        QVERIFY2(schema.Find(name.toStdString()) >= 0, name.constData());
+}
+
+QTEST_GUILESS_MAIN(SchemaErrorsTest)
+#include "SchemaErrors_test.moc"
