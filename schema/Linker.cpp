@@ -46,6 +46,7 @@ int Linker::NewNode(const Context& c, Syntax::Pos at) {
     n.Module = ModuleOf(c.In).Name;
     n.File = files_[c.In.File].Name;
     n.Line = at.Line;
+    n.Column = at.Column;
     out_.Types.push_back(std::move(n));
     return int(out_.Types.size() - 1);
 }
@@ -65,11 +66,15 @@ void Linker::WarnOnce(const Context& c, Syntax::Pos at, const std::string& name,
 
 void Linker::IndexModules() {
     names_.resize(files_.size());
+    imports_.resize(files_.size());
     for (size_t f = 0; f < files_.size(); ++f) {
         names_[f].resize(files_[f].Modules.size());
+        imports_[f].resize(files_[f].Modules.size());
         for (size_t m = 0; m < files_[f].Modules.size(); ++m) {
             const Syntax::Module& mod = files_[f].Modules[m];
             const Context c{{f, m}, 0};
+            for (const Syntax::Import& i : mod.Imports)
+                imports_[f][m].emplace(i.Symbol, i.Module);
             if (mod.Name.empty()) continue;
             if (!modules_.emplace(mod.Name, ModuleRef{f, m}).second)
                 Warn(c, mod.At, "module '" + mod.Name + "' is defined again, this one is not used");
@@ -117,11 +122,10 @@ std::optional<Symbol> Linker::Lookup(ModuleRef m, const std::string& name,
     for (int hops = 0; hops < 16 && seen.insert(m).second; ++hops) {
         const auto& names = names_[m.File][m.Module];
         if (const auto it = names.find(name); it != names.end()) return Symbol{m, it->second};
-        const Syntax::Import* import = nullptr;
-        for (const Syntax::Import& i : ModuleOf(m).Imports)
-            if (i.Symbol == name) import = &i;
-        if (!import) break;
-        const auto from = modules_.find(import->Module);
+        const auto& imports = imports_[m.File][m.Module];
+        const auto import = imports.find(name);
+        if (import == imports.end()) break;
+        const auto from = modules_.find(import->second);
         if (from == modules_.end()) return std::nullopt;
         m = from->second;
     }
@@ -198,6 +202,7 @@ int Linker::Build(const Context& c, int syntax, int into) {
     const Syntax::Type s = FileOf(c).Types[size_t(syntax)];
     const int n = into >= 0 ? into : NewNode(c, s.At);
     N(n).Line = s.At.Line;
+    N(n).Column = s.At.Column;
     if (++depth_ > 4 * MaxNesting) {
         --depth_;
         Warn(c, s.At, "nesting too deep");

@@ -73,7 +73,8 @@ private:
     std::vector<Syntax::File> files_;
     Schema out_;
     std::map<std::string, ModuleRef> modules_;
-    std::vector<std::vector<std::map<std::string, size_t>>> names_; // [file][module]
+    std::vector<std::vector<std::map<std::string, size_t>>> names_;        // [file][module]
+    std::vector<std::vector<std::map<std::string, std::string>>> imports_; // symbol: module
     std::map<Symbol, int> assignmentNode_;
     std::vector<Env> envs_;
     std::map<std::string, int> instances_;
@@ -111,6 +112,8 @@ private:
     };
     std::vector<Structure> structures_;
     std::set<int> dummyRefs_;
+    static constexpr size_t MaxIncluded = 1000000;
+    size_t included_ = 0;
 
     // ---- Access ----
     Syntax::File& FileOf(const Context& c) { return files_[c.In.File]; }

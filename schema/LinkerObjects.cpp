@@ -95,9 +95,10 @@ void Linker::BuildClassField(const Context& c, const Syntax::Type& s, int n) {
         // A fixed-type value field: its type, read where the class was written.
         const int type = Build(cls->Where, field->Type);
         const TypeNode copy = N(type);
-        const int line = N(n).Line;
+        const int line = N(n).Line, column = N(n).Column;
         N(n) = copy;
         N(n).Line = line;
+        N(n).Column = column;
         return;
     }
     if (!field->TypeField) {

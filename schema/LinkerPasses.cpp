@@ -2,7 +2,7 @@
 // whether each tag is implicit.
 #include "Linker.h"
 
-#include <algorithm>
+#include <cstdint>
 
 namespace Asn1Schema::Link {
 
@@ -24,7 +24,8 @@ void Linker::ResolveSelections() {
 
 // Replaces each `COMPONENTS OF T` by the root components of T, inner ones first (an explicit
 // stack, so a long chain of inclusions costs no call stack); a cycle of inclusions stops
-// where it closes.
+// where it closes. A chain of inclusions copies quadratically many components, so the copies
+// are capped at MaxIncluded for the whole set.
 void Linker::ExpandComponentsOf() {
     std::map<int, size_t> byNode;
     for (size_t i = 0; i < structures_.size(); ++i)
@@ -52,9 +53,11 @@ void Linker::ExpandComponentsOf() {
             const int node = structures_[s].Node;
             const std::vector<Component> old = N(node).Components;
             std::vector<Component> expanded;
-            const auto& places = structures_[s].ComponentsOf;
+            std::vector<bool> place(old.size(), false);
+            for (size_t p : structures_[s].ComponentsOf)
+                place[p] = true;
             for (size_t i = 0; i < old.size(); ++i) {
-                if (std::find(places.begin(), places.end(), i) == places.end()) {
+                if (!place[i]) {
                     expanded.push_back(old[i]);
                     continue;
                 }
@@ -62,7 +65,8 @@ void Linker::ExpandComponentsOf() {
                 const TypeKind want =
                     N(node).Kind == TypeKind::Set ? TypeKind::Set : TypeKind::Sequence;
                 if (N(target).Kind != want) {
-                    out_.Diagnostics.push_back({Severity::Warning, N(node).File, N(node).Line, 0,
+                    out_.Diagnostics.push_back({Severity::Warning, N(node).File, N(node).Line,
+                                                N(node).Column,
                                                 "COMPONENTS OF '" + N(target).Name + "' needs a " +
                                                     (want == TypeKind::Set ? "SET" : "SEQUENCE") +
                                                     " type, it is left out"});
@@ -70,6 +74,16 @@ void Linker::ExpandComponentsOf() {
                 }
                 for (Component c : N(target).Components) {
                     if (c.Extension) continue;
+                    if (included_ > MaxIncluded) break;
+                    if (included_ == MaxIncluded) {
+                        out_.Diagnostics.push_back(
+                            {Severity::Warning, N(node).File, N(node).Line, N(node).Column,
+                             "COMPONENTS OF brings in more than " + std::to_string(MaxIncluded) +
+                                 " components, the rest is left out"});
+                        ++included_; // said once
+                        break;
+                    }
+                    ++included_;
                     c.Extension = old[i].Extension;
                     expanded.push_back(std::move(c));
                 }
@@ -95,6 +109,7 @@ void Linker::AutomaticTags() {
                 tag.Module = N(s.Node).Module;
                 tag.File = N(s.Node).File;
                 tag.Line = N(s.Node).Line;
+                tag.Column = N(s.Node).Column;
                 tag.TypeTag = {TagClass::Context, number++};
                 tag.Target = N(s.Node).Components[i].Type;
                 out_.Types.push_back(std::move(tag));
@@ -130,14 +145,16 @@ void Linker::TagModes() {
 }
 
 void Linker::ListTopLevel() {
+    std::map<std::string, std::vector<std::string>> names;
+    for (const Schema::Entry& e : out_.TopLevel)
+        names[e.Module].push_back(e.Name);
     for (size_t f = 0; f + 1 < files_.size(); ++f) {
-        for (const Syntax::Module& m : files_[f].Modules) {
-            if (m.Name.empty()) continue;
-            ModuleInfo info{m.Name, files_[f].Name, {}};
-            for (const Schema::Entry& e : out_.TopLevel)
-                if (e.Module == m.Name && out_.Types[size_t(e.Type)].File == files_[f].Name)
-                    info.TypeNames.push_back(e.Name);
-            out_.Modules.push_back(std::move(info));
+        for (size_t m = 0; m < files_[f].Modules.size(); ++m) {
+            const Syntax::Module& mod = files_[f].Modules[m];
+            const auto used = modules_.find(mod.Name);
+            if (mod.Name.empty() || used == modules_.end() || used->second != ModuleRef{f, m})
+                continue;
+            out_.Modules.push_back({mod.Name, files_[f].Name, std::move(names[mod.Name])});
         }
     }
 }

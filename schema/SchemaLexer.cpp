@@ -62,7 +62,8 @@ private:
     }
 
     void Problem(int line, int column, std::string message) {
-        out_.Problems.push_back({line, column, std::move(message)});
+        if (out_.Problems.size() < 1000)
+            out_.Problems.push_back({line, column, std::move(message)});
     }
 
     void SkipBlanksAndComments() {
@@ -137,6 +138,8 @@ private:
             Symbol();
             Push(TokenKind::Symbol, start, line, column);
         } else {
+            // At least the first character: a lone `&` starts no token either.
+            Advance();
             while (pos_ < text_.size() && !IsBlank(text_[pos_]) && !StartsToken(text_[pos_]))
                 Advance();
             Push(TokenKind::Invalid, start, line, column);

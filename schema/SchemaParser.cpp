@@ -896,10 +896,15 @@ Syntax::File ParseFile(std::string fileName, std::string text) {
     LexResult lexed = Lex(f.Text);
     f.Tokens = std::move(lexed.Tokens);
     for (const LexProblem& p : lexed.Problems) {
-        if (f.Diagnostics.size() >= MaxErrorsPerFile) break;
+        if (f.Diagnostics.size() >= MaxErrorsPerFile / 2) break; // room for the parser's
         f.Diagnostics.push_back({Severity::Error, f.Name, p.Line, p.Column, p.Message});
     }
     Parser(f, f.Diagnostics, f.Tokens.size() - 1).Modules();
+    // The lexer's messages and the parser's in the order of the text.
+    std::stable_sort(f.Diagnostics.begin(), f.Diagnostics.end(),
+                     [](const Diagnostic& a, const Diagnostic& b) {
+                         return a.Line != b.Line ? a.Line < b.Line : a.Column < b.Column;
+                     });
     return f;
 }
 

@@ -76,6 +76,7 @@ struct TypeNode {
     std::string Module;  // the module the type was written in
     std::string File;
     int Line = 0;
+    int Column = 0;
 
     Tag TypeTag;           // Universal: its universal tag; Tagged: the tag written
     bool Implicit = false; // Tagged: the tag replaces the inner type's outer tag

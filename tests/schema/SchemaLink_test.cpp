@@ -97,7 +97,7 @@ void SchemaLinkTest::parameterisedAlgorithmIdentifier() {
                  "  parameters ALGORITHM.&Params({Set}{@algorithm}) OPTIONAL }\n"
                  "DigestSet ALGORITHM ::= { sha-x | { IDENTIFIER { 1 2 9 } PARAMS NULL }, ... }\n"
                  "sha-x ALGORITHM ::= { IDENTIFIER id-sha-x }\n"
-                 "id-sha-x OBJECT IDENTIFIER ::= { joint-iso-itu-t 16 1 }\n"
+                 "id-sha-x OBJECT IDENTIFIER ::= { iso member-body 840 1 }\n"
                  "SignSet ALGORITHM ::= { { IDENTIFIER { 1 2 7 } PARAMS Curve } }\n"
                  "Curve ::= INTEGER\n"
                  "Signed ::= SEQUENCE { digest AlgorithmIdentifier{{DigestSet}},\n"
@@ -126,7 +126,7 @@ void SchemaLinkTest::parameterisedAlgorithmIdentifier() {
     };
     QCOMPARE(open(0).IdPath.Up, 0);
     QCOMPARE(open(0).IdPath.Names, std::vector<std::string>{"algorithm"});
-    QCOMPARE(table(0), QByteArray("2.16.1: (absent), 1.2.9: NULL"));
+    QCOMPARE(table(0), QByteArray("1.2.840.1: (absent), 1.2.9: NULL"));
     QCOMPARE(table(1), QByteArray("1.2.7: Curve"));
 }
 
