@@ -80,6 +80,7 @@ void Linker::BuildClassField(const Context& c, const Syntax::Type& s, int n) {
     N(n).Kind = TypeKind::OpenType;
     N(n).ClassField = s.Name + "." + s.Field;
     const std::optional<ClassInfo> cls = ResolveClass(c, s.Name);
+    if (cls && Bound(c, s.Name)) N(n).ClassField = cls->Name + "." + s.Field; // by its class
     if (!cls) {
         Warn(c, s.At, "'" + s.Name + "' is not a class, '" + N(n).ClassField + "' is read as ANY");
         return;

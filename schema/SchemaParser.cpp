@@ -508,17 +508,26 @@ private:
                 Fail(pos_, "expected '}' after the syntax of a class, found end of text");
             SyntaxItem item;
             item.Text = Text(pos_);
-            if (Is("[")) {
-                if (groups.size() >= size_t(MaxNesting)) Fail(pos_, "nesting too deep");
-                item.What = SyntaxItem::Kind::Group;
-                groups.push_back(items.size());
-            } else if (Is("]")) {
-                if (groups.empty()) Fail(pos_, "unbalanced ']' in the syntax of a class");
-                items[groups.back()].GroupEnd = items.size();
-                groups.pop_back();
+            // `[[` and `]]` are two groups opening or closing.
+            if (Is("[") || Is("[[")) {
+                for (size_t n = Is("[[") ? 2 : 1; n > 0; --n) {
+                    if (groups.size() >= size_t(MaxNesting)) Fail(pos_, "nesting too deep");
+                    groups.push_back(items.size());
+                    items.push_back({SyntaxItem::Kind::Group, "[", 0});
+                }
                 ++pos_;
                 continue;
-            } else if (k == TokenKind::Field) {
+            }
+            if (Is("]") || Is("]]")) {
+                for (size_t n = Is("]]") ? 2 : 1; n > 0; --n) {
+                    if (groups.empty()) Fail(pos_, "unbalanced ']' in the syntax of a class");
+                    items[groups.back()].GroupEnd = items.size();
+                    groups.pop_back();
+                }
+                ++pos_;
+                continue;
+            }
+            if (k == TokenKind::Field) {
                 item.What = SyntaxItem::Kind::Field;
             }
             items.push_back(std::move(item));

@@ -24,8 +24,10 @@ private slots:
     void tagging_data();
     void tagging();
     void parameterisedAlgorithmIdentifier();
+    void parameterTagsStayExplicit();
     void extensionTable();
     void typeIdentifierDefaultSyntax();
+    void nestedSyntaxGroups();
     void importsBetweenModules();
     void missingImports();
     void outerTags_data();
@@ -89,19 +91,19 @@ void SchemaLinkTest::tagging() {
 }
 
 void SchemaLinkTest::parameterisedAlgorithmIdentifier() {
-    const Schema schema =
-        LinkBody("ALGORITHM ::= CLASS { &id OBJECT IDENTIFIER UNIQUE, &Params OPTIONAL }\n"
-                 "  WITH SYNTAX { IDENTIFIER &id [PARAMS &Params] }\n"
-                 "AlgorithmIdentifier{ALGORITHM:Set} ::= SEQUENCE {\n"
-                 "  algorithm ALGORITHM.&id({Set}),\n"
-                 "  parameters ALGORITHM.&Params({Set}{@algorithm}) OPTIONAL }\n"
-                 "DigestSet ALGORITHM ::= { sha-x | { IDENTIFIER { 1 2 9 } PARAMS NULL }, ... }\n"
-                 "sha-x ALGORITHM ::= { IDENTIFIER id-sha-x }\n"
-                 "id-sha-x OBJECT IDENTIFIER ::= { iso member-body 840 1 }\n"
-                 "SignSet ALGORITHM ::= { { IDENTIFIER { 1 2 7 } PARAMS Curve } }\n"
-                 "Curve ::= INTEGER\n"
-                 "Signed ::= SEQUENCE { digest AlgorithmIdentifier{{DigestSet}},\n"
-                 "  sign AlgorithmIdentifier{{SignSet}}, again AlgorithmIdentifier{{DigestSet}} }");
+    const Schema schema = LinkBody(
+        "ALGORITHM ::= CLASS { &id OBJECT IDENTIFIER UNIQUE, &Params OPTIONAL }\n"
+        "  WITH SYNTAX { IDENTIFIER &id [PARAMS &Params] }\n"
+        "AlgorithmIdentifier{ALG-TYPE, ALG-TYPE:Set} ::= SEQUENCE {\n"
+        "  algorithm ALG-TYPE.&id({Set}),\n"
+        "  parameters ALG-TYPE.&Params({Set}{@algorithm}) OPTIONAL }\n"
+        "DigestSet ALGORITHM ::= { sha-x | { IDENTIFIER { 1 2 9 } PARAMS NULL }, ... }\n"
+        "sha-x ALGORITHM ::= { IDENTIFIER id-sha-x }\n"
+        "id-sha-x OBJECT IDENTIFIER ::= { iso member-body 840 1 }\n"
+        "SignSet ALGORITHM ::= { { IDENTIFIER { 1 2 7 } PARAMS Curve } }\n"
+        "Curve ::= INTEGER\n"
+        "Signed ::= SEQUENCE { digest AlgorithmIdentifier{ALGORITHM, {DigestSet}},\n"
+        "  sign AlgorithmIdentifier{ALGORITHM, {SignSet}}, again AlgorithmIdentifier{ALGORITHM, {DigestSet}} }");
     QCOMPARE(Diagnostics(schema), QByteArray());
     QCOMPARE(Shape(schema, "Signed"),
              QByteArray("SEQUENCE { digest AlgorithmIdentifier, sign AlgorithmIdentifier,"
@@ -128,6 +130,20 @@ void SchemaLinkTest::parameterisedAlgorithmIdentifier() {
     QCOMPARE(open(0).IdPath.Names, std::vector<std::string>{"algorithm"});
     QCOMPARE(table(0), QByteArray("1.2.840.1: (absent), 1.2.9: NULL"));
     QCOMPARE(table(1), QByteArray("1.2.7: Curve"));
+}
+
+// Under AUTOMATIC TAGS a tag on a parameter stays explicit: the actual type's own tag is
+// needed to tell what it is.
+void SchemaLinkTest::parameterTagsStayExplicit() {
+    const Schema schema = LinkBody("P{T} ::= SEQUENCE { a T, b [0] T, c [1] INTEGER }\nU ::= P{BOOLEAN}\n"
+                                   "Q{T} ::= CHOICE { x T, y NULL }\nV ::= Q{INTEGER}",
+                                   "AUTOMATIC");
+    QCOMPARE(Diagnostics(schema), QByteArray());
+    auto shape = [&](const char* name) {
+        return QByteArray::fromStdString(Asn1Schema::Describe(schema, schema.Resolve(schema.Find(name))));
+    };
+    QCOMPARE(shape("U"), QByteArray("SEQUENCE { a BOOLEAN, b [0] EXPLICIT BOOLEAN, c [1] IMPLICIT INTEGER }"));
+    QCOMPARE(shape("V"), QByteArray("CHOICE { x [0] EXPLICIT INTEGER, y [1] IMPLICIT NULL }"));
 }
 
 void SchemaLinkTest::extensionTable() {
@@ -177,6 +193,24 @@ void SchemaLinkTest::typeIdentifierDefaultSyntax() {
     QCOMPARE(open.IdPath.Up, 1);
     QCOMPARE(QByteArray::fromStdString(Asn1Schema::DescribeTable(schema, open.TableIndex)),
              QByteArray("2.5.4.3: UTF8String, 2.5.4.6: PrintableString"));
+}
+
+// Optional groups inside optional groups (`]]` closes two), integer identifiers.
+void SchemaLinkTest::nestedSyntaxGroups() {
+    const Schema schema = LinkBody(
+        "C ::= CLASS { &id INTEGER UNIQUE, &T OPTIONAL, &U OPTIONAL } WITH SYNTAX { ID &id [TYPE &T [ALSO &U]] }\n"
+        "S C ::= { { ID 1 TYPE BOOLEAN ALSO NULL } | { ID -2 } | { ID three TYPE INTEGER } }\n"
+        "three INTEGER ::= 3\n"
+        "R ::= SEQUENCE { id C.&id({S}), t C.&T({S}{@id}), u C.&U({S}{@id}) }");
+    QCOMPARE(Diagnostics(schema), QByteArray());
+    const Asn1Schema::TypeNode& r = schema.Types[size_t(schema.Find("R"))];
+    auto table = [&](int component) {
+        const int open = r.Components[size_t(component)].Type;
+        return QByteArray::fromStdString(
+            Asn1Schema::DescribeTable(schema, schema.Types[size_t(open)].TableIndex));
+    };
+    QCOMPARE(table(1), QByteArray("1: BOOLEAN, -2: (absent), 3: INTEGER"));
+    QCOMPARE(table(2), QByteArray("1: NULL, -2: (absent), 3: (absent)"));
 }
 
 void SchemaLinkTest::importsBetweenModules() {
