@@ -114,7 +114,11 @@ std::string TagText(const Tag& tag) {
                       : tag.Class == TagClass::Application ? "APPLICATION "
                       : tag.Class == TagClass::Private     ? "PRIVATE "
                                                            : "";
-    return "[" + std::string(cls) + std::to_string(tag.Number) + "]";
+    std::string out = "[";
+    out += cls;
+    out += std::to_string(tag.Number);
+    out += ']';
+    return out;
 }
 
 } // namespace Asn1Schema

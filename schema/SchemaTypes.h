@@ -36,7 +36,7 @@ enum class TypeKind {
 struct Component {
     std::string Name;
     int Type = -1;
-    bool Optional = false;
+    bool Optional = false; // may be absent: OPTIONAL, or DEFAULT (then HasDefault too)
     bool HasDefault = false;
     std::string DefaultValue; // the value as written, tokens joined by blanks
     bool Extension = false;   // an extension addition (after `...`, inside `[[ ]]`)

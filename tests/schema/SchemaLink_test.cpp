@@ -91,19 +91,20 @@ void SchemaLinkTest::tagging() {
 }
 
 void SchemaLinkTest::parameterisedAlgorithmIdentifier() {
-    const Schema schema = LinkBody(
-        "ALGORITHM ::= CLASS { &id OBJECT IDENTIFIER UNIQUE, &Params OPTIONAL }\n"
-        "  WITH SYNTAX { IDENTIFIER &id [PARAMS &Params] }\n"
-        "AlgorithmIdentifier{ALG-TYPE, ALG-TYPE:Set} ::= SEQUENCE {\n"
-        "  algorithm ALG-TYPE.&id({Set}),\n"
-        "  parameters ALG-TYPE.&Params({Set}{@algorithm}) OPTIONAL }\n"
-        "DigestSet ALGORITHM ::= { sha-x | { IDENTIFIER { 1 2 9 } PARAMS NULL }, ... }\n"
-        "sha-x ALGORITHM ::= { IDENTIFIER id-sha-x }\n"
-        "id-sha-x OBJECT IDENTIFIER ::= { iso member-body 840 1 }\n"
-        "SignSet ALGORITHM ::= { { IDENTIFIER { 1 2 7 } PARAMS Curve } }\n"
-        "Curve ::= INTEGER\n"
-        "Signed ::= SEQUENCE { digest AlgorithmIdentifier{ALGORITHM, {DigestSet}},\n"
-        "  sign AlgorithmIdentifier{ALGORITHM, {SignSet}}, again AlgorithmIdentifier{ALGORITHM, {DigestSet}} }");
+    const Schema schema =
+        LinkBody("ALGORITHM ::= CLASS { &id OBJECT IDENTIFIER UNIQUE, &Params OPTIONAL }\n"
+                 "  WITH SYNTAX { IDENTIFIER &id [PARAMS &Params] }\n"
+                 "AlgorithmIdentifier{ALG-TYPE, ALG-TYPE:Set} ::= SEQUENCE {\n"
+                 "  algorithm ALG-TYPE.&id({Set}),\n"
+                 "  parameters ALG-TYPE.&Params({Set}{@algorithm}) OPTIONAL }\n"
+                 "DigestSet ALGORITHM ::= { sha-x | { IDENTIFIER { 1 2 9 } PARAMS NULL }, ... }\n"
+                 "sha-x ALGORITHM ::= { IDENTIFIER id-sha-x }\n"
+                 "id-sha-x OBJECT IDENTIFIER ::= { iso member-body 840 1 }\n"
+                 "SignSet ALGORITHM ::= { { IDENTIFIER { 1 2 7 } PARAMS Curve } }\n"
+                 "Curve ::= INTEGER\n"
+                 "Signed ::= SEQUENCE { digest AlgorithmIdentifier{ALGORITHM, {DigestSet}},\n"
+                 "  sign AlgorithmIdentifier{ALGORITHM, {SignSet}}, again "
+                 "AlgorithmIdentifier{ALGORITHM, {DigestSet}} }");
     QCOMPARE(Diagnostics(schema), QByteArray());
     QCOMPARE(Shape(schema, "Signed"),
              QByteArray("SEQUENCE { digest AlgorithmIdentifier, sign AlgorithmIdentifier,"
@@ -135,14 +136,17 @@ void SchemaLinkTest::parameterisedAlgorithmIdentifier() {
 // Under AUTOMATIC TAGS a tag on a parameter stays explicit: the actual type's own tag is
 // needed to tell what it is.
 void SchemaLinkTest::parameterTagsStayExplicit() {
-    const Schema schema = LinkBody("P{T} ::= SEQUENCE { a T, b [0] T, c [1] INTEGER }\nU ::= P{BOOLEAN}\n"
-                                   "Q{T} ::= CHOICE { x T, y NULL }\nV ::= Q{INTEGER}",
-                                   "AUTOMATIC");
+    const Schema schema =
+        LinkBody("P{T} ::= SEQUENCE { a T, b [0] T, c [1] INTEGER }\nU ::= P{BOOLEAN}\n"
+                 "Q{T} ::= CHOICE { x T, y NULL }\nV ::= Q{INTEGER}",
+                 "AUTOMATIC");
     QCOMPARE(Diagnostics(schema), QByteArray());
     auto shape = [&](const char* name) {
-        return QByteArray::fromStdString(Asn1Schema::Describe(schema, schema.Resolve(schema.Find(name))));
+        return QByteArray::fromStdString(
+            Asn1Schema::Describe(schema, schema.Resolve(schema.Find(name))));
     };
-    QCOMPARE(shape("U"), QByteArray("SEQUENCE { a BOOLEAN, b [0] EXPLICIT BOOLEAN, c [1] IMPLICIT INTEGER }"));
+    QCOMPARE(shape("U"),
+             QByteArray("SEQUENCE { a BOOLEAN, b [0] EXPLICIT BOOLEAN, c [1] IMPLICIT INTEGER }"));
     QCOMPARE(shape("V"), QByteArray("CHOICE { x [0] EXPLICIT INTEGER, y [1] IMPLICIT NULL }"));
 }
 
@@ -198,7 +202,8 @@ void SchemaLinkTest::typeIdentifierDefaultSyntax() {
 // Optional groups inside optional groups (`]]` closes two), integer identifiers.
 void SchemaLinkTest::nestedSyntaxGroups() {
     const Schema schema = LinkBody(
-        "C ::= CLASS { &id INTEGER UNIQUE, &T OPTIONAL, &U OPTIONAL } WITH SYNTAX { ID &id [TYPE &T [ALSO &U]] }\n"
+        "C ::= CLASS { &id INTEGER UNIQUE, &T OPTIONAL, &U OPTIONAL } WITH SYNTAX { ID &id [TYPE "
+        "&T [ALSO &U]] }\n"
         "S C ::= { { ID 1 TYPE BOOLEAN ALSO NULL } | { ID -2 } | { ID three TYPE INTEGER } }\n"
         "three INTEGER ::= 3\n"
         "R ::= SEQUENCE { id C.&id({S}), t C.&T({S}{@id}), u C.&U({S}{@id}) }");
@@ -219,18 +224,18 @@ void SchemaLinkTest::importsBetweenModules() {
                      "IMPORTS Name, id-b FROM B { iso 10 } Other FROM C id-c;\n"
                      "T ::= SEQUENCE { n [0] Name, o Other, id OBJECT IDENTIFIER DEFAULT id-b }\n"
                      "END\n");
-    set.Add("b.asn",
-            "B DEFINITIONS ::= BEGIN\n"
-            "IMPORTS Other FROM C;\n"
-            "Name ::= SEQUENCE OF UTF8String\nid-b OBJECT IDENTIFIER ::= { 1 3 }\nEND\n"
-            "C DEFINITIONS AUTOMATIC TAGS ::= BEGIN Other ::= CHOICE { x INTEGER, y NULL } END\n");
+    set.Add("b.asn", "B DEFINITIONS ::= BEGIN\n"
+                     "IMPORTS Other FROM C;\n"
+                     "Name ::= SEQUENCE OF UTF8String\nid-b OBJECT IDENTIFIER ::= { 1 3 }\nEND\n"
+                     "C DEFINITIONS AUTOMATIC TAGS EXTENSIBILITY IMPLIED ::= BEGIN\n"
+                     "Other ::= CHOICE { x INTEGER, y NULL } END\n");
     const Schema schema = set.Link();
     QCOMPARE(Diagnostics(schema), QByteArray());
     QCOMPARE(
         Shape(schema, "A.T"),
         QByteArray("SEQUENCE { n [0] IMPLICIT Name, o Other, id OBJECT IDENTIFIER DEFAULT id-b }"));
     QCOMPARE(Shape(schema, "Other"),
-             QByteArray("CHOICE { x [0] IMPLICIT INTEGER, y [1] IMPLICIT NULL }"));
+             QByteArray("CHOICE { x [0] IMPLICIT INTEGER, y [1] IMPLICIT NULL, ... }"));
     QCOMPARE(Shape(schema, "B.Other"), QByteArray("(none)"));
     QCOMPARE(schema.Modules.size(), size_t(3));
     QCOMPARE(schema.Modules[1].Name, std::string("B"));

@@ -111,8 +111,8 @@ void SchemaNotationTest::shapes_data() {
     row("exports and value assignments are read",
         "EXPORTS ALL;\nid-a OBJECT IDENTIFIER ::= { 1 2 3 }\nT ::= NULL", "T", "NULL");
     row("empty sequence", "T ::= SEQUENCE {}", "T", "SEQUENCE {}");
-    row("value set as its type", "T ::= SEQUENCE { s Small }\nSmall INTEGER ::= { 1 | 2 | 3 }", "Small",
-        "INTEGER");
+    row("value set as its type", "T ::= SEQUENCE { s Small }\nSmall INTEGER ::= { 1 | 2 | 3 }",
+        "Small", "INTEGER");
 }
 
 void SchemaNotationTest::shapes() {
