@@ -271,6 +271,7 @@ void Linker::BuildBuiltin(const Context& c, const Syntax::Type& s, int n) {
     N(n).Keyword = s.Name;
     N(n).TypeTag = s.TypeTag;
     N(n).Named = Named(c, s.Named, s.Name == "ENUMERATED");
+    N(n).Extensible = s.Extensible;
     if (s.Inner >= 0) {
         const int contained = Build(c, s.Inner);
         N(n).Target = contained;

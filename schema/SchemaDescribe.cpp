@@ -10,7 +10,7 @@ constexpr int MaxDepth = 64;
 
 std::string Inline(const Schema& s, int type, int depth);
 
-std::string NamedList(const std::vector<NamedNumber>& named, bool enumerated) {
+std::string NamedList(const std::vector<NamedNumber>& named, bool enumerated, bool extensible) {
     std::string out = " { ";
     bool extension = false;
     for (size_t i = 0; i < named.size(); ++i) {
@@ -21,6 +21,7 @@ std::string NamedList(const std::vector<NamedNumber>& named, bool enumerated) {
         }
         out += named[i].Name + "(" + std::to_string(named[i].Value) + ")";
     }
+    if (extensible && !extension) out += ", ...";
     return out + " }";
 }
 
@@ -53,7 +54,7 @@ std::string Inline(const Schema& s, int type, int depth) {
     switch (n.Kind) {
     case TypeKind::Universal: {
         std::string out = n.Keyword;
-        if (!n.Named.empty()) out += NamedList(n.Named, n.Keyword == "ENUMERATED");
+        if (!n.Named.empty()) out += NamedList(n.Named, n.Keyword == "ENUMERATED", n.Extensible);
         if (n.Target >= 0) out += " (CONTAINING " + Inline(s, n.Target, depth + 1) + ")";
         return out;
     }

@@ -96,6 +96,7 @@ private:
     size_t pos_ = 0;
     int depth_ = 0;
     Syntax::Module* module_ = nullptr;
+    bool enumeratedExtensible_ = false; // the last ENUMERATED read had `...`
 
     // ---- Tokens ----
 
@@ -623,7 +624,7 @@ private:
         if (w == "EMBEDDED" && Is(pos_ + 1, "PDV")) return simple("EMBEDDED PDV", 11, 2);
         if (w == "CHARACTER" && Is(pos_ + 1, "STRING")) return simple("CHARACTER STRING", 29, 2);
         if (w == "INSTANCE" && Is(pos_ + 1, "OF")) {
-            Warn(pos_, "INSTANCE OF is read as a SEQUENCE of an identifier and any value");
+            Warn(pos_, "INSTANCE OF is not evaluated, read as ANY");
             const int t = NewType(Syntax::Kind::Any, at);
             pos_ += 2;
             Type();
@@ -633,7 +634,11 @@ private:
             if (u.Name != w || u.Name == "ANY") continue;
             const int t = simple(u.Name, u.Tag, 1);
             if (w == "INTEGER" && Is("{")) T(t).Named = NamedItems(false);
-            if (w == "ENUMERATED") T(t).Named = NamedItems(true);
+            if (w == "ENUMERATED") {
+                std::vector<NamedItem> items = NamedItems(true);
+                T(t).Extensible = enumeratedExtensible_;
+                T(t).Named = std::move(items);
+            }
             return t;
         }
         return -1;
@@ -763,9 +768,11 @@ private:
         std::vector<NamedItem> items;
         Expect("{", enumerated ? "after 'ENUMERATED'" : "before named numbers");
         bool extension = false;
+        enumeratedExtensible_ = false;
         while (true) {
             if (enumerated && Is("...")) {
                 extension = true;
+                enumeratedExtensible_ = true;
                 ++pos_;
                 if (Is("!")) SkipException();
             } else {

@@ -84,7 +84,7 @@ struct TypeNode {
     std::string ItemName;  // SEQUENCE OF item Type: "item"
 
     std::vector<Component> Components; // Sequence, Set, Choice
-    bool Extensible = false;           // an extension marker `...` in the components
+    bool Extensible = false;           // an extension marker `...` in the components or items
     std::vector<NamedNumber> Named;    // INTEGER, BIT STRING, ENUMERATED
 
     std::string DefinedBy;  // ANY DEFINED BY: the component that holds the identifier

@@ -67,6 +67,8 @@ void SchemaNotationTest::shapes_data() {
         "BIT STRING { sign(0), keyCert(5) }");
     row("enumerated without numbers", "T ::= ENUMERATED { red, green, blue }", "T",
         "ENUMERATED { red(0), green(1), blue(2) }");
+    row("enumerated with a marker at the end", "T ::= ENUMERATED { red, green, ... }", "T",
+        "ENUMERATED { red(0), green(1), ... }");
     row("enumerated with some numbers and an extension",
         "T ::= ENUMERATED { a, b(0), c, ..., d, e(9), f }", "T",
         "ENUMERATED { a(1), b(0), c(2), ..., d(3), e(9), f(10) }");
