@@ -399,7 +399,8 @@ int Linker::Instantiate(const Context& c, const Symbol& sym, const Syntax::Type&
     if (s.Actuals.size() != a.Parameters.size())
         Warn(c, s.At,
              "'" + s.Name + "' takes " + std::to_string(a.Parameters.size()) +
-                 " parameters, found " + std::to_string(s.Actuals.size()));
+                 (a.Parameters.size() == 1 ? " parameter" : " parameters") + ", found " +
+                 std::to_string(s.Actuals.size()));
     Env env;
     env.Depth = depth;
     std::string key = std::to_string(sym.In.File) + ":" + std::to_string(sym.In.Module) + ":" +

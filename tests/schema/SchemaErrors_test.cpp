@@ -25,6 +25,8 @@ class SchemaErrorsTest : public QObject {
 private slots:
     void messages_data();
     void messages();
+    void warnings_data();
+    void warnings();
 };
 
 void SchemaErrorsTest::messages_data() {
@@ -99,6 +101,59 @@ void SchemaErrorsTest::messages() {
     QCOMPARE(Diagnostics(schema), expected);
     for (const QByteArray& name : readable.split(' '))
         QVERIFY2(schema.Find(name.toStdString()) >= 0, name.constData());
+}
+
+// What the linker cannot evaluate: one warning a row, and the type still there.
+void SchemaErrorsTest::warnings_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("expected");
+    auto row = [](const char* name, const char* body, const char* expected) {
+        QTest::newRow(name) << QByteArray(body) << QByteArray(expected);
+    };
+    row("a field of no class", "T ::= SEQUENCE { a NOCLASS.&Type }",
+        "t.asn:2:20: warning: 'NOCLASS' is not a class, 'NOCLASS.&Type' is read as ANY\n");
+    row("a field the class does not have",
+        "C ::= CLASS { &id INTEGER }\nT ::= SEQUENCE { a C.&Type }",
+        "t.asn:3:20: warning: class 'C' has no field '&Type', read as ANY\n");
+    row("EXCEPT in an object set",
+        "C ::= CLASS { &id INTEGER UNIQUE, &T }\nS C ::= { { &id 1, &T NULL } EXCEPT { &id 1, &T "
+        "NULL } }\n"
+        "T ::= SEQUENCE { id C.&id({S}), v C.&T({S}{@id}) }",
+        "t.asn:3:30: warning: 'EXCEPT' in an object set is not evaluated\n");
+    row("an object not in its class's syntax",
+        "C ::= CLASS { &id INTEGER UNIQUE, &T } WITH SYNTAX { ID &id TYPE &T }\n"
+        "S C ::= { { ID 1 KIND NULL } }\nT ::= SEQUENCE { id C.&id({S}), v C.&T({S}{@id}) }",
+        "t.asn:3:18: warning: expected 'TYPE' in the syntax of class 'C', found 'KIND'\n");
+    row("too many actual parameters", "P{X} ::= SEQUENCE { x X }\nT ::= P{INTEGER, BOOLEAN}",
+        "t.asn:3:7: warning: 'P' takes 1 parameter, found 2\n");
+    row("actual parameters of a plain type", "U ::= NULL\nT ::= SEQUENCE { u U{INTEGER} }",
+        "t.asn:3:20: warning: 'U' takes no parameters\n");
+    row("a selection of no alternative",
+        "v INTEGER ::= 1\nT ::= SEQUENCE { a v < C }\nC ::= CHOICE { b NULL }",
+        "t.asn:3:20: warning: 'v <' selects no alternative of a CHOICE\n");
+    row("a class used as a type",
+        "C ::= CLASS { &id INTEGER }\nT ::= SEQUENCE { a D }\nD ::= SET OF C",
+        "t.asn:4:14: warning: 'C' is not a type\n");
+    row("a tag number nobody defines", "T ::= [APPLICATION n] NULL",
+        "t.asn:2:7: warning: the tag number 'n' is not known\n");
+    row("a named number nobody defines", "T ::= INTEGER { a(1), b(unknown) }",
+        "t.asn:2:23: warning: the number of 'b' is not known\n");
+    row("COMPONENTS OF a type that is no SEQUENCE",
+        "T ::= SEQUENCE { COMPONENTS OF U, a NULL }\nU ::= INTEGER",
+        "t.asn:2:7: warning: COMPONENTS OF 'U' needs a SEQUENCE type, it is left out\n");
+    row("a name defined twice", "T ::= NULL\nT ::= INTEGER",
+        "t.asn:3:1: warning: 'T' is defined again in module 'M', this one is not used\n");
+    row("a MACRO", "OLD MACRO ::= BEGIN TYPE NOTATION ::= \"x\" END\nT ::= NULL",
+        "t.asn:2:1: warning: the MACRO 'OLD' is not read\n");
+}
+
+void SchemaErrorsTest::warnings() {
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, expected);
+    const Asn1Schema::Schema schema = LinkBody(body);
+    QCOMPARE(Diagnostics(schema), expected);
+    QVERIFY(schema.Find("T") >= 0);
+    QVERIFY(!schema.HasErrors());
 }
 
 QTEST_GUILESS_MAIN(SchemaErrorsTest)
