@@ -95,11 +95,13 @@ void Linker::BuildClassField(const Context& c, const Syntax::Type& s, int n) {
     if (!field->TypeField && !field->SetField && field->Type >= 0) {
         // A fixed-type value field: its type, read where the class was written.
         const int type = Build(cls->Where, field->Type);
-        const TypeNode copy = N(type);
-        const int line = N(n).Line, column = N(n).Column;
-        N(n) = copy;
-        N(n).Line = line;
-        N(n).Column = column;
+        // The node stays where it was written: only what the type is comes from the class.
+        TypeNode copy = N(type);
+        copy.Module = N(n).Module;
+        copy.File = N(n).File;
+        copy.Line = N(n).Line;
+        copy.Column = N(n).Column;
+        N(n) = std::move(copy);
         return;
     }
     if (!field->TypeField) {

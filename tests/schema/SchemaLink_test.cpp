@@ -192,6 +192,8 @@ void SchemaLinkTest::typeIdentifierDefaultSyntax() {
              QByteArray(
                  "SEQUENCE { type OBJECT IDENTIFIER, value SET OF ATTR.&Type({Attrs}{@.type}) }"));
     const Asn1Schema::TypeNode& attr = schema.Types[size_t(schema.Find("Attribute"))];
+    const Asn1Schema::TypeNode& id = schema.Types[size_t(attr.Components[0].Type)];
+    QCOMPARE(id.Module + " " + id.File + ":" + std::to_string(id.Line), std::string("M t.asn:3"));
     const Asn1Schema::TypeNode& open =
         schema.Types[size_t(schema.Types[size_t(attr.Components[1].Type)].Target)];
     QCOMPARE(open.IdPath.Up, 1);
