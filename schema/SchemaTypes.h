@@ -1,6 +1,13 @@
 // The linked set of ASN.1 types: one vector of type nodes addressed by index. A recursive type
 // is only an index back into the vector, so the whole set is freed at once and walking it
 // never follows pointers that could dangle.
+//
+// What a matcher reads: every tag is final (module defaults and automatic tags applied), so a
+// Tagged node with Implicit replaces the outer tag of its Target, one without wraps a
+// constructed element holding the Target; COMPONENTS OF is already expanded; a Reference is
+// followed with Schema::Resolve; OuterTagsOf says which tags may start a value, for OPTIONAL
+// components and CHOICE alternatives. Any, OpenType without a table and Undefined match any
+// element.
 #pragma once
 
 #include <cstdint>
@@ -60,7 +67,7 @@ struct ComponentPath {
 struct TableRow {
     std::string Id; // an object identifier as dotted numbers ("1.2.840.113549.1.1.1") or an
                     // integer in decimal
-    int Type = -1;
+    int Type = -1;  // -1: the object has no setting for the field (the value is absent)
 };
 
 // The types of an object set's open type field, keyed by the identifier field's value.
