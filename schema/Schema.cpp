@@ -1,6 +1,7 @@
 #include "SchemaTypes.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Asn1Schema {
 
@@ -33,15 +34,15 @@ int Schema::Resolve(int type) const {
 OuterTags Schema::OuterTagsOf(int type) const {
     OuterTags out;
     std::vector<int> stack{type};
-    std::vector<bool> seen(Types.size(), false);
+    // Costs what the CHOICEs it passes hold, not the size of the whole set.
+    std::unordered_set<int> seen;
     auto add = [&](Tag t) {
         if (std::find(out.Tags.begin(), out.Tags.end(), t) == out.Tags.end()) out.Tags.push_back(t);
     };
     while (!stack.empty()) {
         const int t = Resolve(stack.back());
         stack.pop_back();
-        if (t < 0 || seen[size_t(t)]) continue;
-        seen[size_t(t)] = true;
+        if (t < 0 || !seen.insert(t).second) continue;
         const TypeNode& n = Types[size_t(t)];
         switch (n.Kind) {
         case TypeKind::Universal:
