@@ -14,6 +14,7 @@ runs_of() {
   case $1 in
   fuzz_compare | fuzz_inifile) echo $(((runs + 1) / 2)) ;;
   fuzz_json) echo $((runs / 4)) ;;
+  fuzz_schema) echo $(((runs + 1) / 2)) ;; # whole module texts parsed and linked: 200000 took 2 min
   *) echo "$runs" ;;
   esac
 }
