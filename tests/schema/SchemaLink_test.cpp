@@ -28,6 +28,7 @@ private slots:
     void extensionTable();
     void typeIdentifierDefaultSyntax();
     void nestedSyntaxGroups();
+    void abstractSyntaxBuiltIn();
     void importsBetweenModules();
     void missingImports();
     void outerTags_data();
@@ -218,6 +219,23 @@ void SchemaLinkTest::nestedSyntaxGroups() {
     };
     QCOMPARE(table(1), QByteArray("1: BOOLEAN, -2: (absent), 3: INTEGER"));
     QCOMPARE(table(2), QByteArray("1: NULL, -2: (absent), 3: (absent)"));
+}
+
+void SchemaLinkTest::abstractSyntaxBuiltIn() {
+    const Schema schema = LinkBody("PDUs ABSTRACT-SYNTAX ::= { { Msg IDENTIFIED BY { 1 2 3 } HAS "
+                                   "PROPERTY { handles-invalid-encodings } }\n"
+                                   "  | { Other IDENTIFIED BY { 1 2 4 } } }\n"
+                                   "Envelope ::= SEQUENCE { id ABSTRACT-SYNTAX.&id({PDUs}), body "
+                                   "ABSTRACT-SYNTAX.&Type({PDUs}{@id}) }\n"
+                                   "Msg ::= NULL\nOther ::= BOOLEAN");
+    QCOMPARE(Diagnostics(schema), QByteArray());
+    const Asn1Schema::TypeNode& envelope = schema.Types[size_t(schema.Find("Envelope"))];
+    const int open = envelope.Components[1].Type;
+    QCOMPARE(QByteArray::fromStdString(
+                 Asn1Schema::DescribeTable(schema, schema.Types[size_t(open)].TableIndex)),
+             QByteArray("1.2.3: Msg, 1.2.4: Other"));
+    QCOMPARE(schema.Modules.size(), size_t(1));
+    QCOMPARE(schema.Modules[0].TypeNames, (std::vector<std::string>{"Envelope", "Msg", "Other"}));
 }
 
 void SchemaLinkTest::importsBetweenModules() {
