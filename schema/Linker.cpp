@@ -297,7 +297,9 @@ void Linker::BuildStructure(const Context& c, const Syntax::Type& s, int n) {
             comp.DefaultValue = RangeText(FileOf(c), sc.Default);
             // The decision for automatic tags looks at the components as written, before
             // COMPONENTS OF brings in others.
-            if (FileOf(c).Types[size_t(sc.Type)].What == Syntax::Kind::Tagged) st.Automatic = false;
+            const Syntax::Type& written = FileOf(c).Types[size_t(sc.Type)];
+            if (written.What == Syntax::Kind::Tagged && written.Name != "INSTANCE OF")
+                st.Automatic = false;
         }
         comp.Type = Build(c, sc.Type);
         N(n).Components.push_back(std::move(comp));

@@ -623,13 +623,7 @@ private:
         if (w == "OBJECT" && Is(pos_ + 1, "IDENTIFIER")) return simple("OBJECT IDENTIFIER", 6, 2);
         if (w == "EMBEDDED" && Is(pos_ + 1, "PDV")) return simple("EMBEDDED PDV", 11, 2);
         if (w == "CHARACTER" && Is(pos_ + 1, "STRING")) return simple("CHARACTER STRING", 29, 2);
-        if (w == "INSTANCE" && Is(pos_ + 1, "OF")) {
-            Warn(pos_, "INSTANCE OF is not evaluated, read as ANY");
-            const int t = NewType(Syntax::Kind::Any, at);
-            pos_ += 2;
-            Type();
-            return t;
-        }
+        if (w == "INSTANCE" && Is(pos_ + 1, "OF")) return InstanceOf(at);
         for (const Universal& u : OneWordTypes) {
             if (u.Name != w || u.Name == "ANY") continue;
             const int t = simple(u.Name, u.Tag, 1);
@@ -642,6 +636,49 @@ private:
             return t;
         }
         return -1;
+    }
+
+    // INSTANCE OF C (X.681 annex C): [UNIVERSAL 8] IMPLICIT SEQUENCE { type-id C.&id,
+    // value [0] EXPLICIT C.&Type }, a table constraint `({Set})` relating the two.
+    int InstanceOf(Pos at) {
+        pos_ += 2;
+        const std::string cls = ExpectWord("a class after 'INSTANCE OF'");
+        auto field = [&](const char* name) {
+            const int f = NewType(Syntax::Kind::ClassField, at);
+            T(f).Name = cls;
+            T(f).Field = name;
+            return f;
+        };
+        const int id = field("&id");
+        const int type = field("&Type");
+        if (Is("(") && Is(pos_ + 1, "{")) {
+            const size_t close = Balanced(pos_) - 1;
+            ++pos_;
+            T(type).TableSet = Braces();
+            T(type).AtPath = "@type-id";
+            if (pos_ != close)
+                Fail(pos_, "expected ')' after the table constraint, found " + Found());
+            pos_ = close + 1;
+        }
+        const int value = NewType(Syntax::Kind::Tagged, at);
+        T(value).TypeTag = {TagClass::Context, 0};
+        T(value).Mode = TagMode::Explicit;
+        T(value).Inner = type;
+        const int sequence = NewType(Syntax::Kind::Sequence, at);
+        Syntax::Component typeId, valueField;
+        typeId.Name = "type-id";
+        typeId.Type = id;
+        typeId.At = at;
+        valueField.Name = "value";
+        valueField.Type = value;
+        valueField.At = at;
+        T(sequence).Components = {typeId, valueField};
+        const int outer = NewType(Syntax::Kind::Tagged, at);
+        T(outer).Name = "INSTANCE OF"; // not a tag written, for automatic tagging
+        T(outer).TypeTag = {TagClass::Universal, 8};
+        T(outer).Mode = TagMode::Implicit;
+        T(outer).Inner = sequence;
+        return outer;
     }
 
     int Any() {

@@ -29,6 +29,7 @@ private slots:
     void typeIdentifierDefaultSyntax();
     void nestedSyntaxGroups();
     void abstractSyntaxBuiltIn();
+    void instanceOf();
     void importsBetweenModules();
     void missingImports();
     void outerTags_data();
@@ -236,6 +237,30 @@ void SchemaLinkTest::abstractSyntaxBuiltIn() {
              QByteArray("1.2.3: Msg, 1.2.4: Other"));
     QCOMPARE(schema.Modules.size(), size_t(1));
     QCOMPARE(schema.Modules[0].TypeNames, (std::vector<std::string>{"Envelope", "Msg", "Other"}));
+}
+
+void SchemaLinkTest::instanceOf() {
+    const Schema schema =
+        LinkBody("OTHER ::= TYPE-IDENTIFIER\n"
+                 "T ::= CHOICE { other INSTANCE OF OTHER ({Others}), plain INSTANCE OF OTHER }\n"
+                 "Others OTHER ::= { { UTF8String IDENTIFIED BY { 1 2 5 } } }",
+                 "AUTOMATIC");
+    QCOMPARE(Diagnostics(schema), QByteArray());
+    QCOMPARE(Shape(schema, "T"),
+             QByteArray(
+                 "CHOICE { other [0] IMPLICIT [UNIVERSAL 8] IMPLICIT SEQUENCE { type-id OBJECT "
+                 "IDENTIFIER, value [0] EXPLICIT OTHER.&Type({Others}{@type-id}) },"
+                 " plain [1] IMPLICIT [UNIVERSAL 8] IMPLICIT SEQUENCE { type-id OBJECT IDENTIFIER,"
+                 " value [0] EXPLICIT OTHER.&Type } }"));
+    const int t = schema.Find("T");
+    const int sequence =
+        schema
+            .Types[size_t(schema.Types[size_t(schema.Types[size_t(t)].Components[0].Type)].Target)]
+            .Target;
+    const int open = schema.Types[size_t(schema.Types[size_t(sequence)].Components[1].Type)].Target;
+    QCOMPARE(QByteArray::fromStdString(
+                 Asn1Schema::DescribeTable(schema, schema.Types[size_t(open)].TableIndex)),
+             QByteArray("1.2.5: UTF8String"));
 }
 
 void SchemaLinkTest::importsBetweenModules() {
