@@ -136,6 +136,10 @@ void Linker::TagModes() {
             break;
         case Syntax::TagMode::Implicit:
             N(t.Node).Implicit = !keepsItsTag;
+            if (keepsItsTag)
+                out_.Diagnostics.push_back(
+                    {Severity::Warning, N(t.Node).File, N(t.Node).Line, N(t.Node).Column,
+                     "IMPLICIT on a CHOICE, an open type or a parameter is read as EXPLICIT"});
             break;
         case Syntax::TagMode::Default:
             N(t.Node).Implicit = t.Default != Syntax::Module::Tagging::Explicit && !keepsItsTag;

@@ -41,33 +41,40 @@ void SchemaLinkTest::tagging_data() {
     QTest::addColumn<QByteArray>("tags");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("warnings");
     QTest::newRow("implicit default, explicit kept on CHOICE and ANY")
         << QByteArray("IMPLICIT")
         << QByteArray("T ::= SEQUENCE { a [0] INTEGER, b [1] C, c [2] EXPLICIT NULL, d [3] ANY }\n"
                       "C ::= CHOICE { x BOOLEAN }")
         << QByteArray("SEQUENCE { a [0] IMPLICIT INTEGER, b [1] EXPLICIT C, c [2] EXPLICIT NULL,"
-                      " d [3] EXPLICIT ANY }");
+                      " d [3] EXPLICIT ANY }")
+        << QByteArray();
     QTest::newRow("IMPLICIT written on a CHOICE stays explicit")
         << QByteArray("EXPLICIT")
         << QByteArray("T ::= SEQUENCE { a [0] IMPLICIT C }\nC ::= CHOICE { x BOOLEAN }")
-        << QByteArray("SEQUENCE { a [0] EXPLICIT C }");
+        << QByteArray("SEQUENCE { a [0] EXPLICIT C }")
+        << QByteArray("t.asn:2:20: warning: IMPLICIT on a CHOICE, an open type or a parameter is "
+                      "read as EXPLICIT\n");
     QTest::newRow("automatic tags on an untagged sequence")
         << QByteArray("AUTOMATIC")
         << QByteArray("T ::= SEQUENCE { a INTEGER, b C, c NULL OPTIONAL }\nC ::= CHOICE { x "
                       "BOOLEAN, y NULL }")
         << QByteArray("SEQUENCE { a [0] IMPLICIT INTEGER, b [1] EXPLICIT C, c [2] IMPLICIT NULL "
-                      "OPTIONAL }");
+                      "OPTIONAL }")
+        << QByteArray();
     QTest::newRow("automatic tags on a choice's alternatives")
         << QByteArray("AUTOMATIC") << QByteArray("T ::= CHOICE { a INTEGER, b UTF8String }")
-        << QByteArray("CHOICE { a [0] IMPLICIT INTEGER, b [1] IMPLICIT UTF8String }");
+        << QByteArray("CHOICE { a [0] IMPLICIT INTEGER, b [1] IMPLICIT UTF8String }")
+        << QByteArray();
     QTest::newRow("one tag written: no automatic tags, the tag implicit")
         << QByteArray("AUTOMATIC") << QByteArray("T ::= SEQUENCE { a INTEGER, b [5] BOOLEAN }")
-        << QByteArray("SEQUENCE { a INTEGER, b [5] IMPLICIT BOOLEAN }");
+        << QByteArray("SEQUENCE { a INTEGER, b [5] IMPLICIT BOOLEAN }") << QByteArray();
     QTest::newRow("automatic tags: root components first, then the additions")
         << QByteArray("AUTOMATIC")
         << QByteArray("T ::= SEQUENCE { a INTEGER, ..., b BOOLEAN, ..., c NULL }")
         << QByteArray("SEQUENCE { a [0] IMPLICIT INTEGER, ..., b [2] IMPLICIT BOOLEAN, ...,"
-                      " c [1] IMPLICIT NULL }");
+                      " c [1] IMPLICIT NULL }")
+        << QByteArray();
     // The decision looks at the components written; the numbers count the components after
     // COMPONENTS OF brought its tagged ones in.
     QTest::newRow("automatic tags after COMPONENTS OF")
@@ -75,20 +82,22 @@ void SchemaLinkTest::tagging_data() {
         << QByteArray("T ::= SEQUENCE { a INTEGER, COMPONENTS OF B, z NULL }\n"
                       "B ::= SEQUENCE { b1 [7] BOOLEAN, b2 UTF8String, ..., b3 REAL }")
         << QByteArray("SEQUENCE { a [0] IMPLICIT INTEGER, b1 [1] IMPLICIT [7] IMPLICIT BOOLEAN,"
-                      " b2 [2] IMPLICIT UTF8String, z [3] IMPLICIT NULL }");
+                      " b2 [2] IMPLICIT UTF8String, z [3] IMPLICIT NULL }")
+        << QByteArray();
     QTest::newRow("COMPONENTS OF under explicit tags, chained")
         << QByteArray("EXPLICIT")
         << QByteArray("T ::= SEQUENCE { COMPONENTS OF B, t NULL }\n"
                       "B ::= SEQUENCE { COMPONENTS OF A, b BOOLEAN }\nA ::= SEQUENCE { a INTEGER }")
-        << QByteArray("SEQUENCE { a INTEGER, b BOOLEAN, t NULL }");
+        << QByteArray("SEQUENCE { a INTEGER, b BOOLEAN, t NULL }") << QByteArray();
 }
 
 void SchemaLinkTest::tagging() {
     QFETCH(QByteArray, tags);
     QFETCH(QByteArray, body);
     QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, warnings);
     const Schema schema = LinkBody(body, tags);
-    QCOMPARE(Diagnostics(schema), QByteArray());
+    QCOMPARE(Diagnostics(schema), warnings);
     QCOMPARE(Shape(schema, "T"), expected);
 }
 
