@@ -127,6 +127,13 @@ private:
     void Report(size_t token, const std::string& message, Severity level) {
         if (diagnostics_.size() >= MaxErrorsPerFile) throw TooManyErrors{};
         const Pos at = PosAt(token);
+        // The lexer already told of an unterminated string or comment: what follows from it
+        // (the token is no value, the text has no END) is the same problem.
+        if (Kind(token) == TokenKind::Invalid || Kind(token) == TokenKind::End)
+            for (const Diagnostic& d : diagnostics_)
+                if (d.Message.rfind("unterminated ", 0) == 0 &&
+                    (Kind(token) == TokenKind::End || (d.Line == at.Line && d.Column == at.Column)))
+                    return;
         diagnostics_.push_back({level, f_.Name, at.Line, at.Column, message});
         if (diagnostics_.size() == MaxErrorsPerFile) {
             diagnostics_.push_back({Severity::Error, f_.Name, at.Line, at.Column,

@@ -64,14 +64,9 @@ void SchemaErrorsTest::messages_data() {
         head + "-- one -- T ::= NULL -- two\n--\nV ::= [1] 7\nEND\n",
         "t.asn:4:11: expected a type, found '7'\n", "T");
     row("a comment without its end", head + "T ::= NULL\n/* open\nEND\n",
-        "t.asn:3:1: unterminated comment\nt.asn:5:1: expected 'END' at the end of module 'M', "
-        "found end of text\n",
-        "T");
+        "t.asn:3:1: unterminated comment\n", "T");
     row("a string without its end", head + "T ::= NULL\nv UTF8String ::= \"open\nEND\n",
-        "t.asn:3:18: unterminated string\nt.asn:3:18: expected a value, found "
-        "'\"open\\x0AEND\\x0A'\n"
-        "t.asn:5:1: expected 'END' at the end of module 'M', found end of text\n",
-        "T");
+        "t.asn:3:18: unterminated string\n", "T");
     row("characters that start no token", head + "T ::= NULL \xC2\xA7\nU ::= NULL\nEND\n",
         "t.asn:2:12: expected an assignment, found '\\xC2\\xA7'\n", "T U");
     row("a module without END", head + "T ::= NULL\n",
