@@ -168,8 +168,10 @@ std::vector<Object> Linker::ObjectsOf(const Context& c, Syntax::Range set, const
                 continue;
             }
             if (t == "EXCEPT" || t == "INTERSECTION" || t == "^" || t == "ALL") {
-                Warn(item.Where, f.PosOf(i),
-                     "'" + std::string(t) + "' in an object set is not evaluated");
+                std::string message = "'";
+                message += t;
+                message += "' in an object set is not evaluated";
+                Warn(item.Where, f.PosOf(i), message);
                 i = SkipItem(f, i + 1, end);
                 continue;
             }
