@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Asn1Schema::ModuleSet set;
     set.Add("a.asn", std::string(text.substr(0, nul)));
     if (nul != std::string_view::npos) set.Add("b.asn", std::string(text.substr(nul + 1)));
-    const Asn1Schema::Schema schema = set.Link();
+    const Asn1Schema::Schema schema = std::move(set).Link();
     CheckIndexes(schema);
     for (const Asn1Schema::Schema::Entry& e : schema.TopLevel) {
         Require(schema.Find(e.Module + "." + e.Name) >= 0);

@@ -25,7 +25,10 @@ class ModuleSet {
 public:
     // Parses the text at once; its diagnostics come with the linked schema.
     void Add(std::string fileName, std::string text);
-    Schema Link() const;
+    // Links a copy of the parsed texts, so the set can be linked again.
+    Schema Link() const&;
+    // Links the parsed texts themselves: no copy of a large set, which is used up.
+    Schema Link() &&;
     const std::vector<Syntax::File>& Files() const { return files_; }
 
 private:

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
             const double start = CpuSeconds();
             Asn1Schema::ModuleSet set;
             set.Add("bench.asn", text);
-            const Asn1Schema::Schema schema = set.Link();
+            const Asn1Schema::Schema schema = std::move(set).Link();
             best = std::min(best, CpuSeconds() - start);
             types = schema.Types.size();
             diagnostics = schema.Diagnostics.size();

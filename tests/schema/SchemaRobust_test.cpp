@@ -112,7 +112,7 @@ void SchemaRobustTest::largeText() {
         text += QByteArray(one).replace("%1", QByteArray::number(modules++));
     Asn1Schema::ModuleSet set;
     set.Add("big.asn", text.toStdString());
-    const Asn1Schema::Schema schema = set.Link();
+    const Asn1Schema::Schema schema = std::move(set).Link();
     QCOMPARE(Diagnostics(schema), QByteArray());
     QCOMPARE(schema.Modules.size(), size_t(modules));
     QCOMPARE(
