@@ -294,15 +294,15 @@ void TQDV_MainForm::OpenResultWindow(TDecodedPdu decoded, const QString& sourceN
         return;
     }
     ResultWindowList.emplace_back(window);
-    window->ResultPath = ResultFileName;
-    window->ResultWindowIndex = static_cast<int32_t>(ResultWindowList.size() - 1);
-    window->InputHex = std::move(decoded.Hex);
-    window->InputStop = decoded.Stop;
-    window->SourceName = sourceName;
+    window->SetResultPath(ResultFileName);
+    window->SetResultWindowIndex(static_cast<int32_t>(ResultWindowList.size() - 1));
+    window->SetInputHex(std::move(decoded.Hex));
+    window->SetInputStop(decoded.Stop);
+    window->SetSourceName(sourceName);
     window->CopySettings(AppSettings);
     connect(window, &TDecoderResult_Form::DecodeContentsAsked, this,
             &TQDV_MainForm::DecodeInNewWindow);
-    window->CompareHost = this;
+    window->SetCompareHost(this);
     PlaceInCascade(window);
     ++CascadeCount;
     window->show();
@@ -397,7 +397,7 @@ void TQDV_MainForm::CompareWithWindow(int32_t windowIndex, int32_t otherIndex) {
     TDecoderResult_Form* window = OpenResultWindow(windowIndex);
     const TDecoderResult_Form* other = OpenResultWindow(otherIndex);
     if (!window || !other || window == other) return;
-    OpenCompareWindow(window->InputHex, window->windowTitle(), other->InputHex,
+    OpenCompareWindow(window->InputHex(), window->windowTitle(), other->InputHex(),
                       other->windowTitle(), window);
 }
 
@@ -414,8 +414,8 @@ void TQDV_MainForm::CompareWithFile(int32_t windowIndex) {
         return;
     }
     if (!pdu.Note.empty()) ShowWarning(QString::fromStdString(pdu.Note), window);
-    OpenCompareWindow(window->InputHex, window->windowTitle(), pdu.Hex, QFileInfo(path).fileName(),
-                      window);
+    OpenCompareWindow(window->InputHex(), window->windowTitle(), pdu.Hex,
+                      QFileInfo(path).fileName(), window);
 }
 
 TCompareWindow* TQDV_MainForm::OpenCompareWindow(std::string hexA, const QString& nameA,

@@ -84,11 +84,12 @@ void TDecoderResult_Form::FormCreate() {
     ResultClose_Timer->setSingleShot(false);
     connect(ResultClose_Timer, &QTimer::timeout, this,
             &TDecoderResult_Form::ResultClose_TimerTimer);
+    NameParts();
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, &TDecoderResult_Form::FormHelp);
 
     ResultPath.clear();
-    InputHex.clear();
+    InputHex_.clear();
     SetDocumentLoaded(false);
     Top_Panel->SetTreeCommandsEnabled(false);
     CopySettings(AppSettings);
@@ -129,6 +130,29 @@ void TDecoderResult_Form::BuildParts() {
     layout->addWidget(Splitter1, 1);
     Result_StatusBar = new TResultStatusBar(this);
     layout->addWidget(Result_StatusBar);
+}
+
+// The parts carry the names of their fields, by which the window's tests find them.
+void TDecoderResult_Form::NameParts() {
+    const std::pair<QObject*, const char*> parts[] = {
+        {Top_Panel, "Top_Panel"},
+        {Stop_Line, "Stop_Line"},
+        {FindBar, "FindBar"},
+        {Splitter1, "Splitter1"},
+        {VST, "VST"},
+        {Model, "Model"},
+        {RowMenu, "RowMenu"},
+        {CompareMenu, "CompareMenu"},
+        {Info_Panel, "Info_Panel"},
+        {Splitter2, "Splitter2"},
+        {Hex_Panel, "Hex_Panel"},
+        {HexGrid_Frame, "HexGrid_Frame"},
+        {Text_Panel, "Text_Panel"},
+        {Result_StatusBar, "Result_StatusBar"},
+        {ResultClose_Timer, "ResultClose_Timer"},
+    };
+    for (const auto& [part, name] : parts)
+        part->setObjectName(QLatin1String(name));
 }
 
 void TDecoderResult_Form::BuildTree() {
@@ -324,7 +348,7 @@ void TDecoderResult_Form::SetDocumentLoaded(bool loaded) {
 }
 
 void TDecoderResult_Form::ConfigureGrid() {
-    HexGrid_Frame->HexData = InputHex;
+    HexGrid_Frame->HexData = InputHex_;
     HexGrid_Frame->NotifyEnabled = true;
     HexGrid_Frame->HighlightEnabled = true;
     HexGrid_Frame->SelectionEnabled = true;
@@ -346,7 +370,7 @@ void TDecoderResult_Form::LoadResult() {
     BeginBusy();
     VST->hide();
     // Incomplete elements are measured against the octets that exist.
-    ResultTree.SetPduHex(InputHex);
+    ResultTree.SetPduHex(InputHex_);
     const TLoadStatus status =
         ResultTree.LoadFile(std::filesystem::path(ResultPath.toStdU16String()), TreeOptions);
     Model->SetTree(&ResultTree);

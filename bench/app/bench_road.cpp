@@ -8,6 +8,7 @@
 #include "DataMemo.h"
 #include "ElementPanes.h"
 #include "ResultTreeView.h"
+#include "ResultWindowParts.h"
 #include "WindowBench.h"
 #include "appconfig.h"
 #include "appfolders.h"
@@ -67,9 +68,9 @@ protected:
         if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
         auto* window = qobject_cast<TDecoderResult_Form*>(static_cast<QWidget*>(watched)->window());
         if (!window) return false;
-        const QObject* parts[3] = {window->VST->viewport(),
-                                   window->HexGrid_Frame->HexGrid->viewport(),
-                                   window->Text_Panel->Value_Memo->viewport()};
+        const QObject* parts[3] = {VSTOf(*window)->viewport(),
+                                   HexGrid_FrameOf(*window)->HexGrid->viewport(),
+                                   Text_PanelOf(*window)->Value_Memo->viewport()};
         for (int i = 0; i < 3; ++i)
             if (parts[i] == watched && FirstPaint[i] < 0) FirstPaint[i] = Milliseconds(Clock);
         return false;

@@ -7,6 +7,7 @@
 #include "MainFormHome.h"
 #include "ResultRowMenu.h"
 #include "ResultTopBar.h"
+#include "ResultWindowParts.h"
 #include "appconfig.h"
 #include "appfolders.h"
 #include "appstate.h"
@@ -81,14 +82,14 @@ void CompareWiringTest::compareWithListsTheOtherOpenWindows() {
     Decode(PduA);
     QVERIFY(Window(2));
     Window(1)->close();
-    TCompareWithMenu* menu = Window(0)->CompareMenu;
+    TCompareWithMenu* menu = CompareMenuOf(*Window(0));
     menu->FillMenu();
     const QList<QAction*> items = menu->actions();
     QCOMPARE(items.size(), 3);
     QCOMPARE(items[0]->text(), Window(2)->windowTitle());
     QVERIFY(items[1]->isSeparator());
     QCOMPARE(items[2]->text(), QStringLiteral("File..."));
-    QVERIFY(Window(0)->Top_Panel->Compare_TB->isEnabled());
+    QVERIFY(Top_PanelOf(*Window(0))->Compare_TB->isEnabled());
 }
 
 void CompareWiringTest::choosingAWindowOpensACompareWindowOfBothPdus() {
@@ -97,7 +98,7 @@ void CompareWiringTest::choosingAWindowOpensACompareWindowOfBothPdus() {
     TDecoderResult_Form* first = Window(0);
     TDecoderResult_Form* second = Window(1);
     QVERIFY(first && second);
-    TCompareWithMenu* menu = first->CompareMenu;
+    TCompareWithMenu* menu = CompareMenuOf(*first);
     menu->FillMenu();
     QCOMPARE(menu->actions()[0]->text(), second->windowTitle());
     menu->actions()[0]->trigger();
@@ -105,8 +106,8 @@ void CompareWiringTest::choosingAWindowOpensACompareWindowOfBothPdus() {
     QCOMPARE(compares.size(), size_t(1));
     TCompareWindow* compare = compares[0];
     QVERIFY(compare->isVisible());
-    QCOMPARE(compare->Pair().HexA, first->InputHex);
-    QCOMPARE(compare->Pair().HexB, second->InputHex);
+    QCOMPARE(compare->Pair().HexA, first->InputHex());
+    QCOMPARE(compare->Pair().HexB, second->InputHex());
     QCOMPARE(compare->Pair().NameA, first->windowTitle());
     QCOMPARE(compare->Pair().NameB, second->windowTitle());
     // INTEGER 5 against 6, and INTEGER 7 only in B.
@@ -117,11 +118,11 @@ void CompareWiringTest::choosingAWindowOpensACompareWindowOfBothPdus() {
 void CompareWiringTest::theRowMenuAndTheTopBarOfferTheSameMenu() {
     Decode(PduA);
     TDecoderResult_Form* window = Window(0);
-    QCOMPARE(window->Top_Panel->Compare_TB->menu(), window->CompareMenu);
-    QCOMPARE(window->Top_Panel->Compare_TB->toolTip(), QStringLiteral("Compare with..."));
-    QVERIFY(window->RowMenu->actions().contains(window->CompareMenu->menuAction()));
-    QCOMPARE(window->CompareMenu->menuAction()->text(), QStringLiteral("Compare with..."));
-    QVERIFY(window->CompareMenu->menuAction()->isEnabled());
+    QCOMPARE(Top_PanelOf(*window)->Compare_TB->menu(), CompareMenuOf(*window));
+    QCOMPARE(Top_PanelOf(*window)->Compare_TB->toolTip(), QStringLiteral("Compare with..."));
+    QVERIFY(RowMenuOf(*window)->actions().contains(CompareMenuOf(*window)->menuAction()));
+    QCOMPARE(CompareMenuOf(*window)->menuAction()->text(), QStringLiteral("Compare with..."));
+    QVERIFY(CompareMenuOf(*window)->menuAction()->isEnabled());
 }
 
 void CompareWiringTest::fileIsReadInAnyFormAndNamedByItsFileName() {
@@ -137,8 +138,8 @@ void CompareWiringTest::fileIsReadInAnyFormAndNamedByItsFileName() {
         askedOver = parent;
         return path;
     };
-    Window(0)->CompareMenu->FillMenu();
-    Window(0)->CompareMenu->pmiFile->trigger();
+    CompareMenuOf(*Window(0))->FillMenu();
+    CompareMenuOf(*Window(0))->pmiFile->trigger();
     QCOMPARE(askedOver, Window(0));
     QCOMPARE(Form->CompareWindows().size(), size_t(1));
     TCompareWindow* compare = Form->CompareWindows()[0];
@@ -150,14 +151,14 @@ void CompareWiringTest::fileIsReadInAnyFormAndNamedByItsFileName() {
 void CompareWiringTest::cancelledOrUnreadableFileOpensNothing() {
     Decode(PduA);
     Form->AskCompareFile = [](QWidget*) { return QString(); };
-    Window(0)->CompareMenu->FillMenu();
-    Window(0)->CompareMenu->pmiFile->trigger();
+    CompareMenuOf(*Window(0))->FillMenu();
+    CompareMenuOf(*Window(0))->pmiFile->trigger();
     QVERIFY(Form->CompareWindows().empty());
     QVERIFY(Home.Messages->Entries.isEmpty());
 
     const QString missing = Home.Root->filePath(QStringLiteral("missing.der"));
     Form->AskCompareFile = [&](QWidget*) { return missing; };
-    Window(0)->CompareMenu->pmiFile->trigger();
+    CompareMenuOf(*Window(0))->pmiFile->trigger();
     QVERIFY(Form->CompareWindows().empty());
     QCOMPARE(Home.Messages->Entries.size(), 1);
     QCOMPARE(Home.Messages->Entries[0].Caption, QStringLiteral("Error"));

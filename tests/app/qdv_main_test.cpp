@@ -5,6 +5,7 @@
 #include "MainFormHome.h"
 #include "RecordedHelp.h"
 #include "ResultTopBar.h"
+#include "ResultWindowParts.h"
 #include "appconfig.h"
 #include "appfolders.h"
 #include "appstate.h"
@@ -429,11 +430,11 @@ void MainFormTest::decodeOpensAViewerWithTheInputHex() {
     QVERIFY(window);
     QVERIFY(window->isVisible());
     QVERIFY(window->isWindow());
-    QCOMPARE(window->ResultPath, ResultFileName);
+    QCOMPARE(window->TestState().ResultPath, ResultFileName);
     QVERIFY(ResultFileName.startsWith(TempFolder));
-    QCOMPARE(window->ResultWindowIndex, 0);
-    QCOMPARE(window->InputHex, std::string("30060201050101ff"));
-    QVERIFY(window->DocumentLoaded);
+    QCOMPARE(window->TestState().ResultWindowIndex, 0);
+    QCOMPARE(window->InputHex(), std::string("30060201050101ff"));
+    QVERIFY(window->TestState().DocumentLoaded);
 }
 
 // Both roads to a window hand it the stop of the engine's own decoding.
@@ -442,22 +443,22 @@ void MainFormTest::decodeHandsTheEngineStopToTheViewer() {
     Decode(QStringLiteral("02 01 05 02 05 01 02"));
     TDecoderResult_Form* window = Window(0);
     QVERIFY(window);
-    QVERIFY(window->InputStop);
-    QCOMPARE(window->InputStop->Reason, Asn1Ber::StopReason::ContentPastEnd);
-    QCOMPARE(window->InputStop->Offset, 5);
-    QCOMPARE(window->InputStop->InputLength, 7);
-    QCOMPARE(window->Stop_Line->text(),
+    QVERIFY(window->TestState().InputStop);
+    QCOMPARE(window->TestState().InputStop->Reason, Asn1Ber::StopReason::ContentPastEnd);
+    QCOMPARE(window->TestState().InputStop->Offset, 5);
+    QCOMPARE(window->TestState().InputStop->InputLength, 7);
+    QCOMPARE(Stop_LineOf(*window)->text(),
              QStringLiteral("Decoding stopped at octet 5 of 7: length past the end of the input"));
 
     Form->DecodeInNewWindow(QStringLiteral("05 00 04"), QStringLiteral("contents"));
     QVERIFY(Messages->Entries.isEmpty());
     TDecoderResult_Form* contents = Window(1);
     QVERIFY(contents);
-    QCOMPARE(contents->InputHex, std::string("050004"));
-    QVERIFY(contents->InputStop);
-    QCOMPARE(contents->InputStop->Reason, Asn1Ber::StopReason::LengthMissing);
-    QCOMPARE(contents->InputStop->Offset, 3);
-    QCOMPARE(contents->InputStop->InputLength, 3);
+    QCOMPARE(contents->InputHex(), std::string("050004"));
+    QVERIFY(contents->TestState().InputStop);
+    QCOMPARE(contents->TestState().InputStop->Reason, Asn1Ber::StopReason::LengthMissing);
+    QCOMPARE(contents->TestState().InputStop->Offset, 3);
+    QCOMPARE(contents->TestState().InputStop->InputLength, 3);
 }
 
 void MainFormTest::cascadeSteps30() {
@@ -469,7 +470,7 @@ void MainFormTest::cascadeSteps30() {
     QCOMPARE(Corner(Window(2)), QPoint(110, 110));
     QCOMPARE(Form->CascadeCount, 3);
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(Window(size_t(i))->ResultWindowIndex, i);
+        QCOMPARE(Window(size_t(i))->TestState().ResultWindowIndex, i);
 }
 
 void MainFormTest::cascadeRestartsAtTheScreenEdge() {
@@ -503,7 +504,7 @@ void MainFormTest::replaceKeepsOneVisibleWindow() {
     QVERIFY(!Window(0));
     QVERIFY(Window(1));
     QVERIFY(Window(1)->isVisible());
-    QCOMPARE(Window(1)->ResultWindowIndex, 1);
+    QCOMPARE(Window(1)->TestState().ResultWindowIndex, 1);
     QTRY_VERIFY(!first);
     int visible = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -523,19 +524,19 @@ void MainFormTest::replaceClosesOnlyTheLowestOpenIndex() {
     QVERIFY(!Window(1));
     QVERIFY(Window(2) && Window(2)->isVisible());
     QVERIFY(Window(3) && Window(3)->isVisible());
-    QCOMPARE(Window(3)->ResultWindowIndex, 3);
+    QCOMPARE(Window(3)->TestState().ResultWindowIndex, 3);
 }
 
 void MainFormTest::userClosedWindowLeavesAnEmptyEntry() {
     ShowForm();
     Decode();
     Decode();
-    QTest::mouseClick(Window(0)->Top_Panel->Exit_TB, Qt::LeftButton);
+    QTest::mouseClick(Top_PanelOf(*Window(0))->Exit_TB, Qt::LeftButton);
     QVERIFY(!Window(0));
-    QCOMPARE(Window(1)->ResultWindowIndex, 1);
+    QCOMPARE(Window(1)->TestState().ResultWindowIndex, 1);
     Decode();
     QCOMPARE(Form->ResultWindows().size(), size_t(3));
-    QCOMPARE(Window(2)->ResultWindowIndex, 2);
+    QCOMPARE(Window(2)->TestState().ResultWindowIndex, 2);
 }
 
 // The memory a result window held goes back to the system once the window is
@@ -550,7 +551,7 @@ void MainFormTest::freedMemoryIsReturnedAfterAWindowIsDeleted() {
     };
     Decode();
     Decode();
-    QTest::mouseClick(Window(0)->Top_Panel->Exit_TB, Qt::LeftButton);
+    QTest::mouseClick(Top_PanelOf(*Window(0))->Exit_TB, Qt::LeftButton);
     QCOMPARE(returned, 0);
     QTRY_COMPARE(returned, 1);
     QCOMPARE(windowsAtReturn, 1);
@@ -703,7 +704,7 @@ void MainFormTest::closeRequestForAWindowThatIsLoading() {
     QTRY_VERIFY(!Window(1));
     QVERIFY(Window(0) && Window(0)->isVisible());
     Decode();
-    QCOMPARE(Window(2)->ResultWindowIndex, 2);
+    QCOMPARE(Window(2)->TestState().ResultWindowIndex, 2);
     QTRY_COMPARE(ViewerCount(), 2);
 }
 
