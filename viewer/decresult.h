@@ -150,7 +150,7 @@ private:
     int64_t FocusedChildCount = 0;
     int32_t BusySettleMs = 200;
 
-    // Parts, top to bottom.
+    // Parts, top to bottom; each carries its field's name as its object name.
     TResultTopBar* Top_Panel = nullptr;
     // The line above the tree that tells where decoding stopped; hidden when
     // every octet was analysed. A click selects the last element read.
