@@ -116,6 +116,7 @@ void TQDV_MainForm::FormCreate() {
     ReadConfiguration();
 
     Main_Frame = new TMain_Frame(this, this);
+    Main_Frame->setObjectName(QStringLiteral("Main_Frame"));
     Main_Frame->Panel1->hide();
     connect(Main_Frame->ASN1_Frame, &TASN1_Frame::OpenFileRequested, this,
             &TQDV_MainForm::OpenFileCommand);
@@ -138,12 +139,14 @@ void TQDV_MainForm::FormCreate() {
     Updater->SetAppVerHint(false);
 
     Release_Timer = new QTimer(this);
+    Release_Timer->setObjectName(QStringLiteral("Release_Timer"));
     Release_Timer->setSingleShot(true);
     Release_Timer->setInterval(50);
     connect(Release_Timer, &QTimer::timeout, this, &TQDV_MainForm::Release_TimerTimer);
     ReturnMemory = [] { ReturnFreeMemory(); };
 
     Update_Timer = new QTimer(this);
+    Update_Timer->setObjectName(QStringLiteral("Update_Timer"));
     Update_Timer->setSingleShot(true);
     Update_Timer->setInterval(1000);
     connect(Update_Timer, &QTimer::timeout, this, &TQDV_MainForm::Update_TimerTimer);

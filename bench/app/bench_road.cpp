@@ -7,6 +7,7 @@
 // resident size is its own. Run with QT_QPA_PLATFORM=offscreen or on a display.
 #include "DataMemo.h"
 #include "ElementPanes.h"
+#include "MainFormParts.h"
 #include "ResultTreeView.h"
 #include "ResultWindowParts.h"
 #include "WindowBench.h"
@@ -94,7 +95,7 @@ void Road(const std::string& memo) {
     AppSettings.MaxPDULength = static_cast<int32_t>(memo.size());
     form.show();
     QApplication::processEvents();
-    TASN1_Frame* frame = form.Main_Frame->ASN1_Frame;
+    TASN1_Frame* frame = Main_FrameOf(form)->ASN1_Frame;
     frame->Data_Memo->SetText(QString::fromStdString(memo));
     QApplication::processEvents();
     QElapsedTimer clock;

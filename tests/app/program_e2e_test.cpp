@@ -4,6 +4,7 @@
 // setting, close the program and read the configuration file it wrote.
 #include <QtTest>
 
+#include "MainFormParts.h"
 #include "ResultWindowParts.h"
 #include "appconfig.h"
 #include "appfolders.h"
@@ -48,7 +49,7 @@ private slots:
     void closingWritesTheConfiguration();
 
 private:
-    TASN1_Frame* Frame() const { return Windows.Main->Main_Frame->ASN1_Frame; }
+    TASN1_Frame* Frame() const { return Main_FrameOf(*Windows.Main)->ASN1_Frame; }
     TDecoderResult_Form* Viewer() const {
         const auto& list = Windows.Main->ResultWindows();
         return list.empty() ? nullptr : list.front().data();

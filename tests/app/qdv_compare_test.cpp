@@ -5,6 +5,7 @@
 #include "CompareWindow.h"
 #include "CompareWithMenu.h"
 #include "MainFormHome.h"
+#include "MainFormParts.h"
 #include "ResultRowMenu.h"
 #include "ResultTopBar.h"
 #include "ResultWindowParts.h"
@@ -67,7 +68,7 @@ void CompareWiringTest::cleanup() {
 }
 
 void CompareWiringTest::Decode(const QString& text) {
-    TASN1_Frame* frame = Form->Main_Frame->ASN1_Frame;
+    TASN1_Frame* frame = Main_FrameOf(*Form)->ASN1_Frame;
     frame->Data_Memo->SetText(text);
     QTest::mouseClick(frame->Decode_BitBtn, Qt::LeftButton);
 }
@@ -134,10 +135,10 @@ void CompareWiringTest::fileIsReadInAnyFormAndNamedByItsFileName() {
     file.write(QByteArray::fromHex(PduB.toLatin1()));
     file.close();
     QWidget* askedOver = nullptr;
-    Form->AskCompareFile = [&](QWidget* parent) {
+    Form->SetAskCompareFile([&](QWidget* parent) {
         askedOver = parent;
         return path;
-    };
+    });
     CompareMenuOf(*Window(0))->FillMenu();
     CompareMenuOf(*Window(0))->pmiFile->trigger();
     QCOMPARE(askedOver, Window(0));
@@ -150,14 +151,14 @@ void CompareWiringTest::fileIsReadInAnyFormAndNamedByItsFileName() {
 
 void CompareWiringTest::cancelledOrUnreadableFileOpensNothing() {
     Decode(PduA);
-    Form->AskCompareFile = [](QWidget*) { return QString(); };
+    Form->SetAskCompareFile([](QWidget*) { return QString(); });
     CompareMenuOf(*Window(0))->FillMenu();
     CompareMenuOf(*Window(0))->pmiFile->trigger();
     QVERIFY(Form->CompareWindows().empty());
     QVERIFY(Home.Messages->Entries.isEmpty());
 
     const QString missing = Home.Root->filePath(QStringLiteral("missing.der"));
-    Form->AskCompareFile = [&](QWidget*) { return missing; };
+    Form->SetAskCompareFile([&](QWidget*) { return missing; });
     CompareMenuOf(*Window(0))->pmiFile->trigger();
     QVERIFY(Form->CompareWindows().empty());
     QCOMPARE(Home.Messages->Entries.size(), 1);

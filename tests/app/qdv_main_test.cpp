@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "MainFormHome.h"
+#include "MainFormParts.h"
 #include "RecordedHelp.h"
 #include "ResultTopBar.h"
 #include "ResultWindowParts.h"
@@ -163,7 +164,7 @@ void MainFormTest::ShowForm() {
 
 // Decodes text through the input frame, as the Decode button does.
 void MainFormTest::Decode(const QString& text) {
-    TASN1_Frame* frame = Form->Main_Frame->ASN1_Frame;
+    TASN1_Frame* frame = Main_FrameOf(*Form)->ASN1_Frame;
     frame->Data_Memo->SetText(text);
     QTest::mouseClick(frame->Decode_BitBtn, Qt::LeftButton);
 }
@@ -184,12 +185,12 @@ void MainFormTest::creationReadsTheConfigurationAndSetsUpTheWindow() {
     QVERIFY(!AppSettings.NewResultWnd);
     QCOMPARE(AppSettings.MaxPDULength, 77);
     QVERIFY(Form->ResultWindows().empty());
-    QCOMPARE(Form->CascadeLeft, 50);
-    QCOMPARE(Form->CascadeTop, 50);
-    QCOMPARE(Form->CascadeCount, 0);
+    QCOMPARE(Form->Cascade().Left, 50);
+    QCOMPARE(Form->Cascade().Top, 50);
+    QCOMPARE(Form->Cascade().Count, 0);
     QVERIFY(Form->GetUpdater());
     QVERIFY(!Form->GetUpdater()->GetAppVerHint());
-    QVERIFY(Form->Main_Frame->Panel1->isHidden());
+    QVERIFY(Main_FrameOf(*Form)->Panel1->isHidden());
     QVERIFY(Messages->Entries.isEmpty());
 }
 
@@ -197,12 +198,12 @@ void MainFormTest::firstShowUsesTheDefaultPlacementAndStartsTheUpdateTimer() {
     ShowForm();
     QCOMPARE(Corner(Form.get()), QPoint(100, 100));
     QCOMPARE(Form->size(), QSize(700, 500));
-    QVERIFY(Form->Main_Frame->Main_Splitter->isHidden());
-    QVERIFY(Form->Main_Frame->ASN1_Frame->isVisible());
-    QVERIFY(Form->Update_Timer->isActive());
-    QVERIFY(Form->Update_Timer->isSingleShot());
-    QCOMPARE(Form->Update_Timer->interval(), 1000);
-    QVERIFY(Form->Main_Frame->ASN1_Frame->Data_Memo->Text().isEmpty());
+    QVERIFY(Main_FrameOf(*Form)->Main_Splitter->isHidden());
+    QVERIFY(Main_FrameOf(*Form)->ASN1_Frame->isVisible());
+    QVERIFY(Update_TimerOf(*Form)->isActive());
+    QVERIFY(Update_TimerOf(*Form)->isSingleShot());
+    QCOMPARE(Update_TimerOf(*Form)->interval(), 1000);
+    QVERIFY(Main_FrameOf(*Form)->ASN1_Frame->Data_Memo->Text().isEmpty());
 }
 
 void MainFormTest::updateTimerChecksOnlyWhenAutoUpdateIsOn_data() {
@@ -220,7 +221,7 @@ void MainFormTest::updateTimerChecksOnlyWhenAutoUpdateIsOn() {
     Form->GetUpdater()->SetDownloaderPath(program);
     AppSettings.AutoUpdate = autoUpdate;
     ShowForm();
-    QTRY_VERIFY_WITH_TIMEOUT(!Form->Update_Timer->isActive(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Update_TimerOf(*Form)->isActive(), 3000);
     QCOMPARE(!Form->GetUpdater()->GetConfigPath().isEmpty(), autoUpdate);
     QVERIFY(!Form->GetUpdater()->GetAppVerHint());
     if (autoUpdate) QCOMPARE(Form->GetUpdater()->GetAppMonIdx(), 1);
@@ -257,8 +258,8 @@ void MainFormTest::mainFrameKeepsItsMinimumWidth() {
     ShowForm();
     Form->resize(300, 500);
     QCoreApplication::processEvents();
-    QVERIFY2(Form->Main_Frame->width() >= 600, qPrintable(QString::number(Form->width())));
-    TASN1_Frame* frame = Form->Main_Frame->ASN1_Frame;
+    QVERIFY2(Main_FrameOf(*Form)->width() >= 600, qPrintable(QString::number(Form->width())));
+    TASN1_Frame* frame = Main_FrameOf(*Form)->ASN1_Frame;
     for (QWidget* control : frame->Top_Panel->findChildren<QWidget*>()) {
         const QPoint centre = control->geometry().center();
         QCOMPARE(frame->Top_Panel->childAt(centre), control);
@@ -272,18 +273,19 @@ void MainFormTest::startupFileGoesIntoTheMemo() {
     file.write("30 03 02 01 05\n");
     file.close();
     CreateForm();
-    Form->StartupFile = path;
+    Form->SetStartupFile(path);
     ShowForm();
-    QCOMPARE(Form->Main_Frame->ASN1_Frame->Data_Memo->Text(), QStringLiteral("30 03 02 01 05\n"));
+    QCOMPARE(Main_FrameOf(*Form)->ASN1_Frame->Data_Memo->Text(),
+             QStringLiteral("30 03 02 01 05\n"));
     // Only once: a later show starts empty again.
     Form->hide();
     Form->show();
-    QVERIFY(Form->Main_Frame->ASN1_Frame->Data_Memo->Text().isEmpty());
+    QVERIFY(Main_FrameOf(*Form)->ASN1_Frame->Data_Memo->Text().isEmpty());
 }
 
 void MainFormTest::unreadableStartupFileIsReported() {
     CreateForm();
-    Form->StartupFile = Root->filePath("missing.hex");
+    Form->SetStartupFile(Root->filePath("missing.hex"));
     ShowForm();
     QCOMPARE(Messages->Entries.size(), 1);
     QCOMPARE(Messages->Entries[0].Caption, QStringLiteral("Error"));
@@ -368,7 +370,7 @@ void MainFormTest::droppedFile() {
         if (fd >= 0) ::close(fd);
     });
     ShowForm();
-    TDataMemo* dataMemo = Form->Main_Frame->ASN1_Frame->Data_Memo;
+    TDataMemo* dataMemo = Main_FrameOf(*Form)->ASN1_Frame->Data_Memo;
     dataMemo->SetText(QStringLiteral("as it was"));
 
     QMimeData data;
@@ -395,7 +397,7 @@ void MainFormTest::droppedFile() {
 
 void MainFormTest::droppedTextIsPasted() {
     ShowForm();
-    TDataMemo* dataMemo = Form->Main_Frame->ASN1_Frame->Data_Memo;
+    TDataMemo* dataMemo = Main_FrameOf(*Form)->ASN1_Frame->Data_Memo;
     dataMemo->SetText(QStringLiteral("30 03 |"));
     dataMemo->SetCursorPosition(6);
     QMimeData data;
@@ -468,24 +470,24 @@ void MainFormTest::cascadeSteps30() {
     QCOMPARE(Corner(Window(0)), QPoint(50, 50));
     QCOMPARE(Corner(Window(1)), QPoint(80, 80));
     QCOMPARE(Corner(Window(2)), QPoint(110, 110));
-    QCOMPARE(Form->CascadeCount, 3);
+    QCOMPARE(Form->Cascade().Count, 3);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(Window(size_t(i))->TestState().ResultWindowIndex, i);
 }
 
 void MainFormTest::cascadeRestartsAtTheScreenEdge() {
     CreateForm();
-    Form->ScreenSize = [] { return QSize(1120, 1080); };
+    Form->SetScreenSize([] { return QSize(1120, 1080); });
     ShowForm();
     for (int i = 0; i < 5; ++i)
         Decode();
     QCOMPARE(Corner(Window(2)), QPoint(110, 110));
     QCOMPARE(Corner(Window(3)), QPoint(50, 50)); // 140 + 1000 passes 1120
     QCOMPARE(Corner(Window(4)), QPoint(110, 110));
-    QCOMPARE(Form->CascadeCount, 3);
+    QCOMPARE(Form->Cascade().Count, 3);
 
     // The height restarts it too.
-    Form->ScreenSize = [] { return QSize(1920, 790); };
+    Form->SetScreenSize([] { return QSize(1920, 790); });
     Decode(); // 140 + 700 passes 790
     QCOMPARE(Corner(Window(5)), QPoint(50, 50));
 }
@@ -545,10 +547,10 @@ void MainFormTest::freedMemoryIsReturnedAfterAWindowIsDeleted() {
     ShowForm();
     int returned = 0;
     int windowsAtReturn = -1;
-    Form->ReturnMemory = [&] {
+    Form->SetReturnMemory([&] {
         ++returned;
         windowsAtReturn = ViewerCount();
-    };
+    });
     Decode();
     Decode();
     QTest::mouseClick(Top_PanelOf(*Window(0))->Exit_TB, Qt::LeftButton);
@@ -670,7 +672,7 @@ void MainFormTest::closingWritesTheConfiguration() {
     ShowForm();
     AppSettings.MaxPDULength = 4321;
     AppSettings.AutoUpdate = true;
-    QTest::mouseClick(Form->Main_Frame->ASN1_Frame->Exit_TB, Qt::LeftButton);
+    QTest::mouseClick(Main_FrameOf(*Form)->ASN1_Frame->Exit_TB, Qt::LeftButton);
     QVERIFY(!Form->isVisible());
     const QByteArray ini = ReadAll(ConfigFilePath);
     QVERIFY(ini.contains("MaxPDULength=4321"));
@@ -716,7 +718,7 @@ void MainFormTest::commandsReachAboutSettingsAndHelp() {
     Form->SetShellWindows(&about, &settings);
     ShowForm();
     TRecordedHelp help;
-    TASN1_Frame* frame = Form->Main_Frame->ASN1_Frame;
+    TASN1_Frame* frame = Main_FrameOf(*Form)->ASN1_Frame;
 
     bool aboutShown = false;
     QTimer::singleShot(0, &about, [&] {

@@ -5,6 +5,7 @@
 
 #include "CompareWithMenu.h"
 #include "MainFormHome.h"
+#include "MainFormParts.h"
 #include "ResultModel.h"
 #include "ResultRowMenu.h"
 #include "ResultTreeView.h"
@@ -73,7 +74,7 @@ private slots:
     void compareWithListsTheFileNames();
 
 private:
-    TASN1_Frame* Frame() const { return Form->Main_Frame->ASN1_Frame; }
+    TASN1_Frame* Frame() const { return Main_FrameOf(*Form)->ASN1_Frame; }
     QString WriteFile(const QString& name, const QByteArray& content) const;
     void OpenAs(const QString& how, const QString& path);
     TDecoderResult_Form* Window(size_t index) const;
@@ -107,7 +108,7 @@ QString OpenPduTest::WriteFile(const QString& name, const QByteArray& content) c
 // Opens a file as the user does: "open" (Ctrl+O and the dialog), "drop" (onto the main
 // window) or "start" (named on the command line).
 void OpenPduTest::OpenAs(const QString& how, const QString& path) {
-    if (how == "start") Form->StartupFile = path;
+    if (how == "start") Form->SetStartupFile(path);
     Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
     if (how == "open") {
