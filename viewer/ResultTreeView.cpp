@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -239,6 +240,40 @@ void TResultTreeView::BuildColumnMenu() {
     pmiEncapsulated->setCheckable(true);
     pmiEncapsulated->setChecked(DecodeEncapsulated);
     connect(pmiEncapsulated, &QAction::triggered, this, &TResultTreeView::pmiEncapsulatedClick);
+    const std::pair<QObject*, const char*> named[] = {
+        {VSTMenu, "VSTMenu"},
+        {pmiPos, "pmiPos"},
+        {pmiLength, "pmiLength"},
+        {pmiDescription, "pmiDescription"},
+        {pmiObjectIdNames, "pmiObjectIdNames"},
+        {pmiEncapsulated, "pmiEncapsulated"},
+    };
+    for (const auto& [object, name] : named)
+        object->setObjectName(QLatin1String(name));
+}
+
+void TResultTreeView::SetColumnSettings(bool pos, bool len, bool description) {
+    ShowPosColumn = pos;
+    ShowLenColumn = len;
+    ShowDescriptionColumn = description;
+}
+
+bool TResultTreeView::ShowsColumn(int column) const {
+    switch (column) {
+    case ColPos:
+        return ShowPosColumn;
+    case ColLen:
+        return ShowLenColumn;
+    case ColDescription:
+        return ShowDescriptionColumn;
+    default:
+        return true;
+    }
+}
+
+void TResultTreeView::SetDecodeEncapsulated(bool on) {
+    DecodeEncapsulated = on;
+    if (pmiEncapsulated) pmiEncapsulated->setChecked(on);
 }
 
 void TResultTreeView::ApplyColumnVisibility() {

@@ -56,14 +56,14 @@ public:
     void SetResultModel(TResultModel* model);
     TResultTreeDelegate* Delegate() const { return Delegate_; }
 
-    // The window's copies of the column settings; the column menu changes
-    // them for this window only.
-    bool ShowPosColumn = true;
-    bool ShowLenColumn = true;
-    bool ShowDescriptionColumn = true;
-    // Names of object identifiers after their text in the Description column (the menu item
-    // "Object Identifier Names"); on by default, for this window only.
-    bool ShowObjectIdNames = true;
+    // The window's copies of the column settings Pos, Len and Description; the column
+    // menu changes them for this window only. ApplyColumnVisibility shows them.
+    void SetColumnSettings(bool pos, bool len, bool description);
+    // Whether the settings show a column (Pos, Len or Description; the others always).
+    bool ShowsColumn(int column) const;
+    // Names of object identifiers after their text in the Description column (the menu
+    // item "Object Identifier Names"); on by default, for this window only.
+    bool ShowsObjectIdNames() const { return ShowObjectIdNames; }
     // Shows and hides the columns as the settings say (No is never shown),
     // makes Description or else Value take the remaining width, and sets the
     // marks of the column menu.
@@ -72,23 +72,10 @@ public:
     void MoveNoColumnFirst();
     // Empties the column menu; the window does so when it closes.
     void ClearColumnMenu();
-
-    void pmiPosClick();
-    void pmiLengthClick();
-    void pmiDescriptionClick();
-    void pmiObjectIdNamesClick();
-    // Whether the rows of BER inside OCTET STRINGs and BIT STRINGs are shown;
-    // the check item "Decode Encapsulated BER" of the column menu toggles it
-    // and tells the window, which makes the rows again.
-    bool DecodeEncapsulated = true;
-    void pmiEncapsulatedClick();
-    QAction* pmiEncapsulated = nullptr;
-
-    QMenu* VSTMenu = nullptr;
-    QAction* pmiPos = nullptr;
-    QAction* pmiLength = nullptr;
-    QAction* pmiDescription = nullptr;
-    QAction* pmiObjectIdNames = nullptr;
+    // Whether the rows of BER inside OCTET STRINGs and BIT STRINGs are shown, with the
+    // mark of the column menu's "Decode Encapsulated BER", which toggles it and tells the
+    // window (DecodeEncapsulatedChanged), which makes the rows again.
+    void SetDecodeEncapsulated(bool on);
 
     // Makes row the current and only selected row and the model's focused row; -1 clears
     // them.
@@ -107,7 +94,25 @@ private:
     // measures only the rows built since the last call.
     void FitNumberColumns();
     void MeasureNumbers(int32_t node);
+    // The column menu and its items carry their field names as object names.
     void BuildColumnMenu();
+    void pmiPosClick();
+    void pmiLengthClick();
+    void pmiDescriptionClick();
+    void pmiObjectIdNamesClick();
+    void pmiEncapsulatedClick();
+
+    bool ShowPosColumn = true;
+    bool ShowLenColumn = true;
+    bool ShowDescriptionColumn = true;
+    bool ShowObjectIdNames = true;
+    bool DecodeEncapsulated = true;
+    QMenu* VSTMenu = nullptr;
+    QAction* pmiPos = nullptr;
+    QAction* pmiLength = nullptr;
+    QAction* pmiDescription = nullptr;
+    QAction* pmiObjectIdNames = nullptr;
+    QAction* pmiEncapsulated = nullptr;
 
     TResultModel* Model = nullptr;
     TResultTreeDelegate* Delegate_ = nullptr;

@@ -104,9 +104,7 @@ void TDecoderResult_Form::CopySettings(const TAppSettings& settings) {
     ShowImages = settings.Images;
     HexMode = settings.HexMode;
     ShowAscii = settings.ShowAscii;
-    VST->ShowPosColumn = settings.Pos;
-    VST->ShowLenColumn = settings.Len;
-    VST->ShowDescriptionColumn = settings.Description;
+    VST->SetColumnSettings(settings.Pos, settings.Len, settings.Description);
     Model->SetShowImages(ShowImages);
 }
 
@@ -567,8 +565,7 @@ void TDecoderResult_Form::SelectElement(pugi::xml_node element) {
 
 void TDecoderResult_Form::SetDecodeEncapsulated(bool on) {
     TreeOptions.Encapsulated = on;
-    VST->DecodeEncapsulated = on;
-    if (VST->pmiEncapsulated) VST->pmiEncapsulated->setChecked(on);
+    VST->SetDecodeEncapsulated(on);
     if (!DocumentLoaded || ResultTree.Options().Encapsulated == on) return;
     // The element to select again: the focused one, or the element whose
     // content holds it, as its row goes with the rows of that content.

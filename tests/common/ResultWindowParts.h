@@ -10,6 +10,7 @@
 #include "ResultStatusBar.h"
 #include "ResultTopBar.h"
 #include "ResultTreeView.h"
+#include "ResultTreeViewParts.h"
 #include "decresult.h"
 #include "fr_HexGrid.h"
 

@@ -198,12 +198,12 @@ void EncapsulatedViewTest::octetClickSelectsTheDeepestElement() {
 // encapsulated one is; on again: they come back.
 void EncapsulatedViewTest::columnMenuSwitchesEncapsulation() {
     Open(Hex());
-    QAction* item = VSTOf(*Window)->pmiEncapsulated;
+    QAction* item = MenuItemOf(*VSTOf(*Window), "pmiEncapsulated");
     QVERIFY(item);
     QCOMPARE(item->text(), QStringLiteral("Decode Encapsulated BER"));
     QVERIFY(item->isCheckable());
     QVERIFY(item->isChecked());
-    QVERIFY(VSTOf(*Window)->VSTMenu->actions().contains(item));
+    QVERIFY(VSTMenuOf(*VSTOf(*Window))->actions().contains(item));
     ClickRow(5);
     item->trigger();
     QVERIFY(!item->isChecked());

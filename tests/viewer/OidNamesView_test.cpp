@@ -166,7 +166,7 @@ void OidNamesViewTest::namesInTheDescriptionColumn() {
 // name, checking it shows them again.
 void OidNamesViewTest::columnMenuHidesTheNames() {
     TDecoderResult_Form& window = Open();
-    QMenu* menu = VSTOf(window)->VSTMenu;
+    QMenu* menu = VSTMenuOf(*VSTOf(window));
     QAction* item = nullptr;
     for (QAction* action : menu->actions())
         if (action->text() == QStringLiteral("Object Identifier Names")) item = action;
@@ -182,7 +182,7 @@ void OidNamesViewTest::columnMenuHidesTheNames() {
     };
     choose();
     QVERIFY(!item->isChecked());
-    QVERIFY(!VSTOf(window)->ShowObjectIdNames);
+    QVERIFY(!VSTOf(window)->ShowsObjectIdNames());
     QCOMPARE(Description(RowCommonName), QStringLiteral(" (2 5 4 3 )"));
     QCOMPARE(Description(RowSignature), QStringLiteral(" (1 2 840 113549 1 1 11 )"));
     QImage image = VSTOf(window)->viewport()->grab().toImage();

@@ -42,10 +42,10 @@ void ResultWindowLifeTest::settingsReachTheParts() {
     QVERIFY(header->isSectionHidden(ColDescription));
     QVERIFY(header->isSectionHidden(ColPos));
     QVERIFY(!header->isSectionHidden(ColLen));
-    QVERIFY(!VSTOf(window)->pmiDescription->isChecked());
+    QVERIFY(!MenuItemOf(*VSTOf(window), "pmiDescription")->isChecked());
     QCOMPARE(HexGrid_FrameOf(window)->BytesPerRow, 16);
     QVERIFY(!HexGrid_FrameOf(window)->ShowAscii);
-    VSTOf(window)->pmiDescription->trigger();
+    MenuItemOf(*VSTOf(window), "pmiDescription")->trigger();
     QVERIFY(!header->isSectionHidden(ColDescription));
     QVERIFY(AppSettings.Description);
 }
@@ -133,7 +133,7 @@ void ResultWindowLifeTest::topBarCommands() {
     QVERIFY(!bar.XML_TB->isEnabled());
     QCOMPARE(ModelOf(window)->rowCount(), 0);
     QVERIFY(FindBarOf(window)->FindHits.empty());
-    QVERIFY(VSTOf(window)->VSTMenu->actions().isEmpty());
+    QVERIFY(VSTMenuOf(*VSTOf(window))->actions().isEmpty());
 }
 
 void ResultWindowLifeTest::webViewWithoutABrowser_data() {
