@@ -340,7 +340,7 @@ void TDecoderResult_Form::SetDocumentLoaded(bool loaded) {
     DocumentLoaded = loaded;
     Top_Panel->SetDocumentLoaded(loaded);
     const bool comparable = loaded && CompareHost;
-    Top_Panel->Compare_TB->setEnabled(comparable);
+    Top_Panel->SetCompareEnabled(comparable);
     CompareMenu->menuAction()->setEnabled(comparable);
     FindBar->SetDocument(loaded ? &ResultTree.ResultDoc() : nullptr);
 }

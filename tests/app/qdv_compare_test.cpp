@@ -2,6 +2,7 @@
 // open result windows and "File...", and a choice opens a compare window of both PDUs.
 #include <QtTest>
 
+#include "BarParts.h"
 #include "CompareWindow.h"
 #include "CompareWithMenu.h"
 #include "MainFormHome.h"
@@ -90,7 +91,7 @@ void CompareWiringTest::compareWithListsTheOtherOpenWindows() {
     QCOMPARE(items[0]->text(), Window(2)->windowTitle());
     QVERIFY(items[1]->isSeparator());
     QCOMPARE(items[2]->text(), QStringLiteral("File..."));
-    QVERIFY(Top_PanelOf(*Window(0))->Compare_TB->isEnabled());
+    QVERIFY(ButtonOf(*Top_PanelOf(*Window(0)), "Compare_TB")->isEnabled());
 }
 
 void CompareWiringTest::choosingAWindowOpensACompareWindowOfBothPdus() {
@@ -119,8 +120,9 @@ void CompareWiringTest::choosingAWindowOpensACompareWindowOfBothPdus() {
 void CompareWiringTest::theRowMenuAndTheTopBarOfferTheSameMenu() {
     Decode(PduA);
     TDecoderResult_Form* window = Window(0);
-    QCOMPARE(Top_PanelOf(*window)->Compare_TB->menu(), CompareMenuOf(*window));
-    QCOMPARE(Top_PanelOf(*window)->Compare_TB->toolTip(), QStringLiteral("Compare with..."));
+    QCOMPARE(ButtonOf(*Top_PanelOf(*window), "Compare_TB")->menu(), CompareMenuOf(*window));
+    QCOMPARE(ButtonOf(*Top_PanelOf(*window), "Compare_TB")->toolTip(),
+             QStringLiteral("Compare with..."));
     QVERIFY(RowMenuOf(*window)->actions().contains(CompareMenuOf(*window)->menuAction()));
     QCOMPARE(CompareMenuOf(*window)->menuAction()->text(), QStringLiteral("Compare with..."));
     QVERIFY(CompareMenuOf(*window)->menuAction()->isEnabled());

@@ -2,6 +2,7 @@
 // data folder of their own.
 #include <QtTest>
 
+#include "BarParts.h"
 #include "MainFormHome.h"
 #include "MainFormParts.h"
 #include "RecordedHelp.h"
@@ -533,7 +534,7 @@ void MainFormTest::userClosedWindowLeavesAnEmptyEntry() {
     ShowForm();
     Decode();
     Decode();
-    QTest::mouseClick(Top_PanelOf(*Window(0))->Exit_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(*Window(0)), "Exit_TB"), Qt::LeftButton);
     QVERIFY(!Window(0));
     QCOMPARE(Window(1)->TestState().ResultWindowIndex, 1);
     Decode();
@@ -553,7 +554,7 @@ void MainFormTest::freedMemoryIsReturnedAfterAWindowIsDeleted() {
     });
     Decode();
     Decode();
-    QTest::mouseClick(Top_PanelOf(*Window(0))->Exit_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(*Window(0)), "Exit_TB"), Qt::LeftButton);
     QCOMPARE(returned, 0);
     QTRY_COMPARE(returned, 1);
     QCOMPARE(windowsAtReturn, 1);

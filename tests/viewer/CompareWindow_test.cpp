@@ -3,6 +3,7 @@
 // together, and a pair nested 100,000 levels deep.
 #include <QtTest>
 
+#include "BarParts.h"
 #include "CompareBars.h"
 #include "CompareTreeView.h"
 #include "CompareWindow.h"
@@ -119,9 +120,9 @@ void CompareWindowTest::f7StepsThroughTheDifferencesAndShiftF7Back() {
     QTest::keyClick(LeftTreeOf(*Window), Qt::Key_F7, Qt::ShiftModifier);
     QCOMPARE(Window->CurrentComparisonRow(), 1);
     // The top bar's buttons do the same.
-    QTest::mouseClick(Top_PanelOf(*Window)->Next_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(*Window), "Next_TB"), Qt::LeftButton);
     QCOMPARE(Window->CurrentComparisonRow(), 3);
-    QTest::mouseClick(Top_PanelOf(*Window)->Previous_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(*Window), "Previous_TB"), Qt::LeftButton);
     QCOMPARE(Window->CurrentComparisonRow(), 1);
 }
 
@@ -141,14 +142,16 @@ void CompareWindowTest::clickingALeftOnlyRowColoursOnlyTheLeftGrid() {
     QCOMPARE(Window->CurrentComparisonRow(), 2);
     QCOMPARE(Coloured(LeftGridOf(*Window)), (TColoured{5, 8}));
     QCOMPARE(Coloured(RightGridOf(*Window)), (TColoured{5, 8}));
-    QVERIFY(StatusBarOf(*Window)->Current_Label->text().contains(QStringLiteral("OCTETSTRING[1]")));
+    QVERIFY(LabelOf(*StatusBarOf(*Window), "Current_Label")
+                ->text()
+                .contains(QStringLiteral("OCTETSTRING[1]")));
 }
 
 void CompareWindowTest::statusBarCountsAndCaptionsNameTheSides() {
     Open(HexA, HexB);
-    QCOMPARE(StatusBarOf(*Window)->Counts_Label->text(),
+    QCOMPARE(LabelOf(*StatusBarOf(*Window), "Counts_Label")->text(),
              QStringLiteral("3 differences: 3 content, 0 encoding"));
-    QCOMPARE(StatusBarOf(*Window)->Current_Label->text(),
+    QCOMPARE(LabelOf(*StatusBarOf(*Window), "Current_Label")->text(),
              QStringLiteral("Difference 1 of 3, changed: SEQUENCE[0] / INTEGER[0]"));
     QCOMPARE(LeftCaptionOf(*Window)->text(), QStringLiteral("A: first.der"));
     QCOMPARE(RightCaptionOf(*Window)->text(), QStringLiteral("B: second.der"));
@@ -159,10 +162,12 @@ void CompareWindowTest::statusBarCountsAndCaptionsNameTheSides() {
 // A definite and an indefinite SEQUENCE of the same content, and a changed INTEGER.
 void CompareWindowTest::encodingDifferencesAreCountedApart() {
     Open("3008 3003020105 020101", "300A 30800201050000 020102");
-    QCOMPARE(StatusBarOf(*Window)->Counts_Label->text(),
+    QCOMPARE(LabelOf(*StatusBarOf(*Window), "Counts_Label")->text(),
              QStringLiteral("2 differences: 1 content, 1 encoding"));
     QCOMPARE(Window->CurrentComparisonRow(), 1);
-    QVERIFY(StatusBarOf(*Window)->Current_Label->text().contains(QStringLiteral("encoding")));
+    QVERIFY(LabelOf(*StatusBarOf(*Window), "Current_Label")
+                ->text()
+                .contains(QStringLiteral("encoding")));
     QCOMPARE(Coloured(RightGridOf(*Window)), (TColoured{2, 8}));
     // The row with equal content encoded differently is closed: its difference is itself.
     QVERIFY(!ModelOf(*Window)->IsExpanded(VisibleOf(1)));
@@ -205,12 +210,12 @@ void CompareWindowTest::expandAllAndBackToTheDifferences() {
     Open("300A 3003020105 3003020106", "300A 3003020105 3003020107");
     QCOMPARE(ModelOf(*Window)->rowCount(), 4);
     QCOMPARE(Window->CurrentComparisonRow(), 4);
-    QTest::mouseClick(Top_PanelOf(*Window)->Expand_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(*Window), "Expand_TB"), Qt::LeftButton);
     QCOMPARE(ModelOf(*Window)->rowCount(), 5);
     QCOMPARE(Window->CurrentComparisonRow(), 4);
     // Inside a subtree that closes, its row becomes current.
     Window->SelectComparisonRow(2);
-    QTest::mouseClick(Top_PanelOf(*Window)->Differences_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(*Window), "Differences_TB"), Qt::LeftButton);
     QCOMPARE(ModelOf(*Window)->rowCount(), 4);
     QCOMPARE(Window->CurrentComparisonRow(), 1);
 }
@@ -240,7 +245,8 @@ void CompareWindowTest::expandButtonAndKeys() {
 
 void CompareWindowTest::equalPduHasNoDifferenceToGoTo() {
     Open(HexA, HexA);
-    QCOMPARE(StatusBarOf(*Window)->Counts_Label->text(), QStringLiteral("No differences"));
+    QCOMPARE(LabelOf(*StatusBarOf(*Window), "Counts_Label")->text(),
+             QStringLiteral("No differences"));
     QCOMPARE(ModelOf(*Window)->rowCount(), 1);
     QCOMPARE(Window->CurrentComparisonRow(), 0);
     QTest::keyClick(LeftTreeOf(*Window), Qt::Key_F7);
@@ -261,7 +267,7 @@ void CompareWindowTest::hundredThousandDeep() {
     LeftTreeOf(*Window)->FocusRow(0);
     QTest::keyClick(LeftTreeOf(*Window), Qt::Key_Left);
     QCOMPARE(ModelOf(*Window)->rowCount(), 1);
-    QTest::mouseClick(Top_PanelOf(*Window)->Expand_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(*Window), "Expand_TB"), Qt::LeftButton);
     QCOMPARE(ModelOf(*Window)->rowCount(), Depth + 1);
     QTest::keyClick(LeftTreeOf(*Window), Qt::Key_End);
     QCOMPARE(Window->CurrentComparisonRow(), Depth);

@@ -1,6 +1,7 @@
 // The result window as its rows are selected: loading, clicks, keys, the
 // expand box and Collapse All, the marked range, the grid scrolled to the
 // element, the row menu.
+#include "BarParts.h"
 #include "ResultWindowFixture.h"
 
 class ResultWindowRowsTest : public QObject, public TResultWindowFixture {
@@ -39,10 +40,10 @@ void ResultWindowRowsTest::loadSelectsTheFirstRowAndHighlightsIt() {
     QCOMPARE(Text_PanelOf(window)->Value_Memo->toPlainText(), QStringLiteral(" "));
     QCOMPARE(window.TestState().SelectedNo, 1u);
     const TResultTopBar& bar = *Top_PanelOf(window);
-    QVERIFY(bar.XML_TB->isEnabled());
-    QVERIFY(bar.Web_TB->isEnabled());
-    QVERIFY(bar.Expand_TB->isEnabled());
-    QVERIFY(bar.Collapse_TB->isEnabled());
+    QVERIFY(ButtonOf(bar, "XML_TB")->isEnabled());
+    QVERIFY(ButtonOf(bar, "Web_TB")->isEnabled());
+    QVERIFY(ButtonOf(bar, "Expand_TB")->isEnabled());
+    QVERIFY(ButtonOf(bar, "Collapse_TB")->isEnabled());
     QVERIFY(VSTOf(window)->hasFocus());
 }
 
@@ -109,7 +110,7 @@ void ResultWindowRowsTest::everyMoveOfTheCurrentRowIsShown() {
                           TResultTreeDelegate::ButtonRect(first, 0).center());
         QCOMPARE(ModelOf(window)->rowCount(), 1);
     } else if (move == QLatin1String("Collapse All")) {
-        QTest::mouseClick(Top_PanelOf(window)->Collapse_TB, Qt::LeftButton);
+        QTest::mouseClick(ButtonOf(*Top_PanelOf(window), "Collapse_TB"), Qt::LeftButton);
     } else {
         QTest::keyClick(VSTOf(window), static_cast<Qt::Key>(keys.value(move)));
     }
@@ -235,11 +236,11 @@ void ResultWindowRowsTest::expandAndCollapseAll() {
     const int all = ModelOf(window)->rowCount();
     QCOMPARE(all, 5);
     ClickRow(all - 1);
-    QTest::mouseClick(Top_PanelOf(window)->Collapse_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(window), "Collapse_TB"), Qt::LeftButton);
     QCOMPARE(ModelOf(window)->rowCount(), 1);
     QCOMPARE(window.FocusedRow(), 0);
     QCOMPARE(Recorder.LastHighlight().value(0), 0);
-    QTest::mouseClick(Top_PanelOf(window)->Expand_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(window), "Expand_TB"), Qt::LeftButton);
     QCOMPARE(ModelOf(window)->rowCount(), all);
     QCOMPARE(window.FocusedRow(), 0);
 }

@@ -1,6 +1,7 @@
 // The result window as a whole: settings reaching its parts, the layout, the
 // top bar commands, the shared text view, the busy state, files that cannot
 // be loaded and a very deep document.
+#include "BarParts.h"
 #include "ResultWindowFixture.h"
 
 #include <QElapsedTimer>
@@ -64,7 +65,7 @@ void ResultWindowLifeTest::layoutOfTheParts() {
     QVERIFY(VSTOf(window)->header()->isSectionHidden(ColNo));
     window.resize(1000, 600);
     QTRY_COMPARE(Top_PanelOf(window)->width(), 1000);
-    QCOMPARE(Top_PanelOf(window)->Exit_TB->geometry().right() + 1, 1000 - 4);
+    QCOMPARE(ButtonOf(*Top_PanelOf(window), "Exit_TB")->geometry().right() + 1, 1000 - 4);
 }
 
 void ResultWindowLifeTest::statusBarsLieInsideTheWindow_data() {
@@ -116,21 +117,21 @@ void ResultWindowLifeTest::topBarCommands() {
     TRecordedHelp help;
     TRecordedLinks opens;
     TResultTopBar& bar = *Top_PanelOf(window);
-    QTest::mouseClick(bar.Help_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(bar, "Help_TB"), Qt::LeftButton);
     QTest::keyClick(&window, Qt::Key_F1);
     QCOMPARE(help.Contexts, (QList<int>{1020, 1020}));
-    QTest::mouseClick(bar.Web_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(bar, "Web_TB"), Qt::LeftButton);
     QCOMPARE(opens.Urls, QList<QUrl>{QUrl::fromLocalFile(path)});
-    QTest::mouseClick(bar.About_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(bar, "About_TB"), Qt::LeftButton);
     QCOMPARE(Host->AboutSenders, QList<QWidget*>{&window});
-    QTest::mouseClick(bar.Exit_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(bar, "Exit_TB"), Qt::LeftButton);
     QVERIFY(!window.isVisible());
     QCOMPARE(Host->Closed, QList<int32_t>{2});
     // A window closed once is not reported again when the main window closes it.
     window.close();
     QCOMPARE(Host->Closed, QList<int32_t>{2});
     QVERIFY(!window.TestState().DocumentLoaded);
-    QVERIFY(!bar.XML_TB->isEnabled());
+    QVERIFY(!ButtonOf(bar, "XML_TB")->isEnabled());
     QCOMPARE(ModelOf(window)->rowCount(), 0);
     QVERIFY(FindBarOf(window)->FindHits.empty());
     QVERIFY(VSTMenuOf(*VSTOf(window))->actions().isEmpty());
@@ -149,7 +150,7 @@ void ResultWindowLifeTest::webViewWithoutABrowser() {
     TDecoderResult_Form& window = Open(path, "3003020105");
     TRecordedLinks links;
     links.Opens = opens;
-    QTest::mouseClick(Top_PanelOf(window)->Web_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(window), "Web_TB"), Qt::LeftButton);
     QCOMPARE(links.Urls, QList<QUrl>{QUrl::fromLocalFile(path)});
     if (opens) {
         QVERIFY(Messages->Entries.isEmpty());
@@ -167,7 +168,7 @@ void ResultWindowLifeTest::textViewSharedByWindows() {
     const QString first = WriteResult("3003020105");
     const QString second = WriteResult("0500");
     TDecoderResult_Form& one = Open(first, "3003020105");
-    QTest::mouseClick(Top_PanelOf(one)->XML_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(one), "XML_TB"), Qt::LeftButton);
     QFile stored(first);
     QVERIFY(stored.open(QIODevice::ReadOnly));
     QString expected = QString::fromUtf8(stored.readAll());
@@ -179,7 +180,7 @@ void ResultWindowLifeTest::textViewSharedByWindows() {
     other->SetBusySettleMs(0);
     other->SetResultPath(second);
     other->show();
-    QTest::mouseClick(Top_PanelOf(*other)->XML_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(*other), "XML_TB"), Qt::LeftButton);
     QVERIFY(
         Text_Form()->Text_Memo->toPlainText().contains(QStringLiteral("UNIVERSAL_PRIMITIVE_NULL")));
     Text_Form()->hide();
@@ -261,7 +262,7 @@ void ResultWindowLifeTest::badFiles() {
     QCOMPARE(ResultClose_TimerOf(window)->interval(), 100);
     if (message.startsWith(QStringLiteral("The selected"))) {
         QVERIFY(!window.TestState().DocumentLoaded);
-        QVERIFY(!Top_PanelOf(window)->XML_TB->isEnabled());
+        QVERIFY(!ButtonOf(*Top_PanelOf(window), "XML_TB")->isEnabled());
         QVERIFY(window.x() >= window.screen()->geometry().right());
     }
     QTRY_VERIFY(!window.isVisible());
@@ -284,9 +285,9 @@ void ResultWindowLifeTest::veryDeepDocument() {
         VSTOf(window)->viewport()->height() / ResultTreeGeometry::RowHeight + 2;
     QVERIFY(delegate.PaintedCells > 0);
     QVERIFY(delegate.PaintedCells <= rowsOnScreen * ResultColumnCount);
-    QTest::mouseClick(Top_PanelOf(window)->Collapse_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(window), "Collapse_TB"), Qt::LeftButton);
     QCOMPARE(ModelOf(window)->rowCount(), 1);
-    QTest::mouseClick(Top_PanelOf(window)->Expand_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(window), "Expand_TB"), Qt::LeftButton);
     QCOMPARE(ModelOf(window)->rowCount(), depth);
     ClickOctet(2 * 5000 + 1);
     QCOMPARE(
