@@ -159,10 +159,10 @@ void TDecoderResult_Form::BuildTree() {
     VST->SetResultModel(Model);
     RowMenu = new TResultRowMenu(this);
     CompareMenu = new TCompareWithMenu(this);
-    CompareMenu->Candidates = [this] {
+    CompareMenu->SetCandidates([this] {
         return CompareHost ? CompareHost->CompareCandidates(ResultWindowIndex)
                            : std::vector<TCompareCandidate>();
-    };
+    });
     RowMenu->addSeparator();
     RowMenu->addMenu(CompareMenu);
     VST->setContextMenuPolicy(Qt::CustomContextMenu);

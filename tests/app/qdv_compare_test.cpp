@@ -142,7 +142,7 @@ void CompareWiringTest::fileIsReadInAnyFormAndNamedByItsFileName() {
         return path;
     });
     CompareMenuOf(*Window(0))->FillMenu();
-    CompareMenuOf(*Window(0))->pmiFile->trigger();
+    MenuItemNamed(*CompareMenuOf(*Window(0)), "pmiFile")->trigger();
     QCOMPARE(askedOver, Window(0));
     QCOMPARE(Form->CompareWindows().size(), size_t(1));
     TCompareWindow* compare = Form->CompareWindows()[0];
@@ -155,13 +155,13 @@ void CompareWiringTest::cancelledOrUnreadableFileOpensNothing() {
     Decode(PduA);
     Form->SetAskCompareFile([](QWidget*) { return QString(); });
     CompareMenuOf(*Window(0))->FillMenu();
-    CompareMenuOf(*Window(0))->pmiFile->trigger();
+    MenuItemNamed(*CompareMenuOf(*Window(0)), "pmiFile")->trigger();
     QVERIFY(Form->CompareWindows().empty());
     QVERIFY(Home.Messages->Entries.isEmpty());
 
     const QString missing = Home.Root->filePath(QStringLiteral("missing.der"));
     Form->SetAskCompareFile([&](QWidget*) { return missing; });
-    CompareMenuOf(*Window(0))->pmiFile->trigger();
+    MenuItemNamed(*CompareMenuOf(*Window(0)), "pmiFile")->trigger();
     QVERIFY(Form->CompareWindows().empty());
     QCOMPARE(Home.Messages->Entries.size(), 1);
     QCOMPARE(Home.Messages->Entries[0].Caption, QStringLiteral("Error"));
