@@ -268,7 +268,7 @@ void TQDV_MainForm::OpenDecodedResult(TDecodedPdu decoded) {
         return;
     }
     if (!AppSettings.NewResultWnd && open < ResultWindowList.size()) ReplaceResultWindow(open);
-    const QString sourceName = MemoSource.NameFor(decoded.Hex);
+    const QString sourceName = MemoSource.NameFor(decoded.Hex.View());
     OpenResultWindow(std::move(decoded), sourceName);
 }
 
@@ -421,9 +421,8 @@ void TQDV_MainForm::CompareWithFile(int32_t windowIndex) {
                       QFileInfo(path).fileName(), window);
 }
 
-TCompareWindow* TQDV_MainForm::OpenCompareWindow(std::string hexA, const QString& nameA,
-                                                 std::string hexB, const QString& nameB,
-                                                 QWidget* near) {
+TCompareWindow* TQDV_MainForm::OpenCompareWindow(TPduHex hexA, const QString& nameA, TPduHex hexB,
+                                                 const QString& nameB, QWidget* near) {
     auto* window = new TCompareWindow(std::move(hexA), nameA, std::move(hexB), nameB);
     window->setAttribute(Qt::WA_DeleteOnClose);
     std::erase_if(CompareWindowList,

@@ -107,8 +107,8 @@ public:
     void SetAskCompareFile(std::function<QString(QWidget* parent)> ask) {
         AskCompareFile = std::move(ask);
     }
-    // Opens a compare window of two PDUs (hex digits) over the window `near`.
-    TCompareWindow* OpenCompareWindow(std::string hexA, const QString& nameA, std::string hexB,
+    // Opens a compare window of two PDUs (hex digits, shared) over the window `near`.
+    TCompareWindow* OpenCompareWindow(TPduHex hexA, const QString& nameA, TPduHex hexB,
                                       const QString& nameB, QWidget* near);
     // The compare windows opened and not yet closed.
     std::vector<TCompareWindow*> CompareWindows() const;

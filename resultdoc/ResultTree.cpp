@@ -201,7 +201,7 @@ pugi::xml_node TResultTree::EncapsulatedRoot(pugi::xml_node element) {
     record.TagNumber = Asn1Ber::UniversalTagNumber(name.substr(name.rfind('_') + 1));
     record.DataLen = GetDataLength64(element);
     record.Data = hex;
-    record.Indefinite = HasPdu_ && ElementOctets::IsIndefinite(element, PduHex_);
+    record.Indefinite = HasPdu_ && ElementOctets::IsIndefinite(element, PduHex_.View());
     int64_t offset = 0;
     if (!Asn1Ber::FindEncapsulatedBer(record, offset)) return {};
     const uint64_t room = 2 * FileSize_ + (uint64_t{1} << 20);
@@ -351,19 +351,20 @@ int32_t TResultTree::PreviousNode(int32_t node) const {
 
 // ---------------------------------------------------------------- octet to row
 
-void TResultTree::SetPduHex(std::string hex) {
+void TResultTree::SetPduHex(TPduHex hex) {
     PduHex_ = std::move(hex);
     HasPdu_ = true;
 }
 
 TElementExtent TResultTree::ExtentOf(int32_t node) const {
     const pugi::xml_node element = Row(node).Element;
-    return HasPdu_ ? ElementOctets::ElementExtent(element, PduHex_)
+    return HasPdu_ ? ElementOctets::ElementExtent(element, PduHex_.View())
                    : ElementOctets::DocumentExtent(element);
 }
 
 TElementClaim TResultTree::ClaimOf(int32_t node) const {
-    return HasPdu_ ? ElementOctets::ElementClaim(Row(node).Element, PduHex_) : TElementClaim{};
+    return HasPdu_ ? ElementOctets::ElementClaim(Row(node).Element, PduHex_.View())
+                   : TElementClaim{};
 }
 
 namespace {

@@ -8,10 +8,10 @@ using Asn1Compare::ElementIndex;
 using Asn1Compare::NoElement;
 using Asn1Compare::RowKind;
 
-TComparedPair::TComparedPair(std::string hexA, QString nameA, std::string hexB, QString nameB)
+TComparedPair::TComparedPair(TPduHex hexA, QString nameA, TPduHex hexB, QString nameB)
     : HexA(std::move(hexA)), HexB(std::move(hexB)), NameA(std::move(nameA)),
-      NameB(std::move(nameB)), A(Asn1Compare::DecodedSide::FromHex(HexA)),
-      B(Asn1Compare::DecodedSide::FromHex(HexB)), Result(Asn1Compare::Compare(A, B)) {}
+      NameB(std::move(nameB)), A(Asn1Compare::DecodedSide::FromHex(HexA.View())),
+      B(Asn1Compare::DecodedSide::FromHex(HexB.View())), Result(Asn1Compare::Compare(A, B)) {}
 
 TCompareModel::TCompareModel(const TComparedPair& pair, QObject* parent)
     : TFlatTreeModel(parent), Pair_(pair), Rows_(pair.Result) {}

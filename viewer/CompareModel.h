@@ -16,6 +16,7 @@
 #include "Asn1Compare.h"
 #include "CompareRows.h"
 #include "FlatTreeModel.h"
+#include "PduHex.h"
 
 #include <QAbstractItemModel>
 #include <QColor>
@@ -26,12 +27,12 @@
 
 // Two PDUs, their decodings and their comparison. Decodes and compares at construction.
 struct TComparedPair {
-    TComparedPair(std::string hexA, QString nameA, std::string hexB, QString nameB);
+    TComparedPair(TPduHex hexA, QString nameA, TPduHex hexB, QString nameB);
     TComparedPair(const TComparedPair&) = delete;
     TComparedPair& operator=(const TComparedPair&) = delete;
 
-    std::string HexA; // hex digits of each PDU, as the grids show them
-    std::string HexB;
+    TPduHex HexA; // hex digits of each PDU, shared with the grids and the result windows
+    TPduHex HexB;
     QString NameA; // how the window calls each side
     QString NameB;
     Asn1Compare::DecodedSide A;

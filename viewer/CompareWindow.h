@@ -24,7 +24,6 @@
 
 class QLabel;
 class QSplitter;
-class THexGridEvent;
 class THexGrid_Frame;
 class TCompareStatusBar;
 class TCompareTopBar;
@@ -35,7 +34,7 @@ class TCompareWindow : public QWidget {
 public:
     // Decodes and compares the PDUs (hex digits; any other character is skipped) named
     // nameA (left) and nameB (right).
-    TCompareWindow(std::string hexA, QString nameA, std::string hexB, QString nameB,
+    TCompareWindow(TPduHex hexA, QString nameA, TPduHex hexB, QString nameB,
                    QWidget* parent = nullptr);
     ~TCompareWindow() override;
 
@@ -55,8 +54,8 @@ public:
     void ExpandAll();
     void ShowDifferences();
 
-    // The grids' messages, by side.
-    void GridMessage(TCompareSide side, const THexGridEvent& message);
+    // A grid's report of the octet the user moved to, by side.
+    void GridOctetChosen(TCompareSide side, qint64 offset);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -80,7 +79,7 @@ private:
     void NameParts();
     QWidget* BuildSide(TCompareSide side);
     void ConnectParts();
-    void ConfigureGrid(THexGrid_Frame* grid, const std::string& hex);
+    void ConfigureGrid(TCompareSide side, const TPduHex& hex);
     void ShowSelection();
     void ShowElementInGrid(TCompareSide side, int32_t row);
     void SelectElementAtByte(TCompareSide side, int64_t offset);

@@ -180,7 +180,10 @@ void TDecoderResult_Form::BuildLowerArea() {
     auto* hexLayout = new QVBoxLayout(Hex_Panel);
     hexLayout->setContentsMargins(0, 0, 0, 0);
     HexGrid_Frame = new THexGrid_Frame(Hex_Panel);
-    HexGrid_Frame->NotifyWnd = this;
+    connect(HexGrid_Frame, &THexGrid_Frame::OctetChosen, this,
+            &TDecoderResult_Form::GridOctetChosen);
+    connect(HexGrid_Frame, &THexGrid_Frame::SegmentsAsked, this,
+            &TDecoderResult_Form::AnswerGridSegments);
     hexLayout->addWidget(HexGrid_Frame);
     Text_Panel = new TElementPanes(Splitter2);
 
@@ -346,13 +349,14 @@ void TDecoderResult_Form::SetDocumentLoaded(bool loaded) {
 }
 
 void TDecoderResult_Form::ConfigureGrid() {
-    HexGrid_Frame->HexData = InputHex_;
-    HexGrid_Frame->NotifyEnabled = true;
-    HexGrid_Frame->HighlightEnabled = true;
-    HexGrid_Frame->SelectionEnabled = true;
-    HexGrid_Frame->BytesPerRow = HexMode ? 16 : 10;
-    HexGrid_Frame->ShowAscii = ShowAscii;
-    HexGrid_Frame->LoadGrid();
+    THexGridSetup setup;
+    setup.Hex = InputHex_;
+    setup.BytesPerRow = HexMode ? 16 : 10;
+    setup.ShowAscii = ShowAscii;
+    setup.Notify = true;
+    setup.Highlight = true;
+    setup.Selection = true;
+    HexGrid_Frame->Configure(std::move(setup));
 }
 
 void TDecoderResult_Form::LoadResult() {
@@ -496,38 +500,24 @@ void TDecoderResult_Form::ClearMarkedRange() {
 // octets and more are coloured whole.
 void TDecoderResult_Form::SendHighlight(int64_t start, bool moveCursor, uint32_t flags,
                                         uint32_t secondLen, uint32_t totalLen) {
-    const QPointer<QObject> grid(HexGrid_Frame);
-    SendHexGridMsg(grid, HexGridPositionWParam(moveCursor), start);
-    SendHexGridMsg(grid, HexGridHighlightWParam(static_cast<uint16_t>(flags)),
-                   HexGridHighlightLParam(secondLen, totalLen));
+    HexGrid_Frame->HighlightElement({start, static_cast<uint16_t>(flags), secondLen, totalLen},
+                                    moveCursor);
     // The cursor move shows only the first octet; show as much of the element as fits.
     if (moveCursor) HexGrid_Frame->ShowRange(start, totalLen);
 }
 
-void TDecoderResult_Form::customEvent(QEvent* event) {
-    if (event->type() == static_cast<QEvent::Type>(HexGridMsg))
-        HexGridMessage(*static_cast<THexGridEvent*>(event));
+void TDecoderResult_Form::GridOctetChosen(qint64 offset) {
+    if (InTreeClick) {
+        InTreeClick = false;
+        return;
+    }
+    GridClickPending = true;
+    SelectElementAtByte(static_cast<uint32_t>(offset));
 }
 
-void TDecoderResult_Form::HexGridMessage(const THexGridEvent& message) {
-    switch (message.SubCode()) {
-    case hgPosition:
-        if (InTreeClick) {
-            InTreeClick = false;
-            return;
-        }
-        GridClickPending = true;
-        SelectElementAtByte(static_cast<uint32_t>(message.LParam));
-        return;
-    case hgSegments: {
-        const pugi::xml_node element = FocusedElement();
-        const bool segments = element && ResultElement::HasLenPos(element);
-        SendHexGridMsg(QPointer<QObject>(HexGrid_Frame), message.WParam, segments ? 1 : 2);
-        return;
-    }
-    default:
-        return;
-    }
+void TDecoderResult_Form::AnswerGridSegments() {
+    const pugi::xml_node element = FocusedElement();
+    HexGrid_Frame->SetSegmentsShown(element && ResultElement::HasLenPos(element));
 }
 
 void TDecoderResult_Form::SelectElementAtByte(uint32_t offset) {
@@ -604,6 +594,6 @@ void TDecoderResult_Form::ShowRowMenuAt(const QPoint& point) {
     if (row < 0 || Model->NodeAt(row) < 0) return;
     VST->FocusRow(row);
     VSTClick();
-    RowMenu->SetTarget(FocusedElement(), &HexGrid_Frame->Logic().HexData, Text_Panel->ValueMode);
+    RowMenu->SetTarget(FocusedElement(), &HexGrid_Frame->Hex().Text(), Text_Panel->ValueMode);
     RowMenu->popup(VST->viewport()->mapToGlobal(point));
 }

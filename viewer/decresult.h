@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include "Asn1Ber.h"
+#include "PduHex.h"
 
 #include <cstdint>
 #include <optional>
@@ -34,7 +35,6 @@ class TCompareWithMenu;
 class QSplitter;
 class QTimer;
 class TElementPanes;
-class THexGridEvent;
 class THexGrid_Frame;
 class TResultFindBar;
 class TResultModel;
@@ -52,13 +52,13 @@ public:
     ~TDecoderResult_Form() override;
 
     // Set by the main window before the window is shown: the result file, the window's
-    // index in the main window's list, the PDU's hex digits, and where and why the
-    // engine's scan of the PDU stopped when the decoding that made the result file told it
-    // (otherwise the stop line scans again).
+    // index in the main window's list, the PDU's hex digits (shared with the main window,
+    // the tree and the grid), and where and why the engine's scan of the PDU stopped when
+    // the decoding that made the result file told it (otherwise the stop line scans again).
     void SetResultPath(const QString& path) { ResultPath = path; }
     void SetResultWindowIndex(int32_t index) { ResultWindowIndex = index; }
-    void SetInputHex(std::string hex) { InputHex_ = std::move(hex); }
-    const std::string& InputHex() const { return InputHex_; }
+    void SetInputHex(TPduHex hex) { InputHex_ = std::move(hex); }
+    const TPduHex& InputHex() const { return InputHex_; }
     void SetInputStop(std::optional<Asn1Ber::ScanStop> stop) { InputStop = stop; }
     // Where the PDU came from, after the window's title: the name of the file it
     // was opened from, or the element whose contents it is; empty for a PDU typed
@@ -120,13 +120,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void customEvent(QEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     QString ResultPath;
     int32_t ResultWindowIndex = 0;
-    std::string InputHex_;
+    TPduHex InputHex_;
     std::optional<Asn1Ber::ScanStop> InputStop;
     QString SourceName;
     TCompareHost* CompareHost = nullptr;
@@ -190,7 +189,10 @@ private:
                        uint32_t totalLen);
     // Selects the row of the element that holds an octet the grid reported.
     void SelectElementAtByte(uint32_t offset);
-    void HexGridMessage(const THexGridEvent& message);
+    // The grid's report of the octet the user moved to.
+    void GridOctetChosen(qint64 offset);
+    // The grid's question whether to colour identifier, length and content apart.
+    void AnswerGridSegments();
     void RefreshStatusCounts();
     void Result_StatusBarDrawPanel();
     // The row menu's "Decode Contents in New Window" for the focused row's element.

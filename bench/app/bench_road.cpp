@@ -37,6 +37,11 @@ namespace {
 
 using namespace WindowBench;
 
+// The grid's view, found by its name as a user's click finds it.
+THexGridView* GridView(const THexGrid_Frame& grid) {
+    return grid.findChild<THexGridView*>(QStringLiteral("HexGrid"));
+}
+
 // The floor of the road: the engine's decode of the memo's text into a file,
 // then a bare parse of that file.
 void RoadFloor(const TCase& item, const std::string& memo) {
@@ -70,7 +75,7 @@ protected:
         auto* window = qobject_cast<TDecoderResult_Form*>(static_cast<QWidget*>(watched)->window());
         if (!window) return false;
         const QObject* parts[3] = {VSTOf(*window)->viewport(),
-                                   HexGrid_FrameOf(*window)->HexGrid->viewport(),
+                                   GridView(*HexGrid_FrameOf(*window))->viewport(),
                                    Text_PanelOf(*window)->Value_Memo->viewport()};
         for (int i = 0; i < 3; ++i)
             if (parts[i] == watched && FirstPaint[i] < 0) FirstPaint[i] = Milliseconds(Clock);

@@ -45,6 +45,11 @@ namespace {
 
 using namespace WindowBench;
 
+// The grid's view, found by its name as a user's click finds it.
+THexGridView* GridView(const THexGrid_Frame& grid) {
+    return grid.findChild<THexGridView*>(QStringLiteral("HexGrid"));
+}
+
 void ParseAlone(const TCase& item) {
     QElapsedTimer timer;
     timer.start();
@@ -123,7 +128,7 @@ void OpenWindow(const TCase& item) {
     window.SetResultPath(QString::fromStdString(item.Path));
     window.SetInputHex(item.Hex);
     watch.Watch(VSTOf(window)->viewport());
-    watch.Watch(HexGrid_FrameOf(window)->HexGrid->viewport());
+    watch.Watch(GridView(*HexGrid_FrameOf(window))->viewport());
     watch.Watch(Text_PanelOf(window)->Value_Memo->viewport());
     window.show();
     const double loaded = Milliseconds(clock);
@@ -156,13 +161,14 @@ void OpenWindow(const TCase& item) {
 
     // Octet clicks as the grid reports them, near the start, the middle and the end.
     const int64_t octets = static_cast<int64_t>(item.Hex.size() / 2);
+    THexGrid_Frame* grid = HexGrid_FrameOf(window);
     for (const double at : {0.001, 0.5, 0.999}) {
         std::vector<double> clicks;
         for (int i = 0; i < 11; ++i) {
             const int64_t offset = static_cast<int64_t>(static_cast<double>(octets) * at) + i;
             QElapsedTimer timer;
             timer.start();
-            SendHexGridMsg(QPointer<QObject>(&window), hgPosition, offset);
+            emit grid->OctetChosen(offset);
             QApplication::processEvents();
             clicks.push_back(Milliseconds(timer));
         }

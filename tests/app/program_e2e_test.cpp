@@ -4,13 +4,13 @@
 // setting, close the program and read the configuration file it wrote.
 #include <QtTest>
 
+#include "HexGridParts.h"
 #include "MainFormParts.h"
 #include "ResultWindowParts.h"
 #include "appconfig.h"
 #include "appfolders.h"
 #include "datafiles.h"
 #include "decresult.h"
-#include "fr_HexGrid.h"
 #include "fr_asn1.h"
 #include "fr_main.h"
 #include "frm_about.h"
@@ -104,11 +104,11 @@ void ProgramTest::clickingAnOctetSelectsItsElement() {
     TDecoderResult_Form* viewer = Viewer();
     QVERIFY(viewer);
     THexGrid_Frame* grid = HexGrid_FrameOf(*viewer);
-    const int32_t perRow = grid->BytesPerRow;
+    const int32_t perRow = grid->Logic().BytesPerRow;
     // Octet 10 is the identifier of the version number: 30 82 01 E2 30 82 01 89 A0 03 [02] 01 02.
     const int32_t offset = 10;
-    const QRect cell = grid->HexGrid->CellRect(1 + offset % perRow, 1 + offset / perRow);
-    QTest::mouseClick(grid->HexGrid->viewport(), Qt::LeftButton, {}, cell.center());
+    const QRect cell = GridView(*grid)->CellRect(1 + offset % perRow, 1 + offset / perRow);
+    QTest::mouseClick(GridView(*grid)->viewport(), Qt::LeftButton, {}, cell.center());
     QTRY_VERIFY(viewer->FocusedRow() >= 0);
     QTRY_VERIFY2(RowText(viewer->FocusedRow()).contains(QStringLiteral("INTEGER")),
                  qPrintable(RowText(viewer->FocusedRow())));

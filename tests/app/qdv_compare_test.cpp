@@ -4,6 +4,7 @@
 
 #include "BarParts.h"
 #include "CompareWindow.h"
+#include "CompareWindowParts.h"
 #include "CompareWithMenu.h"
 #include "MainFormHome.h"
 #include "MainFormParts.h"
@@ -14,6 +15,7 @@
 #include "appfolders.h"
 #include "appstate.h"
 #include "decresult.h"
+#include "fr_HexGrid.h"
 #include "fr_asn1.h"
 #include "fr_main.h"
 #include "messages.h"
@@ -110,6 +112,9 @@ void CompareWiringTest::choosingAWindowOpensACompareWindowOfBothPdus() {
     QVERIFY(compare->isVisible());
     QCOMPARE(compare->Pair().HexA, first->InputHex());
     QCOMPARE(compare->Pair().HexB, second->InputHex());
+    QVERIFY(compare->Pair().HexA.SharesTextWith(first->InputHex()));
+    QVERIFY(LeftGridOf(*compare)->Hex().SharesTextWith(first->InputHex()));
+    QVERIFY(RightGridOf(*compare)->Hex().SharesTextWith(second->InputHex()));
     QCOMPARE(compare->Pair().NameA, first->windowTitle());
     QCOMPARE(compare->Pair().NameB, second->windowTitle());
     // INTEGER 5 against 6, and INTEGER 7 only in B.

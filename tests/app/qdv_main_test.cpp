@@ -6,6 +6,7 @@
 #include "MainFormHome.h"
 #include "MainFormParts.h"
 #include "RecordedHelp.h"
+#include "ResultFile.h"
 #include "ResultTopBar.h"
 #include "ResultWindowParts.h"
 #include "appconfig.h"
@@ -14,6 +15,7 @@
 #include "cl_appdownloader.h"
 #include "decresult.h"
 #include "filesizelimit.h"
+#include "fr_HexGrid.h"
 #include "fr_asn1.h"
 #include "fr_main.h"
 #include "frm_about.h"
@@ -103,6 +105,7 @@ private slots:
     void droppedTextIsPasted();
     void missingResultFileOpensNothing();
     void decodeOpensAViewerWithTheInputHex();
+    void decodedPduIsHeldOnce();
     void decodeHandsTheEngineStopToTheViewer();
     void cascadeSteps30();
     void cascadeRestartsAtTheScreenEdge();
@@ -438,6 +441,29 @@ void MainFormTest::decodeOpensAViewerWithTheInputHex() {
     QCOMPARE(window->TestState().ResultWindowIndex, 0);
     QCOMPARE(window->InputHex(), std::string("30060201050101ff"));
     QVERIFY(window->TestState().DocumentLoaded);
+}
+
+// The window, its tree and its grid share the one text the decoding made, on
+// both roads to a window; the hand-off's text is the one they share.
+void MainFormTest::decodedPduIsHeldOnce() {
+    ShowForm();
+    QString error;
+    std::optional<TDecodedPdu> decoded =
+        DecodeToResultFile("30 06 02 01 05\n01 01 ff", TempFolder, 7, &error);
+    QVERIFY2(decoded, qPrintable(error));
+    const TPduHex handedOver = decoded->Hex;
+    ResultFileName = decoded->Path;
+    Form->OpenDecodedResult(std::move(*decoded));
+    Form->DecodeInNewWindow(QStringLiteral("05 00"), QStringLiteral("contents"));
+    QVERIFY(Messages->Entries.isEmpty());
+    QVERIFY(Window(0) && Window(0)->InputHex().SharesTextWith(handedOver));
+    for (int i = 0; i < 2; ++i) {
+        const TDecoderResult_Form* window = Window(i);
+        QVERIFY(window);
+        QVERIFY(!window->InputHex().empty());
+        QVERIFY(window->InputHex().SharesTextWith(HexGrid_FrameOf(*window)->Hex()));
+        QVERIFY(window->InputHex().SharesTextWith(window->TestState().ResultTree.PduHex()));
+    }
 }
 
 // Both roads to a window hand it the stop of the engine's own decoding.

@@ -8,6 +8,7 @@
 #include "CompareTreeView.h"
 #include "CompareWindow.h"
 #include "CompareWindowParts.h"
+#include "HexGridParts.h"
 #include "fr_HexGrid.h"
 
 #include <QLabel>
@@ -175,12 +176,12 @@ void CompareWindowTest::encodingDifferencesAreCountedApart() {
 
 void CompareWindowTest::anOctetClickedSelectsItsElementsRow() {
     Open(HexA, HexB);
-    // The grid tells of an octet of B's BOOLEAN as it does after a click.
-    SendHexGridMsg(RightGridOf(*Window)->NotifyWnd, hgPosition, 10);
+    // A click on an octet of B's BOOLEAN.
+    ClickOctet(*RightGridOf(*Window), 10);
     QCOMPARE(Window->CurrentComparisonRow(), 3);
     QCOMPARE(Coloured(RightGridOf(*Window)), (TColoured{9, 11}));
     // An octet of the SEQUENCE's header selects the SEQUENCE.
-    SendHexGridMsg(LeftGridOf(*Window)->NotifyWnd, hgPosition, 1);
+    ClickOctet(*LeftGridOf(*Window), 1);
     QCOMPARE(Window->CurrentComparisonRow(), 0);
     QCOMPARE(Coloured(LeftGridOf(*Window)), (TColoured{0, 13}));
     QCOMPARE(Coloured(RightGridOf(*Window)), (TColoured{0, 13}));

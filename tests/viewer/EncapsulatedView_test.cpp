@@ -6,12 +6,12 @@
 
 #include "Asn1Ber.h"
 #include "ElementPanes.h"
+#include "HexGridParts.h"
 #include "ResultModel.h"
 #include "ResultRowMenu.h"
 #include "ResultTreeView.h"
 #include "appconfig.h"
 #include "appstate.h"
-#include "fr_HexGrid.h"
 #include "messages.h"
 
 #include <QAction>
@@ -114,10 +114,7 @@ void EncapsulatedViewTest::ClickRow(int row) {
 }
 
 void EncapsulatedViewTest::ClickOctet(int octet) {
-    THexGrid_Frame& grid = *HexGrid_FrameOf(*Window);
-    const int perRow = grid.BytesPerRow;
-    const QPoint point = grid.HexGrid->CellRect(octet % perRow + 1, octet / perRow + 1).center();
-    QTest::mouseClick(grid.HexGrid->viewport(), Qt::LeftButton, {}, point);
+    ::ClickOctet(*HexGrid_FrameOf(*Window), octet);
 }
 
 // Opens the row menu over a row as a right click does; answers its item of that text.

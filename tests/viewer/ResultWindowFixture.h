@@ -9,6 +9,7 @@
 
 #include "Asn1Ber.h"
 #include "ElementPanes.h"
+#include "HexGridParts.h"
 #include "RecordedHelp.h"
 #include "ResultFindBar.h"
 #include "ResultModel.h"
@@ -21,7 +22,6 @@
 #include "appconfig.h"
 #include "appstate.h"
 #include "desktoplinks.h"
-#include "fr_HexGrid.h"
 #include "frm_text.h"
 #include "helpcontext.h"
 #include "messages.h"
@@ -169,10 +169,7 @@ inline QString TResultWindowFixture::FocusedName() const {
 }
 
 inline void TResultWindowFixture::ClickOctet(int octet) {
-    THexGrid_Frame& grid = *HexGrid_FrameOf(*Window);
-    const int perRow = grid.BytesPerRow;
-    const QPoint point = grid.HexGrid->CellRect(octet % perRow + 1, octet / perRow + 1).center();
-    QTest::mouseClick(grid.HexGrid->viewport(), Qt::LeftButton, {}, point);
+    ::ClickOctet(*HexGrid_FrameOf(*Window), octet);
 }
 
 // Opens the row menu over a row as a right click does and picks a command.

@@ -151,8 +151,8 @@ void ResultWindowRowsTest::selectingARowClearsTheMarkedRange() {
     TDecoderResult_Form& window = Open(WriteResult(hex), hex);
     THexGrid_Frame& grid = *HexGrid_FrameOf(window);
     for (const int octet : {5, 7}) {
-        const QPoint point = grid.HexGrid->CellRect(octet % 10 + 1, octet / 10 + 1).center();
-        QTest::mouseClick(grid.HexGrid->viewport(), Qt::RightButton, {}, point);
+        const QPoint point = GridView(grid)->CellRect(octet % 10 + 1, octet / 10 + 1).center();
+        QTest::mouseClick(GridView(grid)->viewport(), Qt::RightButton, {}, point);
     }
     QVERIFY(grid.Logic().RangeComplete);
     QCOMPARE(grid.Logic().SelectedLength, 3);
@@ -171,7 +171,7 @@ void ResultWindowRowsTest::selectingARowClearsTheMarkedRange() {
     QVERIFY(!grid.Logic().AnchorSet);
     QCOMPARE(grid.Logic().SelectedLength, 3);
     QCOMPARE(grid.Logic().CellLook(6, 1).Fill, grid.Logic().CellLook(9, 1).Fill); // no mark
-    QTest::mouseClick(grid.Copy_TB, Qt::LeftButton);
+    QTest::mouseClick(GridButton(grid, "Copy_TB"), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("020105"));
 }
 
@@ -198,7 +198,7 @@ void ResultWindowRowsTest::selectedElementScrolledIntoTheGrid() {
     TAppSettings settings;
     settings.HexMode = hexMode;
     TDecoderResult_Form& window = Open(WriteResult(hex), hex, settings);
-    THexGridView& view = *HexGrid_FrameOf(window)->HexGrid;
+    THexGridView& view = *GridView(*HexGrid_FrameOf(window));
     view.verticalScrollBar()->setValue(0);
     int row = 0;
     while (row < ModelOf(window)->rowCount() &&
@@ -206,7 +206,7 @@ void ResultWindowRowsTest::selectedElementScrolledIntoTheGrid() {
         ++row;
     QVERIFY(row < ModelOf(window)->rowCount());
     const TResultNodeData& data = window.TestState().ResultTree.Row(ModelOf(window)->NodeAt(row));
-    const int perRow = HexGrid_FrameOf(window)->BytesPerRow;
+    const int perRow = HexGrid_FrameOf(window)->Logic().BytesPerRow;
     const int firstRow = position / perRow + 1;
     const int lastRow = (position + ResultElement::GetTotalLength(data.Element) - 1) / perRow + 1;
     QVERIFY(lastRow - firstRow >= 2);

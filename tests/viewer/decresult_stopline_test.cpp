@@ -29,15 +29,15 @@ void ResultWindowStopLineTest::decodingStopLine() {
     const THexGrid_Frame& grid = *HexGrid_FrameOf(window);
     QCOMPARE(grid.Logic().TailStart, 306);
     QCOMPARE(grid.Logic().CellLook(7, 31).Fill, HexGridColors::Tail); // octet 306
-    QCOMPARE(grid.HexGrid->TopRow(), 1);
+    QCOMPARE(GridView(grid)->TopRow(), 1);
 
     QTest::mouseClick(Stop_LineOf(window), Qt::LeftButton);
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
     const int32_t node = ModelOf(window)->NodeAt(window.FocusedRow());
     QCOMPARE(window.TestState().ResultTree.Row(node).BytePos, 304);
     QCOMPARE(Recorder.LastHighlight().value(0), 304);
-    const QRect cell = grid.HexGrid->CellRect(7, 31);
-    QVERIFY(grid.HexGrid->viewport()->rect().contains(cell));
+    const QRect cell = GridView(grid)->CellRect(7, 31);
+    QVERIFY(GridView(grid)->viewport()->rect().contains(cell));
 
     // A row selected over the tail leaves the tail colour in place.
     VSTOf(window)->scrollToTop();

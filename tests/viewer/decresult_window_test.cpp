@@ -44,8 +44,8 @@ void ResultWindowLifeTest::settingsReachTheParts() {
     QVERIFY(header->isSectionHidden(ColPos));
     QVERIFY(!header->isSectionHidden(ColLen));
     QVERIFY(!MenuItemOf(*VSTOf(window), "pmiDescription")->isChecked());
-    QCOMPARE(HexGrid_FrameOf(window)->BytesPerRow, 16);
-    QVERIFY(!HexGrid_FrameOf(window)->ShowAscii);
+    QCOMPARE(HexGrid_FrameOf(window)->Logic().BytesPerRow, 16);
+    QVERIFY(!HexGrid_FrameOf(window)->Logic().ShowAscii);
     MenuItemOf(*VSTOf(window), "pmiDescription")->trigger();
     QVERIFY(!header->isSectionHidden(ColDescription));
     QVERIFY(AppSettings.Description);
@@ -89,7 +89,7 @@ void ResultWindowLifeTest::statusBarsLieInsideTheWindow() {
         QTRY_COMPARE(window.size(), size);
     }
     QCOMPARE(window.size(), size.isValid() ? size : QSize(800, 600));
-    const QWidget* hexBar = HexGrid_FrameOf(window)->Hex_StatusBar;
+    const QWidget* hexBar = GridStatusBar(*HexGrid_FrameOf(window));
     const QRect result = Result_StatusBarOf(window)->geometry();
     const QRect hex(hexBar->mapTo(&window, QPoint(0, 0)), hexBar->size());
     QCOMPARE(result, QRect(0, window.height() - 19, window.width(), 19));
@@ -103,9 +103,9 @@ void ResultWindowLifeTest::statusBarsLieInsideTheWindow() {
     const int resultLabel = Result_StatusBarOf(window)->PanelRect(0).center().x();
     const int resultLowered = Result_StatusBarOf(window)->PanelRect(1).center().x();
     const int hexLabel =
-        hex.left() + HexGrid_FrameOf(window)->Hex_StatusBar->PanelRect(0).center().x();
+        hex.left() + GridStatusBar(*HexGrid_FrameOf(window))->PanelRect(0).center().x();
     const int hexLowered =
-        hex.left() + HexGrid_FrameOf(window)->Hex_StatusBar->PanelRect(1).center().x();
+        hex.left() + GridStatusBar(*HexGrid_FrameOf(window))->PanelRect(1).center().x();
     QCOMPARE(image.pixelColor(resultLowered, result.bottom()),
              image.pixelColor(resultLabel, result.bottom()));
     QCOMPARE(image.pixelColor(hexLowered, hex.bottom()), image.pixelColor(hexLabel, hex.bottom()));
