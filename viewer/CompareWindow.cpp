@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 using Asn1Compare::ElementIndex;
 using Asn1Compare::NoElement;
@@ -74,6 +75,7 @@ TCompareWindow::TCompareWindow(TPduHex hexA, QString nameA, TPduHex hexB, QStrin
     setPalette(palette);
     setAutoFillBackground(true);
     BuildParts();
+    NameParts();
     ConnectParts();
     StatusBar->SetCounts(Pair_->Result.ContentDifferences, Pair_->Result.EncodingDifferences);
     resize(1300, 800);
@@ -132,6 +134,26 @@ void TCompareWindow::BuildParts() {
 }
 
 // A side: its caption over its tree.
+// The parts carry the names of their fields, by which the window's tests find them.
+void TCompareWindow::NameParts() {
+    const std::pair<QObject*, const char*> parts[] = {
+        {Top_Panel, "Top_Panel"},
+        {LeftCaption, "LeftCaption"},
+        {RightCaption, "RightCaption"},
+        {Main_Splitter, "Main_Splitter"},
+        {Trees_Splitter, "Trees_Splitter"},
+        {Grids_Splitter, "Grids_Splitter"},
+        {Model, "Model"},
+        {LeftTree, "LeftTree"},
+        {RightTree, "RightTree"},
+        {LeftGrid, "LeftGrid"},
+        {RightGrid, "RightGrid"},
+        {StatusBar, "StatusBar"},
+    };
+    for (const auto& [part, name] : parts)
+        part->setObjectName(QLatin1String(name));
+}
+
 QWidget* TCompareWindow::BuildSide(TCompareSide side) {
     auto* panel = new QWidget(Trees_Splitter);
     auto* layout = new QVBoxLayout(panel);

@@ -41,20 +41,6 @@ public:
     const TComparedPair& Pair() const { return *Pair_; }
     const Asn1Compare::Comparison& Comparison() const { return Pair_->Result; }
 
-    // Parts.
-    TCompareTopBar* Top_Panel = nullptr;
-    QLabel* LeftCaption = nullptr;
-    QLabel* RightCaption = nullptr;
-    QSplitter* Main_Splitter = nullptr;
-    QSplitter* Trees_Splitter = nullptr;
-    QSplitter* Grids_Splitter = nullptr;
-    TCompareModel* Model = nullptr;
-    TCompareTreeView* LeftTree = nullptr;
-    TCompareTreeView* RightTree = nullptr;
-    THexGrid_Frame* LeftGrid = nullptr;
-    THexGrid_Frame* RightGrid = nullptr;
-    TCompareStatusBar* StatusBar = nullptr;
-
     // The visible row that is current, -1 for none, and its comparison row.
     int CurrentRow() const;
     int32_t CurrentComparisonRow() const;
@@ -75,7 +61,22 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Parts; each carries its field's name as its object name.
+    TCompareTopBar* Top_Panel = nullptr;
+    QLabel* LeftCaption = nullptr;
+    QLabel* RightCaption = nullptr;
+    QSplitter* Main_Splitter = nullptr;
+    QSplitter* Trees_Splitter = nullptr;
+    QSplitter* Grids_Splitter = nullptr;
+    TCompareModel* Model = nullptr;
+    TCompareTreeView* LeftTree = nullptr;
+    TCompareTreeView* RightTree = nullptr;
+    THexGrid_Frame* LeftGrid = nullptr;
+    THexGrid_Frame* RightGrid = nullptr;
+    TCompareStatusBar* StatusBar = nullptr;
+
     void BuildParts();
+    void NameParts();
     QWidget* BuildSide(TCompareSide side);
     void ConnectParts();
     void ConfigureGrid(TCompareSide side, const TPduHex& hex);

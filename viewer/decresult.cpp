@@ -84,11 +84,12 @@ void TDecoderResult_Form::FormCreate() {
     ResultClose_Timer->setSingleShot(false);
     connect(ResultClose_Timer, &QTimer::timeout, this,
             &TDecoderResult_Form::ResultClose_TimerTimer);
+    NameParts();
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, &TDecoderResult_Form::FormHelp);
 
     ResultPath.clear();
-    InputHex.clear();
+    InputHex_.clear();
     SetDocumentLoaded(false);
     Top_Panel->SetTreeCommandsEnabled(false);
     CopySettings(AppSettings);
@@ -103,9 +104,7 @@ void TDecoderResult_Form::CopySettings(const TAppSettings& settings) {
     ShowImages = settings.Images;
     HexMode = settings.HexMode;
     ShowAscii = settings.ShowAscii;
-    VST->ShowPosColumn = settings.Pos;
-    VST->ShowLenColumn = settings.Len;
-    VST->ShowDescriptionColumn = settings.Description;
+    VST->SetColumnSettings(settings.Pos, settings.Len, settings.Description);
     Model->SetShowImages(ShowImages);
 }
 
@@ -131,16 +130,39 @@ void TDecoderResult_Form::BuildParts() {
     layout->addWidget(Result_StatusBar);
 }
 
+// The parts carry the names of their fields, by which the window's tests find them.
+void TDecoderResult_Form::NameParts() {
+    const std::pair<QObject*, const char*> parts[] = {
+        {Top_Panel, "Top_Panel"},
+        {Stop_Line, "Stop_Line"},
+        {FindBar, "FindBar"},
+        {Splitter1, "Splitter1"},
+        {VST, "VST"},
+        {Model, "Model"},
+        {RowMenu, "RowMenu"},
+        {CompareMenu, "CompareMenu"},
+        {Info_Panel, "Info_Panel"},
+        {Splitter2, "Splitter2"},
+        {Hex_Panel, "Hex_Panel"},
+        {HexGrid_Frame, "HexGrid_Frame"},
+        {Text_Panel, "Text_Panel"},
+        {Result_StatusBar, "Result_StatusBar"},
+        {ResultClose_Timer, "ResultClose_Timer"},
+    };
+    for (const auto& [part, name] : parts)
+        part->setObjectName(QLatin1String(name));
+}
+
 void TDecoderResult_Form::BuildTree() {
     VST = new TResultTreeView(this);
     Model = new TResultModel(this);
     VST->SetResultModel(Model);
     RowMenu = new TResultRowMenu(this);
     CompareMenu = new TCompareWithMenu(this);
-    CompareMenu->Candidates = [this] {
+    CompareMenu->SetCandidates([this] {
         return CompareHost ? CompareHost->CompareCandidates(ResultWindowIndex)
                            : std::vector<TCompareCandidate>();
-    };
+    });
     RowMenu->addSeparator();
     RowMenu->addMenu(CompareMenu);
     VST->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -321,14 +343,14 @@ void TDecoderResult_Form::SetDocumentLoaded(bool loaded) {
     DocumentLoaded = loaded;
     Top_Panel->SetDocumentLoaded(loaded);
     const bool comparable = loaded && CompareHost;
-    Top_Panel->Compare_TB->setEnabled(comparable);
+    Top_Panel->SetCompareEnabled(comparable);
     CompareMenu->menuAction()->setEnabled(comparable);
     FindBar->SetDocument(loaded ? &ResultTree.ResultDoc() : nullptr);
 }
 
 void TDecoderResult_Form::ConfigureGrid() {
     THexGridSetup setup;
-    setup.Hex = InputHex;
+    setup.Hex = InputHex_;
     setup.BytesPerRow = HexMode ? 16 : 10;
     setup.ShowAscii = ShowAscii;
     setup.Notify = true;
@@ -350,7 +372,7 @@ void TDecoderResult_Form::LoadResult() {
     BeginBusy();
     VST->hide();
     // Incomplete elements are measured against the octets that exist.
-    ResultTree.SetPduHex(InputHex);
+    ResultTree.SetPduHex(InputHex_);
     const TLoadStatus status =
         ResultTree.LoadFile(std::filesystem::path(ResultPath.toStdU16String()), TreeOptions);
     Model->SetTree(&ResultTree);
@@ -533,8 +555,7 @@ void TDecoderResult_Form::SelectElement(pugi::xml_node element) {
 
 void TDecoderResult_Form::SetDecodeEncapsulated(bool on) {
     TreeOptions.Encapsulated = on;
-    VST->DecodeEncapsulated = on;
-    if (VST->pmiEncapsulated) VST->pmiEncapsulated->setChecked(on);
+    VST->SetDecodeEncapsulated(on);
     if (!DocumentLoaded || ResultTree.Options().Encapsulated == on) return;
     // The element to select again: the focused one, or the element whose
     // content holds it, as its row goes with the rows of that content.
