@@ -6,6 +6,7 @@
 #include "InputFormats.h"
 #include "OpenSslOidNames.h"
 #include "PduFile.h"
+#include "SchemaCommand.h"
 #include "TextDump.h"
 #include "ValueConvert.h"
 
@@ -31,6 +32,7 @@ const char* const Usage =
     "                    [--full] [FILE|-]\n"
     "       asn1ber diff [--from hex|der|pem|auto] [--json] [--context N] [--content-only] A B\n"
     "       asn1ber convert TYPE [FILE|-]\n"
+    "       asn1ber schema check FILE.asn [FILE.asn ...]\n"
     "       (decode, dump, diff and convert also take --max-input SIZE)\n"
     "       asn1ber --help | --version\n"
     "\n"
@@ -57,6 +59,9 @@ const char* const Usage =
     "         N unchanged siblings around each difference; --content-only: leaves out\n"
     "         differences of encoding alone (indefinite or longer lengths).\n"
     "         Exit code 0: equal, 1: different, 2: trouble.\n"
+    "schema check FILE.asn...: parses and links ASN.1 modules and lists their\n"
+    "         errors and warnings (file:line:column: message), then each module's\n"
+    "         types with their kind. Exit code 0: no error, 1: errors, 2: trouble.\n"
     "convert  converts one primitive value given as hex content octets.\n"
     "         TYPE: boolean, integer, bitstring, objectid, charset, utctime, gentime\n"
     "FILE defaults to standard input, as does '-'.\n"
@@ -466,5 +471,6 @@ int Run(std::vector<std::string> args) {
     if (command == "dump") return Dump(args);
     if (command == "diff") return Diff(args);
     if (command == "convert") return Convert(args);
+    if (command == "schema") return SchemaCommand(args);
     return UsageError("unknown command '" + command + "'");
 }

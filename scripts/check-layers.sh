@@ -20,7 +20,7 @@ declare -A allowed=(
   [workbench]="hexgrid services engine"
   [viewer]="resultdoc compare hexgrid dialogs services engine"
   [app]="formats oidnames compare resultdoc services dialogs hexgrid workbench viewer engine"
-  [cli]="engine formats oidnames compare"
+  [cli]="engine formats oidnames compare schema"
 )
 folders=(engine formats oidnames compare schema resultdoc services hexgrid dialogs workbench viewer app cli)
 
