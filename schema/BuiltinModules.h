@@ -1,0 +1,28 @@
+// The modules shipped with the library: X.509 certificates and CRLs, CMS, keys, requests,
+// PKCS #12, OCSP, time stamps and more, written as .asn files under modules/ and compiled in.
+//
+// Usage:
+//     const Asn1Schema::Schema& schema = Asn1Schema::BuiltinSchema();
+//     const int cert = schema.Find("Certificate");
+#pragma once
+
+#include "SchemaTypes.h"
+
+#include <string>
+#include <vector>
+
+namespace Asn1Schema {
+
+struct ModuleText {
+    std::string FileName; // "pkix.asn"
+    std::string Text;
+};
+
+// The built-in module texts in file name order.
+const std::vector<ModuleText>& BuiltinModuleTexts();
+
+// All built-in modules parsed and linked together once, on first use (safe from any thread).
+// Its diagnostics are kept in the schema, never printed.
+const Schema& BuiltinSchema();
+
+} // namespace Asn1Schema

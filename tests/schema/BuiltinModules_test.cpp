@@ -1,0 +1,109 @@
+// The built-in modules: they link cleanly, their key types have the shapes the standards give
+// them, and their object sets map identifiers to the right types.
+#include "BuiltinModules.h"
+#include "SchemaTestText.h"
+
+#include <QtTest>
+
+using namespace SchemaTest;
+using Asn1Schema::BuiltinSchema;
+using Asn1Schema::Schema;
+
+namespace {
+
+// The table of the open type reached from `type` by the component names in `path`, looking
+// through references, tags, SET OF / SEQUENCE OF and OCTET STRING (CONTAINING ...).
+int OpenTypeAt(const Schema& s, const char* type, const QList<QByteArray>& path) {
+    int t = s.Find(type);
+    for (const QByteArray& name : path) {
+        t = s.Resolve(t);
+        if (t < 0) return -1;
+        const Asn1Schema::TypeNode* n = &s.Types[size_t(t)];
+        int next = -1;
+        for (const Asn1Schema::Component& c : n->Components)
+            if (c.Name == name.toStdString()) next = c.Type;
+        if (next < 0) return -1;
+        t = next;
+    }
+    for (int guard = 0; t >= 0 && guard < 16; ++guard) {
+        t = s.Resolve(t);
+        const Asn1Schema::TypeNode& n = s.Types[size_t(t)];
+        if (n.Kind == Asn1Schema::TypeKind::OpenType) return n.TableIndex;
+        t = n.Target;
+    }
+    return -1;
+}
+
+} // namespace
+
+class BuiltinModulesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void linksCleanly();
+    void shapes_data();
+    void shapes();
+    void tableRows_data();
+    void tableRows();
+};
+
+void BuiltinModulesTest::linksCleanly() {
+    const Schema& schema = BuiltinSchema();
+    QCOMPARE(Diagnostics(schema), QByteArray());
+    QVERIFY(!Asn1Schema::BuiltinModuleTexts().empty());
+    QCOMPARE(&BuiltinSchema(), &schema);
+}
+
+void BuiltinModulesTest::shapes_data() {
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QByteArray>("expected");
+    auto row = [](const char* type, const char* expected) {
+        QTest::newRow(type) << QByteArray(type) << QByteArray(expected);
+    };
+    row("AlgorithmIdentifier", "SEQUENCE { algorithm OBJECT IDENTIFIER, parameters "
+                               "ALGORITHM.&Params({KnownAlgorithms}{@algorithm}) OPTIONAL }");
+}
+
+void BuiltinModulesTest::shapes() {
+    QFETCH(QByteArray, type);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(Shape(BuiltinSchema(), type.constData()), expected);
+}
+
+void BuiltinModulesTest::tableRows_data() {
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("id");
+    QTest::addColumn<QByteArray>("expected");
+    auto row = [](const char* name, const char* type, const char* path, const char* id,
+                  const char* expected) {
+        QTest::newRow(name) << QByteArray(type) << QByteArray(path) << QByteArray(id)
+                            << QByteArray(expected);
+    };
+    row("rsaEncryption takes NULL", "AlgorithmIdentifier", "parameters", "1.2.840.113549.1.1.1",
+        "NULL");
+    row("ecPublicKey takes the curve", "AlgorithmIdentifier", "parameters", "1.2.840.10045.2.1",
+        "ECParameters");
+    row("ecdsa-with-SHA256 takes none", "AlgorithmIdentifier", "parameters", "1.2.840.10045.4.3.2",
+        "(absent)");
+    row("RSASSA-PSS", "AlgorithmIdentifier", "parameters", "1.2.840.113549.1.1.10",
+        "RSASSA-PSS-params");
+}
+
+void BuiltinModulesTest::tableRows() {
+    QFETCH(QByteArray, type);
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, id);
+    QFETCH(QByteArray, expected);
+    const Schema& schema = BuiltinSchema();
+    const int table = OpenTypeAt(schema, type.constData(), path.split('.'));
+    QVERIFY2(table >= 0, "no open type with a table there");
+    QByteArray found = "(no row)";
+    for (const Asn1Schema::TableRow& r : schema.Tables[size_t(table)].Rows)
+        if (r.Id == id.toStdString())
+            found = r.Type < 0 ? QByteArray("(absent)")
+                               : QByteArray::fromStdString(Asn1Schema::Describe(schema, r.Type));
+    QCOMPARE(found, expected);
+}
+
+QTEST_GUILESS_MAIN(BuiltinModulesTest)
+#include "BuiltinModules_test.moc"
