@@ -61,6 +61,30 @@ void BuiltinModulesTest::shapes_data() {
     };
     row("AlgorithmIdentifier", "SEQUENCE { algorithm OBJECT IDENTIFIER, parameters "
                                "ALGORITHM.&Params({KnownAlgorithms}{@algorithm}) OPTIONAL }");
+    row("Certificate",
+        "SEQUENCE { tbsCertificate TBSCertificate, signatureAlgorithm AlgorithmIdentifier,"
+        " signature BIT STRING }");
+    row("TBSCertificate",
+        "SEQUENCE { version [0] EXPLICIT Version DEFAULT v1, serialNumber CertificateSerialNumber,"
+        " signature AlgorithmIdentifier, issuer Name, validity Validity, subject Name,"
+        " subjectPublicKeyInfo SubjectPublicKeyInfo,"
+        " issuerUniqueID [1] IMPLICIT UniqueIdentifier OPTIONAL,"
+        " subjectUniqueID [2] IMPLICIT UniqueIdentifier OPTIONAL,"
+        " extensions [3] EXPLICIT Extensions OPTIONAL }");
+    row("Extension", "SEQUENCE { extnID OBJECT IDENTIFIER, critical BOOLEAN DEFAULT FALSE,"
+                     " extnValue OCTET STRING (CONTAINING"
+                     " EXTENSION.&ExtnType({KnownExtensions}{@extnID})) }");
+    row("GeneralName",
+        "CHOICE { otherName [0] IMPLICIT AnotherName, rfc822Name [1] IMPLICIT IA5String,"
+        " dNSName [2] IMPLICIT IA5String, x400Address [3] IMPLICIT ORAddress,"
+        " directoryName [4] EXPLICIT Name, ediPartyName [5] IMPLICIT EDIPartyName,"
+        " uniformResourceIdentifier [6] IMPLICIT IA5String, iPAddress [7] IMPLICIT OCTET STRING,"
+        " registeredID [8] IMPLICIT OBJECT IDENTIFIER }");
+    row("TBSCertList",
+        "SEQUENCE { version Version OPTIONAL, signature AlgorithmIdentifier, issuer Name,"
+        " thisUpdate Time, nextUpdate Time OPTIONAL,"
+        " revokedCertificates SEQUENCE OF RevokedCertificate OPTIONAL,"
+        " crlExtensions [0] EXPLICIT Extensions OPTIONAL }");
 }
 
 void BuiltinModulesTest::shapes() {
@@ -87,6 +111,19 @@ void BuiltinModulesTest::tableRows_data() {
         "(absent)");
     row("RSASSA-PSS", "AlgorithmIdentifier", "parameters", "1.2.840.113549.1.1.10",
         "RSASSA-PSS-params");
+    row("basic constraints", "Extension", "extnValue", "2.5.29.19", "BasicConstraints");
+    row("key usage", "Extension", "extnValue", "2.5.29.15", "KeyUsage");
+    row("subject alternative name", "Extension", "extnValue", "2.5.29.17", "GeneralNames");
+    row("authority key identifier", "Extension", "extnValue", "2.5.29.35",
+        "AuthorityKeyIdentifier");
+    row("CRL distribution points", "Extension", "extnValue", "2.5.29.31", "CRLDistributionPoints");
+    row("authority information access", "Extension", "extnValue", "1.3.6.1.5.5.7.1.1",
+        "AuthorityInfoAccessSyntax");
+    row("CRL reason", "Extension", "extnValue", "2.5.29.21", "CRLReason");
+    row("unknown extension", "Extension", "extnValue", "2.5.29.99", "(no row)");
+    row("country name", "AttributeTypeAndValue", "value", "2.5.4.6", "PrintableString");
+    row("common name", "AttributeTypeAndValue", "value", "2.5.4.3", "DirectoryString");
+    row("user notice", "PolicyQualifierInfo", "qualifier", "1.3.6.1.5.5.7.2.2", "UserNotice");
 }
 
 void BuiltinModulesTest::tableRows() {
