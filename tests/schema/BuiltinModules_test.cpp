@@ -85,6 +85,31 @@ void BuiltinModulesTest::shapes_data() {
         " thisUpdate Time, nextUpdate Time OPTIONAL,"
         " revokedCertificates SEQUENCE OF RevokedCertificate OPTIONAL,"
         " crlExtensions [0] EXPLICIT Extensions OPTIONAL }");
+    row("ContentInfo", "SEQUENCE { contentType OBJECT IDENTIFIER,"
+                       " content [0] EXPLICIT CONTENT-TYPE.&Type({ContentTypes}{@contentType})"
+                       " OPTIONAL }");
+    row("SignedData",
+        "SEQUENCE { version CMSVersion, digestAlgorithms SET OF AlgorithmIdentifier,"
+        " encapContentInfo EncapsulatedContentInfo,"
+        " certificates [0] IMPLICIT CertificateSet OPTIONAL,"
+        " crls [1] IMPLICIT RevocationInfoChoices OPTIONAL, signerInfos SET OF SignerInfo }");
+    row("SignerInfo",
+        "SEQUENCE { version CMSVersion, sid SignerIdentifier,"
+        " digestAlgorithm AlgorithmIdentifier, signedAttrs [0] IMPLICIT SET OF Attribute OPTIONAL,"
+        " signatureAlgorithm AlgorithmIdentifier, signature OCTET STRING,"
+        " unsignedAttrs [1] IMPLICIT SET OF Attribute OPTIONAL }");
+    row("RecipientInfo",
+        "CHOICE { ktri KeyTransRecipientInfo, kari [1] IMPLICIT KeyAgreeRecipientInfo,"
+        " kekri [2] IMPLICIT KEKRecipientInfo, pwri [3] IMPLICIT PasswordRecipientInfo,"
+        " ori [4] IMPLICIT OtherRecipientInfo }");
+    row("TimeStampResp",
+        "SEQUENCE { status PKIStatusInfo, timeStampToken TimeStampToken OPTIONAL }");
+    row("TSTInfo", "SEQUENCE { version INTEGER { v1(1) }, policy TSAPolicyId,"
+                   " messageImprint MessageImprint, serialNumber INTEGER,"
+                   " genTime GeneralizedTime, accuracy Accuracy OPTIONAL,"
+                   " ordering BOOLEAN DEFAULT FALSE, nonce INTEGER OPTIONAL,"
+                   " tsa [0] EXPLICIT GeneralName OPTIONAL,"
+                   " extensions [1] IMPLICIT Extensions OPTIONAL }");
 }
 
 void BuiltinModulesTest::shapes() {
@@ -124,6 +149,15 @@ void BuiltinModulesTest::tableRows_data() {
     row("country name", "AttributeTypeAndValue", "value", "2.5.4.6", "PrintableString");
     row("common name", "AttributeTypeAndValue", "value", "2.5.4.3", "DirectoryString");
     row("user notice", "PolicyQualifierInfo", "qualifier", "1.3.6.1.5.5.7.2.2", "UserNotice");
+    row("signed data", "ContentInfo", "content", "1.2.840.113549.1.7.2", "SignedData");
+    row("enveloped data", "ContentInfo", "content", "1.2.840.113549.1.7.3", "EnvelopedData");
+    row("authenticated data", "ContentInfo", "content", "1.2.840.113549.1.9.16.1.2",
+        "AuthenticatedData");
+    row("time-stamp token content", "EncapsulatedContentInfo", "eContent",
+        "1.2.840.113549.1.9.16.1.4", "TSTInfo");
+    row("message digest", "Attribute", "attrValues", "1.2.840.113549.1.9.4", "OCTET STRING");
+    row("signing time", "Attribute", "attrValues", "1.2.840.113549.1.9.5", "Time");
+    row("extension request", "Attribute", "attrValues", "1.2.840.113549.1.9.14", "Extensions");
 }
 
 void BuiltinModulesTest::tableRows() {
