@@ -110,6 +110,21 @@ void BuiltinModulesTest::shapes_data() {
                    " ordering BOOLEAN DEFAULT FALSE, nonce INTEGER OPTIONAL,"
                    " tsa [0] EXPLICIT GeneralName OPTIONAL,"
                    " extensions [1] IMPLICIT Extensions OPTIONAL }");
+    row("OCSPResponse", "SEQUENCE { responseStatus OCSPResponseStatus,"
+                        " responseBytes [0] EXPLICIT ResponseBytes OPTIONAL }");
+    row("CertStatus", "CHOICE { good [0] IMPLICIT NULL, revoked [1] IMPLICIT RevokedInfo,"
+                      " unknown [2] IMPLICIT UnknownInfo }");
+    row("PFX", "SEQUENCE { version INTEGER { v3(3) }, authSafe AuthSafeInfo,"
+               " macData MacData OPTIONAL }");
+    row("SafeBag", "SEQUENCE { bagId OBJECT IDENTIFIER,"
+                   " bagValue [0] EXPLICIT BAG-TYPE.&Type({BagTypes}{@bagId}),"
+                   " bagAttributes SET OF Attribute OPTIONAL }");
+    row("CertificationRequestInfo",
+        "SEQUENCE { version INTEGER { v1(0) }, subject Name, subjectPKInfo SubjectPublicKeyInfo,"
+        " attributes [0] IMPLICIT SET OF Attribute }");
+    row("ECPrivateKey", "SEQUENCE { version INTEGER { ecPrivkeyVer1(1) },"
+                        " privateKey OCTET STRING, parameters [0] EXPLICIT ECParameters OPTIONAL,"
+                        " publicKey [1] EXPLICIT BIT STRING OPTIONAL }");
 }
 
 void BuiltinModulesTest::shapes() {
@@ -158,6 +173,23 @@ void BuiltinModulesTest::tableRows_data() {
     row("message digest", "Attribute", "attrValues", "1.2.840.113549.1.9.4", "OCTET STRING");
     row("signing time", "Attribute", "attrValues", "1.2.840.113549.1.9.5", "Time");
     row("extension request", "Attribute", "attrValues", "1.2.840.113549.1.9.14", "Extensions");
+    row("basic OCSP response", "ResponseBytes", "response", "1.3.6.1.5.5.7.48.1.1",
+        "BasicOCSPResponse");
+    row("OCSP nonce", "Extension", "extnValue", "1.3.6.1.5.5.7.48.1.2", "OCTET STRING");
+    row("key bag", "SafeBag", "bagValue", "1.2.840.113549.1.12.10.1.1", "PrivateKeyInfo");
+    row("shrouded key bag", "SafeBag", "bagValue", "1.2.840.113549.1.12.10.1.2",
+        "EncryptedPrivateKeyInfo");
+    row("X.509 certificate in a bag", "CertBag", "certValue", "1.2.840.113549.1.9.22.1",
+        "OCTET STRING (CONTAINING Certificate)");
+    row("PFX data holds the authenticated safe", "PFX", "authSafe.content", "1.2.840.113549.1.7.1",
+        "OCTET STRING (CONTAINING AuthenticatedSafe)");
+    row("RSA private key", "OneAsymmetricKey", "privateKey", "1.2.840.113549.1.1.1",
+        "RSAPrivateKey");
+    row("EC private key", "OneAsymmetricKey", "privateKey", "1.2.840.10045.2.1", "ECPrivateKey");
+    row("RSA public key", "SubjectPublicKeyInfo", "subjectPublicKey", "1.2.840.113549.1.1.1",
+        "RSAPublicKey");
+    row("EC public key is a raw point", "SubjectPublicKeyInfo", "subjectPublicKey",
+        "1.2.840.10045.2.1", "(no row)");
 }
 
 void BuiltinModulesTest::tableRows() {
@@ -169,10 +201,12 @@ void BuiltinModulesTest::tableRows() {
     const int table = OpenTypeAt(schema, type.constData(), path.split('.'));
     QVERIFY2(table >= 0, "no open type with a table there");
     QByteArray found = "(no row)";
-    for (const Asn1Schema::TableRow& r : schema.Tables[size_t(table)].Rows)
-        if (r.Id == id.toStdString())
-            found = r.Type < 0 ? QByteArray("(absent)")
-                               : QByteArray::fromStdString(Asn1Schema::Describe(schema, r.Type));
+    for (const Asn1Schema::TableRow& r : schema.Tables[size_t(table)].Rows) {
+        if (r.Id != id.toStdString()) continue;
+        found = r.Type < 0 ? QByteArray("(absent)")
+                           : QByteArray::fromStdString(Asn1Schema::Describe(schema, r.Type));
+        break; // the first row for an identifier is the one a value is matched with
+    }
     QCOMPARE(found, expected);
 }
 
