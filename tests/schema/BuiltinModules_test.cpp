@@ -122,6 +122,21 @@ void BuiltinModulesTest::shapes_data() {
     row("CertificationRequestInfo",
         "SEQUENCE { version INTEGER { v1(0) }, subject Name, subjectPKInfo SubjectPublicKeyInfo,"
         " attributes [0] IMPLICIT SET OF Attribute }");
+    row("PDUs", "CHOICE { get-request [0] IMPLICIT PDU, get-next-request [1] IMPLICIT PDU,"
+                " response [2] IMPLICIT PDU, set-request [3] IMPLICIT PDU,"
+                " trap [4] IMPLICIT Trap-PDU, get-bulk-request [5] IMPLICIT BulkPDU,"
+                " inform-request [6] IMPLICIT PDU, snmpV2-trap [7] IMPLICIT PDU,"
+                " report [8] IMPLICIT PDU }");
+    row("Counter64", "[APPLICATION 6] IMPLICIT INTEGER");
+    row("Filter", "CHOICE { and [0] IMPLICIT SET OF filter Filter,"
+                  " or [1] IMPLICIT SET OF filter Filter, not [2] EXPLICIT Filter,"
+                  " equalityMatch [3] IMPLICIT AttributeValueAssertion,"
+                  " substrings [4] IMPLICIT SubstringFilter,"
+                  " greaterOrEqual [5] IMPLICIT AttributeValueAssertion,"
+                  " lessOrEqual [6] IMPLICIT AttributeValueAssertion,"
+                  " present [7] IMPLICIT AttributeDescription,"
+                  " approxMatch [8] IMPLICIT AttributeValueAssertion,"
+                  " extensibleMatch [9] IMPLICIT MatchingRuleAssertion, ... }");
     row("ECPrivateKey", "SEQUENCE { version INTEGER { ecPrivkeyVer1(1) },"
                         " privateKey OCTET STRING, parameters [0] EXPLICIT ECParameters OPTIONAL,"
                         " publicKey [1] EXPLICIT BIT STRING OPTIONAL }");
