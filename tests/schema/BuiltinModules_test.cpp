@@ -137,6 +137,12 @@ void BuiltinModulesTest::shapes_data() {
                   " present [7] IMPLICIT AttributeDescription,"
                   " approxMatch [8] IMPLICIT AttributeValueAssertion,"
                   " extensibleMatch [9] IMPLICIT MatchingRuleAssertion, ... }");
+    row("Ticket", "[APPLICATION 1] EXPLICIT SEQUENCE { tkt-vno [0] EXPLICIT INTEGER,"
+                  " realm [1] EXPLICIT Realm, sname [2] EXPLICIT PrincipalName,"
+                  " enc-part [3] EXPLICIT EncryptedData }");
+    row("AS-REQ", "[APPLICATION 10] EXPLICIT KDC-REQ");
+    row("KRB-PRIV", "[APPLICATION 21] EXPLICIT SEQUENCE { pvno [0] EXPLICIT INTEGER,"
+                    " msg-type [1] EXPLICIT INTEGER, enc-part [3] EXPLICIT EncryptedData }");
     row("ECPrivateKey", "SEQUENCE { version INTEGER { ecPrivkeyVer1(1) },"
                         " privateKey OCTET STRING, parameters [0] EXPLICIT ECParameters OPTIONAL,"
                         " publicKey [1] EXPLICIT BIT STRING OPTIONAL }");
