@@ -18,7 +18,8 @@ struct ModuleText {
     std::string Text;
 };
 
-// The built-in module texts in file name order.
+// The built-in module texts, the most used families first (X.509 before CMS before the rest):
+// a bare type name defined in several modules is found in the first of them.
 const std::vector<ModuleText>& BuiltinModuleTexts();
 
 // All built-in modules parsed and linked together once, on first use (safe from any thread).

@@ -1,11 +1,27 @@
 # Writes OUT, a C++ source holding the texts of the .asn files in DIR, by name, as raw
 # string literals. A text is cut into pieces well below the compilers' limit on one literal;
 # consecutive pieces of one file are joined again at run time.
+cmake_minimum_required(VERSION 3.16)
 set(piece_size 12000)
 set(delimiter "asn1")
 set(body "")
-file(GLOB MODULES ${DIR}/*.asn)
-list(SORT MODULES)
+# The most used families first: a type name defined in several modules (Version, Attribute,
+# EncryptedData, ...) is found by its bare name in the first of them. Files not listed follow
+# in name order.
+set(order algorithms x509 cms pkcs8 pkcs10 pkcs12 ocsp tsp crmf cmp snmp ldap kerberos)
+file(GLOB found ${DIR}/*.asn)
+list(SORT found)
+set(MODULES "")
+foreach(name IN LISTS order)
+  if(EXISTS ${DIR}/${name}.asn)
+    list(APPEND MODULES ${DIR}/${name}.asn)
+  endif()
+endforeach()
+foreach(path IN LISTS found)
+  if(NOT path IN_LIST MODULES)
+    list(APPEND MODULES ${path})
+  endif()
+endforeach()
 foreach(path IN LISTS MODULES)
   get_filename_component(name ${path} NAME)
   file(READ ${path} text)
