@@ -143,6 +143,18 @@ void BuiltinModulesTest::shapes_data() {
     row("AS-REQ", "[APPLICATION 10] EXPLICIT KDC-REQ");
     row("KRB-PRIV", "[APPLICATION 21] EXPLICIT SEQUENCE { pvno [0] EXPLICIT INTEGER,"
                     " msg-type [1] EXPLICIT INTEGER, enc-part [3] EXPLICIT EncryptedData }");
+    row("CertTemplate",
+        "SEQUENCE { version [0] IMPLICIT Version OPTIONAL,"
+        " serialNumber [1] IMPLICIT INTEGER OPTIONAL,"
+        " signingAlg [2] IMPLICIT AlgorithmIdentifier OPTIONAL, issuer [3] EXPLICIT Name OPTIONAL,"
+        " validity [4] IMPLICIT OptionalValidity OPTIONAL, subject [5] EXPLICIT Name OPTIONAL,"
+        " publicKey [6] IMPLICIT SubjectPublicKeyInfo OPTIONAL,"
+        " issuerUID [7] IMPLICIT UniqueIdentifier OPTIONAL,"
+        " subjectUID [8] IMPLICIT UniqueIdentifier OPTIONAL,"
+        " extensions [9] IMPLICIT Extensions OPTIONAL }");
+    row("ProofOfPossession",
+        "CHOICE { raVerified [0] IMPLICIT NULL, signature [1] IMPLICIT POPOSigningKey,"
+        " keyEncipherment [2] EXPLICIT POPOPrivKey, keyAgreement [3] EXPLICIT POPOPrivKey }");
     row("ECPrivateKey", "SEQUENCE { version INTEGER { ecPrivkeyVer1(1) },"
                         " privateKey OCTET STRING, parameters [0] EXPLICIT ECParameters OPTIONAL,"
                         " publicKey [1] EXPLICIT BIT STRING OPTIONAL }");
@@ -209,6 +221,10 @@ void BuiltinModulesTest::tableRows_data() {
     row("EC private key", "OneAsymmetricKey", "privateKey", "1.2.840.10045.2.1", "ECPrivateKey");
     row("RSA public key", "SubjectPublicKeyInfo", "subjectPublicKey", "1.2.840.113549.1.1.1",
         "RSAPublicKey");
+    row("CRMF registration token", "Builtin-CRMF.AttributeTypeAndValue", "value",
+        "1.3.6.1.5.5.7.5.1.1", "UTF8String");
+    row("CRMF old certificate id", "Builtin-CRMF.AttributeTypeAndValue", "value",
+        "1.3.6.1.5.5.7.5.1.5", "CertId");
     row("EC public key is a raw point", "SubjectPublicKeyInfo", "subjectPublicKey",
         "1.2.840.10045.2.1", "(no row)");
 }
