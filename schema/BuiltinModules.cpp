@@ -21,6 +21,23 @@ const std::vector<ModuleText>& BuiltinModuleTexts() {
     return texts;
 }
 
+const std::vector<std::string>& BuiltinPduTypes() {
+    static const std::vector<std::string> names = {
+        // certificates, revocation lists, requests and signed or enveloped messages
+        "Certificate", "CertificateList", "CertificationRequest", "ContentInfo", "PFX",
+        // keys and their parameters
+        "PrivateKeyInfo", "EncryptedPrivateKeyInfo", "RSAPrivateKey", "RSAPublicKey",
+        "ECPrivateKey", "SubjectPublicKeyInfo", "ECParameters", "DHParameter", "DomainParameters",
+        "Dss-Parms", "ECDSA-Sig-Value",
+        // status and time-stamp services, certificate management
+        "OCSPRequest", "OCSPResponse", "BasicOCSPResponse", "TimeStampReq", "TimeStampResp",
+        "TSTInfo", "PKIMessage", "CertReqMessages",
+        // network protocols
+        "Builtin-SNMP.Message", "LDAPMessage", "AS-REQ", "AS-REP", "TGS-REQ", "TGS-REP", "AP-REQ",
+        "AP-REP", "KRB-SAFE", "KRB-PRIV", "KRB-CRED", "KRB-ERROR"};
+    return names;
+}
+
 const Schema& BuiltinSchema() {
     static const Schema schema = [] {
         ModuleSet set;

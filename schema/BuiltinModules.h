@@ -22,6 +22,12 @@ struct ModuleText {
 // a bare type name defined in several modules is found in the first of them.
 const std::vector<ModuleText>& BuiltinModuleTexts();
 
+// The types a whole PDU of a built-in family usually is, the most common first, each by a name
+// BuiltinSchema().Find accepts ("Certificate", "Builtin-SNMP.Message"). Types that other types
+// also use (a certificate inside signed data) are among them, so the list is not
+// Schema::Unreferenced().
+const std::vector<std::string>& BuiltinPduTypes();
+
 // All built-in modules parsed and linked together once, on first use (safe from any thread).
 // Its diagnostics are kept in the schema, never printed.
 const Schema& BuiltinSchema();

@@ -40,6 +40,7 @@ class BuiltinModulesTest : public QObject {
     Q_OBJECT
 private slots:
     void linksCleanly();
+    void pduTypesExist();
     void shapes_data();
     void shapes();
     void tableRows_data();
@@ -51,6 +52,22 @@ void BuiltinModulesTest::linksCleanly() {
     QCOMPARE(Diagnostics(schema), QByteArray());
     QVERIFY(!Asn1Schema::BuiltinModuleTexts().empty());
     QCOMPARE(&BuiltinSchema(), &schema);
+    // One module a file, each file opening with the comment that names its standard.
+    QCOMPARE(schema.Modules.size(), Asn1Schema::BuiltinModuleTexts().size());
+    for (const Asn1Schema::ModuleText& m : Asn1Schema::BuiltinModuleTexts())
+        QVERIFY2(m.Text.starts_with("-- "), m.FileName.c_str());
+}
+
+// Every PDU type the list offers exists, under the name given.
+void BuiltinModulesTest::pduTypesExist() {
+    const Schema& schema = BuiltinSchema();
+    QByteArray missing;
+    for (const std::string& name : Asn1Schema::BuiltinPduTypes())
+        if (schema.Find(name) < 0) missing += QByteArray::fromStdString(name) + " ";
+    QCOMPARE(missing, QByteArray());
+    QCOMPARE(Shape(schema, "Builtin-SNMP.Message"),
+             QByteArray("SEQUENCE { version INTEGER { version-1(0), version-2c(1) },"
+                        " community OCTET STRING, data PDUs }"));
 }
 
 void BuiltinModulesTest::shapes_data() {
