@@ -172,6 +172,11 @@ void BuiltinModulesTest::shapes_data() {
     row("ProofOfPossession",
         "CHOICE { raVerified [0] IMPLICIT NULL, signature [1] IMPLICIT POPOSigningKey,"
         " keyEncipherment [2] EXPLICIT POPOPrivKey, keyAgreement [3] EXPLICIT POPOPrivKey }");
+    row("RSASSA-PSS-params",
+        "SEQUENCE { hashAlgorithm [0] EXPLICIT AlgorithmIdentifier DEFAULT sha1Identifier,"
+        " maskGenAlgorithm [1] EXPLICIT AlgorithmIdentifier DEFAULT mgf1SHA1,"
+        " saltLength [2] EXPLICIT INTEGER DEFAULT 20,"
+        " trailerField [3] EXPLICIT INTEGER { trailerFieldBC(1) } DEFAULT trailerFieldBC }");
     row("ECPrivateKey", "SEQUENCE { version INTEGER { ecPrivkeyVer1(1) },"
                         " privateKey OCTET STRING, parameters [0] EXPLICIT ECParameters OPTIONAL,"
                         " publicKey [1] EXPLICIT BIT STRING OPTIONAL }");
