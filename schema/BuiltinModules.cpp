@@ -25,6 +25,7 @@ const std::vector<std::string>& BuiltinPduTypes() {
     static const std::vector<std::string> names = {
         // certificates, revocation lists, requests and signed or enveloped messages
         "Certificate", "CertificateList", "CertificationRequest", "ContentInfo", "PFX",
+        "AttributeCertificate",
         // keys and their parameters
         "PrivateKeyInfo", "EncryptedPrivateKeyInfo", "RSAPrivateKey", "RSAPublicKey",
         "ECPrivateKey", "SubjectPublicKeyInfo", "ECParameters", "DHParameter", "DomainParameters",

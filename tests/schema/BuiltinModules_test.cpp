@@ -243,6 +243,7 @@ void BuiltinModulesTest::tableRows_data() {
     row("EC private key", "OneAsymmetricKey", "privateKey", "1.2.840.10045.2.1", "ECPrivateKey");
     row("RSA public key", "SubjectPublicKeyInfo", "subjectPublicKey", "1.2.840.113549.1.1.1",
         "RSAPublicKey");
+    row("user principal name", "AnotherName", "value", "1.3.6.1.4.1.311.20.2.3", "UTF8String");
     row("CRMF registration token", "Builtin-CRMF.AttributeTypeAndValue", "value",
         "1.3.6.1.5.5.7.5.1.1", "UTF8String");
     row("CRMF old certificate id", "Builtin-CRMF.AttributeTypeAndValue", "value",
