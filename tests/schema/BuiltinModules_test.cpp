@@ -16,13 +16,11 @@ namespace {
 int OpenTypeAt(const Schema& s, const char* type, const QList<QByteArray>& path) {
     int t = s.Find(type);
     for (const QByteArray& name : path) {
-        t = s.Resolve(t);
         if (t < 0) return -1;
-        const Asn1Schema::TypeNode* n = &s.Types[size_t(t)];
+        const Asn1Schema::TypeNode& n = s.Types[size_t(s.Resolve(t))];
         int next = -1;
-        for (const Asn1Schema::Component& c : n->Components)
+        for (const Asn1Schema::Component& c : n.Components)
             if (c.Name == name.toStdString()) next = c.Type;
-        if (next < 0) return -1;
         t = next;
     }
     for (int guard = 0; t >= 0 && guard < 16; ++guard) {
