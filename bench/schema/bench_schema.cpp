@@ -5,6 +5,8 @@
 // The text repeats one module of about 40 lines (a certificate-like structure with tagged
 // components, an object class, an object set and a parameterised type) under new module and
 // type names until it has the lines asked for. Best of --reps runs (default 5), CPU time.
+// A last line gives the same figure for the built-in modules, parsed and linked together.
+#include "BuiltinModules.h"
 #include "ModuleSet.h"
 
 #include <time.h>
@@ -78,6 +80,28 @@ std::string Text(int lines, int& modules) {
     return text;
 }
 
+// The built-in modules as BuiltinSchema() reads them, timed without its one-time cache.
+void BuiltinFigure(int reps) {
+    const std::vector<Asn1Schema::ModuleText>& texts = Asn1Schema::BuiltinModuleTexts();
+    int lines = 0;
+    for (const Asn1Schema::ModuleText& m : texts)
+        lines += int(std::count(m.Text.begin(), m.Text.end(), '\n'));
+    double best = 1e9;
+    size_t types = 0, diagnostics = 0;
+    for (int r = 0; r < reps; ++r) {
+        const double start = CpuSeconds();
+        Asn1Schema::ModuleSet set;
+        for (const Asn1Schema::ModuleText& m : texts)
+            set.Add(m.FileName, m.Text);
+        const Asn1Schema::Schema schema = std::move(set).Link();
+        best = std::min(best, CpuSeconds() - start);
+        types = schema.Types.size();
+        diagnostics = schema.Diagnostics.size();
+    }
+    std::printf("built-in: %6d lines, %2zu files, %7zu type nodes, %zu diagnostics: %8.2f ms\n",
+                lines, texts.size(), types, diagnostics, best * 1e3);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -109,5 +133,6 @@ int main(int argc, char** argv) {
                     "per 1,000 lines\n",
                     actual, modules, types, diagnostics, best * 1e3, best * 1e3 * 1000 / actual);
     }
+    BuiltinFigure(reps);
     return 0;
 }
