@@ -1,5 +1,6 @@
 #include "SchemaCommand.h"
 
+#include "BuiltinModules.h"
 #include "ModuleSet.h"
 #include "SchemaTypes.h"
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string_view>
 
@@ -79,7 +81,12 @@ std::string_view KindText(const Asn1Schema::Schema& schema, int type) {
 
 int Check(const std::vector<std::string>& files) {
     if (files.empty()) return Usage("schema check needs at least one module file");
+    // The built-in modules come first, so that a user's module may import from them; only
+    // the user's own modules and their diagnostics are listed.
     Asn1Schema::ModuleSet set;
+    for (const Asn1Schema::ModuleText& builtin : Asn1Schema::BuiltinModuleTexts())
+        set.Add("builtin/" + builtin.FileName, builtin.Text);
+    const std::set<std::string> own(files.begin(), files.end());
     for (const std::string& file : files) {
         if (file.starts_with("-")) return Usage("unexpected argument '" + file + "'");
         std::string text;
@@ -88,9 +95,14 @@ int Check(const std::vector<std::string>& files) {
     }
     const Asn1Schema::Schema schema = std::move(set).Link();
     std::ostringstream out;
-    for (const Asn1Schema::Diagnostic& d : schema.Diagnostics)
+    bool errors = false;
+    for (const Asn1Schema::Diagnostic& d : schema.Diagnostics) {
+        if (!own.contains(d.File)) continue;
         out << d.ToString() << '\n';
+        errors = errors || d.Level == Asn1Schema::Severity::Error;
+    }
     for (const Asn1Schema::ModuleInfo& module : schema.Modules) {
+        if (!own.contains(module.File)) continue;
         out << module.Name << " (" << module.File << "): " << module.TypeNames.size()
             << (module.TypeNames.size() == 1 ? " type\n" : " types\n");
         for (const std::string& name : module.TypeNames)
@@ -100,7 +112,7 @@ int Check(const std::vector<std::string>& files) {
     const std::string text = out.str();
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
         return ExitTrouble;
-    return schema.HasErrors() ? ExitErrors : ExitOk;
+    return errors ? ExitErrors : ExitOk;
 }
 
 } // namespace

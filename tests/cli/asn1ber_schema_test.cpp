@@ -26,6 +26,10 @@ const QByteArray Uses = "Uses DEFINITIONS ::= BEGIN\n"
                         "IMPORTS Kind FROM Demo;\n"
                         "  Pair ::= SET OF Kind\n"
                         "END\n";
+const QByteArray Chain = "Chain DEFINITIONS ::= BEGIN\n"
+                         "IMPORTS Certificate FROM Builtin-X509;\n"
+                         "  Chain ::= SEQUENCE OF Certificate\n"
+                         "END\n";
 const QByteArray Broken = "Broken DEFINITIONS ::= BEGIN\n"
                           "  T ::= SEQUENCE { a INTEGER OPTIONAL OPTIONAL }\n"
                           "  U ::= CHOICE { b BOOLEAN }\n"
@@ -59,6 +63,9 @@ void Asn1berSchemaTest::check_data() {
                       "Demo (m1.asn): 2 types\n"
                       "  Record  SEQUENCE\n"
                       "  Kind  ENUMERATED\n");
+    QTest::newRow("an import from a built-in module") << QList<QByteArray>{Chain} << 0
+                                                      << QByteArray("Chain (m0.asn): 1 type\n"
+                                                                    "  Chain  SEQUENCE OF\n");
     QTest::newRow("an error keeps the rest")
         << QList<QByteArray>{Broken} << 1
         << QByteArray("m0.asn:2:39: expected '}' after component list, found 'OPTIONAL'\n"
