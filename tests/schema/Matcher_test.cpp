@@ -126,9 +126,8 @@ void MatcherTest::rules_data() {
                       "H ::= SEQUENCE { a INTEGER, b INTEGER OPTIONAL }")
         << QByteArray("3006 020101 010100")
         << QByteArray("- T matched\na INTEGER matched\nc BOOLEAN matched\n");
-    QTest::newRow("an unknown addition after the extension marker")
-        << QByteArray("EXPLICIT")
-        << QByteArray("T ::= SEQUENCE { a INTEGER, ..., b BOOLEAN OPTIONAL }")
+    QTest::newRow("an unknown addition after the extension marker, a known one absent")
+        << QByteArray("EXPLICIT") << QByteArray("T ::= SEQUENCE { a INTEGER, ..., b BOOLEAN }")
         << QByteArray("3008 020101 A503 020109")
         << QByteArray("- T matched\na INTEGER matched\n- - extension\n[0] - extension\n");
     QTest::newRow("AUTOMATIC TAGS, an EXPLICIT CHOICE")
