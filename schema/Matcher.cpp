@@ -2,6 +2,8 @@
 // level or above comes, or at the end of the list.
 #include "Matcher.h"
 
+#include <algorithm>
+
 namespace Asn1Schema {
 
 namespace {
@@ -94,7 +96,8 @@ public:
         : S(schema), L(list), Stats(stats), Tags(schema.Types.size()),
           HaveTags(schema.Types.size(), 0) {}
 
-    MatchResult Run(int root);
+    // Matches the first limit records; elements still open after them report nothing missing.
+    MatchResult Run(int root, size_t limit);
 
 private:
     void CloseTo(int64_t level);
@@ -121,10 +124,11 @@ private:
     int64_t TopElements = 0;
 };
 
-MatchResult Matcher::Run(int root) {
+MatchResult Matcher::Run(int root, size_t limit) {
     Out.Root = root;
     Out.Elements.resize(L.size());
-    for (size_t i = 0; i < L.size(); ++i) {
+    const size_t n = std::min(limit, L.size());
+    for (size_t i = 0; i < n; ++i) {
         const OutputList& r = L[i];
         // An end-of-contents record stands at the level of the element it ends.
         if (r.IsEndOfContents()) {
@@ -147,7 +151,7 @@ MatchResult Matcher::Run(int root) {
     }
     while (!Stack.empty()) {
         const Frame f = Stack.back();
-        Close(f, Whole(f));
+        Close(f, n == L.size() && Whole(f));
         Stack.pop_back();
     }
     for (const ElementMatch& e : Out.Elements)
@@ -395,7 +399,34 @@ int Matcher::OpenTypeRow(int openType, const Frame* parent) const {
 MatchResult MatchElements(const Schema& schema, int root,
                           const std::vector<Asn1Ber::OutputList>& list,
                           const Asn1Ber::DecoderStatistics& stats) {
-    return Matcher(schema, list, stats).Run(root);
+    return Matcher(schema, list, stats).Run(root, list.size());
+}
+
+std::vector<TypeFit> RankTypes(const Schema& schema, const std::vector<int>& candidates,
+                               const std::vector<Asn1Ber::OutputList>& list,
+                               const Asn1Ber::DecoderStatistics& stats, size_t budget) {
+    std::vector<TypeFit> fits;
+    if (list.empty() || list[0].IsEndOfContents()) return fits;
+    int64_t considered = 0;
+    for (size_t i = 0; i < std::min(budget, list.size()); ++i)
+        considered += list[i].IsEndOfContents() ? 0 : 1;
+    for (int type : candidates) {
+        if (type < 0 || size_t(type) >= schema.Types.size()) continue;
+        MatchResult m = Matcher(schema, list, stats).Run(type, budget);
+        if (m.Elements[0].Status != MatchStatus::Matched) continue;
+        TypeFit fit;
+        fit.Type = type;
+        fit.Considered = considered;
+        fit.Matched = m.MatchedCount;
+        fit.Unexpected = m.UnexpectedCount;
+        fit.Missing = int64_t(m.Missing.size());
+        fit.Score = double(fit.Matched - fit.Unexpected - fit.Missing) /
+                    double(std::max<int64_t>(considered, 1));
+        fits.push_back(fit);
+    }
+    std::stable_sort(fits.begin(), fits.end(),
+                     [](const TypeFit& a, const TypeFit& b) { return a.Score > b.Score; });
+    return fits;
 }
 
 } // namespace Asn1Schema

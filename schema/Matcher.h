@@ -79,6 +79,24 @@ MatchResult MatchElements(const Schema& schema, int root,
                           const std::vector<Asn1Ber::OutputList>& list,
                           const Asn1Ber::DecoderStatistics& stats);
 
+// How well a candidate type fits a list: the share of matched elements, less one for each
+// unexpected element and each missing component, over the elements considered.
+struct TypeFit {
+    int Type = -1;
+    double Score = 0;
+    int64_t Considered = 0; // elements (not end-of-contents records) within the budget
+    int64_t Matched = 0;
+    int64_t Unexpected = 0;
+    int64_t Missing = 0;
+};
+
+// The candidates whose outer tags fit the first element, each matched over at most budget
+// records, best first; equal scores keep the candidates' order. Candidates that do not fit
+// the first element are left out.
+std::vector<TypeFit> RankTypes(const Schema& schema, const std::vector<int>& candidates,
+                               const std::vector<Asn1Ber::OutputList>& list,
+                               const Asn1Ber::DecoderStatistics& stats, size_t budget = 4096);
+
 // `tbsCertificate.issuer.rdnSequence[0][0].value`: component names joined with '.', items as
 // `[i]`, each CHOICE alternative as one more name; "" for the top-level element. An EXPLICIT
 // wrapper and the element inside it have the same path.

@@ -85,6 +85,8 @@ private slots:
     void rules_data();
     void rules();
     void deepRecursiveType();
+    void rankTypes_data();
+    void rankTypes();
 };
 
 void MatcherTest::rules_data() {
@@ -214,6 +216,40 @@ void MatcherTest::deepRecursiveType() {
     const std::string path = Asn1Schema::ElementPath(schema, m, size_t(depth - 1));
     QCOMPARE(path.size(), size_t(5 * (depth - 1) - 1));
     QCOMPARE(QByteArray::fromStdString(path.substr(0, 14)), QByteArray("next.next.next"));
+}
+
+void MatcherTest::rankTypes_data() {
+    QTest::addColumn<QByteArray>("hex");
+    QTest::addColumn<int>("budget");
+    QTest::addColumn<QByteArray>("expected");
+    // A and D fit alike (A first, as given); B lacks s and meets an unexpected BOOLEAN; S has
+    // another outer tag and is not tried.
+    QTest::newRow("whole PDU") << QByteArray("3006 020101 0101FF") << 100
+                               << QByteArray("A 1.00 3/3, D 1.00 3/3, B 0.00 2/3");
+    // Within two records B meets nothing it lacks: all three tie, in the order given.
+    QTest::newRow("a budget of two records") << QByteArray("3006 020101 0101FF") << 2
+                                             << QByteArray("B 1.00 2/2, A 1.00 2/2, D 1.00 2/2");
+    QTest::newRow("the first element fits none") << QByteArray("020101") << 100 << QByteArray();
+}
+
+void MatcherTest::rankTypes() {
+    QFETCH(QByteArray, hex);
+    QFETCH(int, budget);
+    QFETCH(QByteArray, expected);
+    const Asn1Schema::Schema schema = LinkBody(
+        "S ::= SET { a INTEGER }\nB ::= SEQUENCE { a INTEGER, s UTF8String }\n"
+        "A ::= SEQUENCE { a INTEGER, b BOOLEAN }\nD ::= SEQUENCE { a INTEGER, b BOOLEAN }");
+    const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(hex.toStdString());
+    const std::vector<int> candidates{schema.Find("S"), schema.Find("B"), schema.Find("A"),
+                                      schema.Find("D")};
+    QByteArray out;
+    for (const Asn1Schema::TypeFit& fit :
+         Asn1Schema::RankTypes(schema, candidates, scan.List, scan.Statistics, size_t(budget)))
+        out += (out.isEmpty() ? "" : ", ") +
+               QByteArray::fromStdString(schema.Types[size_t(fit.Type)].Name) + " " +
+               QByteArray::number(fit.Score, 'f', 2) + " " + QByteArray::number(fit.Matched) + "/" +
+               QByteArray::number(fit.Considered);
+    QCOMPARE(out, expected);
 }
 
 QTEST_GUILESS_MAIN(MatcherTest)
