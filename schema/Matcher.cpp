@@ -111,6 +111,7 @@ private:
     bool Fits(int type, const OutputList& r);
     bool Resolve(int slot, const OutputList& r, Fit& fit);
     int OpenTypeRow(int openType, const Frame* parent) const;
+    void NoteHolder(size_t i, const TypeNode& content, const Frame* parent);
     bool Whole(const Frame& f) const;
 
     const Schema& S;
@@ -280,8 +281,11 @@ void Matcher::Place(size_t i, int slot, const Frame* parent) {
     e.Status = MatchStatus::Matched;
     e.AltFirst = uint32_t(alternatives);
     e.AltCount = uint16_t(Out.Alternatives.size() - alternatives);
-    if (r.TagForm != 1) return;
     const TypeNode& content = S.Types[size_t(fit.Content)];
+    if (r.TagForm != 1) {
+        NoteHolder(i, content, parent);
+        return;
+    }
     switch (content.Kind) {
     case TypeKind::Sequence:
     case TypeKind::Set:
@@ -362,6 +366,18 @@ bool Matcher::Resolve(int slot, const OutputList& r, Fit& fit) {
     }
     fit.Content = t;
     return true;
+}
+
+// A primitive OCTET STRING or BIT STRING whose type names what it contains. An open type is
+// resolved now, while the components beside the holder are at hand.
+void Matcher::NoteHolder(size_t i, const TypeNode& content, const Frame* parent) {
+    if (content.Kind != TypeKind::Universal || content.Target < 0) return;
+    if (content.Keyword != "OCTET STRING" && content.Keyword != "BIT STRING") return;
+    int inner = content.Target;
+    const TypeNode& target = S.Types[size_t(S.Resolve(inner))];
+    if (target.Kind == TypeKind::OpenType && target.TableIndex >= 0)
+        inner = OpenTypeRow(S.Resolve(inner), parent);
+    if (inner >= 0) Out.Holders.push_back({int64_t(i), inner});
 }
 
 // The table's type for the identifier that the open type's IdPath names: the value of a

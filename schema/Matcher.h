@@ -62,12 +62,20 @@ struct ElementMatch {
     uint32_t DefaultsFirst = 0;
 };
 
+// An OCTET STRING or BIT STRING whose type says what BER its content holds (CONTAINING T, or
+// an open type that the table resolves by an identifier beside it).
+struct ContentHolder {
+    int64_t Element = 0;
+    int32_t Type = -1; // the type of the BER inside
+};
+
 struct MatchResult {
     int Root = -1; // the type the list was matched against
     std::vector<ElementMatch> Elements;
     std::vector<ComponentRef> Alternatives;
     std::vector<ComponentRef> Missing;
     std::vector<ComponentRef> Defaults;
+    std::vector<ContentHolder> Holders; // in element order
     // Counts for comparing the fit of several types.
     int64_t MatchedCount = 0;
     int64_t UnexpectedCount = 0; // unexpected elements and those inside them
@@ -78,6 +86,33 @@ struct MatchResult {
 MatchResult MatchElements(const Schema& schema, int root,
                           const std::vector<Asn1Ber::OutputList>& list,
                           const Asn1Ber::DecoderStatistics& stats);
+
+// The BER inside the content of a holder, scanned and matched against the holder's type.
+// Its records' positions count from the start of that BER; Base is where it starts in the
+// input, and Data views point into the outer list's text.
+struct InnerMatch {
+    int Outer = -1;     // the InnerMatch whose list holds the holder; -1: the input's list
+    int64_t Holder = 0; // the holder's index in that list
+    int64_t Base = 0;   // the octet of the input at which the BER starts
+    std::vector<Asn1Ber::OutputList> List;
+    Asn1Ber::DecoderStatistics Statistics;
+    MatchResult Match;
+};
+
+struct FullMatch {
+    MatchResult Outer;
+    std::vector<InnerMatch> Inner; // each after the one that holds its holder
+};
+
+// MatchElements, then the BER inside every holder's content that holds BER
+// (FindEncapsulatedBer), to any depth: a worklist, not recursion.
+FullMatch MatchWithContents(const Schema& schema, int root,
+                            const std::vector<Asn1Ber::OutputList>& list,
+                            const Asn1Ber::DecoderStatistics& stats);
+
+// An element's path in the list of Inner[inner] (-1: the input's list): the holder's path,
+// '/', and the path inside (`extnValue/cA`; `extnValue/` for the element that fills it).
+std::string FullPath(const Schema& schema, const FullMatch& match, int inner, size_t element);
 
 // How well a candidate type fits a list: the share of matched elements, less one for each
 // unexpected element and each missing component, over the elements considered.

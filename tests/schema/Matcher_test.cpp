@@ -30,18 +30,19 @@ QByteArray Refs(const Asn1Schema::Schema& schema, const std::vector<Asn1Schema::
 
 // One line per element, end-of-contents records left out: `path type status`, `-` for an
 // empty path or no type, then `=names`, `missing(...)` and `defaults(name=value)`.
-QByteArray Render(const Asn1Schema::Schema& schema, const Asn1Ber::ScanResult& scan,
-                  const Asn1Schema::MatchResult& m) {
+template <class PathOf>
+QByteArray Render(const Asn1Schema::Schema& schema, const std::vector<Asn1Ber::OutputList>& list,
+                  const Asn1Schema::MatchResult& m, PathOf pathOf) {
     QByteArray out;
-    for (size_t i = 0; i < scan.List.size(); ++i) {
-        if (scan.List[i].IsEndOfContents()) continue;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].IsEndOfContents()) continue;
         const Asn1Schema::ElementMatch& e = m.Elements[i];
-        const std::string path = Asn1Schema::ElementPath(schema, m, i);
+        const std::string path = pathOf(i);
         const std::string type = Asn1Schema::TypeName(schema, e.Type);
         out += (path.empty() ? QByteArray("-") : QByteArray::fromStdString(path)) + " " +
                (type.empty() ? QByteArray("-") : QByteArray::fromStdString(type)) + " " +
                Asn1Schema::MatchStatusText(e.Status);
-        const std::vector<std::string_view> names = Asn1Schema::ValueNames(schema, e, scan.List[i]);
+        const std::vector<std::string_view> names = Asn1Schema::ValueNames(schema, e, list[i]);
         for (size_t k = 0; k < names.size(); ++k)
             out += (k ? "," : " =") + Text(names[k]);
         if (e.MissingCount)
@@ -60,8 +61,10 @@ QByteArray MatchText(const QByteArray& body, const QByteArray& tags, const QByte
     const Asn1Schema::Schema schema = LinkBody(body, tags);
     if (schema.HasErrors()) return "schema: " + Diagnostics(schema);
     const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(hex.toStdString());
-    return Render(schema, scan,
-                  Asn1Schema::MatchElements(schema, schema.Find(type), scan.List, scan.Statistics));
+    const Asn1Schema::MatchResult m =
+        Asn1Schema::MatchElements(schema, schema.Find(type), scan.List, scan.Statistics);
+    return Render(schema, scan.List, m,
+                  [&](size_t i) { return Asn1Schema::ElementPath(schema, m, i); });
 }
 
 const QByteArray TaggedBody = "T ::= SEQUENCE { a [0] IMPLICIT INTEGER, b [1] EXPLICIT BOOLEAN }";
@@ -85,6 +88,8 @@ private slots:
     void rules_data();
     void rules();
     void deepRecursiveType();
+    void contents_data();
+    void contents();
     void rankTypes_data();
     void rankTypes();
 };
@@ -216,6 +221,57 @@ void MatcherTest::deepRecursiveType() {
     const std::string path = Asn1Schema::ElementPath(schema, m, size_t(depth - 1));
     QCOMPARE(path.size(), size_t(5 * (depth - 1) - 1));
     QCOMPARE(QByteArray::fromStdString(path.substr(0, 14)), QByteArray("next.next.next"));
+}
+
+void MatcherTest::contents_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("hex");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("OCTET STRING CONTAINING a type, a DEFAULT absent inside")
+        << QByteArray("T ::= SEQUENCE { id INTEGER, body OCTET STRING (CONTAINING Inner) }\n"
+                      "Inner ::= SEQUENCE { cA BOOLEAN DEFAULT FALSE, n INTEGER OPTIONAL }")
+        << QByteArray("300A 020101 0405 3003020105")
+        << QByteArray("- T matched\nid INTEGER matched\nbody OCTET STRING matched\n"
+                      "body/ Inner matched defaults(cA=FALSE)\nbody/n INTEGER matched\nat 7\n");
+    QTest::newRow("an open type inside an OCTET STRING, by the identifier beside it")
+        << QByteArray("ALG ::= TYPE-IDENTIFIER\n"
+                      "T ::= SEQUENCE { extnID ALG.&id({Known}),"
+                      " extnValue OCTET STRING (CONTAINING ALG.&Type({Known}{@extnID})) }\n"
+                      "Known ALG ::= { { Basic IDENTIFIED BY { 1 2 5 } } }\n"
+                      "Basic ::= SEQUENCE { ca BOOLEAN DEFAULT FALSE }")
+        << QByteArray("300B 06022A05 0405 30030101FF")
+        << QByteArray("- T matched\nextnID OBJECT IDENTIFIER matched\n"
+                      "extnValue OCTET STRING matched\nextnValue/ Basic matched\n"
+                      "extnValue/ca BOOLEAN matched\nat 8\n");
+    QTest::newRow("a BIT STRING holding a key that holds an OCTET STRING's INTEGER")
+        << QByteArray("T ::= SEQUENCE { key BIT STRING (CONTAINING Key) }\n"
+                      "Key ::= SEQUENCE { n INTEGER, e OCTET STRING (CONTAINING INTEGER) }")
+        << QByteArray("300D 030B00 3008 020101 0403020103")
+        << QByteArray("- T matched\nkey BIT STRING matched\nkey/ Key matched\n"
+                      "key/n INTEGER matched\nkey/e OCTET STRING matched\nkey/e/ INTEGER "
+                      "matched\nat 5 12\n");
+}
+
+// The input's elements, then those inside each holder in the order found, and the octets at
+// which the BER inside each holder starts.
+void MatcherTest::contents() {
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, hex);
+    QFETCH(QByteArray, expected);
+    const Asn1Schema::Schema schema = LinkBody(body);
+    QCOMPARE(Diagnostics(schema), QByteArray());
+    const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(hex.toStdString());
+    const Asn1Schema::FullMatch full =
+        Asn1Schema::MatchWithContents(schema, schema.Find("T"), scan.List, scan.Statistics);
+    QByteArray out = Render(schema, scan.List, full.Outer,
+                            [&](size_t i) { return Asn1Schema::FullPath(schema, full, -1, i); });
+    for (size_t k = 0; k < full.Inner.size(); ++k)
+        out += Render(schema, full.Inner[k].List, full.Inner[k].Match,
+                      [&](size_t i) { return Asn1Schema::FullPath(schema, full, int(k), i); });
+    out += "at";
+    for (const Asn1Schema::InnerMatch& inner : full.Inner)
+        out += " " + QByteArray::number(inner.Base);
+    QCOMPARE(out + "\n", expected);
 }
 
 void MatcherTest::rankTypes_data() {
