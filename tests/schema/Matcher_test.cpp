@@ -165,6 +165,16 @@ void MatcherTest::rules_data() {
         << QByteArray("EXPLICIT") << OpenBody << QByteArray("3009 06022A09 3003 020101")
         << QByteArray("- T matched\nalgorithm OBJECT IDENTIFIER matched\n"
                       "parameters - openTypeUnknown\nparameters[0] - matched\n");
+    QTest::newRow("an open type by an INTEGER, items of a SET OF keyed by @.code")
+        << QByteArray("EXPLICIT")
+        << QByteArray(
+               "MSG ::= CLASS { &code INTEGER UNIQUE, &Type } WITH SYNTAX { CODE &code "
+               "TYPE &Type }\n"
+               "T ::= SEQUENCE { code MSG.&code({Msgs}), args SET OF MSG.&Type({Msgs}{@.code}) }\n"
+               "Msgs MSG ::= { { CODE 5 TYPE BOOLEAN } | { CODE -1 TYPE UTF8String } }")
+        << QByteArray("300B 0201FF 3106 0C0141 0C0142")
+        << QByteArray("- T matched\ncode INTEGER matched\nargs SET OF matched\n"
+                      "args[0] UTF8String matched\nargs[1] UTF8String matched\n");
     QTest::newRow("a PDU cut inside an element: it stops, nothing is missing")
         << QByteArray("EXPLICIT") << ThreeBody << QByteArray("3009 020101 0101")
         << QByteArray("- T matched\na INTEGER matched\n- - stopped\n");
