@@ -175,6 +175,11 @@ void MatcherTest::rules_data() {
         << QByteArray("300B 0201FF 3106 0C0141 0C0142")
         << QByteArray("- T matched\ncode INTEGER matched\nargs SET OF matched\n"
                       "args[0] UTF8String matched\nargs[1] UTF8String matched\n");
+    QTest::newRow("ANY and an undefined name take any element, universal names inside")
+        << QByteArray("EXPLICIT") << QByteArray("T ::= SEQUENCE { a ANY, b Foo }")
+        << QByteArray("3009 3003020101 A4020500")
+        << QByteArray(
+               "- T matched\na ANY matched\na[0] - matched\nb Foo matched\nb[0] - matched\n");
     QTest::newRow("a PDU cut inside an element: it stops, nothing is missing")
         << QByteArray("EXPLICIT") << ThreeBody << QByteArray("3009 020101 0101")
         << QByteArray("- T matched\na INTEGER matched\n- - stopped\n");
