@@ -1,9 +1,12 @@
 #include "SchemaCommand.h"
 
+#include "Asn1Ber.h"
 #include "BuiltinModules.h"
+#include "Matcher.h"
 #include "ModuleSet.h"
 #include "SchemaTypes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -79,21 +82,29 @@ std::string_view KindText(const Asn1Schema::Schema& schema, int type) {
     return "";
 }
 
-int Check(const std::vector<std::string>& files) {
-    if (files.empty()) return Usage("schema check needs at least one module file");
-    // The built-in modules come first, so that a user's module may import from them; only
-    // the user's own modules and their diagnostics are listed.
+// The built-in modules and the user's, linked together: the built-in ones come first, so that
+// a user's module may import from them. False when a file cannot be read.
+bool LinkWithBuiltins(const std::vector<std::string>& files, Asn1Schema::Schema& schema) {
     Asn1Schema::ModuleSet set;
     for (const Asn1Schema::ModuleText& builtin : Asn1Schema::BuiltinModuleTexts())
         set.Add("builtin/" + builtin.FileName, builtin.Text);
-    const std::set<std::string> own(files.begin(), files.end());
     for (const std::string& file : files) {
-        if (file.starts_with("-")) return Usage("unexpected argument '" + file + "'");
         std::string text;
-        if (!ReadText(file, text)) return ExitTrouble;
+        if (!ReadText(file, text)) return false;
         set.Add(file, std::move(text));
     }
-    const Asn1Schema::Schema schema = std::move(set).Link();
+    schema = std::move(set).Link();
+    return true;
+}
+
+int Check(const std::vector<std::string>& files) {
+    if (files.empty()) return Usage("schema check needs at least one module file");
+    for (const std::string& file : files)
+        if (file.starts_with("-")) return Usage("unexpected argument '" + file + "'");
+    // Only the user's own modules and their diagnostics are listed.
+    const std::set<std::string> own(files.begin(), files.end());
+    Asn1Schema::Schema schema;
+    if (!LinkWithBuiltins(files, schema)) return ExitTrouble;
     std::ostringstream out;
     bool errors = false;
     for (const Asn1Schema::Diagnostic& d : schema.Diagnostics) {
@@ -116,6 +127,35 @@ int Check(const std::vector<std::string>& files) {
 }
 
 } // namespace
+
+int SchemaTypes(const std::string& cleanHex, const std::vector<std::string>& moduleFiles) {
+    Asn1Schema::Schema linked;
+    if (!moduleFiles.empty() && !LinkWithBuiltins(moduleFiles, linked)) return ExitTrouble;
+    const Asn1Schema::Schema& schema = moduleFiles.empty() ? Asn1Schema::BuiltinSchema() : linked;
+    std::vector<int> candidates;
+    for (const std::string& name : Asn1Schema::BuiltinPduTypes())
+        if (const int type = schema.Find(name); type >= 0) candidates.push_back(type);
+    const std::set<std::string> own(moduleFiles.begin(), moduleFiles.end());
+    for (const int type : schema.Unreferenced())
+        if (own.contains(schema.Types[size_t(type)].File)) candidates.push_back(type);
+    const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(cleanHex);
+    const std::vector<Asn1Schema::TypeFit> fits =
+        Asn1Schema::RankTypes(schema, candidates, scan.List, scan.Statistics);
+    std::ostringstream out;
+    if (fits.empty()) out << "no type fits the first element\n";
+    char score[16];
+    for (const Asn1Schema::TypeFit& fit : fits) {
+        const Asn1Schema::TypeNode& node = schema.Types[size_t(fit.Type)];
+        std::snprintf(score, sizeof score, "%5.1f%%", 100 * std::max(fit.Score, 0.0));
+        out << score << "  " << node.Module << '.' << node.Name << "  (" << fit.Matched << " of "
+            << fit.Considered << " elements matched, " << fit.Unexpected << " unexpected, "
+            << fit.Missing << " missing)\n";
+    }
+    const std::string text = out.str();
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        return ExitTrouble;
+    return ExitOk;
+}
 
 int SchemaCommand(const std::vector<std::string>& args) {
     if (args.empty()) return Usage("schema needs a subcommand (check)");

@@ -8,3 +8,9 @@
 // each module's types with their kind; exit 1 when there is an error, 2 when a file cannot be
 // read or the arguments are wrong, 0 otherwise (warnings included).
 int SchemaCommand(const std::vector<std::string>& args);
+
+// `schema types [--schema-module F]... INPUT`: the types of the built-in modules (and the
+// user's modules given, whose types that no other uses are candidates too) ranked by how well
+// they fit the PDU given as clean hex digits, best first, one line each. Exit 0, or 2 when a
+// module file cannot be read.
+int SchemaTypes(const std::string& cleanHex, const std::vector<std::string>& moduleFiles);

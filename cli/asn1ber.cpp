@@ -33,7 +33,9 @@ const char* const Usage =
     "       asn1ber diff [--from hex|der|pem|auto] [--json] [--context N] [--content-only] A B\n"
     "       asn1ber convert TYPE [FILE|-]\n"
     "       asn1ber schema check FILE.asn [FILE.asn ...]\n"
-    "       (decode, dump, diff and convert also take --max-input SIZE)\n"
+    "       asn1ber schema types [--from hex|der|pem|auto] [--schema-module FILE.asn]...\n"
+    "                            [FILE|-]\n"
+    "       (decode, dump, diff, convert and schema types also take --max-input SIZE)\n"
     "       asn1ber --help | --version\n"
     "\n"
     "decode   writes the decoder result document of a BER/DER PDU to standard output.\n"
@@ -62,6 +64,9 @@ const char* const Usage =
     "schema check FILE.asn...: parses and links ASN.1 modules and lists their\n"
     "         errors and warnings (file:line:column: message), then each module's\n"
     "         types with their kind. Exit code 0: no error, 1: errors, 2: trouble.\n"
+    "schema types: the built-in types (and the top-level types of the modules given)\n"
+    "         that fit the PDU, best first, with the share of its elements they match\n"
+    "         (--from as for decode, default auto).\n"
     "convert  converts one primitive value given as hex content octets.\n"
     "         TYPE: boolean, integer, bitstring, objectid, charset, utctime, gentime\n"
     "FILE defaults to standard input, as does '-'.\n"
@@ -461,6 +466,47 @@ int main(int argc, char** argv) {
     }
 }
 
+// schema types: the input read as decode reads it, its hex digits handed to the ranking.
+int Types(const std::vector<std::string>& args) {
+    std::string form = "auto", file, problem;
+    bool haveFile = false;
+    std::vector<std::string> modules;
+    uint64_t maxInput = DefaultMaxInput;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (MaxInputOption(args, i, maxInput, problem)) {
+            if (!problem.empty()) return UsageError(problem);
+        } else if (a == "--from" && i + 1 < args.size()) {
+            form = args[++i];
+        } else if (a == "--schema-module" && i + 1 < args.size()) {
+            modules.push_back(args[++i]);
+        } else if ((a.starts_with("-") && a != "-") || haveFile) {
+            return UsageError("unexpected argument '" + a + "'");
+        } else {
+            file = a;
+            haveFile = true;
+        }
+    }
+    if (form != "hex" && form != "der" && form != "pem" && form != "auto")
+        return UsageError("unknown input form '" + form + "'");
+    const auto in = ReadAll(file, maxInput);
+    if (!in) return ExitInput;
+    std::optional<std::string> hex;
+    if (form == "hex") hex = GenRout::NormalizeHex(in->Bytes, true);
+    if (form == "der") hex = GenRout::OctetsToHex(in->Bytes);
+    if (form == "pem") {
+        const auto octets = PemOctets(*in);
+        if (!octets) return ExitInput;
+        hex = GenRout::OctetsToHex(*octets);
+    }
+    if (form == "auto") {
+        hex = DetectedHex(*in);
+        if (!hex) return ExitInput;
+        *hex = GenRout::NormalizeHex(*hex, true);
+    }
+    return SchemaTypes(*hex, modules);
+}
+
 int Run(std::vector<std::string> args) {
     if (args.empty()) return UsageError("no command given");
     const std::string command = args[0];
@@ -471,6 +517,8 @@ int Run(std::vector<std::string> args) {
     if (command == "dump") return Dump(args);
     if (command == "diff") return Diff(args);
     if (command == "convert") return Convert(args);
+    if (command == "schema" && !args.empty() && args[0] == "types")
+        return Types({args.begin() + 1, args.end()});
     if (command == "schema") return SchemaCommand(args);
     return UsageError("unknown command '" + command + "'");
 }

@@ -9,9 +9,10 @@ struct Run {
     QByteArray Err;
 };
 
-Run Asn1ber(const QStringList& args) {
+Run Asn1ber(const QStringList& args, const QByteArray& input = {}) {
     QProcess p;
     p.start(ASN1BER_EXE, args);
+    p.write(input);
     p.closeWriteChannel();
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
@@ -42,6 +43,8 @@ class Asn1berSchemaTest : public QObject {
 private slots:
     void check_data();
     void check();
+    void types_data();
+    void types();
 };
 
 void Asn1berSchemaTest::check_data() {
@@ -91,6 +94,41 @@ void Asn1berSchemaTest::check() {
     const Run r = Asn1ber(args);
     QCOMPARE(r.Out, out);
     QCOMPARE(r.Exit, exit);
+    QCOMPARE(r.Err, QByteArray());
+}
+
+void Asn1berSchemaTest::types_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("firstLine");
+    QTest::newRow("a certificate")
+        << QStringList{"schema", "types", SAMPLES_DIR "/certificate.pem"} << QByteArray()
+        << QByteArray("100.0%  Builtin-X509.Certificate  (56 of 56 elements matched, 0 "
+                      "unexpected, 0 missing)");
+    // Record { id 5, kind b } under automatic tags: [0] 5, [1] 1.
+    QTest::newRow("a type of the user's module")
+        << QStringList{"schema", "types", "--schema-module", "m.asn", "--from", "hex"}
+        << QByteArray("30 06 80 01 05 81 01 01")
+        << QByteArray("100.0%  Demo.Record  (3 of 3 elements matched, 0 unexpected, 0 missing)");
+    QTest::newRow("nothing fits") << QStringList{"schema", "types", "--from", "hex"}
+                                  << QByteArray("01 01 FF")
+                                  << QByteArray("no type fits the first element");
+}
+
+void Asn1berSchemaTest::types() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, firstLine);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QDir::setCurrent(dir.path());
+    QFile f("m.asn");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(Record);
+    f.close();
+    const Run r = Asn1ber(args, input);
+    QCOMPARE(r.Exit, 0);
+    QCOMPARE(r.Out.split('\n').first(), firstLine);
     QCOMPARE(r.Err, QByteArray());
 }
 
