@@ -69,20 +69,21 @@ void DottedArcs(std::string_view description, std::string& out) {
 // ---------------------------------------------------------------- finder
 
 bool TResultFinder::Matches(pugi::xml_node element) {
-    if (ContainsNoCase(ResultElement::GetDisplayName(element), Needle_) ||
-        ContainsNoCase(ResultElement::GetValueText(element), Needle_) ||
-        ContainsNoCase(ResultElement::GetDescription(element), Needle_))
+    const TElementRecord record = TElementRecord::Read(element);
+    if (ContainsNoCase(ResultElement::DisplayName(record), Needle_) ||
+        ContainsNoCase(record.ValueText(), Needle_) ||
+        ContainsNoCase(record.Description(), Needle_))
         return true;
     const std::string_view name = element.name();
     if (IsTextType(name)) {
-        Scratch_ = HexToText(ResultElement::GetValueText(element));
+        Scratch_ = HexToText(record.ValueText());
         return ContainsNoCase(Scratch_, Needle_);
     }
     if (IsObjectId(name)) {
-        DottedArcs(ResultElement::GetDescription(element), Scratch_);
+        DottedArcs(record.Description(), Scratch_);
         if (ContainsNoCase(Scratch_, Needle_)) return true;
         Asn1Ber::OidName oidName;
-        return ResultNames::ObjectIdName(element, oidName) &&
+        return ResultNames::ObjectIdName(record, oidName) &&
                (ContainsNoCase(oidName.LongName, Needle_) ||
                 ContainsNoCase(oidName.ShortName, Needle_));
     }

@@ -51,6 +51,8 @@ void TResultTree::Clear() {
     ResultDoc_.reset();
     Rows_.clear();
     Rows_.shrink_to_fit();
+    Records_.clear();
+    Records_.shrink_to_fit();
     InnerDoc_.reset();
     InnerChars_ = 0;
     InnerRoomUsedUp_ = false;
@@ -60,6 +62,7 @@ void TResultTree::Clear() {
 
 TLoadStatus TResultTree::RebuildRows(const TResultTreeOptions& options) {
     Rows_.clear();
+    Records_.clear();
     InnerDoc_.reset();
     InnerChars_ = 0;
     InnerRoomUsedUp_ = false;
@@ -101,15 +104,11 @@ TLoadStatus TResultTree::BuildResultTree(const TResultTreeOptions& options) {
 // The octet offset of an element: the integer before the point of its pos
 // text, -1 without a pos text. False when the text has no point or its part
 // before the point is not a 32-bit integer.
-bool TResultTree::PosOf(pugi::xml_node element, int32_t& bytePos) {
-    return PosValue(GetPosText(element), bytePos);
-}
-
 bool TResultTree::PosValue(std::string_view pos, int32_t& bytePos) {
     bytePos = -1;
     if (pos.empty()) return true;
     int32_t value = 0;
-    if (!PosOffset(pos, value)) return false;
+    if (!ElementRecord::PosOffset(pos, value)) return false;
     bytePos = value;
     return true;
 }
@@ -118,18 +117,19 @@ TLoadStatus TResultTree::AddTopLevelRows(pugi::xml_node root, const TResultTreeO
     size_t count = 0;
     for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling())
         ++count;
-    Rows_.reserve(count);
+    ReserveRows(count);
     uint32_t n = 0;
     for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
         if (IsSkippedBlock(c)) continue;
-        pugi::xml_node shown = c;
-        if (!options.Root && !HasLenPos(c) && c.first_child() && !c.first_child().next_sibling())
-            shown = c.first_child();
+        TElementRecord record = TElementRecord::Read(c);
+        if (!options.Root && !record.HasLenPos() && c.first_child() &&
+            !c.first_child().next_sibling())
+            record = TElementRecord::Read(c.first_child());
         TResultNodeData row;
         row.No = ++n;
-        row.Element = shown;
-        if (!ReadPos(row)) return TLoadStatus::LoadFailed;
-        Rows_.push_back(row);
+        row.Element = record.Element();
+        if (!ReadPos(row, record)) return TLoadStatus::LoadFailed;
+        PushRow(row, record);
         ++TopCount_;
     }
     return TLoadStatus::Ok;
@@ -155,13 +155,13 @@ int64_t TResultTree::InheritPositions(pugi::xml_node subtreeRoot) {
     if (IsTextNode(e)) return count;
     while (e) {
         ++count;
-        const std::string_view pos = GetPosText(e);
+        const std::string_view pos = ElementRecord::PosTextOf(e);
         if (!pos.empty()) {
             int32_t bytePos = 0;
-            if (!PosOf(e, bytePos)) return -1;
+            if (!PosValue(pos, bytePos)) return -1;
             for (pugi::xml_node a = e.parent(); a; a = a.parent()) {
-                if (a.attribute("pos")) break;
-                a.append_attribute("pos").set_value(e.attribute("pos").value());
+                if (ElementRecord::HasPosAttribute(a)) break;
+                ElementRecord::InheritPos(a, e);
                 if (a == subtreeRoot) break;
             }
         }
@@ -192,14 +192,14 @@ int64_t TResultTree::InheritPositions(pugi::xml_node subtreeRoot) {
 // refuses the element as the record it was written from, its text holds
 // anything but hex digits, or the documents made so far have used up their
 // room.
-pugi::xml_node TResultTree::EncapsulatedRoot(pugi::xml_node element) {
+pugi::xml_node TResultTree::EncapsulatedRoot(const TElementRecord& element) {
     if (!Options_.Encapsulated) return {};
-    const std::string_view name = element.name();
+    const std::string_view name = element.Element().name();
     if (!Asn1Ber::MayEncapsulate(name)) return {};
-    const std::string_view hex = GetValueText(element);
+    const std::string_view hex = element.ValueText();
     Asn1Ber::OutputList record;
     record.TagNumber = Asn1Ber::UniversalTagNumber(name.substr(name.rfind('_') + 1));
-    record.DataLen = GetDataLength64(element);
+    record.DataLen = element.DataLength();
     record.Data = hex;
     record.Indefinite = HasPdu_ && ElementOctets::IsIndefinite(element, PduHex_);
     int64_t offset = 0;
@@ -210,7 +210,7 @@ pugi::xml_node TResultTree::EncapsulatedRoot(pugi::xml_node element) {
         return {};
     }
     if (!GenRout::IsHexString(hex)) return {};
-    const int64_t base = int64_t{IntAttribute(element, "datpos")} + offset;
+    const int64_t base = int64_t{element.DatPos32()} + offset;
     std::string text;
     if (!Asn1Ber::WriteEncapsulatedDocument(hex.substr(static_cast<size_t>(offset) * 2), base,
                                             text))
@@ -233,7 +233,8 @@ void TResultTree::MakeChildRows(int32_t node) {
     pugi::xml_node e = parent.Element.first_child();
     bool encapsulated = parent.Encapsulated;
     if (IsTextNode(e)) {
-        const pugi::xml_node root = EncapsulatedRoot(parent.Element);
+        const TElementRecord parentRecord = Record(node);
+        const pugi::xml_node root = EncapsulatedRoot(parentRecord);
         e = root ? root.first_child() : pugi::xml_node();
         encapsulated = true;
     }
@@ -243,11 +244,12 @@ void TResultTree::MakeChildRows(int32_t node) {
         row.No = parent.No;
         row.ChildrenBuilt = true;
         row.Element = e;
-        ReadPos(row); // pos checked by InheritPositions, or written by the engine
+        const TElementRecord record = TElementRecord::Read(e);
+        ReadPos(row, record); // pos checked by InheritPositions, or written by the engine
         row.Parent = node;
         row.Depth = parent.Depth + 1;
         row.Encapsulated = encapsulated;
-        Rows_.push_back(row);
+        PushRow(row, record);
         ++count;
     }
     TResultNodeData& p = Rows_[static_cast<size_t>(node)];
@@ -261,12 +263,17 @@ TLoadStatus TResultTree::BuildSubtree(int32_t node) {
     if (row.ChildrenBuilt) return TLoadStatus::Ok;
     row.ChildrenBuilt = true;
     const int64_t count = InheritPositions(row.Element);
-    ReadPos(row);
+    // Inheritance may have given the element a pos value: its record is read again.
+    TElementRecord& record = Records_[static_cast<size_t>(node)];
+    const bool encapsulated = record.Encapsulated();
+    record = TElementRecord::Read(row.Element);
+    record.SetEncapsulated(encapsulated);
+    ReadPos(row, record);
     if (count < 0) return TLoadStatus::LoadFailed;
     // Room for the whole subtree at once, growing as push_back would.
     const size_t needed = Rows_.size() + static_cast<size_t>(count);
     if (needed > Rows_.capacity())
-        Rows_.reserve(std::max(needed, Rows_.capacity() + Rows_.capacity() / 2));
+        ReserveRows(std::max(needed, Rows_.capacity() + Rows_.capacity() / 2));
     // Breadth first: the children of every row made here go into the slots
     // after it, so each row's children are consecutive.
     const size_t begin = Rows_.size();
@@ -300,12 +307,12 @@ bool TResultTree::HasNextSibling(int32_t node) const {
 
 bool TResultTree::HasChildRows(int32_t node) const {
     const TResultNodeData& row = Row(node);
-    return row.ChildrenBuilt ? row.ChildCount > 0 : IsConstructed(row.Element);
+    return row.ChildrenBuilt ? row.ChildCount > 0 : Record(node).IsConstructed();
 }
 
 bool TResultTree::Encapsulates(int32_t node) const {
     const TResultNodeData& row = Row(node);
-    return row.ChildCount > 0 && FirstChildIsText(row.Element);
+    return row.ChildCount > 0 && Record(node).FirstChildIsText();
 }
 
 std::string TResultTree::EncapsulationNote(int32_t node) const {
@@ -317,7 +324,7 @@ std::string TResultTree::EncapsulationNote(int32_t node) const {
         while (holder >= 0 && !Encapsulates(holder))
             holder = Row(holder).Parent;
         if (holder >= 0) {
-            const std::string_view name = GetDisplayName(Row(holder).Element);
+            const std::string_view name = DisplayName(Record(holder));
             note += "encapsulated: BER inside the ";
             note += name.ends_with("BITSTRING") ? "BIT STRING" : "OCTET STRING";
             note += " at octet " + std::to_string(Row(holder).BytePos);
@@ -357,13 +364,13 @@ void TResultTree::SetPduHex(std::string hex) {
 }
 
 TElementExtent TResultTree::ExtentOf(int32_t node) const {
-    const pugi::xml_node element = Row(node).Element;
-    return HasPdu_ ? ElementOctets::ElementExtent(element, PduHex_)
-                   : ElementOctets::DocumentExtent(element);
+    const TElementRecord& record = Record(node);
+    return HasPdu_ ? ElementOctets::ElementExtent(record, PduHex_)
+                   : ElementOctets::DocumentExtent(record);
 }
 
 TElementClaim TResultTree::ClaimOf(int32_t node) const {
-    return HasPdu_ ? ElementOctets::ElementClaim(Row(node).Element, PduHex_) : TElementClaim{};
+    return HasPdu_ ? ElementOctets::ElementClaim(Record(node), PduHex_) : TElementClaim{};
 }
 
 namespace {
@@ -430,7 +437,7 @@ bool TResultTree::WalkToOffset(uint32_t offset, int32_t& r, uint32_t& selectedNo
     }
     if (offset != cur && !pastEnd) {
         r = PreviousNode(r);
-        while (r >= 0 && GetPosText(Row(r).Element).empty())
+        while (r >= 0 && !Record(r).HasPos())
             r = PreviousNode(r);
         if (r < 0) return false;
     }
@@ -443,7 +450,7 @@ TByteSelection TResultTree::SelectElementAtByte(uint32_t offset) {
     int32_t r = 0;
     if (IsUnbuiltTop(r) && !BuildForSearch(r, result)) return result;
     uint32_t selectedNo = Row(r).No;
-    while (GetPosText(Row(r).Element) != "0.0") {
+    while (Record(r).PosText() != "0.0") {
         r = NextNode(r);
         if (r < 0) return result;
         if (IsUnbuiltTop(r) && !BuildForSearch(r, result)) return result;
@@ -461,14 +468,14 @@ TByteSelection TResultTree::SelectElementAtByte(uint32_t offset) {
     int64_t start = Row(r).BytePos;
     int32_t flags = IdentifierFlags(ExtentOf(r));
     if (Row(r).ChildCount > 0) {
-        if (!HasLenPos(Row(r).Element)) {
+        if (!Record(r).HasLenPos()) {
             while (Row(r).ChildCount > 0)
                 r = Row(r).FirstChild;
         } else {
             flags |= 0x8000;
         }
     }
-    if (HasLenPos(Row(r).Element) && flags == 0) flags = 1;
+    if (Record(r).HasLenPos() && flags == 0) flags = 1;
     const TElementExtent extent = ExtentOf(r);
 
     result.Found = true;
@@ -506,16 +513,16 @@ namespace {
 using TLengthDigits = std::array<char, 32>;
 
 // The Len text of a built row's element, written into digits; answers its length.
-size_t FormatLength(pugi::xml_node element, TLengthDigits& digits) {
+size_t FormatLength(const TElementRecord& record, TLengthDigits& digits) {
     char* const first = digits.data();
     char* const last = first + digits.size();
     char* end = nullptr;
-    if (HasLenPos(element)) {
-        end = std::to_chars(first, last, GetDataLength64(element)).ptr;
+    if (record.HasLenPos()) {
+        end = std::to_chars(first, last, record.DataLength()).ptr;
         *end++ = '.';
         *end++ = '0';
     } else {
-        const int32_t datlen = GetDataLength(element);
+        const int32_t datlen = record.DataLength32();
         end = std::to_chars(first, last, datlen / 8).ptr;
         *end++ = '.';
         end = std::to_chars(end, last, datlen % 8).ptr;
@@ -525,24 +532,35 @@ size_t FormatLength(pugi::xml_node element, TLengthDigits& digits) {
 
 } // namespace
 
-bool TResultTree::ReadPos(TResultNodeData& row) {
-    const std::string_view pos = GetPosText(row.Element);
+bool TResultTree::ReadPos(TResultNodeData& row, const TElementRecord& record) {
+    const std::string_view pos = record.PosText();
     row.PosTextSize = static_cast<uint16_t>(std::min<size_t>(pos.size(), UINT16_MAX));
     return PosValue(pos, row.BytePos);
+}
+
+void TResultTree::ReserveRows(size_t count) {
+    Rows_.reserve(count);
+    Records_.reserve(count);
+}
+
+void TResultTree::PushRow(const TResultNodeData& row, const TElementRecord& record) {
+    Rows_.push_back(row);
+    Records_.push_back(record);
+    Records_.back().SetEncapsulated(row.Encapsulated);
 }
 
 int32_t TResultTree::LengthTextSize(int32_t node) const {
     const TResultNodeData& row = Row(node);
     if (!row.ChildrenBuilt) return 0;
     TLengthDigits digits;
-    return static_cast<int32_t>(FormatLength(row.Element, digits));
+    return static_cast<int32_t>(FormatLength(Record(node), digits));
 }
 
 std::string TResultTree::LengthText(int32_t node) const {
     const TResultNodeData& row = Row(node);
     if (!row.ChildrenBuilt) return {};
     TLengthDigits digits;
-    return std::string(digits.data(), FormatLength(row.Element, digits));
+    return std::string(digits.data(), FormatLength(Record(node), digits));
 }
 
 std::string TResultTree::NoText(int32_t node) const {
@@ -553,20 +571,20 @@ std::string TResultTree::NoText(int32_t node) const {
 
 std::string TResultTree::CellText(int32_t node, int column) const {
     if (node < 0 || node >= RowCount()) return {};
-    const pugi::xml_node element = Row(node).Element;
+    const TElementRecord& record = Record(node);
     switch (column) {
     case ColParameter:
-        return std::string(GetDisplayName(element));
+        return std::string(DisplayName(record));
     case ColPos:
-        return std::string(GetPosText(element));
+        return std::string(record.PosText());
     case ColLen:
         return LengthText(node);
     case ColValue:
-        return CellTextStart(GetValueText(element));
+        return CellTextStart(record.ValueText());
     case ColNo:
         return NoText(node);
     case ColDescription: {
-        std::string text = CellTextStart(GetDescription(element));
+        std::string text = CellTextStart(record.Description());
         const std::string name = ObjectIdNameText(node);
         if (!name.empty()) text += " " + name;
         return text;
@@ -579,7 +597,7 @@ std::string TResultTree::CellText(int32_t node, int column) const {
 std::string TResultTree::ObjectIdNameText(int32_t node) const {
     Asn1Ber::OidName name;
     if (!ShowObjectIdNames_ || node < 0 || node >= RowCount() ||
-        !ResultNames::ObjectIdName(Row(node).Element, name))
+        !ResultNames::ObjectIdName(Record(node), name))
         return {};
     return name.LongName;
 }

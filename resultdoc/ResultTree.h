@@ -8,11 +8,13 @@
 // time its subtree is built, so that child i of a row is FirstChild + i.
 // Every walk over rows or elements is an explicit loop: a document nested
 // 100,000 levels deep loads, builds and is walked without deep recursion.
-// Cell texts are computed on request from the elements; nothing per cell is
-// stored.
+// Each row's element is read once, when the row is made, into a record
+// (TElementRecord) kept beside the row; cell texts are computed on request
+// from the records; nothing per cell is stored.
 #pragma once
 
 #include "ElementOctets.h"
+#include "ElementRecord.h"
 #include "ResultElement.h"
 
 #include <pugixml.hpp>
@@ -168,6 +170,10 @@ public:
     const std::vector<TResultNodeData>& Rows() const { return Rows_; }
     int32_t RowCount() const { return static_cast<int32_t>(Rows_.size()); }
     const TResultNodeData& Row(int32_t node) const { return Rows_[static_cast<size_t>(node)]; }
+    // The record of a node's element, read when its row was made (and again
+    // once position inheritance gave it a pos value). Every reader of a row's
+    // attributes takes them from here.
+    const TElementRecord& Record(int32_t node) const { return Records_[static_cast<size_t>(node)]; }
     // Number of top-level rows (nodes 0 .. TopCount() - 1).
     int32_t TopCount() const { return TopCount_; }
     // The child node at index i of a node, or of the top level for node -1.
@@ -245,11 +251,13 @@ private:
     TLoadStatus AddTopLevelRows(pugi::xml_node root, const TResultTreeOptions& options);
     int64_t InheritPositions(pugi::xml_node subtreeRoot);
     void MakeChildRows(int32_t node);
-    pugi::xml_node EncapsulatedRoot(pugi::xml_node element);
-    static bool PosOf(pugi::xml_node element, int32_t& bytePos);
+    pugi::xml_node EncapsulatedRoot(const TElementRecord& record);
     static bool PosValue(std::string_view pos, int32_t& bytePos);
-    // Reads a row's BytePos (PosOf's answer) and measures its Pos text.
-    static bool ReadPos(TResultNodeData& row);
+    // Sets a row's BytePos and the size of its Pos text from its record;
+    // false when the pos text does not convert.
+    static bool ReadPos(TResultNodeData& row, const TElementRecord& record);
+    void ReserveRows(size_t count);
+    void PushRow(const TResultNodeData& row, const TElementRecord& record);
     bool IsUnbuiltTop(int32_t node) const;
     bool BuildForSearch(int32_t node, TByteSelection& result);
     bool WalkToOffset(uint32_t offset, int32_t& r, uint32_t& selectedNo, int64_t& lastPos,
@@ -267,6 +275,8 @@ private:
     uint64_t InnerChars_ = 0;
     bool InnerRoomUsedUp_ = false;
     std::vector<TResultNodeData> Rows_;
+    // Records_[n] is the record of Rows_[n]'s element.
+    std::vector<TElementRecord> Records_;
     int32_t TopCount_ = 0;
     uint64_t FileSize_ = 0;
     std::string PduHex_;

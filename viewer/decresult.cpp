@@ -241,7 +241,7 @@ void TDecoderResult_Form::FormClose() {
     Model->SetTree(nullptr);
     QCoreApplication::processEvents();
     ResultClose_Timer->stop();
-    RowMenu->SetTarget({}, nullptr, TValueMode::Hex);
+    RowMenu->SetTargetRecord(TElementRecord(), nullptr, TValueMode::Hex);
     Text_Panel->Clear();
     ResultTree.Clear();
     SetDocumentLoaded(false);
@@ -439,6 +439,11 @@ pugi::xml_node TDecoderResult_Form::FocusedElement() const {
     return node >= 0 ? ResultTree.Row(node).Element : pugi::xml_node();
 }
 
+TElementRecord TDecoderResult_Form::FocusedRecord() const {
+    const int32_t node = Model->NodeAt(FocusedRow());
+    return node >= 0 ? ResultTree.Record(node) : TElementRecord();
+}
+
 void TDecoderResult_Form::VSTClick() {
     InTreeClick = true;
     const int row = FocusedRow();
@@ -455,7 +460,7 @@ void TDecoderResult_Form::VSTClick() {
 void TDecoderResult_Form::ShowSelection(int row) {
     const int32_t node = Model->NodeAt(row);
     if (node >= 0) {
-        Text_Panel->ShowElement(ResultTree.Row(node).Element, PaneNote(ResultTree, node));
+        Text_Panel->ShowRecord(ResultTree.Record(node), PaneNote(ResultTree, node));
         ClearMarkedRange();
         const TByteSelection h = ResultTree.HighlightOfNode(node);
         SendHighlight(h.Start, true, static_cast<uint32_t>(h.Flags),
@@ -498,8 +503,8 @@ void TDecoderResult_Form::HexGridMessage(const THexGridEvent& message) {
         SelectElementAtByte(static_cast<uint32_t>(message.LParam));
         return;
     case hgSegments: {
-        const pugi::xml_node element = FocusedElement();
-        const bool segments = element && ResultElement::HasLenPos(element);
+        const TElementRecord record = FocusedRecord();
+        const bool segments = record.Element() && record.HasLenPos();
         SendHexGridMsg(QPointer<QObject>(HexGrid_Frame), message.WParam, segments ? 1 : 2);
         return;
     }
@@ -524,8 +529,8 @@ void TDecoderResult_Form::SelectElementAtByte(uint32_t offset) {
         VST->FocusRow(-1);
     }
     if (found.PanesRow >= 0)
-        Text_Panel->ShowElement(ResultTree.Row(found.PanesRow).Element,
-                                PaneNote(ResultTree, found.PanesRow));
+        Text_Panel->ShowRecord(ResultTree.Record(found.PanesRow),
+                               PaneNote(ResultTree, found.PanesRow));
     SendHighlight(found.Start, false, static_cast<uint32_t>(found.Flags),
                   static_cast<uint32_t>(found.SecondLen), static_cast<uint32_t>(found.TotalLen));
     RefreshStatusCounts();
@@ -583,6 +588,7 @@ void TDecoderResult_Form::ShowRowMenuAt(const QPoint& point) {
     if (row < 0 || Model->NodeAt(row) < 0) return;
     VST->FocusRow(row);
     VSTClick();
-    RowMenu->SetTarget(FocusedElement(), &HexGrid_Frame->Logic().HexData, Text_Panel->ValueMode);
+    RowMenu->SetTargetRecord(FocusedRecord(), &HexGrid_Frame->Logic().HexData,
+                             Text_Panel->ValueMode);
     RowMenu->popup(VST->viewport()->mapToGlobal(point));
 }

@@ -137,6 +137,8 @@ public:
     int FocusedRow() const;
     // The element of the focused row; absent when no row has the focus.
     pugi::xml_node FocusedElement() const;
+    // The record of the focused row's element; an empty record without one.
+    TElementRecord FocusedRecord() const;
     // The row menu for the row at a point of the tree's viewport: the row is
     // selected as a click selects it, then the menu pops up.
     void ShowRowMenuAt(const QPoint& point);
