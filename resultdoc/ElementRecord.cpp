@@ -1,7 +1,6 @@
 #include "ElementRecord.h"
 
 #include "Asn1Ber.h"
-#include "GenRout.h"
 
 #include <charconv>
 #include <cstring>
@@ -26,12 +25,6 @@ bool ToInt32(std::string_view text, int32_t& value) {
     return true;
 }
 
-// Decimal digits with an optional minus sign that fit 32 bits.
-bool IsInt32Text(std::string_view text) {
-    int32_t value = 0;
-    return GenRout::IsIntegerString(text) && ToInt32(text, value);
-}
-
 std::string_view PosIntegerPart(std::string_view pos) {
     const size_t point = pos.find('.');
     return point == std::string_view::npos ? std::string_view() : pos.substr(0, point);
@@ -41,11 +34,43 @@ int32_t Wrap32(int64_t value) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
 }
 
-// The whole text as a 64-bit number of either sign; 0 when it is not one.
-int64_t WholeNumber(std::string_view text) {
-    int64_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() ? value : 0;
+// One pass over a number's text, read as std::from_chars reads a 64-bit integer: an
+// optional minus sign, then decimal digits. Loading a million rows reads four numbers
+// each, so the text is scanned once for every answer a record keeps.
+struct TNumberScan {
+    // The number, when the text starts with one that fits 64 bits.
+    bool Number = false;
+    int64_t Value = -1;
+    bool FitsInt32 = false;
+    // The character after the number (NUL at the end of the text).
+    char Stop = 0;
+    int64_t Leading() const { return Number ? Value : -1; }
+    // The whole text is the number: an integer of 32 bits, or of 64 bits.
+    bool WholeInt32() const { return Number && Stop == 0 && FitsInt32; }
+    int64_t Whole() const { return Number && Stop == 0 ? Value : 0; }
+};
+
+TNumberScan ScanNumber(const char* text) {
+    TNumberScan scan;
+    const bool negative = *text == '-';
+    const char* const digits = text + (negative ? 1 : 0);
+    const char* p = digits;
+    uint64_t magnitude = 0;
+    bool overflow = false;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        const auto digit = static_cast<uint64_t>(*p - '0');
+        if (magnitude > (UINT64_MAX - digit) / 10)
+            overflow = true;
+        else
+            magnitude = magnitude * 10 + digit;
+    }
+    scan.Stop = *p;
+    const uint64_t limit = negative ? uint64_t{1} << 63 : uint64_t{INT64_MAX};
+    if (p == digits || overflow || magnitude > limit) return scan;
+    scan.Number = true;
+    scan.Value = negative ? static_cast<int64_t>(~magnitude + 1) : static_cast<int64_t>(magnitude);
+    scan.FitsInt32 = scan.Value >= INT32_MIN && scan.Value <= INT32_MAX;
+    return scan;
 }
 
 // b - a when it fits 16 bits.
@@ -57,40 +82,79 @@ bool ShortStep(int64_t a, int64_t b, int16_t& step) {
     return true;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix, std::string_view& rest) {
-    if (text.substr(0, prefix.size()) != prefix) return false;
-    rest = text.substr(prefix.size());
-    return true;
-}
-
 // The attributes a record reads; a name given twice counts where it first stands, as
 // pugixml's attribute lookup finds it.
 struct TAttributes {
     pugi::xml_attribute Pos, LenPos, DatPos, DatLen, Dr;
 };
 
+// True when a NUL-terminated name is the literal; inlined, as a million rows compare five
+// names each.
+template <size_t N> bool IsName(const char* name, const char (&literal)[N]) {
+    for (size_t i = 0; i < N; ++i)
+        if (name[i] != literal[i]) return false;
+    return true;
+}
+
+// The slot of an attribute name, told by its first characters before the whole name is
+// compared.
+pugi::xml_attribute* SlotOf(TAttributes& a, const char* name) {
+    switch (name[0]) {
+    case 'p':
+        return IsName(name, "pos") ? &a.Pos : nullptr;
+    case 'l':
+        return IsName(name, "lenpos") ? &a.LenPos : nullptr;
+    case 'd':
+        if (name[1] == 'r') return name[2] == 0 ? &a.Dr : nullptr;
+        if (IsName(name, "datpos")) return &a.DatPos;
+        return IsName(name, "datlen") ? &a.DatLen : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
 TAttributes FindAttributes(pugi::xml_node element) {
     TAttributes a;
     for (pugi::xml_attribute at = element.first_attribute(); at; at = at.next_attribute()) {
-        const std::string_view name = at.name();
-        pugi::xml_attribute* slot = nullptr;
-        if (name == "pos")
-            slot = &a.Pos;
-        else if (name == "lenpos")
-            slot = &a.LenPos;
-        else if (name == "datpos")
-            slot = &a.DatPos;
-        else if (name == "datlen")
-            slot = &a.DatLen;
-        else if (name == "dr")
-            slot = &a.Dr;
+        pugi::xml_attribute* slot = SlotOf(a, at.name());
         if (slot && !*slot) *slot = at;
     }
     return a;
 }
 
+// True when the name starts with the literal (without its NUL).
+template <size_t N> bool StartsWith(const char* name, const char (&literal)[N]) {
+    for (size_t i = 0; i + 1 < N; ++i)
+        if (name[i] != literal[i]) return false;
+    return true;
+}
+
+template <size_t N>
+TTagClass Prefixed(const char* name, const char (&prefix)[N], TTagClass tagClass,
+                   const char*& rest) {
+    if (!StartsWith(name, prefix)) return TTagClass::Unknown;
+    rest = name + N - 1;
+    return tagClass;
+}
+
+// The class a name starts with, and where its form follows.
+TTagClass TagClassOf(const char* name, const char*& rest) {
+    switch (name[0]) {
+    case 'U':
+        return Prefixed(name, "UNIVERSAL_", TTagClass::Universal, rest);
+    case 'A':
+        return Prefixed(name, "APPLICATION_", TTagClass::Application, rest);
+    case 'C':
+        return Prefixed(name, "CONTEXT_", TTagClass::Context, rest);
+    case 'P':
+        return Prefixed(name, "PRIVATE_", TTagClass::Private, rest);
+    default:
+        return TTagClass::Unknown;
+    }
+}
+
 int64_t LeadingOf(pugi::xml_attribute attribute) {
-    return attribute ? ElementRecord::LeadingNumber(attribute.value()) : -1;
+    return ScanNumber(attribute.value()).Leading();
 }
 
 } // namespace
@@ -98,37 +162,55 @@ int64_t LeadingOf(pugi::xml_attribute attribute) {
 // ---------------------------------------------------------------- reading
 
 TElementRecord TElementRecord::Read(pugi::xml_node element) {
-    TElementRecord r;
-    if (!element) return r;
-    r.Element_ = element;
+    if (!element) return {};
     const TAttributes a = FindAttributes(element);
-    uint32_t flags = 0;
+    TElementRecord r = ReadTexts(element, a.Dr);
+    uint32_t flags = r.Flags_;
 
-    const std::string_view pos = a.Pos.value();
-    r.Pos_ = pos.data();
-    r.PosSize_ = pos.size() < Unmeasured16 ? static_cast<uint16_t>(pos.size()) : Unmeasured16;
-    r.Offset_ = ElementRecord::LeadingNumber(pos);
-    if (IsInt32Text(PosIntegerPart(pos))) flags |= FlagPosInt32;
+    const char* const pos = a.Pos.value();
+    const size_t posSize = std::strlen(pos);
+    r.Pos_ = pos;
+    r.PosSize_ = posSize < Unmeasured16 ? static_cast<uint16_t>(posSize) : Unmeasured16;
+    const TNumberScan offset = ScanNumber(pos);
+    r.Offset_ = offset.Leading();
+    if (offset.Number && offset.FitsInt32 && offset.Stop == '.') flags |= FlagPosInt32;
 
     if (a.LenPos) flags |= FlagHasLenPos;
-    if (IsInt32Text(a.LenPos.value())) flags |= FlagLenPosInt32;
-    if (IsInt32Text(a.DatPos.value())) flags |= FlagDatPosInt32;
-    const int64_t lenPos = LeadingOf(a.LenPos);
-    const int64_t datPos = LeadingOf(a.DatPos);
-    if (!ShortStep(r.Offset_, lenPos, r.LenPosStep_) || !ShortStep(lenPos, datPos, r.DatPosStep_))
+    const TNumberScan lenPos = ScanNumber(a.LenPos.value());
+    const TNumberScan datPos = ScanNumber(a.DatPos.value());
+    if (lenPos.WholeInt32()) flags |= FlagLenPosInt32;
+    if (datPos.WholeInt32()) flags |= FlagDatPosInt32;
+    if (!ShortStep(r.Offset_, lenPos.Leading(), r.LenPosStep_) ||
+        !ShortStep(lenPos.Leading(), datPos.Leading(), r.DatPosStep_))
         flags |= FlagWide;
 
-    const std::string_view datlen = a.DatLen.value();
-    r.DataLength_ = WholeNumber(datlen);
-    if (IsInt32Text(datlen)) flags |= FlagDatLenInt32;
+    const TNumberScan datlen = ScanNumber(a.DatLen.value());
+    r.DataLength_ = datlen.Whole();
+    if (datlen.WholeInt32()) flags |= FlagDatLenInt32;
 
-    const std::string_view dr = a.Dr.value();
+    const char* rest = nullptr;
+    const TTagClass tagClass = TagClassOf(element.name(), rest);
+    if (tagClass != TTagClass::Unknown && StartsWith(rest, "CONSTRUCTED_"))
+        flags |= FlagTagConstructed;
+    flags = (flags & ~(uint32_t{7} << ClassShift)) | static_cast<uint32_t>(tagClass) << ClassShift;
+    r.Flags_ = static_cast<uint16_t>(flags);
+    return r;
+}
+
+TElementRecord TElementRecord::ReadTexts(pugi::xml_node element) {
+    return element ? ReadTexts(element, element.attribute("dr")) : TElementRecord();
+}
+
+TElementRecord TElementRecord::ReadTexts(pugi::xml_node element, pugi::xml_attribute description) {
+    TElementRecord r;
+    r.Element_ = element;
+    uint32_t flags = static_cast<uint32_t>(TTagClass::Unknown) << ClassShift;
+    const std::string_view dr = description.value();
     if (!dr.empty()) {
         r.Description_ = dr.data();
         r.DescriptionSize_ =
             dr.size() < Unmeasured32 ? static_cast<uint32_t>(dr.size()) : Unmeasured32;
     }
-
     const pugi::xml_node first = element.first_child();
     if (ElementRecord::IsTextNode(first)) {
         flags |= FlagFirstChildText;
@@ -137,21 +219,6 @@ TElementRecord TElementRecord::Read(pugi::xml_node element) {
     } else if (first) {
         flags |= FlagConstructed;
     }
-
-    const std::string_view name = element.name();
-    std::string_view rest;
-    TTagClass tagClass = TTagClass::Unknown;
-    if (StartsWith(name, "UNIVERSAL_", rest))
-        tagClass = TTagClass::Universal;
-    else if (StartsWith(name, "APPLICATION_", rest))
-        tagClass = TTagClass::Application;
-    else if (StartsWith(name, "CONTEXT_", rest))
-        tagClass = TTagClass::Context;
-    else if (StartsWith(name, "PRIVATE_", rest))
-        tagClass = TTagClass::Private;
-    if (tagClass != TTagClass::Unknown && rest.starts_with("CONSTRUCTED_"))
-        flags |= FlagTagConstructed;
-    flags |= static_cast<uint32_t>(tagClass) << ClassShift;
     r.Flags_ = static_cast<uint16_t>(flags);
     return r;
 }

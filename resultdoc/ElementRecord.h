@@ -23,6 +23,10 @@ public:
     TElementRecord() = default;
     // Reads every attribute of an element, possibly absent, in one pass.
     static TElementRecord Read(pugi::xml_node element);
+    // Only the texts a search compares (Description, ValueText) and the kind
+    // of the first child; every number keeps its default. For walks over the
+    // whole document that make no rows.
+    static TElementRecord ReadTexts(pugi::xml_node element);
 
     pugi::xml_node Element() const { return Element_; }
 
@@ -101,6 +105,7 @@ private:
     static constexpr uint16_t Unmeasured16 = UINT16_MAX;
 
     int64_t WideNumber(const char* name) const;
+    static TElementRecord ReadTexts(pugi::xml_node element, pugi::xml_attribute description);
 
     pugi::xml_node Element_;
     int64_t Offset_ = -1;

@@ -69,7 +69,9 @@ void DottedArcs(std::string_view description, std::string& out) {
 // ---------------------------------------------------------------- finder
 
 bool TResultFinder::Matches(pugi::xml_node element) {
-    const TElementRecord record = TElementRecord::Read(element);
+    // The texts alone: a search of a million elements reads no numbers but an object
+    // identifier's length.
+    const TElementRecord record = TElementRecord::ReadTexts(element);
     if (ContainsNoCase(ResultElement::DisplayName(record), Needle_) ||
         ContainsNoCase(record.ValueText(), Needle_) ||
         ContainsNoCase(record.Description(), Needle_))
@@ -83,7 +85,7 @@ bool TResultFinder::Matches(pugi::xml_node element) {
         DottedArcs(record.Description(), Scratch_);
         if (ContainsNoCase(Scratch_, Needle_)) return true;
         Asn1Ber::OidName oidName;
-        return ResultNames::ObjectIdName(record, oidName) &&
+        return ResultNames::ObjectIdName(TElementRecord::Read(element), oidName) &&
                (ContainsNoCase(oidName.LongName, Needle_) ||
                 ContainsNoCase(oidName.ShortName, Needle_));
     }
