@@ -59,10 +59,8 @@ TNumberScan ScanNumber(const char* text) {
     bool overflow = false;
     for (; *p >= '0' && *p <= '9'; ++p) {
         const auto digit = static_cast<uint64_t>(*p - '0');
-        if (magnitude > (UINT64_MAX - digit) / 10)
-            overflow = true;
-        else
-            magnitude = magnitude * 10 + digit;
+        overflow |= __builtin_mul_overflow(magnitude, uint64_t{10}, &magnitude) ||
+                    __builtin_add_overflow(magnitude, digit, &magnitude);
     }
     scan.Stop = *p;
     const uint64_t limit = negative ? uint64_t{1} << 63 : uint64_t{INT64_MAX};
@@ -115,9 +113,14 @@ pugi::xml_attribute* SlotOf(TAttributes& a, const char* name) {
 
 TAttributes FindAttributes(pugi::xml_node element) {
     TAttributes a;
-    for (pugi::xml_attribute at = element.first_attribute(); at; at = at.next_attribute()) {
+    int missing = 5;
+    for (pugi::xml_attribute at = element.first_attribute(); at && missing > 0;
+         at = at.next_attribute()) {
         pugi::xml_attribute* slot = SlotOf(a, at.name());
-        if (slot && !*slot) *slot = at;
+        if (slot && !*slot) {
+            *slot = at;
+            --missing;
+        }
     }
     return a;
 }

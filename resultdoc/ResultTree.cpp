@@ -51,8 +51,7 @@ void TResultTree::Clear() {
     ResultDoc_.reset();
     Rows_.clear();
     Rows_.shrink_to_fit();
-    Records_.clear();
-    Records_.shrink_to_fit();
+    Records_.Clear();
     InnerDoc_.reset();
     InnerChars_ = 0;
     InnerRoomUsedUp_ = false;
@@ -62,7 +61,7 @@ void TResultTree::Clear() {
 
 TLoadStatus TResultTree::RebuildRows(const TResultTreeOptions& options) {
     Rows_.clear();
-    Records_.clear();
+    Records_.Clear();
     InnerDoc_.reset();
     InnerChars_ = 0;
     InnerRoomUsedUp_ = false;
@@ -121,15 +120,15 @@ TLoadStatus TResultTree::AddTopLevelRows(pugi::xml_node root, const TResultTreeO
     uint32_t n = 0;
     for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
         if (IsSkippedBlock(c)) continue;
-        TElementRecord record = TElementRecord::Read(c);
-        if (!options.Root && !record.HasLenPos() && c.first_child() &&
+        pugi::xml_node shown = c;
+        if (!options.Root && !TElementRecord::Read(c).HasLenPos() && c.first_child() &&
             !c.first_child().next_sibling())
-            record = TElementRecord::Read(c.first_child());
+            shown = c.first_child();
         TResultNodeData row;
         row.No = ++n;
-        row.Element = record.Element();
-        if (!ReadPos(row, record)) return TLoadStatus::LoadFailed;
-        PushRow(row, record);
+        row.Element = shown;
+        if (!ReadPos(row)) return TLoadStatus::LoadFailed;
+        PushRow(row);
         ++TopCount_;
     }
     return TLoadStatus::Ok;
@@ -192,10 +191,12 @@ int64_t TResultTree::InheritPositions(pugi::xml_node subtreeRoot) {
 // refuses the element as the record it was written from, its text holds
 // anything but hex digits, or the documents made so far have used up their
 // room.
-pugi::xml_node TResultTree::EncapsulatedRoot(const TElementRecord& element) {
+pugi::xml_node TResultTree::EncapsulatedRoot(int32_t node) {
     if (!Options_.Encapsulated) return {};
-    const std::string_view name = element.Element().name();
+    const std::string_view name = Row(node).Element.name();
     if (!Asn1Ber::MayEncapsulate(name)) return {};
+    // A copy: the rows made below move the records.
+    const TElementRecord element = Record(node);
     const std::string_view hex = element.ValueText();
     Asn1Ber::OutputList record;
     record.TagNumber = Asn1Ber::UniversalTagNumber(name.substr(name.rfind('_') + 1));
@@ -233,8 +234,7 @@ void TResultTree::MakeChildRows(int32_t node) {
     pugi::xml_node e = parent.Element.first_child();
     bool encapsulated = parent.Encapsulated;
     if (IsTextNode(e)) {
-        const TElementRecord parentRecord = Record(node);
-        const pugi::xml_node root = EncapsulatedRoot(parentRecord);
+        const pugi::xml_node root = EncapsulatedRoot(node);
         e = root ? root.first_child() : pugi::xml_node();
         encapsulated = true;
     }
@@ -244,12 +244,11 @@ void TResultTree::MakeChildRows(int32_t node) {
         row.No = parent.No;
         row.ChildrenBuilt = true;
         row.Element = e;
-        const TElementRecord record = TElementRecord::Read(e);
-        ReadPos(row, record); // pos checked by InheritPositions, or written by the engine
+        ReadPos(row); // pos checked by InheritPositions, or written by the engine
         row.Parent = node;
         row.Depth = parent.Depth + 1;
         row.Encapsulated = encapsulated;
-        PushRow(row, record);
+        PushRow(row);
         ++count;
     }
     TResultNodeData& p = Rows_[static_cast<size_t>(node)];
@@ -264,11 +263,8 @@ TLoadStatus TResultTree::BuildSubtree(int32_t node) {
     row.ChildrenBuilt = true;
     const int64_t count = InheritPositions(row.Element);
     // Inheritance may have given the element a pos value: its record is read again.
-    TElementRecord& record = Records_[static_cast<size_t>(node)];
-    const bool encapsulated = record.Encapsulated();
-    record = TElementRecord::Read(row.Element);
-    record.SetEncapsulated(encapsulated);
-    ReadPos(row, record);
+    Records_.Forget(static_cast<size_t>(node));
+    ReadPos(row);
     if (count < 0) return TLoadStatus::LoadFailed;
     // Room for the whole subtree at once, growing as push_back would.
     const size_t needed = Rows_.size() + static_cast<size_t>(count);
@@ -532,21 +528,20 @@ size_t FormatLength(const TElementRecord& record, TLengthDigits& digits) {
 
 } // namespace
 
-bool TResultTree::ReadPos(TResultNodeData& row, const TElementRecord& record) {
-    const std::string_view pos = record.PosText();
+bool TResultTree::ReadPos(TResultNodeData& row) {
+    const std::string_view pos = ElementRecord::PosTextOf(row.Element);
     row.PosTextSize = static_cast<uint16_t>(std::min<size_t>(pos.size(), UINT16_MAX));
     return PosValue(pos, row.BytePos);
 }
 
 void TResultTree::ReserveRows(size_t count) {
     Rows_.reserve(count);
-    Records_.reserve(count);
+    Records_.Reserve(count);
 }
 
-void TResultTree::PushRow(const TResultNodeData& row, const TElementRecord& record) {
+void TResultTree::PushRow(const TResultNodeData& row) {
     Rows_.push_back(row);
-    Records_.push_back(record);
-    Records_.back().SetEncapsulated(row.Encapsulated);
+    Records_.Append();
 }
 
 int32_t TResultTree::LengthTextSize(int32_t node) const {
