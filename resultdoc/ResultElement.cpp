@@ -55,11 +55,11 @@ int32_t GetTotalLength(pugi::xml_node element) {
 }
 
 std::string_view GetDescription(pugi::xml_node element) {
-    return TElementRecord::Read(element).Description();
+    return TElementRecord::ReadTexts(element).Description();
 }
 
 std::string_view GetValueText(pugi::xml_node element) {
-    return TElementRecord::Read(element).ValueText();
+    return TElementRecord::ReadTexts(element).ValueText();
 }
 
 bool FirstChildIsText(pugi::xml_node element) {
