@@ -11,12 +11,30 @@ namespace {
 
 using Record = TElementRecord;
 
-Record LastElementChild(const Record& record) {
-    pugi::xml_node child = record.Element().last_child();
+pugi::xml_node LastElementChild(pugi::xml_node element) {
+    pugi::xml_node child = element.last_child();
     while (child && child.type() != pugi::node_element)
         child = child.previous_sibling();
-    return Record::Read(child);
+    return child;
 }
+
+// A link of a chain of last children: its element and, read alone, the two numbers that
+// tell whether the chain goes on. Whole reads the rest of the link that ends it.
+struct TChainLink {
+    pugi::xml_node Element;
+    int64_t LenPos = -1;
+    int64_t DatPos = -1;
+
+    explicit TChainLink(const Record& first)
+        : Element(first.Element()), LenPos(first.LenPos()), DatPos(first.DatPos()) {}
+    void MoveTo(pugi::xml_node element) {
+        Element = element;
+        ElementRecord::ReadLengthPositions(element, LenPos, DatPos);
+    }
+    Record Whole(const Record& first) const {
+        return Element == first.Element() ? first : Record::Read(Element);
+    }
+};
 
 // The content octets a primitive element's text holds. For an indefinite
 // primitive element (which BER forbids) the engine writes datlen 0 and puts
@@ -112,12 +130,14 @@ TElementExtent DocumentExtent(pugi::xml_node element) {
     return DocumentExtent(Record::Read(element));
 }
 
-bool IsIndefinite(const Record& record, std::string_view hex) {
-    const int64_t lenPos = record.LenPos();
-    const int64_t datPos = record.DatPos();
+bool IsIndefinite(int64_t lenPos, int64_t datPos, std::string_view hex) {
     if (lenPos < 0 || datPos != lenPos + 1 || lenPos >= OctetCount(hex)) return false;
     const size_t digit = static_cast<size_t>(2 * lenPos);
     return GenRout::OctetFromDigits(hex[digit], hex[digit + 1]) == 0x80;
+}
+
+bool IsIndefinite(const Record& record, std::string_view hex) {
+    return IsIndefinite(record.LenPos(), record.DatPos(), hex);
 }
 
 bool IsIndefinite(pugi::xml_node element, std::string_view hex) {
@@ -131,19 +151,19 @@ TOctetSpan ElementSpan(const Record& record, std::string_view hex) {
     span.Start = std::min(record.Start(), count);
     int64_t endOfContents = 0;
     int64_t end = 0;
-    for (Record e = record; e.Element();) {
-        if (!IsIndefinite(e, hex)) {
-            const TElementExtent extent = ElementExtent(e, hex);
+    for (TChainLink link(record);;) {
+        if (!IsIndefinite(link.LenPos, link.DatPos, hex)) {
+            const TElementExtent extent = ElementExtent(link.Whole(record), hex);
             end = extent.Start + extent.TotalLength;
             break;
         }
         endOfContents += 2;
-        const Record last = LastElementChild(e);
-        if (!last.Element()) {
-            end = e.DatPos() + TextOctets(e);
+        const pugi::xml_node last = LastElementChild(link.Element);
+        if (!last) {
+            end = link.DatPos + TextOctets(link.Whole(record));
             break;
         }
-        e = last;
+        link.MoveTo(last);
     }
     span.End = std::clamp(end + endOfContents, span.Start, count);
     return span;
@@ -169,8 +189,10 @@ TElementClaim ElementClaim(const Record& record, std::string_view hex) {
     const int64_t count = OctetCount(hex);
     TElementClaim claim;
     int64_t endOfContents = 0;
-    for (Record e = record; e.Element();) {
-        if (!IsIndefinite(e, hex)) {
+    if (!record.Element()) return claim;
+    for (TChainLink link(record);;) {
+        if (!IsIndefinite(link.LenPos, link.DatPos, hex)) {
+            const Record e = link.Whole(record);
             if (!e.HasLenPos()) return claim;
             const int64_t start = e.Start();
             const int64_t lenPos = e.LenPos();
@@ -193,15 +215,14 @@ TElementClaim ElementClaim(const Record& record, std::string_view hex) {
             return HeaderClaim(Asn1Ber::ReadElementHeader(hex, start), count - start);
         }
         endOfContents += 2;
-        const Record last = LastElementChild(e);
-        if (!last.Element()) {
-            if (e.DatPos() + TextOctets(e) + endOfContents > count)
+        const pugi::xml_node last = LastElementChild(link.Element);
+        if (!last) {
+            if (link.DatPos + TextOctets(link.Whole(record)) + endOfContents > count)
                 claim.Kind = TClaimKind::EndOfContentsMissing;
             return claim;
         }
-        e = last;
+        link.MoveTo(last);
     }
-    return claim;
 }
 
 TElementClaim ElementClaim(pugi::xml_node element, std::string_view hex) {

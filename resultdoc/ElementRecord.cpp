@@ -57,6 +57,9 @@ TNumberScan ScanNumber(const char* text) {
     const char* p = digits;
     uint64_t magnitude = 0;
     bool overflow = false;
+    // Eighteen digits cannot overflow; only longer numbers are checked.
+    for (; p - digits < 18 && *p >= '0' && *p <= '9'; ++p)
+        magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
     for (; *p >= '0' && *p <= '9'; ++p) {
         const auto digit = static_cast<uint64_t>(*p - '0');
         overflow |= __builtin_mul_overflow(magnitude, uint64_t{10}, &magnitude) ||
@@ -312,6 +315,11 @@ bool PosOffset(std::string_view pos, int32_t& offset) {
 
 std::string_view PosTextOf(pugi::xml_node element) {
     return element.attribute("pos").value();
+}
+
+void ReadLengthPositions(pugi::xml_node element, int64_t& lenPos, int64_t& datPos) {
+    lenPos = LeadingOf(element.attribute("lenpos"));
+    datPos = LeadingOf(element.attribute("datpos"));
 }
 
 bool HasPosAttribute(pugi::xml_node element) {

@@ -133,6 +133,9 @@ bool PosOffset(std::string_view pos, int32_t& offset);
 // The pos value of an element as written, for walks over elements that have
 // no row yet (position inheritance); empty when absent.
 std::string_view PosTextOf(pugi::xml_node element);
+// The integers at the start of lenpos and datpos alone (TElementRecord::LenPos
+// and DatPos), for walks along a chain of elements that need only these.
+void ReadLengthPositions(pugi::xml_node element, int64_t& lenPos, int64_t& datPos);
 // Whether an element has a pos attribute, even an empty one.
 bool HasPosAttribute(pugi::xml_node element);
 // Gives an element without a pos attribute the pos value of another.
