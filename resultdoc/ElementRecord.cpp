@@ -203,10 +203,6 @@ TElementRecord TElementRecord::Read(pugi::xml_node element) {
     return r;
 }
 
-TElementRecord TElementRecord::ReadTexts(pugi::xml_node element) {
-    return element ? ReadTexts(element, element.attribute("dr")) : TElementRecord();
-}
-
 TElementRecord TElementRecord::ReadTexts(pugi::xml_node element, pugi::xml_attribute description) {
     TElementRecord r;
     r.Element_ = element;
@@ -320,6 +316,11 @@ std::string_view PosTextOf(pugi::xml_node element) {
 void ReadLengthPositions(pugi::xml_node element, int64_t& lenPos, int64_t& datPos) {
     lenPos = LeadingOf(element.attribute("lenpos"));
     datPos = LeadingOf(element.attribute("datpos"));
+}
+
+std::string_view DescriptionOf(pugi::xml_node element) {
+    const std::string_view dr = element.attribute("dr").value();
+    return dr.empty() ? std::string_view(" ") : dr;
 }
 
 bool HasPosAttribute(pugi::xml_node element) {

@@ -23,10 +23,6 @@ public:
     TElementRecord() = default;
     // Reads every attribute of an element, possibly absent, in one pass.
     static TElementRecord Read(pugi::xml_node element);
-    // Only the texts a search compares (Description, ValueText) and the kind
-    // of the first child; every number keeps its default. For walks over the
-    // whole document that make no rows.
-    static TElementRecord ReadTexts(pugi::xml_node element);
 
     pugi::xml_node Element() const { return Element_; }
 
@@ -105,6 +101,8 @@ private:
     static constexpr uint16_t Unmeasured16 = UINT16_MAX;
 
     int64_t WideNumber(const char* name) const;
+    // The record with its texts (Description, ValueText) and the kind of the
+    // first child read; every number keeps its default.
     static TElementRecord ReadTexts(pugi::xml_node element, pugi::xml_attribute description);
 
     pugi::xml_node Element_;
@@ -136,6 +134,9 @@ std::string_view PosTextOf(pugi::xml_node element);
 // The integers at the start of lenpos and datpos alone (TElementRecord::LenPos
 // and DatPos), for walks along a chain of elements that need only these.
 void ReadLengthPositions(pugi::xml_node element, int64_t& lenPos, int64_t& datPos);
+// The dr value of an element alone (TElementRecord::Description), for walks over
+// elements that have no row (a search of the whole document).
+std::string_view DescriptionOf(pugi::xml_node element);
 // Whether an element has a pos attribute, even an empty one.
 bool HasPosAttribute(pugi::xml_node element);
 // Gives an element without a pos attribute the pos value of another.

@@ -55,11 +55,12 @@ int32_t GetTotalLength(pugi::xml_node element) {
 }
 
 std::string_view GetDescription(pugi::xml_node element) {
-    return TElementRecord::ReadTexts(element).Description();
+    return ElementRecord::DescriptionOf(element);
 }
 
 std::string_view GetValueText(pugi::xml_node element) {
-    return TElementRecord::ReadTexts(element).ValueText();
+    const pugi::xml_node first = element.first_child();
+    return IsTextNode(first) ? std::string_view(first.value()) : std::string_view(" ");
 }
 
 bool FirstChildIsText(pugi::xml_node element) {
