@@ -323,6 +323,11 @@ std::string_view DescriptionOf(pugi::xml_node element) {
     return dr.empty() ? std::string_view(" ") : dr;
 }
 
+int64_t DataLengthOf(pugi::xml_node element) {
+    const int64_t length = ScanNumber(element.attribute("datlen").value()).Whole();
+    return length < 0 ? 0 : length;
+}
+
 bool HasPosAttribute(pugi::xml_node element) {
     return static_cast<bool>(element.attribute("pos"));
 }
@@ -332,7 +337,8 @@ void InheritPos(pugi::xml_node element, pugi::xml_node from) {
 }
 
 bool IsTextNode(pugi::xml_node node) {
-    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+    const pugi::xml_node_type type = node.type();
+    return type == pugi::node_pcdata || type == pugi::node_cdata;
 }
 
 } // namespace ElementRecord

@@ -137,6 +137,8 @@ void ReadLengthPositions(pugi::xml_node element, int64_t& lenPos, int64_t& datPo
 // The dr value of an element alone (TElementRecord::Description), for walks over
 // elements that have no row (a search of the whole document).
 std::string_view DescriptionOf(pugi::xml_node element);
+// The datlen of an element alone (TElementRecord::DataLength).
+int64_t DataLengthOf(pugi::xml_node element);
 // Whether an element has a pos attribute, even an empty one.
 bool HasPosAttribute(pugi::xml_node element);
 // Gives an element without a pos attribute the pos value of another.

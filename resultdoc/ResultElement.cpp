@@ -9,7 +9,8 @@ constexpr std::string_view DummyTagName = "dummy_tag_inserted_by_trelmark";
 namespace ResultElement {
 
 bool IsTextNode(pugi::xml_node node) {
-    return ElementRecord::IsTextNode(node);
+    const pugi::xml_node_type type = node.type();
+    return type == pugi::node_pcdata || type == pugi::node_cdata;
 }
 
 int64_t LeadingNumber(std::string_view text) {

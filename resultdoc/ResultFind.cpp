@@ -86,7 +86,7 @@ bool TResultFinder::Matches(pugi::xml_node element) {
         DottedArcs(description, Scratch_);
         if (ContainsNoCase(Scratch_, Needle_)) return true;
         Asn1Ber::OidName oidName;
-        return ResultNames::ObjectIdName(TElementRecord::Read(element), oidName) &&
+        return ResultNames::ObjectIdName(element, oidName) &&
                (ContainsNoCase(oidName.LongName, Needle_) ||
                 ContainsNoCase(oidName.ShortName, Needle_));
     }
