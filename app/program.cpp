@@ -33,7 +33,7 @@ int RunDecoderProgram(int argc, char* argv[],
     mainForm.SetShellWindows(&aboutForm, &settingsForm);
 
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1) mainForm.StartupFile = arguments.at(1);
+    if (arguments.size() > 1) mainForm.SetStartupFile(arguments.at(1));
 
     mainForm.show();
     if (started) {

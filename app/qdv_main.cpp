@@ -116,6 +116,7 @@ void TQDV_MainForm::FormCreate() {
     ReadConfiguration();
 
     Main_Frame = new TMain_Frame(this, this);
+    Main_Frame->setObjectName(QStringLiteral("Main_Frame"));
     Main_Frame->Panel1->hide();
     connect(Main_Frame->ASN1_Frame, &TASN1_Frame::OpenFileRequested, this,
             &TQDV_MainForm::OpenFileCommand);
@@ -138,12 +139,14 @@ void TQDV_MainForm::FormCreate() {
     Updater->SetAppVerHint(false);
 
     Release_Timer = new QTimer(this);
+    Release_Timer->setObjectName(QStringLiteral("Release_Timer"));
     Release_Timer->setSingleShot(true);
     Release_Timer->setInterval(50);
     connect(Release_Timer, &QTimer::timeout, this, &TQDV_MainForm::Release_TimerTimer);
     ReturnMemory = [] { ReturnFreeMemory(); };
 
     Update_Timer = new QTimer(this);
+    Update_Timer->setObjectName(QStringLiteral("Update_Timer"));
     Update_Timer->setSingleShot(true);
     Update_Timer->setInterval(1000);
     connect(Update_Timer, &QTimer::timeout, this, &TQDV_MainForm::Update_TimerTimer);
@@ -265,7 +268,7 @@ void TQDV_MainForm::OpenDecodedResult(TDecodedPdu decoded) {
         return;
     }
     if (!AppSettings.NewResultWnd && open < ResultWindowList.size()) ReplaceResultWindow(open);
-    const QString sourceName = MemoSource.NameFor(decoded.Hex);
+    const QString sourceName = MemoSource.NameFor(decoded.Hex.View());
     OpenResultWindow(std::move(decoded), sourceName);
 }
 
@@ -294,15 +297,15 @@ void TQDV_MainForm::OpenResultWindow(TDecodedPdu decoded, const QString& sourceN
         return;
     }
     ResultWindowList.emplace_back(window);
-    window->ResultPath = ResultFileName;
-    window->ResultWindowIndex = static_cast<int32_t>(ResultWindowList.size() - 1);
-    window->InputHex = std::move(decoded.Hex);
-    window->InputStop = decoded.Stop;
-    window->SourceName = sourceName;
+    window->SetResultPath(ResultFileName);
+    window->SetResultWindowIndex(static_cast<int32_t>(ResultWindowList.size() - 1));
+    window->SetInputHex(std::move(decoded.Hex));
+    window->SetInputStop(decoded.Stop);
+    window->SetSourceName(sourceName);
     window->CopySettings(AppSettings);
     connect(window, &TDecoderResult_Form::DecodeContentsAsked, this,
             &TQDV_MainForm::DecodeInNewWindow);
-    window->CompareHost = this;
+    window->SetCompareHost(this);
     PlaceInCascade(window);
     ++CascadeCount;
     window->show();
@@ -397,7 +400,7 @@ void TQDV_MainForm::CompareWithWindow(int32_t windowIndex, int32_t otherIndex) {
     TDecoderResult_Form* window = OpenResultWindow(windowIndex);
     const TDecoderResult_Form* other = OpenResultWindow(otherIndex);
     if (!window || !other || window == other) return;
-    OpenCompareWindow(window->InputHex, window->windowTitle(), other->InputHex,
+    OpenCompareWindow(window->InputHex(), window->windowTitle(), other->InputHex(),
                       other->windowTitle(), window);
 }
 
@@ -414,13 +417,12 @@ void TQDV_MainForm::CompareWithFile(int32_t windowIndex) {
         return;
     }
     if (!pdu.Note.empty()) ShowWarning(QString::fromStdString(pdu.Note), window);
-    OpenCompareWindow(window->InputHex, window->windowTitle(), pdu.Hex, QFileInfo(path).fileName(),
-                      window);
+    OpenCompareWindow(window->InputHex(), window->windowTitle(), pdu.Hex,
+                      QFileInfo(path).fileName(), window);
 }
 
-TCompareWindow* TQDV_MainForm::OpenCompareWindow(std::string hexA, const QString& nameA,
-                                                 std::string hexB, const QString& nameB,
-                                                 QWidget* near) {
+TCompareWindow* TQDV_MainForm::OpenCompareWindow(TPduHex hexA, const QString& nameA, TPduHex hexB,
+                                                 const QString& nameB, QWidget* near) {
     auto* window = new TCompareWindow(std::move(hexA), nameA, std::move(hexB), nameB);
     window->setAttribute(Qt::WA_DeleteOnClose);
     std::erase_if(CompareWindowList,

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QTimer;
@@ -69,7 +70,7 @@ public:
     TAppDownloader* GetUpdater() const { return Updater.get(); }
 
     // A file whose PDU goes into the memo (OpenPduFile) when the window is first shown.
-    QString StartupFile;
+    void SetStartupFile(const QString& path) { StartupFile = path; }
 
     // Puts the PDU of a file in any form it is kept in (hex text, BER/DER, PEM, base64)
     // into the memo as hex in lines of 32 digits. A file without one leaves the memo as it
@@ -103,9 +104,11 @@ public:
 
     // Asks for the file to compare a result window's PDU with; an empty answer cancels. A
     // file dialog by default; tests put their own answer in.
-    std::function<QString(QWidget* parent)> AskCompareFile;
-    // Opens a compare window of two PDUs (hex digits) over the window `near`.
-    TCompareWindow* OpenCompareWindow(std::string hexA, const QString& nameA, std::string hexB,
+    void SetAskCompareFile(std::function<QString(QWidget* parent)> ask) {
+        AskCompareFile = std::move(ask);
+    }
+    // Opens a compare window of two PDUs (hex digits, shared) over the window `near`.
+    TCompareWindow* OpenCompareWindow(TPduHex hexA, const QString& nameA, TPduHex hexB,
                                       const QString& nameB, QWidget* near);
     // The compare windows opened and not yet closed.
     std::vector<TCompareWindow*> CompareWindows() const;
@@ -120,22 +123,21 @@ public:
         return ResultWindowList;
     }
 
-    int32_t CascadeLeft = 50;
-    int32_t CascadeTop = 50;
-    int32_t CascadeCount = 0;
-    // The size of the primary screen that the cascade restarts against.
-    std::function<QSize()> ScreenSize;
-
-    // The event loop level at which closed result windows are deleted: that
-    // of the program's own loop; 0 where nothing runs the loop (tests).
-    int ReleaseLoopLevel = 1;
-    // Gives freed memory back to the system once released windows are deleted.
-    std::function<void()> ReturnMemory;
-
-    TMain_Frame* Main_Frame = nullptr;
-    QTimer* Update_Timer = nullptr;
-    QTimer* Release_Timer = nullptr;
-    std::unique_ptr<THelp_Form> Help_Form;
+    // Where the next result window goes: the cascade's origin and the windows placed since.
+    struct TCascade {
+        int32_t Left;
+        int32_t Top;
+        int32_t Count;
+    };
+    TCascade Cascade() const { return {CascadeLeft, CascadeTop, CascadeCount}; }
+    // The size of the primary screen that the cascade restarts against; the screen's own
+    // by default.
+    void SetScreenSize(std::function<QSize()> size) { ScreenSize = std::move(size); }
+    // The event loop level at which closed result windows are deleted: that of the
+    // program's own loop (1) by default; 0 where nothing runs the loop (tests).
+    void SetReleaseLoopLevel(int level) { ReleaseLoopLevel = level; }
+    // What gives freed memory back to the system once released windows are deleted.
+    void SetReturnMemory(std::function<void()> giveBack) { ReturnMemory = std::move(giveBack); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -148,6 +150,26 @@ protected:
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    QString StartupFile;
+    std::function<QString(QWidget* parent)> AskCompareFile;
+    int32_t CascadeLeft = 50;
+    int32_t CascadeTop = 50;
+    int32_t CascadeCount = 0;
+    // The size of the primary screen that the cascade restarts against.
+    std::function<QSize()> ScreenSize;
+
+    // The event loop level at which closed result windows are deleted: that
+    // of the program's own loop; 0 where nothing runs the loop (tests).
+    int ReleaseLoopLevel = 1;
+    // Gives freed memory back to the system once released windows are deleted.
+    std::function<void()> ReturnMemory;
+
+    // Parts; the frame and the timers carry their field names as object names.
+    TMain_Frame* Main_Frame = nullptr;
+    QTimer* Update_Timer = nullptr;
+    QTimer* Release_Timer = nullptr;
+    std::unique_ptr<THelp_Form> Help_Form;
+
     void FormCreate();
     void FormShow();
     void FormClose();

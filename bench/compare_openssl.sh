@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Times the whole asn1ber process against `openssl asn1parse -i` on two DER inputs:
+# Times the whole asn1ber process, `decode` and `dump`, against `openssl asn1parse -i` on two
+# DER inputs:
 #   bundle  every certificate in /etc/ssl/certs/*.pem, converted to DER and concatenated
 #   flat    1,000,000 small top-level elements (bench_decoder --write-der FILE flat)
 #
@@ -71,23 +72,37 @@ best_of_3() {
     echo "$best_cpu $best_wall"
 }
 
-# Elements each tool reported, to show that both covered all of the data.
-elements_ours() { "$asn1ber" decode --from der "$1" | grep -c ' pos="' || true; }
+# Elements each tool reported, to show that both covered all of the data: the document's
+# element lines, the dump's lines but those of end-of-contents octets (which asn1parse
+# lists as well, but inside its count of lines with a depth).
+elements_ours() {
+    if [[ $2 == decode ]]; then
+        "$asn1ber" decode --from der "$1" | grep -c ' pos="' || true
+    else
+        "$asn1ber" dump --from der --no-encapsulated "$1" | grep -vc 'end-of-contents' || true
+    fi
+}
 elements_openssl() { openssl asn1parse -inform DER -i -in "$1" | grep -c ':d=' || true; }
 
-printf "%-8s %9s %9s %9s %10s %10s %8s %10s %10s %8s\n" input octets "el ours" "el ossl" \
+# decode writes the result document; dump the indented listing, as asn1parse -i does (BER
+# inside OCTET STRINGs left closed, as asn1parse leaves it).
+printf "%-13s %9s %9s %9s %10s %10s %8s %10s %10s %8s\n" input octets "el ours" "el ossl" \
     "ours cpu" "ossl cpu" ratio "ours wall" "ossl wall" ratio
-for name in bundle flat; do
+for run in bundle:decode flat:decode bundle:dump flat:dump; do
+    name=${run%:*} command=${run#*:}
     ours=$work/$name.der
     theirs=$work/$name-wrapped.der
-    read -r ocpu owall < <(best_of_3 "$asn1ber" decode --from der "$ours")
+    options=(--from der)
+    [[ $command == dump ]] && options+=(--no-encapsulated)
+    read -r ocpu owall < <(best_of_3 "$asn1ber" "$command" "${options[@]}" "$ours")
     read -r scpu swall < <(best_of_3 openssl asn1parse -inform DER -i -in "$theirs")
-    awk -v n="$name" -v size="$(stat -c %s "$ours")" -v eo="$(elements_ours "$ours")" \
+    awk -v n="$name $command" -v size="$(stat -c %s "$ours")" -v eo="$(elements_ours "$ours" "$command")" \
         -v es="$(elements_openssl "$theirs")" -v oc="$ocpu" -v sc="$scpu" -v ow="$owall" \
         -v sw="$swall" 'BEGIN {
-        printf "%-8s %9d %9d %9d %10.3f %10.3f %7.2fx %10.3f %10.3f %7.2fx\n",
+        printf "%-13s %9d %9d %9d %10.3f %10.3f %7.2fx %10.3f %10.3f %7.2fx\n",
                n, size, eo, es, oc, sc, (oc > 0 ? sc / oc : 0), ow, sw, (ow > 0 ? sw / ow : 0)
     }'
 done
 echo "bundle: $certs certificates from /etc/ssl/certs/*.pem, $copies cop$([[ $copies == 1 ]] && echo y || echo ies)"
-echo "ratio = openssl time / asn1ber time (target: at least 3x); times are seconds, best of 3"
+echo "ratio = openssl time / asn1ber time (target: at least 3x for decode; dump within 2x,"
+echo "a ratio of 0.5 or more); times are seconds, best of 3"

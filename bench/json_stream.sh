@@ -22,6 +22,11 @@ copies=${COPIES:-8}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# perf's task-clock counts CPU time to the microsecond, /usr/bin/time in steps of 10 ms, too
+# coarse for `deep`, which takes a few hundredths of a second; perf is used where it counts.
+have_perf=false
+if perf stat -x, -e task-clock -o /dev/null true > /dev/null 2>&1; then have_perf=true; fi
+
 # Best CPU seconds, largest peak KB and output bytes of one command over three runs.
 measure() {
     local best="" peak=0 bytes
@@ -29,6 +34,10 @@ measure() {
         bytes=$(/usr/bin/time -f "%U %S %M" -o "$work/time" "$@" | wc -c)
         read -r user sys kb < "$work/time"
         cpu=$(echo "$user + $sys" | bc)
+        if $have_perf; then
+            perf stat -x, -e task-clock -o "$work/perf" "$@" | wc -c > /dev/null
+            cpu=$(awk -F, '/task-clock/ { printf "%.4f", $1 / 1000 }' "$work/perf")
+        fi
         if [[ -z $best ]] || (( $(echo "$cpu < $best" | bc) )); then best=$cpu; fi
         (( kb > peak )) && peak=$kb
     done
@@ -60,7 +69,7 @@ for case in cert flat indef deep sample; do
         "$work/in.der")
     mb() { echo "scale=4; $1 / 1048576" | bc; }
     ratio=$(echo "scale=4; $jcpu / ($dcpu + 0.0001)" | bc)
-    printf '| %s | %.2f | %.1f | %.1f | %.2f | %.2f | %.2f | %.1f | %.1f |\n' "$case" \
+    printf '| %s | %.2f | %.1f | %.1f | %.3f | %.3f | %.2f | %.1f | %.1f |\n' "$case" \
         "$(mb "$insize")" "$(mb "$dbytes")" "$(mb "$jbytes")" "$dcpu" "$jcpu" "$ratio" \
         "$(mb "$((dpeak * 1024))")" "$(mb "$((jpeak * 1024))")"
 done

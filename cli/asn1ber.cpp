@@ -6,9 +6,12 @@
 #include "InputFormats.h"
 #include "OpenSslOidNames.h"
 #include "PduFile.h"
+#include "SchemaCommand.h"
+#include "TextDump.h"
 #include "ValueConvert.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -24,23 +27,41 @@ namespace {
 
 const char* const Usage =
     "Usage: asn1ber decode [--from hex|der|pem|auto] [--json [--encapsulated]] [FILE|-]\n"
+    "       asn1ber dump [--from hex|der|pem|auto] [--no-encapsulated] [--color "
+    "auto|always|never]\n"
+    "                    [--full] [FILE|-]\n"
     "       asn1ber diff [--from hex|der|pem|auto] [--json] [--context N] [--content-only] A B\n"
     "       asn1ber convert TYPE [FILE|-]\n"
-    "       (decode, diff and convert also take --max-input SIZE)\n"
+    "       asn1ber schema check FILE.asn [FILE.asn ...]\n"
+    "       (decode, dump, diff and convert also take --max-input SIZE)\n"
     "       asn1ber --help | --version\n"
     "\n"
     "decode   writes the decoder result document of a BER/DER PDU to standard output.\n"
     "         hex (default): any text, only its hex digits count; der: raw octets;\n"
     "         pem: base64 between BEGIN/END lines (or the whole input);\n"
     "         auto: whichever of hex, der, the first PEM block or bare base64 it is.\n"
-    "         --json writes the same decoding as JSON instead; --encapsulated adds\n"
-    "         the BER inside OCTET STRINGs and BIT STRINGs under \"encapsulated\".\n"
+    "         --json writes the same decoding as JSON instead, each element with its\n"
+    "         X.680 \"typeName\" and its \"reading\" (the value as users read it);\n"
+    "         --encapsulated adds the BER inside OCTET STRINGs and BIT STRINGs\n"
+    "         under \"encapsulated\". An element whose encoding is not DER gets\n"
+    "         \"derIssues\", a list of short texts, and the statistics count such\n"
+    "         elements in \"nonDerElements\".\n"
+    "dump     lists the elements of a PDU, one line each: offset, header+content\n"
+    "         lengths (inf: indefinite), then indented by depth the X.680 type or the\n"
+    "         tag ([0], [APPLICATION 2]) and the value as users read it (names of\n"
+    "         object identifiers in parentheses). BER inside OCTET and BIT STRINGs is\n"
+    "         listed below its holder unless --no-encapsulated; long values are cut\n"
+    "         unless --full; where an encoding is not DER, the problems follow ' ! '.\n"
+    "         --color: auto (on a terminal), always or never.\n"
     "diff     compares the decodings of two PDUs element by element and lists the\n"
     "         differences with their paths and offsets (--from as for decode, default\n"
     "         auto; one of A and B may be '-'). --json: the same as JSON; --context N:\n"
     "         N unchanged siblings around each difference; --content-only: leaves out\n"
     "         differences of encoding alone (indefinite or longer lengths).\n"
     "         Exit code 0: equal, 1: different, 2: trouble.\n"
+    "schema check FILE.asn...: parses and links ASN.1 modules and lists their\n"
+    "         errors and warnings (file:line:column: message), then each module's\n"
+    "         types with their kind. Exit code 0: no error, 1: errors, 2: trouble.\n"
     "convert  converts one primitive value given as hex content octets.\n"
     "         TYPE: boolean, integer, bitstring, objectid, charset, utctime, gentime\n"
     "FILE defaults to standard input, as does '-'.\n"
@@ -248,25 +269,80 @@ int Decode(const std::vector<std::string>& args) {
     return ExitOk;
 }
 
-// The hex digits of an input in the form given, after telling why there are none.
-std::optional<std::string> InputHex(Input in, const std::string& form) {
-    if (form == "hex") return std::move(in.Bytes);
-    if (form == "auto") return DetectedHex(in);
-    if (form == "der") return GenRout::OctetsToHex(in.Bytes);
-    const auto octets = PemOctets(in);
-    if (!octets) return std::nullopt;
-    return GenRout::OctetsToHex(*octets);
+int Dump(const std::vector<std::string>& args) {
+    std::string form = "hex", file, problem, color = "auto";
+    bool haveFile = false;
+    Asn1Ber::TextDumpOptions options;
+    options.DerIssues = true;
+    uint64_t maxInput = DefaultMaxInput;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (MaxInputOption(args, i, maxInput, problem)) {
+            if (!problem.empty()) return UsageError(problem);
+        } else if (a == "--from" && i + 1 < args.size()) {
+            form = args[++i];
+        } else if (a.starts_with("--from=")) {
+            form = a.substr(7);
+        } else if (a == "--color" && i + 1 < args.size()) {
+            color = args[++i];
+        } else if (a.starts_with("--color=")) {
+            color = a.substr(8);
+        } else if (a == "--no-encapsulated") {
+            options.Encapsulated = false;
+        } else if (a == "--full") {
+            options.Full = true;
+        } else if ((a.starts_with("-") && a != "-") || haveFile) {
+            return UsageError("unexpected argument '" + a + "'");
+        } else {
+            file = a;
+            haveFile = true;
+        }
+    }
+    if (form != "hex" && form != "der" && form != "pem" && form != "auto")
+        return UsageError("unknown input form '" + form + "'");
+    if (color != "auto" && color != "always" && color != "never")
+        return UsageError("--color takes auto, always or never, got '" + color + "'");
+    options.Color = color == "always" || (color == "auto" && isatty(fileno(stdout)) == 1);
+    const auto in = ReadAll(file, maxInput);
+    if (!in) return ExitInput;
+    std::optional<std::string> converted;
+    if (form == "pem" && !(converted = PemOctets(*in))) return ExitInput;
+    if (form == "auto" && !(converted = DetectedHex(*in))) return ExitInput;
+    bool written = true;
+    const Asn1Ber::DocumentSink out = [&written](std::string_view part) {
+        written = written && std::fwrite(part.data(), 1, part.size(), stdout) == part.size();
+    };
+    const std::string_view pdu = converted ? *converted : in->Bytes;
+    if (form == "hex" || form == "auto")
+        Asn1Ber::WriteTextDump(pdu, options, out);
+    else
+        Asn1Ber::WriteTextDumpOctets(pdu, options, out);
+    if (!written || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "asn1ber: cannot write the dump: %s\n", std::strerror(errno));
+        return ExitInput;
+    }
+    return ExitOk;
 }
 
-// One side of a comparison: read, converted and decoded, the intermediate texts released.
+// One side of a comparison: read and decoded. DER and PEM are scanned as octets, the octets
+// read kept as the side's own; hex text, and what --from auto finds, go through its digits.
 std::optional<Asn1Compare::DecodedSide> DecodedInput(const std::string& path,
                                                      const std::string& form, uint64_t maxInput) {
     auto in = ReadAll(path, maxInput);
     if (!in) return std::nullopt;
     // An empty input is an empty PDU here, so that it compares as one without elements.
-    auto hex = in->Bytes.empty() ? std::optional<std::string>(std::string())
-                                 : InputHex(std::move(*in), form);
+    if (in->Bytes.empty()) return Asn1Compare::DecodedSide::FromOctets({});
+    if (form == "der") return Asn1Compare::DecodedSide::FromOctets(std::move(in->Bytes));
+    if (form == "hex") return Asn1Compare::DecodedSide::FromHex(in->Bytes);
+    if (form == "pem") {
+        auto octets = PemOctets(*in);
+        if (!octets) return std::nullopt;
+        in->Bytes = std::string();
+        return Asn1Compare::DecodedSide::FromOctets(std::move(*octets));
+    }
+    const auto hex = DetectedHex(*in);
     if (!hex) return std::nullopt;
+    in->Bytes = std::string();
     return Asn1Compare::DecodedSide::FromHex(*hex);
 }
 
@@ -372,7 +448,7 @@ int Convert(const std::vector<std::string>& given) {
 int Run(std::vector<std::string> args);
 
 int main(int argc, char** argv) {
-    // The JSON view names object identifiers from OpenSSL's table.
+    // The JSON view and the dump name object identifiers from OpenSSL's table.
     Asn1Ber::InstallOpenSslOidNames();
     try {
         return Run(std::vector<std::string>(argv + 1, argv + argc));
@@ -392,7 +468,9 @@ int Run(std::vector<std::string> args) {
     if (command == "--help" || command == "-h") return WriteAll(Usage);
     if (command == "--version") return WriteAll("asn1ber " ASN1BER_VERSION "\n");
     if (command == "decode") return Decode(args);
+    if (command == "dump") return Dump(args);
     if (command == "diff") return Diff(args);
     if (command == "convert") return Convert(args);
+    if (command == "schema") return SchemaCommand(args);
     return UsageError("unknown command '" + command + "'");
 }

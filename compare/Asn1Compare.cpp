@@ -1,12 +1,11 @@
 #include "Asn1Compare.h"
 
-#include "GenRout.h"
 #include "SiblingDiff.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace Asn1Compare {
 
@@ -27,22 +26,13 @@ uint64_t IdentityKey(const Asn1Ber::OutputList& r) {
            uint64_t(uint32_t(r.TagNumber));
 }
 
-// The octets the digits stand for, so that letter case does not count.
-uint64_t HashDigits(std::string_view digits) {
+uint64_t HashOctets(std::string_view octets) {
     uint64_t h = 0xCBF29CE484222325ULL;
-    for (size_t i = 0; i + 1 < digits.size(); i += 2) {
-        h ^= GenRout::OctetFromDigits(digits[i], digits[i + 1]);
+    for (const char c : octets) {
+        h ^= uint8_t(c);
         h *= 0x100000001B3ULL;
     }
-    return Mix(h ^ digits.size());
-}
-
-bool SameDigits(std::string_view x, std::string_view y) {
-    if (x.size() != y.size()) return false;
-    if (x.empty() || std::memcmp(x.data(), y.data(), x.size()) == 0) return true;
-    for (size_t i = 0; i < x.size(); ++i)
-        if (GenRout::HexDigitValue(x[i]) != GenRout::HexDigitValue(y[i])) return false;
-    return true;
+    return Mix(h ^ octets.size());
 }
 
 // Whether the decoding stopped at the element: in its header or in its content, so that
@@ -55,17 +45,26 @@ bool Cut(const Asn1Ber::OutputList& r) {
 // reason, with the same declared length, both indefinite or neither). What a cut content
 // would have held is unknown, so it equals no content cut otherwise; keeping this an
 // equivalence lets the content hash agree with it.
-bool SameContent(const Asn1Ber::OutputList& x, const Asn1Ber::OutputList& y) {
+bool SameContent(const DecodedSide& a, ElementIndex e, const Asn1Ber::OutputList& x,
+                 const DecodedSide& b, ElementIndex f, const Asn1Ber::OutputList& y) {
     if (x.Stop != y.Stop) return false;
     if (Cut(x) && (x.Indefinite != y.Indefinite || x.DataLen != y.DataLen)) return false;
-    return SameDigits(x.Data, y.Data);
+    return a.ContentOctets(e) == b.ContentOctets(f);
 }
 
 // A primitive element's content hash: its octets, and how it was cut off if it was.
-uint64_t PrimitiveHash(const Asn1Ber::OutputList& r) {
-    const uint64_t h = HashDigits(r.Data);
+uint64_t PrimitiveHash(const DecodedSide& side, ElementIndex e, const Asn1Ber::OutputList& r) {
+    const uint64_t h = HashOctets(side.ContentOctets(e));
     if (!Cut(r)) return h;
     return Mix(h ^ Mix(uint64_t(r.DataLen) << 9 | uint64_t(r.Stop) << 1 | (r.Indefinite ? 1 : 0)));
+}
+
+// How the end of the input cuts a constructed element's content, as a number that is 0 for
+// a content it holds whole: an indefinite length without its end-of-contents, or the
+// declared length reaching past the end. Two such contents are equal only when cut alike.
+uint64_t ConstructedCut(const DecodedSide& side, ElementIndex e, const Asn1Ber::OutputList& r) {
+    if (!side.ContentCut(e)) return 0;
+    return r.Indefinite ? 1 : Mix(uint64_t(r.DataLen)) >> 1 | 2;
 }
 
 // Octets a definite length needs at least: one for 0 to 127, else one plus its octets.
@@ -108,17 +107,25 @@ EncodingStyle StyleOf(const Asn1Ber::OutputList& r) {
 // ---- DecodedSide (the rest is in DecodedSide.cpp) ----
 
 // Children before parents (reverse identifier order): each element's hash is final when
-// it is reached and is folded into its parent's, which collects them until then.
+// it is reached. The children of an element at depth d are the elements at depth d + 1 met
+// since the last one at depth d or above; their hashes are folded into Pending[d + 1] until
+// their parent takes them.
 void DecodedSide::HashContents() {
     const size_t n = Elements.size();
     HashOf.assign(n, 0);
+    std::vector<uint64_t> pending;
     for (size_t i = n; i-- > 0;) {
         const Asn1Ber::OutputList r = Record(ElementIndex(i));
+        const auto d = size_t(DepthOf[i]);
+        if (pending.size() < d + 2) pending.resize(d + 2, 0);
+        const uint64_t children = std::exchange(pending[d + 1], 0);
+        // A stop reason is below 256; a content cut or whole is counted from there.
         const uint64_t content =
-            r.TagForm == 1 ? HashOf[i] ^ (Cut(r) ? Mix(uint64_t(r.Stop)) : 0) : PrimitiveHash(r);
+            r.TagForm != 1 ? PrimitiveHash(*this, ElementIndex(i), r)
+            : Cut(r)       ? children ^ Mix(uint64_t(r.Stop))
+                           : children ^ Mix(ConstructedCut(*this, ElementIndex(i), r) + 256);
         HashOf[i] = Mix(IdentityKey(r) * 0x9E3779B97F4A7C15ULL ^ content);
-        const ElementIndex p = ParentOf[i];
-        if (p != NoElement) HashOf[size_t(p)] = Mix(HashOf[size_t(p)] + HashOf[i] + 1);
+        if (d > 0) pending[d] = Mix(pending[d] + HashOf[i] + 1);
     }
 }
 
@@ -153,10 +160,12 @@ namespace {
 // between the same two matched ones, those are aligned with each other afterwards. The k-th
 // matched element of a run stays matched to the same element of y, so the script stays
 // valid. Linear in the lengths.
-void GatherUnmatched(const std::vector<uint64_t>& keysX, const std::vector<uint64_t>& idsX,
-                     std::vector<uint8_t>& unmatchedX, const std::vector<uint64_t>& idsY,
+// The identities come from idX(i) and idY(j), as the records hold them.
+template <class IdX, class IdY>
+void GatherUnmatched(std::span<const uint64_t> keysX, const IdX& idX,
+                     std::vector<uint8_t>& unmatchedX, const IdY& idY,
                      const std::vector<uint8_t>& unmatchedY) {
-    const size_t n = keysX.size(), m = idsY.size();
+    const size_t n = keysX.size(), m = unmatchedY.size();
     std::vector<size_t> matchedY;
     for (size_t j = 0; j < m; ++j)
         if (!unmatchedY[j]) matchedY.push_back(j);
@@ -186,7 +195,7 @@ void GatherUnmatched(const std::vector<uint64_t>& keysX, const std::vector<uint6
             for (size_t t = 0; t < slots; ++t) {
                 size_t own = 0;
                 for (size_t j = gapFrom(matchedBefore + t); j < gapTo(matchedBefore + t); ++j)
-                    own += idsY[j] == idsX[p] ? 1 : 0;
+                    own += idY(j) == idX(p) ? 1 : 0;
                 const size_t stay = std::min(placed[t], own);
                 spare[t] = placed[t] - stay;
                 need[t] = own - stay;
@@ -224,11 +233,48 @@ struct Entry {
     ElementIndex Right;
 };
 
-// The aligned children of two aligned elements (or of the two tops), emitted one after
-// another; a constructed pair among them opens a frame of its own above this one.
+// The children of one element (or the tops) and their content hashes. Children that are
+// consecutive elements (none holds others, as in a long list of primitives) are viewed
+// where the side keeps them; others are gathered here.
+class SiblingList {
+public:
+    void Gather(const DecodedSide& side, ElementIndex parent) {
+        const auto end =
+            parent == NoElement ? ElementIndex(side.ElementCount()) : side.SubtreeEnd(parent);
+        First = parent + 1;
+        Consecutive = true;
+        for (ElementIndex c = First; c < end && Consecutive; ++c)
+            Consecutive = side.SubtreeEnd(c) == c + 1;
+        if (Consecutive) {
+            Keys = side.ContentHashes(First, end);
+            return;
+        }
+        Owned.clear();
+        OwnedKeys.clear();
+        for (ElementIndex c = First; c < end; c = side.SubtreeEnd(c)) {
+            Owned.push_back(c);
+            OwnedKeys.push_back(side.ContentHash(c));
+        }
+        Keys = OwnedKeys;
+    }
+    size_t size() const { return Keys.size(); }
+    ElementIndex operator[](size_t i) const {
+        return Consecutive ? First + ElementIndex(i) : Owned[i];
+    }
+    std::span<const uint64_t> Keys;
+
+private:
+    ElementIndex First = 0;
+    bool Consecutive = true;
+    std::vector<ElementIndex> Owned;
+    std::vector<uint64_t> OwnedKeys;
+};
+
+// The aligned children of two aligned elements (or of the two tops): Entries[From, To) of
+// the comparer's stack of entries, emitted one after another from Next; a constructed pair
+// among them opens a frame of its own above this one, whose entries stand above these.
 struct Frame {
-    std::vector<Entry> Entries;
-    size_t Next = 0;
+    size_t From = 0, To = 0, Next = 0;
     size_t ParentRow = SIZE_MAX; // SIZE_MAX for the tops
     int32_t Depth = 0;           // of the rows of these entries
     ElementIndex LeftParent = NoElement, RightParent = NoElement;
@@ -243,8 +289,9 @@ public:
     Comparison Run();
 
 private:
-    void Align(ElementIndex left, ElementIndex right, std::vector<Entry>& entries);
-    void Children(const DecodedSide& side, ElementIndex parent, std::vector<ElementIndex>& kids);
+    void Align(ElementIndex left, ElementIndex right);
+    void Push(const Entry& entry) { Entries.push_back(entry); }
+    void Room(size_t more);
     void EmitPair(Frame& f, const Entry& entry);
     void EmitOneSided(Frame& f, const Entry& entry);
     int64_t InsertionOffset(const DecodedSide& side, ElementIndex parent, ElementIndex last) const;
@@ -255,56 +302,45 @@ private:
     const DecodedSide& B;
     int64_t AlignmentSteps;
     Comparison Result;
-    std::vector<Frame> Frames; // Frames[0 .. Top) are open; the rest kept for reuse
+    std::vector<Frame> Frames;  // Frames[0 .. Top) are open; the rest kept for reuse
+    std::vector<Entry> Entries; // of the open frames, the innermost's on top
     size_t Top = 0;
     SiblingDiff Diff;
-    std::vector<ElementIndex> KidsA, KidsB;
-    std::vector<uint64_t> KeysA, KeysB, IdsA, IdsB;
+    SiblingList KidsA, KidsB;
+    std::vector<uint64_t> IdsA, IdsB;
     std::vector<uint8_t> RemovedA, InsertedB, GapRemoved, GapInserted;
 };
 
-void Comparer::Children(const DecodedSide& side, ElementIndex parent,
-                        std::vector<ElementIndex>& kids) {
-    kids.clear();
-    const auto end =
-        parent == NoElement ? ElementIndex(side.ElementCount()) : side.SubtreeEnd(parent);
-    for (ElementIndex c = parent + 1; c < end; c = side.SubtreeEnd(c))
-        kids.push_back(c);
-}
-
 // Aligns the children of left and right (NoElement: the tops). Equal elements anchor the
 // alignment; between two anchors, elements of the same identity are aligned.
-void Comparer::Align(ElementIndex left, ElementIndex right, std::vector<Entry>& entries) {
-    entries.clear();
-    Children(A, left, KidsA);
-    Children(B, right, KidsB);
+// Grows the stack of entries by half again at least, so that many small lists on top of
+// each other (a deep nesting) do not copy it each time.
+void Comparer::Room(size_t more) {
+    const size_t need = Entries.size() + more;
+    if (need > Entries.capacity()) Entries.reserve(std::max(need, Entries.capacity() * 3 / 2));
+}
+
+void Comparer::Align(ElementIndex left, ElementIndex right) {
+    KidsA.Gather(A, left);
+    KidsB.Gather(B, right);
     const size_t n = KidsA.size(), m = KidsB.size();
-    KeysA.resize(n);
-    KeysB.resize(m);
-    for (size_t i = 0; i < n; ++i)
-        KeysA[i] = A.ContentHash(KidsA[i]);
-    for (size_t j = 0; j < m; ++j)
-        KeysB[j] = B.ContentHash(KidsB[j]);
-    if (KeysA == KeysB) { // the common case inside equal subtrees
+    const std::span<const uint64_t> keysA = KidsA.Keys, keysB = KidsB.Keys;
+    if (std::ranges::equal(keysA, keysB)) { // the common case inside equal subtrees
+        Room(n);
         for (size_t i = 0; i < n; ++i)
-            entries.push_back({KidsA[i], KidsB[i]});
+            Push({KidsA[i], KidsB[i]});
         return;
     }
     RemovedA.assign(n, 0);
     InsertedB.assign(m, 0);
-    Diff.Run(KeysA, 0, n, KeysB, 0, m, RemovedA, InsertedB);
+    Diff.Run(keysA, 0, n, keysB, 0, m, RemovedA, InsertedB);
 
-    IdsA.resize(n);
-    IdsB.resize(m);
-    for (size_t i = 0; i < n; ++i)
-        IdsA[i] = IdentityKey(A.Record(KidsA[i]));
-    for (size_t j = 0; j < m; ++j)
-        IdsB[j] = IdentityKey(B.Record(KidsB[j]));
-    GatherUnmatched(KeysA, IdsA, RemovedA, IdsB, InsertedB);
-    GatherUnmatched(KeysB, IdsB, InsertedB, IdsA, RemovedA);
-    GapRemoved.assign(n, 0);
-    GapInserted.assign(m, 0);
-    entries.reserve(std::max(n, m));
+    // Identities are read where they are needed: around the unmatched elements only.
+    const auto idA = [this](size_t i) { return IdentityKey(A.Record(KidsA[i])); };
+    const auto idB = [this](size_t j) { return IdentityKey(B.Record(KidsB[j])); };
+    GatherUnmatched(keysA, idA, RemovedA, idB, InsertedB);
+    GatherUnmatched(keysB, idB, InsertedB, idA, RemovedA);
+    Room(n + m); // as many as there can be: the list never grows by copying
     size_t i = 0, j = 0;
     while (i < n || j < m) {
         // The gap before the next anchor (or the end).
@@ -313,17 +349,28 @@ void Comparer::Align(ElementIndex left, ElementIndex right, std::vector<Entry>& 
             ++gi;
         while (gj < m && InsertedB[gj])
             ++gj;
-        if (gi > i && gj > j) Diff.Run(IdsA, i, gi, IdsB, j, gj, GapRemoved, GapInserted);
+        const size_t i0 = i, j0 = j;
+        GapRemoved.assign(gi - i, 0);
+        GapInserted.assign(gj - j, 0);
+        if (gi > i && gj > j) {
+            IdsA.resize(gi - i);
+            IdsB.resize(gj - j);
+            for (size_t k = i; k < gi; ++k)
+                IdsA[k - i] = idA(k);
+            for (size_t k = j; k < gj; ++k)
+                IdsB[k - j] = idB(k);
+            Diff.Run(IdsA, 0, gi - i, IdsB, 0, gj - j, GapRemoved, GapInserted);
+        }
         while (i < gi || j < gj) {
-            if (i < gi && (j == gj || GapRemoved[i])) {
-                entries.push_back({KidsA[i++], NoElement});
-            } else if (j < gj && (i == gi || GapInserted[j])) {
-                entries.push_back({NoElement, KidsB[j++]});
+            if (i < gi && (j == gj || GapRemoved[i - i0])) {
+                Push({KidsA[i++], NoElement});
+            } else if (j < gj && (i == gi || GapInserted[j - j0])) {
+                Push({NoElement, KidsB[j++]});
             } else {
-                entries.push_back({KidsA[i++], KidsB[j++]});
+                Push({KidsA[i++], KidsB[j++]});
             }
         }
-        if (i < n && j < m) entries.push_back({KidsA[i++], KidsB[j++]});
+        if (i < n && j < m) Push({KidsA[i++], KidsB[j++]});
     }
 }
 
@@ -337,8 +384,9 @@ int64_t Comparer::InsertionOffset(const DecodedSide& side, ElementIndex parent,
 void Comparer::OpenFrame(size_t row, ElementIndex left, ElementIndex right, int32_t depth) {
     if (Top == Frames.size()) Frames.emplace_back();
     Frame& f = Frames[Top++];
-    Align(left, right, f.Entries);
-    f.Next = 0;
+    f.From = f.Next = Entries.size();
+    Align(left, right);
+    f.To = Entries.size();
     f.ParentRow = row;
     f.Depth = depth;
     f.LeftParent = left;
@@ -357,8 +405,7 @@ void Comparer::CloseFrame() {
     Frame& outer = Frames[Top - 1];
     outer.Differs = outer.Differs || row.SubtreeDiffers;
     outer.EncodingDiffers = outer.EncodingDiffers || row.SubtreeEncodingDiffers;
-    // Keep the memory of a long list from being held while the walk goes on elsewhere.
-    if (f.Entries.capacity() > 4096) std::vector<Entry>().swap(f.Entries);
+    Entries.resize(f.From);
 }
 
 void Comparer::EmitPair(Frame& f, const Entry& entry) {
@@ -371,9 +418,11 @@ void Comparer::EmitPair(Frame& f, const Entry& entry) {
     row.Depth = f.Depth;
     row.End = int32_t(rowIndex + 1);
     row.EncodingDiffers = !(StyleOf(x) == StyleOf(y));
-    // A constructed element whose header the input cuts off holds what is not known: it
-    // differs from one whose header was read whole, or cut off for another reason.
-    const bool changed = x.TagForm != 1 ? !SameContent(x, y) : x.Stop != y.Stop;
+    // A constructed element that the input cuts off, in its header or in its content,
+    // holds what is not known: it differs from one held whole, or cut off otherwise.
+    const bool changed = x.TagForm != 1 ? !SameContent(A, entry.Left, x, B, entry.Right, y)
+                                        : x.Stop != y.Stop || ConstructedCut(A, entry.Left, x) !=
+                                                                  ConstructedCut(B, entry.Right, y);
     row.Kind = changed ? RowKind::Changed : row.EncodingDiffers ? RowKind::Encoding : RowKind::Same;
     row.SubtreeDiffers = changed;
     row.SubtreeEncodingDiffers = row.EncodingDiffers;
@@ -423,18 +472,20 @@ void Comparer::EmitOneSided(Frame& f, const Entry& entry) {
 }
 
 Comparison Comparer::Run() {
-    Result.StopA = A.Stop();
-    Result.StopB = B.Stop();
-    Result.Rows.reserve(std::max(A.ElementCount(), B.ElementCount()));
+    Result.StopA = A.EndedShort();
+    Result.StopB = B.EndedShort();
+    // Every element stands in one row: room for all of them at once, so that the rows never
+    // grow by copying; the pages of rows not needed are never touched.
+    Result.Rows.reserve(A.ElementCount() + B.ElementCount());
     Diff.SetBudget(AlignmentSteps);
     OpenFrame(SIZE_MAX, NoElement, NoElement, 0);
     while (Top > 0) {
         Frame& f = Frames[Top - 1];
-        if (f.Next == f.Entries.size()) {
+        if (f.Next == f.To) {
             CloseFrame();
             continue;
         }
-        const Entry entry = f.Entries[f.Next++];
+        const Entry entry = Entries[f.Next++];
         if (entry.Left != NoElement && entry.Right != NoElement)
             EmitPair(f, entry);
         else

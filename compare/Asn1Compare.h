@@ -1,9 +1,9 @@
 // Asn1Compare: the structural comparison of two BER decodings.
 //
-// Each side is the engine's in-memory decoding (Asn1Ber::ScanAsn1Ber) with an element tree
-// over it. Elements are numbered 0, 1, 2, ... in the order of their identifier octets,
-// end-of-contents records left out: the order of the result document's element lines and
-// of `asn1ber decode --json`, so element e is the e-th element of either.
+// Each side is the engine's scan of the input's octets, kept in compact records, with an
+// element tree over them. Elements are numbered 0, 1, 2, ... in the order of their
+// identifier octets, end-of-contents records left out: the order of the result document's
+// element lines and of `asn1ber decode --json`, so element e is the e-th element of either.
 //
 // Compare() walks both trees at once. The children of two aligned elements are aligned by
 // a shortest edit script (SiblingDiff), first over identity and content, so that equal
@@ -23,8 +23,8 @@
 // linear in the element counts, time about linear for inputs that differ in few places.
 //
 // Usage:
-//     const auto a = Asn1Compare::DecodedSide::FromHex(hexA);
-//     const auto b = Asn1Compare::DecodedSide::FromHex(hexB);
+//     const auto a = Asn1Compare::DecodedSide::FromOctets(derA); // or FromHex(hexA)
+//     const auto b = Asn1Compare::DecodedSide::FromOctets(derB);
 //     const Asn1Compare::Comparison c = Asn1Compare::Compare(a, b);
 //     for (const Asn1Compare::Row& row : c.Rows) ...        // side by side, in display order
 //     for (const Asn1Compare::Difference& d : c.Differences) ... // F7 / Shift+F7 stops
@@ -32,10 +32,13 @@
 
 #include "Asn1Ber.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Asn1Compare {
@@ -45,15 +48,17 @@ using ElementIndex = int32_t;
 inline constexpr ElementIndex NoElement = -1;
 
 // One side of a comparison: a decoding and its element tree. Immutable once built.
-// The elements are kept in a compact form (about half the size of the engine's records,
-// end-of-contents records apart); Record gives each back as the engine's record.
+// It keeps the input's octets and, per element, a record of 16 octets (offsets and lengths
+// in 32 bits, the few larger declared lengths apart), its depth, subtree end and content
+// hash: 32 octets an element. Record gives each back as the engine's record.
 class DecodedSide {
 public:
-    // Builds the tree over a decoding (levels assigned, as ScanAsn1Ber gives it).
-    explicit DecodedSide(Asn1Ber::ScanResult&& scan);
-    // Decodes any text (only its hex digits count) and builds the tree, as the decoding
-    // goes, without holding the engine's records. Throws std::length_error for an input
-    // of 2^31 octets or more, or more elements than an ElementIndex counts.
+    // Decodes octets (the DER or BER as it is) and builds the tree as the decoding goes,
+    // keeping the octets and no hex text. Throws std::length_error for an input of 2^31
+    // octets or more, or more elements than an ElementIndex counts.
+    static DecodedSide FromOctets(std::string octets);
+    // The same for any text whose hex digits are the octets (other characters ignored, an
+    // odd last digit dropped).
     static DecodedSide FromHex(std::string_view hexText);
     DecodedSide(DecodedSide&& other) noexcept = default;
     DecodedSide& operator=(DecodedSide&& other) noexcept = default;
@@ -62,73 +67,91 @@ public:
 
     // Where and why the decoding stopped; Stopped() is false when it read the input whole.
     Asn1Ber::ScanStop Stop() const { return Asn1Ber::ScanStopOf(Statistics); }
+    // Where the decoding ended short: Stop(), or else, when the input ends inside the
+    // content of a constructed element (a definite length past the end, an indefinite one
+    // without its end-of-contents), that reason at the end of the input.
+    Asn1Ber::ScanStop EndedShort() const;
+    // Whether the input ends inside the element's content: a definite length past the end
+    // of the input, or an indefinite length without its end-of-contents.
+    bool ContentCut(ElementIndex e) const;
+    // The element's content octets that the input holds (0 for a header the input cuts).
+    int64_t ContentPresent(ElementIndex e) const;
 
     size_t ElementCount() const { return Elements.size(); }
-    // The element's record as the decoding gave it; its Level is its depth in the tree, and
-    // its Data views this side's text.
+    // The element's record as the decoding gave it; its Level is its depth in the tree. Its
+    // Data stays empty (ContentOctets has the content) and its EocLevel 0.
     Asn1Ber::OutputList Record(ElementIndex e) const;
-    // The enclosing element, or NoElement at the top.
-    ElementIndex Parent(ElementIndex e) const { return ParentOf[size_t(e)]; }
+    // The enclosing element, or NoElement at the top. Takes time in proportion to the
+    // elements between the two: the tree keeps no parent links.
+    ElementIndex Parent(ElementIndex e) const;
     // Nesting depth: 0 at the top, as the result document nests the element.
     int32_t Depth(ElementIndex e) const { return DepthOf[size_t(e)]; }
-    // Position among the elements of the same parent (or of the top), from 0.
-    int32_t SiblingIndex(ElementIndex e) const { return SiblingOf[size_t(e)]; }
+    // Position among the elements of the same parent (or of the top), from 0. Takes time in
+    // proportion to the elements between the parent and e.
+    int32_t SiblingIndex(ElementIndex e) const;
     // One past the last element of e's subtree: the subtree is [e, SubtreeEnd(e)).
     ElementIndex SubtreeEnd(ElementIndex e) const { return EndOf[size_t(e)]; }
     // The first child is e + 1 when it has one; the next sibling of a child c is
     // SubtreeEnd(c) while that is below SubtreeEnd(e).
     bool HasChildren(ElementIndex e) const { return EndOf[size_t(e)] > e + 1; }
     // A hash of identity and content (the whole subtree for a constructed element), the
-    // same for equal content whatever its encoding and letter case.
+    // same for equal content whatever its encoding.
     uint64_t ContentHash(ElementIndex e) const { return HashOf[size_t(e)]; }
+    // The content hashes of the elements [from, to), one after another.
+    std::span<const uint64_t> ContentHashes(ElementIndex from, ElementIndex to) const {
+        return std::span<const uint64_t>(HashOf).subspan(size_t(from), size_t(to - from));
+    }
 
     // One past the last octet of the element: its content and end-of-contents octets
     // included, as far as the input holds them.
     int64_t EndOffset(ElementIndex e) const;
-    // The identifier and length octets as hex digits (as far as they were read).
-    std::string_view HeaderDigits(ElementIndex e) const;
-    // The content digits of a primitive element; empty for a constructed one.
-    std::string_view ContentDigits(ElementIndex e) const;
+    // The identifier and length octets (as far as they were read).
+    std::string_view HeaderOctets(ElementIndex e) const;
+    // The content octets of a primitive element, as far as the input holds them; empty for
+    // a constructed one.
+    std::string_view ContentOctets(ElementIndex e) const;
 
 private:
-    // An element's record with 32-bit offsets (the input is below 2^31 octets).
+    // An element's record in 16 octets: offsets and lengths in 32 bits (the input is below
+    // 2^31 octets), identifier and length octets counted from Pos. The octets an element
+    // took follow from them (StrucLen), but for the element where the scan stopped.
     struct Element {
-        int64_t DataLen;
-        uint32_t Pos, LenPos, DatPos, StrucLen;
-        uint32_t DataAt, DataSize; // the content digits in Text
+        uint32_t Pos;
+        // A definite length (LongLength: in LongLengths), or for an indefinite one that
+        // was closed the end of its end-of-contents octets.
+        uint32_t Length;
         int32_t TagNumber;
-        uint32_t EocLevel;
-        uint8_t TagClass, TagForm, Indefinite;
+        uint8_t IdentifierOctets; // LenPos - Pos; 0 when no length octet was read
+        uint8_t LengthOctets;     // DatPos - LenPos; 0 when the content was not reached
+        uint8_t Bits;             // class, form and the flags below
         Asn1Ber::StopReason Stop;
     };
-    // An end-of-contents record: where it ends, and how many elements come before it.
-    struct EndOfContents {
-        ElementIndex Before;
-        uint32_t EocLevel;
-        int64_t End;
-    };
-    // The constructed elements open while the tree is built.
-    struct Open {
+    static constexpr uint8_t FormBit = 4, IndefiniteBit = 8, ClosedBit = 16, LongBit = 32;
+    // While the tree is built: the constructed elements open, and the indefinite lengths
+    // awaiting their end-of-contents.
+    struct OpenIndefinite {
         ElementIndex Element;
-        int32_t Children;
+        uint64_t EocLevel;
     };
     struct Builder {
-        std::vector<Open> Opened;
-        int32_t TopChildren = 0;
+        std::vector<ElementIndex> Opened;
+        std::vector<OpenIndefinite> Awaiting;
     };
     DecodedSide() = default;
+    void Scan();
     void Reserve(int64_t octets);
-    void Add(const Asn1Ber::OutputList& r, std::string_view text, Builder& b);
+    void Add(const Asn1Ber::OutputList& r, Builder& b);
     void Finish(Builder& b);
     void HashContents();
+    int64_t DataLen(const Element& x, ElementIndex e) const;
+    int64_t StrucLen(const Element& x) const;
 
-    std::string Text; // the decoded hex digits
+    std::string Octets;
     Asn1Ber::DecoderStatistics Statistics;
     std::vector<Element> Elements;
-    std::vector<EndOfContents> EndsOfContents;
-    std::vector<ElementIndex> ParentOf;
+    std::vector<std::pair<ElementIndex, int64_t>> LongLengths; // by element
+    int64_t StoppedStrucLen = 0; // of the last element, when the scan stopped there
     std::vector<int32_t> DepthOf;
-    std::vector<int32_t> SiblingOf;
     std::vector<ElementIndex> EndOf;
     std::vector<uint64_t> HashOf;
 };
@@ -137,26 +160,38 @@ private:
 inline Asn1Ber::OutputList DecodedSide::Record(ElementIndex e) const {
     const Element& x = Elements[size_t(e)];
     Asn1Ber::OutputList r;
-    r.TagClass = x.TagClass;
-    r.TagForm = x.TagForm;
+    r.TagClass = x.Bits & 3;
+    r.TagForm = (x.Bits & FormBit) != 0 ? 1 : 0;
     r.TagNumber = x.TagNumber;
-    r.DataLen = x.DataLen;
-    if (x.DataSize > 0) r.Data = std::string_view(Text.data() + x.DataAt, x.DataSize);
+    r.Indefinite = (x.Bits & IndefiniteBit) != 0;
+    r.DataLen = r.Indefinite ? 0 : DataLen(x, e);
     r.Pos = x.Pos;
-    r.LenPos = x.LenPos;
-    r.DatPos = x.DatPos;
+    r.LenPos = x.IdentifierOctets == 0 ? 0 : r.Pos + x.IdentifierOctets;
+    r.DatPos = x.LengthOctets == 0 ? 0 : r.LenPos + x.LengthOctets;
     r.Level = DepthOf[size_t(e)];
-    r.StrucLen = x.StrucLen;
-    r.EocLevel = x.EocLevel;
-    r.Indefinite = x.Indefinite != 0;
+    r.StrucLen = StrucLen(x);
     r.Stop = x.Stop;
     return r;
 }
 
-inline std::string_view DecodedSide::ContentDigits(ElementIndex e) const {
-    const Element& x = Elements[size_t(e)];
-    if (x.DataSize == 0) return {};
-    return std::string_view(Text.data() + x.DataAt, x.DataSize);
+// What the scan consumed for the element: its header, and a primitive's content up to its
+// end-of-contents octets.
+inline int64_t DecodedSide::StrucLen(const Element& x) const {
+    if (x.Stop != Asn1Ber::StopReason::None) return StoppedStrucLen;
+    const int64_t header = int64_t(x.IdentifierOctets) + x.LengthOctets;
+    if ((x.Bits & FormBit) != 0) return header;
+    // An indefinite primitive that did not stop was closed right after its content.
+    if ((x.Bits & IndefiniteBit) != 0) return int64_t(x.Length) - 2 - x.Pos;
+    return header + x.Length; // a longer length reaches past the input: the scan stopped
+}
+
+inline int64_t DecodedSide::DataLen(const Element& x, ElementIndex e) const {
+    if ((x.Bits & LongBit) == 0) return x.Length;
+    // Declared lengths of 2^32 - 1 or more are rare: only those that reach past the input.
+    const auto it = std::lower_bound(
+        LongLengths.begin(), LongLengths.end(), e,
+        [](const std::pair<ElementIndex, int64_t>& l, ElementIndex k) { return l.first < k; });
+    return it->second;
 }
 
 // What a row of the side-by-side view shows.
@@ -204,8 +239,8 @@ struct Comparison {
     std::vector<Difference> Differences; // in row order
     size_t ContentDifferences = 0;       // Changed, Removed and Inserted
     size_t EncodingDifferences = 0;
-    // Where each side's decoding stopped, if it did: that side was compared as far as it
-    // was decoded, its last element with what the input held of it.
+    // Where each side's decoding ended short (DecodedSide::EndedShort), if it did: that side
+    // was compared as far as it was decoded, its last elements with what the input held.
     Asn1Ber::ScanStop StopA, StopB;
     // The search for the fewest differences passed its bound (GreedyAlignmentSteps): some
     // sibling lists were aligned greedily, so their differences may not be the fewest.

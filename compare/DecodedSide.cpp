@@ -12,7 +12,8 @@ namespace Asn1Compare {
 
 namespace {
 
-constexpr int64_t MostOctets = int64_t(1) << 31; // so that every digit offset fits 32 bits
+constexpr int64_t MostOctets = int64_t(1) << 31; // so that every offset fits 32 bits
+constexpr uint32_t LongLength = std::numeric_limits<uint32_t>::max();
 
 uint32_t Narrow(int64_t value) {
     if (value < 0 || value > int64_t(std::numeric_limits<uint32_t>::max()))
@@ -20,136 +21,200 @@ uint32_t Narrow(int64_t value) {
     return uint32_t(value);
 }
 
+uint8_t NarrowSmall(int64_t value) {
+    if (value < 0 || value > 255) throw std::length_error("too large to compare");
+    return uint8_t(value);
+}
+
 } // namespace
 
-DecodedSide::DecodedSide(Asn1Ber::ScanResult&& scan) {
-    Reserve(int64_t(scan.Text.size() / 2));
-    Builder b;
-    for (const auto& r : scan.List)
-        Add(r, scan.Text, b);
-    Finish(b);
-    Statistics = scan.Statistics;
-    // The content offsets count from the text's start, wherever a move puts it.
-    Text = std::move(scan.Text);
-    HashContents();
+DecodedSide DecodedSide::FromOctets(std::string octets) {
+    if (int64_t(octets.size()) >= MostOctets) throw std::length_error("too large to compare");
+    DecodedSide side;
+    side.Octets = std::move(octets);
+    side.Scan();
+    return side;
 }
 
 DecodedSide DecodedSide::FromHex(std::string_view hexText) {
-    DecodedSide side;
-    side.Text = GenRout::NormalizeHex(hexText, true);
-    if (int64_t(side.Text.size() / 2) >= MostOctets)
-        throw std::length_error("too large to compare");
-    Asn1Ber::Scanner scanner{Asn1Ber::HexDigits(side.Text)};
+    std::string octets;
+    {
+        const std::string clean = GenRout::NormalizeHex(hexText, true);
+        if (int64_t(clean.size() / 2) >= MostOctets)
+            throw std::length_error("too large to compare");
+        octets.resize(clean.size() / 2);
+        for (size_t i = 0; i < octets.size(); ++i)
+            octets[i] = char(GenRout::OctetFromDigits(clean[2 * i], clean[2 * i + 1]));
+    }
+    return FromOctets(std::move(octets));
+}
+
+// The scan reads the octets themselves, writing no digits: contents are found again by
+// their offsets.
+void DecodedSide::Scan() {
+    Asn1Ber::ScannerOf<Asn1Ber::RawOctets> scanner{Asn1Ber::RawOctets(Octets, false)};
     Asn1Ber::LevelTracker tracker(scanner.OctetCount());
-    side.Reserve(scanner.OctetCount());
+    Reserve(scanner.OctetCount());
     Builder b;
     Asn1Ber::OutputList r;
     while (scanner.Next(r)) {
         tracker.Assign(r);
-        side.Add(r, side.Text, b);
+        Add(r, b);
     }
-    side.Finish(b);
-    side.Statistics = scanner.Statistics();
-    side.HashContents();
-    return side;
+    Finish(b);
+    Statistics = scanner.Statistics();
+    HashContents();
 }
 
 // Every element but a last cut one takes two octets or more; room for that many is taken
 // up front, up to a bound, so that the arrays seldom grow by copying. Untouched pages cost
 // no memory.
 void DecodedSide::Reserve(int64_t octets) {
-    if (octets >= MostOctets) throw std::length_error("too large to compare");
     constexpr int64_t MostReserved = int64_t(1) << 22;
     const auto n = size_t(std::min(octets / 2 + 1, MostReserved));
     Elements.reserve(n);
-    ParentOf.reserve(n);
     DepthOf.reserve(n);
-    SiblingOf.reserve(n);
     EndOf.reserve(n);
 }
 
 // Nests the elements as the result document does: a record at level L closes the open
 // constructed elements down to L of them and becomes a child of the innermost one left.
-void DecodedSide::Add(const Asn1Ber::OutputList& r, std::string_view text, Builder& b) {
+void DecodedSide::Add(const Asn1Ber::OutputList& r, Builder& b) {
     if (r.IsEndOfContents()) {
-        EndsOfContents.push_back(
-            {ElementIndex(Elements.size()), Narrow(int64_t(r.EocLevel)), r.Pos + r.StrucLen});
+        // It closes the innermost indefinite length still open, which has its level.
+        if (!b.Awaiting.empty() && b.Awaiting.back().EocLevel == r.EocLevel) {
+            Element& open = Elements[size_t(b.Awaiting.back().Element)];
+            open.Bits |= ClosedBit;
+            open.Length = Narrow(r.Pos + r.StrucLen);
+            b.Awaiting.pop_back();
+        }
         return;
     }
     if (Elements.size() >= size_t(std::numeric_limits<int32_t>::max() - 1))
         throw std::length_error("too many elements to compare");
     const auto e = ElementIndex(Elements.size());
     Element x{};
-    x.DataLen = r.DataLen;
     x.Pos = Narrow(r.Pos);
-    x.LenPos = Narrow(r.LenPos);
-    x.DatPos = Narrow(r.DatPos);
-    x.StrucLen = Narrow(r.StrucLen);
-    if (!r.Data.empty() && r.Data.data() >= text.data() &&
-        r.Data.data() + r.Data.size() <= text.data() + text.size()) {
-        x.DataAt = Narrow(r.Data.data() - text.data());
-        x.DataSize = Narrow(int64_t(r.Data.size()));
-    }
+    if (r.Stop != Asn1Ber::StopReason::None) StoppedStrucLen = r.StrucLen;
     x.TagNumber = r.TagNumber;
-    x.EocLevel = Narrow(int64_t(r.EocLevel));
-    x.TagClass = uint8_t(r.TagClass);
-    x.TagForm = uint8_t(r.TagForm);
-    x.Indefinite = r.Indefinite ? 1 : 0;
+    if (r.LenPos > 0) x.IdentifierOctets = NarrowSmall(r.LenPos - r.Pos);
+    if (r.DatPos > 0) x.LengthOctets = NarrowSmall(r.DatPos - r.LenPos);
+    x.Bits = uint8_t((r.TagClass & 3) | (r.TagForm == 1 ? FormBit : 0) |
+                     (r.Indefinite ? IndefiniteBit : 0));
     x.Stop = r.Stop;
+    if (!r.Indefinite && r.DataLen >= int64_t(LongLength)) {
+        x.Bits |= LongBit;
+        LongLengths.emplace_back(e, r.DataLen);
+    } else if (!r.Indefinite) {
+        x.Length = uint32_t(r.DataLen);
+    }
     Elements.push_back(x);
+    if (r.Indefinite && r.Stop == Asn1Ber::StopReason::None) b.Awaiting.push_back({e, r.EocLevel});
 
     const auto level = size_t(std::max<int64_t>(r.Level, 0));
     while (b.Opened.size() > level) {
-        EndOf[size_t(b.Opened.back().Element)] = e;
+        EndOf[size_t(b.Opened.back())] = e;
         b.Opened.pop_back();
     }
-    ParentOf.push_back(b.Opened.empty() ? NoElement : b.Opened.back().Element);
     DepthOf.push_back(int32_t(b.Opened.size()));
-    SiblingOf.push_back(b.Opened.empty() ? b.TopChildren++ : b.Opened.back().Children++);
     EndOf.push_back(e + 1);
-    if (r.TagForm == 1) b.Opened.push_back({e, 0});
+    if (r.TagForm == 1) b.Opened.push_back(e);
 }
 
 void DecodedSide::Finish(Builder& b) {
     const auto count = ElementIndex(Elements.size());
     while (!b.Opened.empty()) {
-        EndOf[size_t(b.Opened.back().Element)] = count;
+        EndOf[size_t(b.Opened.back())] = count;
         b.Opened.pop_back();
     }
 }
 
+ElementIndex DecodedSide::Parent(ElementIndex e) const {
+    const int32_t depth = DepthOf[size_t(e)];
+    if (depth == 0) return NoElement;
+    // The elements between a child and its parent are inside the parent, deeper than it.
+    ElementIndex p = e - 1;
+    while (DepthOf[size_t(p)] >= depth)
+        --p;
+    return p;
+}
+
+int32_t DecodedSide::SiblingIndex(ElementIndex e) const {
+    const int32_t depth = DepthOf[size_t(e)];
+    int32_t before = 0;
+    for (ElementIndex p = e - 1; p >= 0 && DepthOf[size_t(p)] >= depth; --p)
+        before += DepthOf[size_t(p)] == depth ? 1 : 0;
+    return before;
+}
+
 int64_t DecodedSide::EndOffset(ElementIndex e) const {
     const int64_t inputLength = Statistics.InputDataLength;
-    const Element& r = Elements[size_t(e)];
-    const ElementIndex next = SubtreeEnd(e);
-    const Element& last = Elements[size_t(next - 1)];
-    int64_t end = int64_t(last.Pos) + last.StrucLen;
+    const Element& x = Elements[size_t(e)];
+    const Element& last = Elements[size_t(SubtreeEnd(e) - 1)];
+    int64_t end = int64_t(last.Pos) + StrucLen(last);
+    const auto r = Record(e);
+    if (r.Indefinite && (x.Bits & ClosedBit) != 0) end = x.Length;
     if (!r.Indefinite && r.DatPos > 0)
         end = std::max(end, r.DatPos + std::min(r.DataLen, inputLength - r.DatPos));
-    if (r.Indefinite) {
-        // Its end-of-contents record follows the last record of its subtree, after those
-        // of the indefinite elements inside that close with it.
-        auto it = std::lower_bound(
-            EndsOfContents.begin(), EndsOfContents.end(), next,
-            [](const EndOfContents& c, ElementIndex before) { return c.Before < before; });
-        for (; it != EndsOfContents.end() && it->Before == next; ++it) {
-            if (it->EocLevel == r.EocLevel) {
-                end = it->End;
-                break;
-            }
-        }
-    }
     return std::min(end, inputLength);
 }
 
-std::string_view DecodedSide::HeaderDigits(ElementIndex e) const {
-    const Element& r = Elements[size_t(e)];
-    const int64_t octets =
-        r.DatPos > r.Pos ? int64_t(r.DatPos) - r.Pos : std::min<int64_t>(r.StrucLen, 16);
-    const std::string_view text = Text;
-    const auto from = size_t(r.Pos) * 2;
-    if (from >= text.size()) return {};
-    return text.substr(from, size_t(octets) * 2);
+bool DecodedSide::ContentCut(ElementIndex e) const {
+    const Element& x = Elements[size_t(e)];
+    using Asn1Ber::StopReason;
+    if (x.Stop == StopReason::ContentPastEnd || x.Stop == StopReason::EndOfContentsMissing)
+        return true;
+    if (x.Stop != StopReason::None) return false;
+    if ((x.Bits & IndefiniteBit) != 0) return (x.Bits & ClosedBit) == 0;
+    const int64_t datPos = int64_t(x.Pos) + x.IdentifierOctets + x.LengthOctets;
+    return DataLen(x, e) > Statistics.InputDataLength - datPos;
+}
+
+int64_t DecodedSide::ContentPresent(ElementIndex e) const {
+    const Element& x = Elements[size_t(e)];
+    using Asn1Ber::StopReason;
+    const int64_t datPos = int64_t(x.Pos) + x.IdentifierOctets + x.LengthOctets;
+    if (x.Stop == StopReason::EndOfContentsMissing) return int64_t(x.Pos) + StrucLen(x) - datPos;
+    if (x.Stop != StopReason::None && x.Stop != StopReason::ContentPastEnd) return 0;
+    if (ContentCut(e)) return Statistics.InputDataLength - datPos;
+    return (x.Bits & IndefiniteBit) != 0 ? EndOffset(e) - datPos : DataLen(x, e);
+}
+
+Asn1Ber::ScanStop DecodedSide::EndedShort() const {
+    Asn1Ber::ScanStop stop = Stop();
+    if (stop.Stopped() || Elements.empty()) return stop;
+    // An element that the end cuts holds every later one: those are the last element's
+    // enclosing ones. The outermost names the reason.
+    for (ElementIndex e = ElementIndex(Elements.size()) - 1; e != NoElement; e = Parent(e)) {
+        const Element& x = Elements[size_t(e)];
+        if ((x.Bits & FormBit) == 0 || !ContentCut(e)) continue;
+        stop.Reason = (x.Bits & IndefiniteBit) != 0 ? Asn1Ber::StopReason::EndOfContentsMissing
+                                                    : Asn1Ber::StopReason::ContentPastEnd;
+        stop.Offset = stop.InputLength;
+    }
+    return stop;
+}
+
+std::string_view DecodedSide::HeaderOctets(ElementIndex e) const {
+    const Element& x = Elements[size_t(e)];
+    const int64_t octets = x.LengthOctets > 0 ? int64_t(x.IdentifierOctets) + x.LengthOctets
+                                              : std::min<int64_t>(StrucLen(x), 16);
+    const std::string_view all = Octets;
+    if (x.Pos >= all.size()) return {};
+    return all.substr(x.Pos, size_t(octets));
+}
+
+std::string_view DecodedSide::ContentOctets(ElementIndex e) const {
+    const Element& x = Elements[size_t(e)];
+    if ((x.Bits & FormBit) != 0 || x.LengthOctets == 0) return {};
+    const int64_t datPos = int64_t(x.Pos) + x.IdentifierOctets + x.LengthOctets;
+    // A content past the end of the input is there up to the end; else the scan consumed
+    // it (up to its end-of-contents, for an indefinite length).
+    const int64_t end = x.Stop == Asn1Ber::StopReason::ContentPastEnd
+                            ? Statistics.InputDataLength
+                            : int64_t(x.Pos) + StrucLen(x);
+    if (end <= datPos) return {};
+    return std::string_view(Octets).substr(size_t(datPos), size_t(end - datPos));
 }
 
 } // namespace Asn1Compare

@@ -57,48 +57,52 @@ std::string Latin1ToUtf8(std::string_view text) {
 // The first octet at which two contents differ (the shorter length when one is the start
 // of the other).
 size_t FirstDifferentOctet(std::string_view x, std::string_view y) {
-    const size_t n = std::min(x.size(), y.size()) / 2;
-    for (size_t i = 0; i < n; ++i)
-        if (GenRout::OctetFromDigits(x[2 * i], x[2 * i + 1]) !=
-            GenRout::OctetFromDigits(y[2 * i], y[2 * i + 1]))
-            return i;
-    return n;
+    const size_t n = std::min(x.size(), y.size());
+    return size_t(std::mismatch(x.begin(), x.begin() + std::ptrdiff_t(n), y.begin()).first -
+                  x.begin());
 }
 
-// Content digits in upper case, long contents as up to PreviewOctets octets from a line of
-// 16 before `around`, with "..." where octets are left out and the octet count.
-std::string Preview(std::string_view digits, size_t around) {
-    const size_t octets = digits.size() / 2;
-    size_t from = 0, to = octets;
-    if (octets > PreviewOctets) {
-        from = std::min(around / 16 * 16, octets - std::min(octets, PreviewOctets));
-        to = std::min(octets, from + PreviewOctets);
+void PutHex(std::string& out, uint8_t octet) {
+    static const char digits[] = "0123456789ABCDEF";
+    out += digits[octet >> 4];
+    out += digits[octet & 15];
+}
+
+// Content octets in hex, long contents as up to PreviewOctets octets from a line of 16
+// before `around`, with "..." where octets are left out and the octet count.
+std::string Preview(std::string_view octets, size_t around) {
+    const size_t count = octets.size();
+    size_t from = 0, to = count;
+    if (count > PreviewOctets) {
+        from = std::min(around / 16 * 16, count - std::min(count, PreviewOctets));
+        to = std::min(count, from + PreviewOctets);
     }
     std::string out;
     if (from > 0) out += "...";
-    for (size_t i = from; i < to; ++i) {
-        out += char(std::toupper(static_cast<unsigned char>(digits[2 * i])));
-        out += char(std::toupper(static_cast<unsigned char>(digits[2 * i + 1])));
-    }
-    if (to < octets) out += "...";
-    if (octets > PreviewOctets) out += " (" + std::to_string(octets) + " octets)";
+    for (size_t i = from; i < to; ++i)
+        PutHex(out, uint8_t(octets[i]));
+    if (to < count) out += "...";
+    if (count > PreviewOctets) out += " (" + std::to_string(count) + " octets)";
     return out;
 }
 
-std::string SpacedHex(std::string_view digits) {
+std::string SpacedHex(std::string_view octets) {
     std::string out;
-    for (size_t i = 0; i + 1 < digits.size(); i += 2) {
+    for (size_t i = 0; i < octets.size(); ++i) {
         if (i > 0) out += ' ';
-        out += char(std::toupper(static_cast<unsigned char>(digits[i])));
-        out += char(std::toupper(static_cast<unsigned char>(digits[i + 1])));
+        PutHex(out, uint8_t(octets[i]));
     }
     return out;
 }
 
-bool ObjectName(const Asn1Ber::OutputList& r, std::string& name) {
+// The name of an object identifier that the installed table knows. A content that the input
+// cuts gets none: the octets there may begin another identifier.
+bool ObjectName(const DecodedSide& side, ElementIndex e, const Asn1Ber::OutputList& r,
+                std::string_view hex, std::string& name) {
     if (r.TagClass != 0 || r.TagNumber != 6 || r.TagForm != 0) return false;
+    if (r.Stop != Asn1Ber::StopReason::None || side.ContentCut(e)) return false;
     Asn1Ber::OidName found;
-    if (!Asn1Ber::LookupObjectIdName(r.Data, found)) return false;
+    if (!Asn1Ber::LookupObjectIdName(hex, found)) return false;
     name = found.LongName.empty() ? found.ShortName : found.LongName;
     return !name.empty();
 }
@@ -131,26 +135,59 @@ std::string EncodingNote(const Asn1Ber::OutputList& r) {
     return note;
 }
 
+// The input ends inside the element's identifier or length octets.
+bool HeaderCut(Asn1Ber::StopReason stop) {
+    using Asn1Ber::StopReason;
+    return stop == StopReason::IdentifierCut || stop == StopReason::LengthMissing ||
+           stop == StopReason::LengthCut || stop == StopReason::IndefiniteAtEnd;
+}
+
+// Whether and how the decoding ended inside the element, for its report line: two elements
+// cut off differently may show the same octets.
+std::string CutNote(const DecodedSide& side, ElementIndex e, const Asn1Ber::OutputList& r) {
+    using Asn1Ber::StopReason;
+    if (r.Stop != StopReason::None && r.Stop != StopReason::ContentPastEnd &&
+        r.Stop != StopReason::EndOfContentsMissing)
+        return std::string("[stopped: ") + Asn1Ber::StopReasonText(r.Stop) + ']';
+    if (!side.ContentCut(e)) return {};
+    if (r.Indefinite) return "[cut: no end-of-contents]";
+    return "[cut: " + std::to_string(side.ContentPresent(e)) + " of " + std::to_string(r.DataLen) +
+           " content octets]";
+}
+
 // The row path from the top to the row being reported, kept while the rows are walked in
-// order, so that a difference's path costs nothing to find.
+// order, with each element's index among its siblings on either side, so that a
+// difference's path costs nothing to find.
 class RowPath {
 public:
     void Enter(const std::vector<Row>& rows, size_t r) {
-        Rows.resize(size_t(rows[r].Depth));
+        const auto d = size_t(rows[r].Depth);
+        Rows.resize(d);
         Rows.push_back(r);
+        // Siblings counted at a depth start again below each new row above them.
+        NextLeft.resize(d + 1, 0);
+        NextRight.resize(d + 1, 0);
+        LeftIndex.resize(d);
+        RightIndex.resize(d);
+        LeftIndex.push_back(rows[r].Left != NoElement ? NextLeft[d]++ : -1);
+        RightIndex.push_back(rows[r].Right != NoElement ? NextRight[d]++ : -1);
     }
     const std::vector<size_t>& Chain() const { return Rows; }
+    // The sibling index of the element at depth k of the path on one side.
+    int32_t SiblingIndex(bool left, size_t k) const { return (left ? LeftIndex : RightIndex)[k]; }
 
 private:
     std::vector<size_t> Rows;
+    std::vector<int32_t> NextLeft, NextRight, LeftIndex, RightIndex;
 };
 
 std::string PathOf(const DecodedSide& side, bool left, const std::vector<Row>& rows,
-                   const std::vector<size_t>& chain) {
+                   const RowPath& walk) {
+    const std::vector<size_t>& chain = walk.Chain();
     auto part = [&](size_t k) {
         const Row& row = rows[chain[k]];
         const ElementIndex e = left ? row.Left : row.Right;
-        return PathName(side.Record(e)) + '[' + std::to_string(side.SiblingIndex(e)) + ']';
+        return PathName(side.Record(e)) + '[' + std::to_string(walk.SiblingIndex(left, k)) + ']';
     };
     std::string path;
     const size_t n = chain.size();
@@ -205,8 +242,8 @@ void WalkDifferences(const DecodedSide& a, const DecodedSide& b, const Compariso
         if (next >= diffs.size() || diffs[next].RowIndex != r) continue;
         Item item;
         item.D = &diffs[next];
-        if (item.D->Left != NoElement) item.PathA = PathOf(a, true, rows, path.Chain());
-        if (item.D->Right != NoElement) item.PathB = PathOf(b, false, rows, path.Chain());
+        if (item.D->Left != NoElement) item.PathA = PathOf(a, true, rows, path);
+        if (item.D->Right != NoElement) item.PathB = PathOf(b, false, rows, path);
         for (int32_t s = previous.empty() ? -1 : previous[r];
              s >= 0 && item.Before.size() < o.Context && !isDifference(size_t(s));
              s = previous[size_t(s)])
@@ -257,7 +294,7 @@ public:
         switch (d.Kind) {
         case DifferenceKind::Changed: {
             const size_t at =
-                FirstDifferentOctet(A.ContentDigits(d.Left), B.ContentDigits(d.Right));
+                FirstDifferentOctet(A.ContentOctets(d.Left), B.ContentOctets(d.Right));
             Line('-', A, d.Left, 0, at);
             Line('+', B, d.Right, 0, at);
             break;
@@ -294,9 +331,12 @@ private:
         } else {
             Out.append(size_t(indent) * 2, ' ');
         }
-        Out += PathName(side.Record(e));
+        const Asn1Ber::OutputList r = side.Record(e);
+        Out += PathName(r);
         const std::string value = ElementValue(side, e, at);
         if (!value.empty()) Out += ' ' + Latin1ToUtf8(value);
+        const std::string cut = CutNote(side, e, r);
+        if (!cut.empty()) Out += ' ' + cut;
         Out += '\n';
     }
 
@@ -311,7 +351,7 @@ private:
     void EncodingLine(char marker, const DecodedSide& side, ElementIndex e) {
         Out += marker;
         Out += ' ';
-        Out += PathName(side.Record(e)) + " [" + SpacedHex(side.HeaderDigits(e)) + ']';
+        Out += PathName(side.Record(e)) + " [" + SpacedHex(side.HeaderOctets(e)) + ']';
         const std::string note = EncodingNote(side.Record(e));
         if (!note.empty()) Out += ' ' + note;
         Out += '\n';
@@ -443,21 +483,28 @@ private:
         Json.Key("offset");
         Json.Number(uint64_t(r.Pos));
         Json.Key("header");
-        Json.String(side.HeaderDigits(e));
+        Json.String(GenRout::OctetsToHex(side.HeaderOctets(e)));
         Json.Key("indefinite");
         Json.Bool(r.Indefinite);
+        if (HeaderCut(r.Stop) || side.ContentCut(e)) {
+            Json.Key("truncated");
+            Json.Bool(true);
+            Json.Key("contentPresent");
+            Json.Number(uint64_t(std::max<int64_t>(side.ContentPresent(e), 0)));
+        }
         if (r.TagForm == 1) return;
+        const std::string hex = GenRout::OctetsToHex(side.ContentOctets(e));
         Json.Key("valueHex");
-        Json.String(r.Data);
+        Json.String(hex);
         Json.Key("valueText");
         std::string text;
-        if (r.TagClass == 0 && Asn1Ber::InterpretUniversalValue(r.TagNumber, r.Data, text))
+        if (r.TagClass == 0 && Asn1Ber::InterpretUniversalValue(r.TagNumber, hex, text))
             Json.String(text);
         else
             Json.Null();
         Json.Key("objectName");
         std::string name;
-        if (ObjectName(r, name))
+        if (ObjectName(side, e, r, hex, name))
             Json.String(name);
         else
             Json.Null();
@@ -500,9 +547,12 @@ private:
 std::string ElementValue(const DecodedSide& side, ElementIndex e, size_t around) {
     const auto& r = side.Record(e);
     if (r.TagForm == 1) return {};
-    std::string out = Preview(r.Data, around);
+    const std::string_view octets = side.ContentOctets(e);
+    std::string out = Preview(octets, around);
+    // The value texts read hex digits; one element's are made for the time of its line.
+    const std::string hex = GenRout::OctetsToHex(octets);
     std::string text;
-    if (r.TagClass == 0 && Asn1Ber::InterpretUniversalValue(r.TagNumber, r.Data, text)) {
+    if (r.TagClass == 0 && Asn1Ber::InterpretUniversalValue(r.TagNumber, hex, text)) {
         const size_t first = text.find_first_not_of(' ');
         if (first != std::string::npos) {
             text.erase(0, first);
@@ -511,7 +561,7 @@ std::string ElementValue(const DecodedSide& side, ElementIndex e, size_t around)
         }
     }
     std::string name;
-    if (ObjectName(r, name)) out += ' ' + name;
+    if (ObjectName(side, e, r, hex, name)) out += ' ' + name;
     return out;
 }
 

@@ -19,8 +19,8 @@ int64_t CostLimitFor(int64_t keys) {
 
 } // namespace
 
-void SiblingDiff::Run(const std::vector<uint64_t>& a, size_t aFrom, size_t aTo,
-                      const std::vector<uint64_t>& b, size_t bFrom, size_t bTo,
+void SiblingDiff::Run(std::span<const uint64_t> a, size_t aFrom, size_t aTo,
+                      std::span<const uint64_t> b, size_t bFrom, size_t bTo,
                       std::vector<uint8_t>& removed, std::vector<uint8_t>& inserted) {
     A = a.data();
     B = b.data();

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace Asn1Compare {
@@ -33,9 +34,9 @@ public:
     // b[bFrom, bTo), inserted[j] likewise for b; marks inside those ranges only. The kept
     // keys of a and b, in order, are equal pair by pair. removed and inserted must be at
     // least as long as a and b.
-    void Run(const std::vector<uint64_t>& a, size_t aFrom, size_t aTo,
-             const std::vector<uint64_t>& b, size_t bFrom, size_t bTo,
-             std::vector<uint8_t>& removed, std::vector<uint8_t>& inserted);
+    void Run(std::span<const uint64_t> a, size_t aFrom, size_t aTo, std::span<const uint64_t> b,
+             size_t bFrom, size_t bTo, std::vector<uint8_t>& removed,
+             std::vector<uint8_t>& inserted);
 
 private:
     struct Split {

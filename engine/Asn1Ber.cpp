@@ -1,6 +1,7 @@
 #include "Asn1Ber.h"
 
 #include "Asn1BerScan.h"
+#include "DerCheck.h"
 #include "GenRout.h"
 
 #include <algorithm>
@@ -267,13 +268,15 @@ struct Extent {
 
 // A primitive element's content runs from its DatPos to the end of what the scanner
 // consumed for it. Scopes count only as far as the data reaches.
-template <class Source> Extent ExtentOf(Source source, int64_t octets) {
+// When der is given, it checks each record on the way.
+template <class Source> Extent ExtentOf(Source source, int64_t octets, DerChecker* der = nullptr) {
     ScannerOf<Source> scanner(std::move(source));
     LevelTracker tracker(octets);
     OutputList r;
     Extent e;
     while (scanner.Next(r)) {
         tracker.Assign(r);
+        if (der != nullptr) der->Add(r);
         e.MostOpenIndefinite = std::max(e.MostOpenIndefinite, tracker.OpenIndefiniteCount());
         if (r.TagForm == 1) e.DeepestStructure = std::max(e.DeepestStructure, size_t(r.Level) + 1);
         if (r.TagForm == 0 && !r.IsEndOfContents() && r.DatPos > 0) {
@@ -377,6 +380,19 @@ void Configure(JsonDocumentWriter& writer, bool encapsulated) {
     writer.SetEncapsulated(encapsulated);
 }
 
+// The checker that the first pass over the records feeds: the JSON view tells DER problems,
+// the result document does not.
+DerChecker* DerCheckFor(DocumentWriter&, DerChecker&) {
+    return nullptr;
+}
+DerChecker* DerCheckFor(JsonDocumentWriter&, DerChecker& checker) {
+    return &checker;
+}
+void TakeDerFindings(DocumentWriter&, DerChecker&) {}
+void TakeDerFindings(JsonDocumentWriter& writer, DerChecker& checker) {
+    writer.SetDerFindings(checker.Finish());
+}
+
 // Streams the decoding of hex text through a writer (the document's or the JSON view's).
 template <class Writer>
 bool StreamHex(std::string_view hexText, const DocumentSink& sink, ScanStop* stop,
@@ -388,7 +404,10 @@ bool StreamHex(std::string_view hexText, const DocumentSink& sink, ScanStop* sto
         Writer writer(sink);
         Configure(writer, encapsulated);
         LevelTracker tracker(octets);
-        ReserveAll(writer, tracker, ExtentOf(HexDigits(text.View()), octets));
+        DerChecker der(DerOctets::Hex(text.View()));
+        ReserveAll(writer, tracker,
+                   ExtentOf(HexDigits(text.View()), octets, DerCheckFor(writer, der)));
+        TakeDerFindings(writer, der);
         Scanner scanner{HexDigits(text.View())};
         Report(stop, ScanAndWrite(scanner, octets, writer, tracker, status));
         return true;
@@ -406,8 +425,10 @@ bool StreamOctets(std::string_view octets, const DocumentSink& sink, ScanStop* s
         Writer writer(sink);
         Configure(writer, encapsulated);
         LevelTracker tracker(count);
-        const Extent extent = ExtentOf(RawOctets(octets, false), count);
+        DerChecker der(DerOctets::Raw(octets));
+        const Extent extent = ExtentOf(RawOctets(octets, false), count, DerCheckFor(writer, der));
         ReserveAll(writer, tracker, extent);
+        TakeDerFindings(writer, der);
         RawOctets source(octets);
         source.ReserveDigits(extent.LongestDigits);
         ScannerOf<RawOctets> scanner(std::move(source));

@@ -134,7 +134,9 @@ bool DecodeAsn1BerOctets(std::string_view octets, const DocumentSink& sink,
                          ScanStop* stop = nullptr);
 
 // Streams the same decoding as JSON, for scripts: an object with "elements", one object
-// per element with its children nested in it, and "statistics". Parts and failure as above.
+// per element with its children nested in it, and "statistics". An element whose encoding
+// is not DER also has "derIssues" (DerCheck.h), and the statistics count such elements.
+// Parts and failure as above.
 bool DecodeAsn1BerJson(std::string_view hexText, const DocumentSink& sink,
                        ScanStop* stop = nullptr);
 bool DecodeAsn1BerOctetsJson(std::string_view octets, const DocumentSink& sink,

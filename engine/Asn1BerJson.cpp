@@ -2,8 +2,10 @@
 #include "Asn1Ber.h"
 
 #include "Asn1BerScan.h"
+#include "DerCheck.h"
 #include "Encapsulated.h"
 #include "OidNames.h"
+#include "Readable.h"
 
 #include "GenRout.h"
 
@@ -74,10 +76,57 @@ bool HeaderCut(StopReason stop) {
            stop == StopReason::LengthCut || stop == StopReason::IndefiniteAtEnd;
 }
 
+// The tags whose head text is kept: every usual class and form, numbers below this.
+constexpr int32_t KeptHeadTagNumbers = 64;
+constexpr size_t KeptHeadCount = 4 * 2 * KeptHeadTagNumbers;
+
+// The members of an element from "name" to "tagNumber", and the name of the member after
+// them: the same text for every element of a tag.
+void BuildHeadText(std::string& head, const OutputList& r, std::string& otherName) {
+    head = "\"name\":\"";
+    head += ElementName(r.TagClass, r.TagForm, r.TagNumber, otherName);
+    head += "\",\"class\":\"";
+    head += TagClassName(r.TagClass);
+    head += "\",\"form\":\"";
+    head += TagFormName(r.TagForm);
+    head += "\",\"tagNumber\":";
+    head += std::to_string(uint32_t(r.TagNumber));
+    head += ",\"identifierOffset\":";
+}
+
+// The slot of a tag among the kept head texts, or -1 for a tag whose text is built anew
+// each time (a large tag number, or a class or form outside the usual ones).
+int HeadSlot(int32_t tagClass, int32_t tagForm, int32_t tagNumber) {
+    if (tagClass < 0 || tagClass > 3 || tagForm < 0 || tagForm > 1 || tagNumber < 0 ||
+        tagNumber >= KeptHeadTagNumbers)
+        return -1;
+    return (tagClass * 2 + tagForm) * KeptHeadTagNumbers + tagNumber;
+}
+
+// Every element of a tag begins with the same text, and building it costs more than the
+// rest of a small element; the texts of the common tags are built once, on first use, and
+// shared by every writer, as the element names are.
+const std::array<std::string, KeptHeadCount>& KeptHeadTexts() {
+    static const std::array<std::string, KeptHeadCount> heads = [] {
+        std::array<std::string, KeptHeadCount> v;
+        std::string other;
+        OutputList r;
+        for (r.TagClass = 0; r.TagClass < 4; ++r.TagClass)
+            for (r.TagForm = 0; r.TagForm < 2; ++r.TagForm)
+                for (r.TagNumber = 0; r.TagNumber < KeptHeadTagNumbers; ++r.TagNumber)
+                    BuildHeadText(v[size_t(HeadSlot(r.TagClass, r.TagForm, r.TagNumber))], r,
+                                  other);
+        return v;
+    }();
+    return heads;
+}
+
 } // namespace
 
-JsonDocumentWriter::JsonDocumentWriter(DocumentSink sink) : Json(std::move(sink)) {
+JsonDocumentWriter::JsonDocumentWriter(DocumentSink sink)
+    : Json(std::move(sink)), KeptHeads(KeptHeadTexts().data()) {
     OtherName.reserve(64);
+    OtherHead.reserve(256);
 }
 
 JsonDocumentWriter::Inner::Inner(std::string owned, std::string_view digits, int64_t base)
@@ -97,6 +146,7 @@ void JsonDocumentWriter::ReserveFor(size_t deepestStructure) {
 // at most 6; its hex digits are written as they are.
 void JsonDocumentWriter::ReserveForElements(size_t valueDigits, size_t digits) {
     ValueText.reserve(7 * valueDigits + 64);
+    Read.Text.reserve(2 * valueDigits + 64);
     Json.Reserve(JsonWriter::StringRoom(7 * valueDigits + 64) + digits + 1024);
 }
 
@@ -167,6 +217,24 @@ void JsonDocumentWriter::EndOfContents(const OutputList& r) {
         CloseTo(size_t(std::max<int64_t>(r.Level, 0)), r.Pos);
 }
 
+DerFlags JsonDocumentWriter::Scope::TakeDerFlags() {
+    const uint64_t index = Records++;
+    if (DerNext == Der.size() || Der[DerNext].Index != index) return 0;
+    return DerFlags(Der[DerNext++].Flags);
+}
+
+// "derIssues" with the text of each problem; nothing for an element without any, so
+// that the JSON of a DER input is as it would be without the check.
+void JsonDocumentWriter::WriteDerIssues(DerFlags flags) {
+    if (flags == 0) return;
+    ++NonDerElements;
+    Json.Key("derIssues");
+    Json.BeginArray();
+    for (int bit = 0; bit < Der::Count; ++bit)
+        if (flags & (DerFlags(1) << bit)) Json.PlainString(DerProblemText(DerFlags(1) << bit));
+    Json.EndArray();
+}
+
 void JsonDocumentWriter::Write(const OutputList& r) {
     WriteElement(r);
     if (!Inners.empty()) WriteInner();
@@ -202,6 +270,9 @@ void JsonDocumentWriter::OpenEncapsulated(const OutputList& r, int64_t offset) {
     // The input's records may reuse their digits' buffer; those of inner BER stay put.
     auto inner = Inners.empty() ? std::make_unique<Inner>(std::string(ber), ber, base)
                                 : std::make_unique<Inner>(std::string(), ber, base);
+    // The problems of its elements, found before they are written by a scan of their own.
+    inner->Elements.Der =
+        DerFindingsOfHex(inner->Owned.empty() ? ber : std::string_view(inner->Owned), false);
     Json.Key("encapsulated");
     Json.BeginArray();
     Inners.push_back(std::move(inner));
@@ -214,8 +285,11 @@ void JsonDocumentWriter::OpenEncapsulated(const OutputList& r, int64_t offset) {
 void JsonDocumentWriter::WriteContent(const OutputList& r) {
     int64_t offset = 0;
     if (Encapsulated && FindEncapsulatedBer(r, offset)) return OpenEncapsulated(r, offset);
-    Json.Key("valueHex");
-    Json.PlainString(r.Data);
+    char* at = Json.MembersAt(r.Data.size() + 16);
+    at = JsonWriter::PutText(at, "\"valueHex\":\"");
+    at = JsonWriter::PutText(at, r.Data);
+    *at++ = '"';
+    Json.EndMembersAt(at);
     Json.Key("valueText");
     if (r.TagClass == 0 && r.TagNumber == 3 && PlainBitStringText(r.Data, ValueText))
         Json.PlainString(ValueText);
@@ -223,48 +297,57 @@ void JsonDocumentWriter::WriteContent(const OutputList& r) {
         Json.String(ValueText);
     else
         Json.Null();
+    WriteReading(r);
     WriteObjectIdName(r);
     Json.EndObject();
+}
+
+// The reading of a universal element whose content is all there (Readable.h), unless it
+// is empty: a cut content may read as something it is not.
+void JsonDocumentWriter::WriteReading(const OutputList& r) {
+    if (r.Stop != StopReason::None || r.Indefinite || r.DataLen < 0 ||
+        r.Data.size() != 2 * uint64_t(r.DataLen) ||
+        !ReadValue(r.TagClass, r.TagNumber, r.TagForm == 1, r.Data, Read) || Read.Text.empty())
+        return;
+    Json.Key("reading");
+    Json.Utf8String(Read.Text);
+}
+
+const std::string& JsonDocumentWriter::HeadText(const OutputList& r) {
+    const int slot = HeadSlot(r.TagClass, r.TagForm, r.TagNumber);
+    if (slot >= 0) return KeptHeads[slot];
+    BuildHeadText(OtherHead, r, OtherName);
+    return OtherHead;
 }
 
 // The members every element has, from "name" to "indefinite", written as one text: they
 // are most of the output, and their names need no escaping nor their values either.
 void JsonDocumentWriter::WriteHeaderMembers(const OutputList& r) {
-    const std::string& name = ElementName(r.TagClass, r.TagForm, r.TagNumber, OtherName);
-    static const std::array<std::string, 4> classNames = {TagClassName(0), TagClassName(1),
-                                                          TagClassName(2), TagClassName(3)};
-    static const std::array<std::string, 2> formNames = {TagFormName(0), TagFormName(1)};
-    const bool usual = r.TagClass >= 0 && r.TagClass <= 3 && (r.TagForm == 0 || r.TagForm == 1);
-    const std::string& tagClass = usual ? classNames[size_t(r.TagClass)] : OtherClass;
-    const std::string& form = usual ? formNames[size_t(r.TagForm)] : OtherForm;
-    if (!usual) {
-        OtherClass = TagClassName(r.TagClass);
-        OtherForm = TagFormName(r.TagForm);
+    const std::string& head = HeadText(r);
+    char* at = Json.MembersAt(head.size() + 5 * 20 + 128);
+    at = JsonWriter::PutText(at, head);
+    at = JsonWriter::PutDigits(at, uint64_t(Cur->Base + r.Pos));
+    at = JsonWriter::PutText(at, ",\"lengthOffset\":");
+    at = JsonWriter::PutDigits(at, uint64_t(Cur->Base + r.LenPos));
+    at = JsonWriter::PutText(at, ",\"contentOffset\":");
+    at = JsonWriter::PutDigits(at, uint64_t(Cur->Base + r.DatPos));
+    at = JsonWriter::PutText(at, ",\"headerLength\":");
+    at = JsonWriter::PutDigits(at, uint64_t(HeaderLength(r)));
+    at = JsonWriter::PutText(at, ",\"contentLength\":");
+    at = JsonWriter::PutDigits(at, uint64_t(r.DataLen));
+    at = JsonWriter::PutText(at, r.Indefinite ? std::string_view(",\"indefinite\":true")
+                                              : std::string_view(",\"indefinite\":false"));
+    const std::string_view typeName = r.TagClass == 0 ? X680TypeName(r.TagNumber) : "";
+    if (!typeName.empty()) {
+        at = JsonWriter::PutText(at, ",\"typeName\":\"");
+        at = JsonWriter::PutText(at, typeName);
+        *at++ = '"';
     }
-    Json.Reserve(name.size() + tagClass.size() + form.size() + 6 * 20 + 160);
-    Json.Members();
-    Json.Text("\"name\":\"");
-    Json.Text(name);
-    Json.Text("\",\"class\":\"");
-    Json.Text(tagClass);
-    Json.Text("\",\"form\":\"");
-    Json.Text(form);
-    Json.Text("\",\"tagNumber\":");
-    Json.Digits(uint32_t(r.TagNumber));
-    Json.Text(",\"identifierOffset\":");
-    Json.Digits(uint64_t(Cur->Base + r.Pos));
-    Json.Text(",\"lengthOffset\":");
-    Json.Digits(uint64_t(Cur->Base + r.LenPos));
-    Json.Text(",\"contentOffset\":");
-    Json.Digits(uint64_t(Cur->Base + r.DatPos));
-    Json.Text(",\"headerLength\":");
-    Json.Digits(uint64_t(HeaderLength(r)));
-    Json.Text(",\"contentLength\":");
-    Json.Digits(uint64_t(r.DataLen));
-    Json.Text(r.Indefinite ? ",\"indefinite\":true" : ",\"indefinite\":false");
+    Json.EndMembersAt(at);
 }
 
 void JsonDocumentWriter::WriteElement(const OutputList& r) {
+    const DerFlags der = Cur->TakeDerFlags();
     if (r.IsEndOfContents()) return EndOfContents(r);
     if (r.Level < static_cast<int64_t>(Cur->Open.size()))
         CloseTo(size_t(std::max<int64_t>(r.Level, 0)), r.Pos);
@@ -272,6 +355,7 @@ void JsonDocumentWriter::WriteElement(const OutputList& r) {
     Json.BeginObject();
     WriteHeaderMembers(r);
     WriteTruncation(r);
+    WriteDerIssues(der);
     if (r.TagForm == 1) {
         Json.Key("children");
         Json.BeginArray();
@@ -311,6 +395,10 @@ void JsonDocumentWriter::Finish(const DecoderStatistics& stats, const DecoderSta
     Json.Number(uint64_t(stats.InputDataLength));
     Json.Key("analyzedDataLength");
     Json.Number(uint64_t(stats.AnalyzedDataLength));
+    if (NonDerElements > 0) {
+        Json.Key("nonDerElements");
+        Json.Number(NonDerElements);
+    }
     Json.Key("stopReason");
     if (stats.Stop == StopReason::None)
         Json.Null();

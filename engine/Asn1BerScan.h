@@ -2,8 +2,10 @@
 #pragma once
 
 #include "Asn1Ber.h"
+#include "DerCheck.h"
 #include "JsonWriter.h"
 #include "OidNames.h"
+#include "Readable.h"
 
 #include <cstdint>
 #include <functional>
@@ -188,6 +190,9 @@ public:
     // any depth, with offsets counted from the start of the input, instead of its valueHex
     // and valueText.
     void SetEncapsulated(bool on) { Encapsulated = on; }
+    // The DER problems of the input's records (DerChecker), by index: each element with
+    // problems gets "derIssues", and the statistics count them.
+    void SetDerFindings(std::vector<DerFinding> findings) { Outer.Der = std::move(findings); }
     void Begin(int64_t inputLength);
     void Write(const OutputList& r);
     void Finish(const DecoderStatistics& stats, const DecoderStatus& status);
@@ -213,6 +218,11 @@ private:
         int64_t Base = 0;
         std::vector<OpenElement> Open;
         std::vector<size_t> Awaiting; // indexes into Open of those awaiting end-of-contents
+        std::vector<DerFinding> Der;  // by record index, end-of-contents records counted
+        size_t DerNext = 0;
+        uint64_t Records = 0;
+        // The problems of the next record, which is counted.
+        DerFlags TakeDerFlags();
     };
     // BER inside a content, being scanned: the first one copies its digits (the input's
     // record may not keep them), each one inside it reads from the one around it.
@@ -224,29 +234,35 @@ private:
         Scope Elements;
     };
     void WriteElement(const OutputList& r);
+    const std::string& HeadText(const OutputList& r);
     void WriteHeaderMembers(const OutputList& r);
     void WriteContent(const OutputList& r);
     void OpenEncapsulated(const OutputList& r, int64_t offset);
     void WriteInner();
     void WriteTruncation(const OutputList& r);
     void WriteObjectIdName(const OutputList& r);
+    void WriteDerIssues(DerFlags flags);
+    void WriteReading(const OutputList& r);
     void Truncated(int64_t contentPresent);
     void EndOfContents(const OutputList& r);
     void CloseTo(size_t depth, int64_t at);
 
     JsonWriter Json;
     bool Encapsulated = false;
+    uint64_t NonDerElements = 0;
     Scope Outer;
     Scope* Cur = &Outer;
     std::vector<std::unique_ptr<Inner>> Inners; // innermost last
     std::string OtherName;
     std::string ValueText;
+    Reading Read;
     // The names found for the identifiers met so far, by content digits (none: not in the
     // table); a few identifiers recur throughout a certificate, and looking them up costs
     // more than writing them. Bounded, so that distinct ones cannot fill memory.
     std::unordered_map<std::string, std::optional<OidName>> KnownNames;
     std::string NameKey;
-    std::string OtherClass, OtherForm; // names of a class or form outside the usual ones
+    const std::string* KeptHeads; // the head texts shared by every writer, by tag
+    std::string OtherHead;        // the head text of an element whose tag has none kept
 };
 
 } // namespace Asn1Ber

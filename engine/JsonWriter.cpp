@@ -49,56 +49,8 @@ JsonWriter::JsonWriter(Sink sink) : Out(std::move(sink)) {
     Chunk.resize(ChunkSize + 4096);
 }
 
-void JsonWriter::Reserve(size_t n) {
-    if (Chunk.size() - Len < n) Chunk.resize(std::max(2 * Chunk.size(), Len + n));
-}
-
-void JsonWriter::Put(std::string_view s) {
-    if (s.empty()) return; // an empty view may have no data pointer at all
-    std::memcpy(Chunk.data() + Len, s.data(), s.size());
-    Len += s.size();
-}
-
-void JsonWriter::BeforeValue() {
-    if (NeedComma) PutChar(',');
-    if (BreakPending) PutChar('\n');
-    BreakPending = false;
-    NeedComma = true;
-}
-
-void JsonWriter::BeginObject() {
-    Reserve(3);
-    BeforeValue();
-    PutChar('{');
-    NeedComma = false;
-}
-
-void JsonWriter::EndObject() {
-    Reserve(1);
-    PutChar('}');
-    NeedComma = true;
-}
-
-void JsonWriter::BeginArray() {
-    Reserve(3);
-    BeforeValue();
-    PutChar('[');
-    NeedComma = false;
-}
-
-void JsonWriter::EndArray() {
-    Reserve(1);
-    PutChar(']');
-    NeedComma = true;
-}
-
-void JsonWriter::Key(std::string_view name) {
-    Reserve(name.size() + 5);
-    BeforeValue();
-    PutChar('"');
-    Put(name);
-    Put("\":");
-    NeedComma = false;
+void JsonWriter::Grow(size_t n) {
+    Chunk.resize(std::max(2 * Chunk.size(), Len + n));
 }
 
 void JsonWriter::String(std::string_view latin1) {
@@ -138,39 +90,7 @@ void JsonWriter::Utf8String(std::string_view utf8) {
     PutChar('"');
 }
 
-void JsonWriter::PlainString(std::string_view ascii) {
-    Reserve(ascii.size() + 4);
-    BeforeValue();
-    PutChar('"');
-    Put(ascii);
-    PutChar('"');
-}
-
-void JsonWriter::Number(uint64_t value) {
-    Reserve(22);
-    BeforeValue();
-    char* at = Chunk.data() + Len;
-    Len = size_t(std::to_chars(at, at + 20, value).ptr - Chunk.data());
-}
-
-void JsonWriter::Bool(bool value) {
-    Reserve(7);
-    BeforeValue();
-    Put(value ? "true" : "false");
-}
-
-void JsonWriter::Null() {
-    Reserve(6);
-    BeforeValue();
-    Put("null");
-}
-
-void JsonWriter::NewLine() {
-    BreakPending = true;
-}
-
-void JsonWriter::FlushIfFull() {
-    if (Len < ChunkSize) return;
+void JsonWriter::Flush() {
     Out({Chunk.data(), Len});
     Len = 0;
 }

@@ -4,9 +4,9 @@
 // exactly where a direct comparison of the two subtrees says they differ; among the children
 // of two aligned elements (lists of up to 200), as many pairs are equal as a longest common
 // subsequence of equal elements, by the quadratic table, allows, unless the alignment fell
-// back to the greedy one; a PDU compared with itself
-// written in lower case gives only equal rows; both reports are valid UTF-8 and the
-// JSON report is valid JSON by a strict checker.
+// back to the greedy one; a PDU compared with itself written in lower case, or decoded from
+// its octets, gives only equal rows; both reports are valid UTF-8 and the JSON report is
+// valid JSON by a strict checker.
 //
 // The input: a flags octet (bits 0-1: context siblings; bit 2: content only; bit 3: B in
 // lower-case digits; bit 4: B is A with the rest put in at an offset; bit 5: put in over A's
@@ -53,14 +53,6 @@ NoCoverage int DigitValue(char c) {
     return c - 'A' + 10;
 }
 
-// The content octets a primitive element holds, from its digits in either letter case.
-NoCoverage std::string HeldOctets(std::string_view digits) {
-    std::string octets;
-    for (size_t i = 0; i + 1 < digits.size(); i += 2)
-        octets += char(DigitValue(digits[i]) << 4 | DigitValue(digits[i + 1]));
-    return octets;
-}
-
 // Whether the decoding of the side stopped at the element: its last one, when it stopped.
 NoCoverage bool StoppedAt(const DecodedSide& side, ElementIndex e) {
     return side.Stop().Stopped() && size_t(e) + 1 == side.ElementCount();
@@ -71,23 +63,57 @@ NoCoverage int CutReason(const DecodedSide& side, ElementIndex e) {
     return StoppedAt(side, e) ? int(side.Stop().Reason) : 0;
 }
 
+// For each element of a decoding (end-of-contents records left out), whether it has an
+// indefinite length closed by an end-of-contents record of its level later in the scan.
+NoCoverage std::vector<uint8_t> ClosedIndefinite(std::string_view hex) {
+    const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(hex);
+    std::vector<uint8_t> closed;
+    for (size_t i = 0; i < scan.List.size(); ++i) {
+        const auto& r = scan.List[i];
+        if (r.IsEndOfContents()) continue;
+        bool found = false;
+        for (size_t k = i + 1; k < scan.List.size() && r.Indefinite && !found; ++k)
+            found = scan.List[k].IsEndOfContents() && scan.List[k].EocLevel == r.EocLevel;
+        closed.push_back(found ? 1 : 0);
+    }
+    return closed;
+}
+
+// How the end of the input cuts a constructed element's content: "" when it does not, else
+// the declared length past the end, or "I" for an indefinite length never closed.
+NoCoverage std::string EndCut(const DecodedSide& side, const std::vector<uint8_t>& closed,
+                              ElementIndex e) {
+    const auto& r = side.Record(e);
+    if (r.TagForm != 1 || r.Stop != Asn1Ber::StopReason::None) return {};
+    if (r.Indefinite) return closed[size_t(e)] ? "" : "I";
+    return r.DataLen > side.Stop().InputLength - r.DatPos ? std::to_string(r.DataLen) : "";
+}
+
 // Numbers every element of both sides so that two elements get the same number exactly
 // when they are equal: the same class, form and tag number, and for a primitive the same
 // content octets, held whole by both or cut off the same way (the decoding stopped at both
 // for the same reason, with the same declared length, both indefinite or neither); for a
-// constructed one, equal children in the same order, and a header cut off by both for the
-// same reason or by neither.
+// constructed one, equal children in the same order, a header cut off by both for the
+// same reason or by neither, and a content that the end of the input cuts alike.
 class EqualityClasses {
 public:
     NoCoverage std::vector<uint32_t> Number(const DecodedSide& side,
+                                            const std::vector<uint8_t>& closed,
                                             std::vector<std::vector<ElementIndex>>& kids,
                                             std::vector<ElementIndex>& tops) {
         const auto n = ElementIndex(side.ElementCount());
         kids.assign(size_t(n), {});
         tops.clear();
+        // Parents by depth: the last element met one level up.
+        std::vector<ElementIndex> chain;
         for (ElementIndex e = 0; e < n; ++e) {
-            const ElementIndex p = side.Parent(e);
+            const auto depth = size_t(side.Depth(e));
+            Require(depth <= chain.size());
+            chain.resize(depth);
+            const ElementIndex p = depth == 0 ? NoElement : chain.back();
             Require(p < e);
+            if (n <= 256) Require(side.Parent(e) == p);
+            chain.push_back(e);
             (p == NoElement ? tops : kids[size_t(p)]).push_back(e);
         }
         auto number = std::vector<uint32_t>(size_t(n));
@@ -96,15 +122,15 @@ public:
             std::string key = std::to_string(r.TagClass) + ',' + std::to_string(r.TagForm) + ',' +
                               std::to_string(r.TagNumber);
             if (r.TagForm == 1) {
-                key += 'C' + std::to_string(CutReason(side, e)) + ':';
+                key += 'C' + std::to_string(CutReason(side, e)) + EndCut(side, closed, e) + ':';
                 for (const ElementIndex c : kids[size_t(e)])
                     key += std::to_string(number[size_t(c)]) + ',';
             } else if (!StoppedAt(side, e)) {
-                key += 'W' + HeldOctets(r.Data);
+                key += 'W' + std::string(side.ContentOctets(e));
             } else {
                 key += 'S' + std::to_string(int(side.Stop().Reason)) +
                        (r.Indefinite ? "I" : "D" + std::to_string(r.DataLen)) + ':' +
-                       HeldOctets(r.Data);
+                       std::string(side.ContentOctets(e));
             }
             number[size_t(e)] = Intern(key);
         }
@@ -120,6 +146,7 @@ private:
 
 struct Side {
     const DecodedSide* Decoded;
+    std::vector<uint8_t> Closed;
     std::vector<uint32_t> Class;
     std::vector<std::vector<ElementIndex>> Kids;
     std::vector<ElementIndex> Tops;
@@ -167,7 +194,9 @@ NoCoverage void CheckPairs(const Comparison& c, const Side& a, const Side& b) {
         if (x.TagForm != 1) Require((row.Kind == RowKind::Changed) == !equal);
         if (x.TagForm == 1)
             Require((row.Kind == RowKind::Changed) ==
-                    (CutReason(*a.Decoded, row.Left) != CutReason(*b.Decoded, row.Right)));
+                    (CutReason(*a.Decoded, row.Left) != CutReason(*b.Decoded, row.Right) ||
+                     EndCut(*a.Decoded, a.Closed, row.Left) !=
+                         EndCut(*b.Decoded, b.Closed, row.Right)));
         Require(row.SubtreeDiffers == !equal);
     }
 }
@@ -412,9 +441,10 @@ NoCoverage std::string Lower(std::string hex) {
     return hex;
 }
 
-NoCoverage Side Numbered(const DecodedSide& decoded, EqualityClasses& classes) {
-    Side side{&decoded, {}, {}, {}};
-    side.Class = classes.Number(decoded, side.Kids, side.Tops);
+NoCoverage Side Numbered(const DecodedSide& decoded, std::string_view hex,
+                         EqualityClasses& classes) {
+    Side side{&decoded, ClosedIndefinite(hex), {}, {}, {}};
+    side.Class = classes.Number(decoded, side.Closed, side.Kids, side.Tops);
     return side;
 }
 
@@ -438,13 +468,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto decodedA = DecodedSide::FromHex(hexA);
     const auto decodedB = DecodedSide::FromHex(hexB);
     const auto lowerA = DecodedSide::FromHex(Lower(hexA));
+    const auto octetsSideA = DecodedSide::FromOctets(octetsA);
     EqualityClasses classes;
-    const Side a = Numbered(decodedA, classes);
-    const Side b = Numbered(decodedB, classes);
+    const Side a = Numbered(decodedA, hexA, classes);
+    const Side b = Numbered(decodedB, hexB, classes);
 
     const Comparison c = Compare(decodedA, decodedB);
     CheckAlignment(c, a, b);
     CheckSelf(Compare(decodedA, lowerA), a.Class.size());
+    CheckSelf(Compare(decodedA, octetsSideA), a.Class.size());
 
     ReportOptions o;
     o.Context = flags & 0x03;

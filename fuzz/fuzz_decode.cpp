@@ -1,11 +1,16 @@
 // Decodes any bytes as text and as raw octets. The in-memory, streamed and raw-octet
 // documents of the same octets agree, and every document keeps its grammar: balanced tags
 // matched by name, positions inside the input, hex contents, value texts as character
-// references, and statistics that hold the input length and a known status.
+// references, and statistics that hold the input length and a known status. Every
+// element's reading and the text dump are well-formed UTF-8 that no terminal takes for a
+// control, and the dump's lines stay short unless it is asked for whole values.
 #include "Asn1Ber.h"
 #include "GenRout.h"
 #include "LevelsReference.h"
+#include "Readable.h"
+#include "TextDump.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -163,6 +168,69 @@ std::string LowerHex(std::string_view octets) {
     return hex;
 }
 
+// Well-formed UTF-8 (RFC 3629) without C0 controls (but line feeds where allowed), DEL or
+// C1 controls; answers the longest line in octets.
+size_t CheckSafeUtf8(std::string_view s, bool lineFeeds) {
+    size_t longest = 0, line = 0;
+    for (size_t i = 0; i < s.size();) {
+        const auto lead = static_cast<uint8_t>(s[i]);
+        if (lead == '\n') {
+            Require(lineFeeds);
+            longest = std::max(longest, line);
+            line = 0;
+            ++i;
+            continue;
+        }
+        size_t n = lead < 0x80                    ? 1
+                   : lead >= 0xC2 && lead <= 0xDF ? 2
+                   : lead >= 0xE0 && lead <= 0xEF ? 3
+                   : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                  : 0;
+        Require(n > 0 && i + n <= s.size());
+        uint32_t cp = n == 1 ? lead : lead & (0x7F >> n);
+        for (size_t k = 1; k < n; ++k) {
+            const auto c = static_cast<uint8_t>(s[i + k]);
+            Require((c & 0xC0) == 0x80);
+            cp = cp << 6 | (c & 0x3F);
+        }
+        static constexpr uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        Require(cp >= least[n] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF));
+        // An ESC may only open a colour sequence, which the dump writes itself.
+        Require(cp >= 0x20 || cp == 0x1B);
+        Require(cp != 0x7F && (cp < 0x80 || cp > 0x9F));
+        line += n;
+        i += n;
+    }
+    return std::max(longest, line);
+}
+
+void CheckReadings(std::string_view text) {
+    const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(text);
+    Asn1Ber::Reading reading;
+    for (const Asn1Ber::OutputList& r : scan.List) {
+        if (r.IsEndOfContents()) continue;
+        Asn1Ber::ReadValue(r.TagClass, r.TagNumber, r.TagForm == 1, r.Data, reading);
+        Require(reading.Text.find('\x1b') == std::string::npos);
+        CheckSafeUtf8(reading.Text, false);
+    }
+}
+
+// The dump of the octets, cut and coloured, and that of their hex digits, whole and plain.
+// (The two sources give the same records, as the documents above show.)
+void CheckDump(std::string_view octets, std::string_view hex) {
+    std::string cut, whole;
+    Asn1Ber::TextDumpOptions options;
+    options.Color = true;
+    Asn1Ber::WriteTextDumpOctets(octets, options, [&](std::string_view part) { cut += part; });
+    // An indent of 64 columns, a cut value of 64 characters and 32 octets, and notes.
+    Require(CheckSafeUtf8(cut, true) <= 1024);
+    options.Color = false;
+    options.Full = true;
+    Asn1Ber::WriteTextDump(hex, options, [&](std::string_view part) { whole += part; });
+    CheckSafeUtf8(whole, true);
+    Require(whole.find('\x1b') == std::string::npos);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -174,5 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(Asn1Ber::DecodeAsn1BerOctets(bytes, [&](std::string_view part) { raw += part; }));
     Require(raw == upper);
     if (size <= 4096) CheckLevels(LowerHex(bytes));
+    CheckReadings(GenRout::OctetsToHex(bytes));
+    CheckDump(bytes, LowerHex(bytes));
     return 0;
 }

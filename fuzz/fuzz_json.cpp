@@ -4,6 +4,7 @@
 // the input, the elements and offsets of the result document's element lines, and the same
 // contents opened as the result window's rows open.
 #include "Asn1Ber.h"
+#include "DerCheck.h"
 #include "ResultTree.h"
 #include "StrictJson.h"
 
@@ -191,6 +192,35 @@ void CheckAgainstRows(const std::vector<Value>& dom, const std::string& document
     Require(i == elements.size());
 }
 
+// The elements' "derIssues", in the order of their identifier octets, are the texts the DER
+// check gives their records (end-of-contents records have no element), and the statistics
+// count the elements that have them. The BER inside contents is checked apart.
+void CheckDerIssues(const std::vector<Value>& dom, const std::string& hex, bool inner) {
+    const std::vector<const Value*> elements = ElementsInOrder(dom, inner);
+    uint64_t flagged = 0;
+    for (const Value* e : elements)
+        flagged += Member(dom, *e, "derIssues") != nullptr;
+    const Value* s = Member(dom, dom[0], "statistics");
+    const Value* count = Member(dom, *s, "nonDerElements");
+    Require(flagged == 0 ? count == nullptr : IntMember(dom, *s, "nonDerElements") == flagged);
+    if (inner) return;
+    const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(hex);
+    const std::vector<Asn1Ber::DerFlags> flags = Asn1Ber::CheckDer(scan.List, scan.Text);
+    size_t i = 0;
+    for (size_t r = 0; r < scan.List.size(); ++r) {
+        if (scan.List[r].IsEndOfContents()) continue;
+        Require(i < elements.size());
+        const Value* issues = Member(dom, *elements[i++], "derIssues");
+        const std::vector<const char*> texts = Asn1Ber::DerProblemTexts(flags[r]);
+        Require((issues == nullptr) == texts.empty());
+        if (issues == nullptr) continue;
+        Require(issues->Type == Kind::Array && issues->Items.size() == texts.size());
+        for (size_t t = 0; t < texts.size(); ++t)
+            Require(dom[issues->Items[t]].Text == texts[t]);
+    }
+    Require(i == elements.size());
+}
+
 std::string Json(std::string_view octets, bool hex, bool encapsulated) {
     std::string text;
     const Asn1Ber::DocumentSink sink = [&text](std::string_view part) { text += part; };
@@ -221,15 +251,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const bool encapsulated : {false, true}) {
         const std::string json = Json(octets, false, encapsulated);
         // Every element object stands for identifier or length octets of its own (an object
-        // of two octets takes up to about 250 characters), and its value for its content
-        // octets only: no octet is written twice, however deep contents nest.
-        Require(json.size() <= 512 + 160 * size);
+        // of two octets takes up to about 330 characters, its type name and a malformed
+        // reading included, and its derIssues up to about 120 more), and its value for its
+        // content octets only: no octet is written twice, however deep contents nest.
+        Require(json.size() <= 512 + 256 * size);
         // The hex digits read as the octets are (one mode is enough: the sources differ).
         if (encapsulated) Require(Json(hex, true, true) == json);
         std::vector<Value> dom;
         Require(StrictJson::Parse(json, dom));
         Require(dom[0].Type == Kind::Object && dom[0].Members.size() == 2);
         CheckAgainstDocument(dom, doc);
+        CheckDerIssues(dom, hex, encapsulated);
         if (encapsulated) CheckAgainstRows(dom, document, hex);
     }
     return 0;

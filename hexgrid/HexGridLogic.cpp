@@ -25,9 +25,11 @@ int32_t ToInt32(int64_t value) {
 
 } // namespace
 
-// Digit text that is clean already, as owners normally pass it, is not copied.
+// Digit text that is clean already, as owners normally pass it, is not copied:
+// the grid goes on sharing the owner's text.
 void THexGridLogic::CleanHexData() {
-    if (!GenRout::IsNormalizedHex(HexData, true)) HexData = GenRout::NormalizeHex(HexData, true);
+    if (!GenRout::IsNormalizedHex(HexData.View(), true))
+        HexData = GenRout::NormalizeHex(HexData.View(), true);
 }
 
 // The cursor byte is taken in the layout still shown, the other width, so that
@@ -111,17 +113,19 @@ std::string THexGridLogic::ColHeaderText(int32_t col) const {
 
 std::string THexGridLogic::DataText(int64_t index) const {
     if (index < 0 || 2 * index + 2 > static_cast<int64_t>(HexData.size())) return {};
+    const std::string& hex = HexData.Text();
     const size_t at = static_cast<size_t>(2 * index);
-    return {Upper(HexData[at]), Upper(HexData[at + 1])};
+    return {Upper(hex[at]), Upper(hex[at + 1])};
 }
 
 std::string THexGridLogic::AsciiText(int32_t row) const {
     const int64_t first = ByteIndex(1, row);
     const int64_t end = std::min<int64_t>(first + LayoutWidth, ByteCount());
+    const std::string& hex = HexData.Text();
     std::string text;
     for (int64_t i = first; i < end; ++i) {
         const size_t at = static_cast<size_t>(2 * i);
-        const int value = GenRout::OctetFromDigits(HexData[at], HexData[at + 1]);
+        const int value = GenRout::OctetFromDigits(hex[at], hex[at + 1]);
         text += (value >= 32 && value <= 126) ? static_cast<char>(value) : '.';
     }
     return text;
@@ -305,6 +309,6 @@ std::string THexGridLogic::CopyText() const {
     first = std::max<int64_t>(first, 0);
     last = std::min<int64_t>(last, ByteCount() - 1);
     if (last < first) return {};
-    return HexData.substr(static_cast<size_t>(2 * first),
-                          static_cast<size_t>(2 * (last - first + 1)));
+    return HexData.Text().substr(static_cast<size_t>(2 * first),
+                                 static_cast<size_t>(2 * (last - first + 1)));
 }

@@ -7,6 +7,8 @@
 // HexData; nothing per cell is stored, and no index ever reads past HexData.
 #pragma once
 
+#include "PduHex.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -53,7 +55,7 @@ public:
     static constexpr int32_t DataColWidth = 26;
 
     // Set by the owner before LoadGrid.
-    std::string HexData; // two hex digits per byte, either letter case
+    TPduHex HexData; // two hex digits per byte, either letter case; shared, never changed
     int32_t BytesPerRow = 0;
     bool ShowAscii = false;
     bool NotifyEnabled = false;

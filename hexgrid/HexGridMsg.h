@@ -1,9 +1,10 @@
-// HexGridMsg: the private message between a hex grid frame and its owner window.
+// HexGridMsg: the hex grid frame's own requests, kept inside hexgrid/.
 //
-// Both sides exchange one event type carrying a wParam and an lParam laid out as
-// the window message it stands for: the low 16 bits of wParam hold a sub-code,
-// the high 16 bits an argument. Messages are delivered synchronously and only to
-// a receiver that still exists.
+// The frame's typed calls (HighlightElement, ClearHighlight) reach it as one
+// event type carrying a wParam and an lParam laid out as the window message it
+// stands for: the low 16 bits of wParam hold a sub-code, the high 16 bits an
+// argument. Messages are delivered synchronously and only to a receiver that
+// still exists. What the frame tells its owner goes out as Qt signals.
 #pragma once
 
 #include <QCoreApplication>
@@ -15,11 +16,14 @@
 
 constexpr int HexGridMsg = 0xA400;
 
-constexpr uint32_t hgPosition = 0xA1;  // byte index in lParam (both directions)
-constexpr uint32_t hgHighlight = 0xA2; // owner to grid: Flags in wParam, two lengths in lParam
-constexpr uint32_t hgLayout = 0xA3;    // grid to owner: BytesPerRow in lParam
-constexpr uint32_t hgSegments =
-    0xA4; // grid asks with lParam 0; owner answers 1 (on) or other (off)
+// hgPosition: the byte index in lParam, the cursor moving with 1 in wParam's high word.
+// hgHighlight: Flags in wParam's high word, the two lengths in lParam.
+// hgLayout: a switched row width, BytesPerRow (reported as LayoutChanged).
+// hgSegments: the segment setting, 1 (on) or other (off) in lParam.
+constexpr uint32_t hgPosition = 0xA1;
+constexpr uint32_t hgHighlight = 0xA2;
+constexpr uint32_t hgLayout = 0xA3;
+constexpr uint32_t hgSegments = 0xA4;
 
 // Flags of hgHighlight: the first segment's length and the content colour choice.
 constexpr uint32_t hgFirstSegmentMask = 0x0FFF;

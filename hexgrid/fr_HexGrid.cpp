@@ -175,18 +175,58 @@ void THexGrid_Frame::LoadGrid() {
         button->setEnabled(true);
     Hex_StatusBar->setFixedHeight(StatusBarHeight);
     GridLogic.CleanHexData();
-    Ascii_TB->setChecked(ShowAscii);
+    Ascii_TB->setChecked(GridLogic.ShowAscii);
     GridLogic.SegmentMode = false;
-    SetBytesPerRow((BytesPerRow == 10 || BytesPerRow == 16) ? BytesPerRow : 10);
+    const int32_t width = GridLogic.BytesPerRow;
+    SetBytesPerRow((width == 10 || width == 16) ? width : 10);
     RequestSegmentMode();
     Hex_StatusBar->DrawPanel = [this](QPainter& painter, int index, const QRect& rect) {
         Hex_StatusBarDrawPanel(painter, index, rect);
     };
     Hex_StatusBar->update();
     GridLogic.ClearRange();
-    Copy_TB->setVisible(SelectionEnabled);
+    Copy_TB->setVisible(GridLogic.SelectionEnabled);
     Repaint();
     UpdateStatusBar();
+}
+
+void THexGrid_Frame::Configure(THexGridSetup setup) {
+    GridLogic.HexData = std::move(setup.Hex);
+    GridLogic.BytesPerRow = setup.BytesPerRow;
+    GridLogic.ShowAscii = setup.ShowAscii;
+    GridLogic.NotifyEnabled = setup.Notify;
+    GridLogic.HighlightEnabled = setup.Highlight;
+    GridLogic.SelectionEnabled = setup.Selection;
+    LoadGrid();
+    if (!setup.ToolBarShown) ToolBar1->hide();
+}
+
+// The request goes through the frame's own messages, so it takes the same road
+// as every other change of the coloured range.
+void THexGrid_Frame::HighlightElement(const THexElementRanges& ranges, bool moveCursor) {
+    const QPointer<QObject> self(this);
+    SendHexGridMsg(self, HexGridPositionWParam(moveCursor), ranges.Start);
+    SendHexGridMsg(self, HexGridHighlightWParam(ranges.Flags),
+                   HexGridHighlightLParam(ranges.LengthFieldLen, ranges.TotalLen));
+}
+
+void THexGrid_Frame::ClearHighlight() {
+    HighlightElement(THexElementRanges{}, false);
+}
+
+void THexGrid_Frame::SwitchBytesPerRow(int32_t n) {
+    if (n == 16)
+        SetHexadecimal();
+    else
+        SetDecimal();
+}
+
+void THexGrid_Frame::SwitchAsciiColumn(bool on) {
+    SetAsciiColumn(on);
+}
+
+void THexGrid_Frame::SetSegmentsShown(bool on) {
+    SetSegmentMode(on);
 }
 
 void THexGrid_Frame::SetBytesPerRow(int32_t n) {
@@ -195,8 +235,8 @@ void THexGrid_Frame::SetBytesPerRow(int32_t n) {
 }
 
 void THexGrid_Frame::ShowBytesPerRow() {
-    Hex_TB->setChecked(BytesPerRow == 16);
-    Dec_TB->setChecked(BytesPerRow != 16);
+    Hex_TB->setChecked(GridLogic.BytesPerRow == 16);
+    Dec_TB->setChecked(GridLogic.BytesPerRow != 16);
     HexGrid->Relayout();
 }
 
@@ -207,7 +247,7 @@ void THexGrid_Frame::LayoutGrid() {
 
 // Switches the row width; the cursor stays on its byte and a marked range is dropped.
 void THexGrid_Frame::SetWidth(int32_t n, QToolButton* button) {
-    if (BytesPerRow == n) {
+    if (GridLogic.BytesPerRow == n) {
         button->setChecked(true);
         return;
     }
@@ -230,7 +270,7 @@ void THexGrid_Frame::SetHexadecimal() {
 void THexGrid_Frame::SetAsciiColumn(bool on) {
     const int32_t row = GridLogic.CursorRow;
     const int32_t col = GridLogic.CursorCol;
-    ShowAscii = on;
+    GridLogic.ShowAscii = on;
     Ascii_TB->setChecked(on);
     LayoutGrid();
     Repaint();
@@ -282,12 +322,12 @@ bool THexGrid_Frame::GridShown() const {
     return HexGrid->isVisibleTo(this);
 }
 
-// NotifyPosition runs no nested event processing after sending: the messages
-// are delivered synchronously, so the owner's answer is in place when the send
-// returns, and a nested event loop could re-enter the grid's own handlers.
+// NotifyPosition runs no nested event processing after emitting: the owner's
+// handlers run directly, so its answer is in place when the emit returns, and
+// a nested event loop could re-enter the grid's own handlers.
 void THexGrid_Frame::NotifyPosition(int32_t index) {
-    if (!NotifyEnabled) return;
-    SendHexGridMsg(NotifyWnd, hgPosition, index);
+    if (!GridLogic.NotifyEnabled) return;
+    emit OctetChosen(index);
     RequestSegmentMode();
 }
 
@@ -296,11 +336,11 @@ void THexGrid_Frame::NotifyCursorByte() {
 }
 
 void THexGrid_Frame::RequestSegmentMode() {
-    if (NotifyEnabled) SendHexGridMsg(NotifyWnd, hgSegments, 0);
+    if (GridLogic.NotifyEnabled) emit SegmentsAsked();
 }
 
 void THexGrid_Frame::NotifyLayout() {
-    SendHexGridMsg(NotifyWnd, hgLayout, BytesPerRow);
+    emit LayoutChanged(GridLogic.BytesPerRow);
 }
 
 void THexGrid_Frame::customEvent(QEvent* event) {
@@ -444,8 +484,8 @@ void THexGrid_Frame::HexGridMouseUp(Qt::MouseButton button, int32_t col, int32_t
     }
     // Right-clicks on the ASCII column and the headers are ignored: a range
     // ending there would reach past the row's last byte.
-    if (button != Qt::RightButton || !SelectionEnabled || !GridLogic.IsDataCol(col) || row < 1 ||
-        row >= GridLogic.RowCount())
+    if (button != Qt::RightButton || !GridLogic.SelectionEnabled || !GridLogic.IsDataCol(col) ||
+        row < 1 || row >= GridLogic.RowCount())
         return;
     HexGrid->MoveCursorTo(col, row);
     GridLogic.MarkRangeCell(col, row);

@@ -1,61 +1,64 @@
 // THexGrid_Frame: a byte string shown as a coloured hex table with a tool bar
-// and a status bar, talking to its owner window through HexGridMsg.
+// and a status bar.
 //
-// The owner sets HexData, NotifyEnabled, HighlightEnabled, SelectionEnabled,
-// BytesPerRow, ShowAscii and NotifyWnd, then calls LoadGrid. The owner colours a
-// range by sending hgPosition and then hgHighlight to the frame; the frame
-// reports the byte the user moved to with hgPosition and asks for the segment
-// setting with hgSegments. All computing is done by the THexGridLogic the frame
-// holds; the frame wires it to the widgets and repaints after every change.
+// Its owner configures it with the PDU and the settings it obeys (Configure),
+// colours an element's three ranges (HighlightElement), scrolls a range into
+// view (ShowRange) and clears what it coloured (ClearHighlight). The frame tells
+// the octet the user moved to (OctetChosen), a switched row width
+// (LayoutChanged), and asks whether an element's identifier, length and content
+// are coloured apart (SegmentsAsked, answered synchronously with
+// SetSegmentsShown). Inside, requests travel as the messages of HexGridMsg.h.
+// All computing is done by the THexGridLogic the frame holds; the frame wires
+// it to the widgets and repaints after every change.
 #pragma once
 
 #include "HexGridLogic.h"
 #include "HexGridMsg.h"
 #include "HexGridView.h"
 #include "HexStatusBar.h"
+#include "PduHex.h"
 
 #include <QFrame>
-#include <QPointer>
 
 class QTimer;
 class QToolButton;
+
+// What the owner sets before the grid shows a PDU.
+struct THexGridSetup {
+    TPduHex Hex;              // hex digits; anything else is dropped, an odd count gets a "0" first
+    int32_t BytesPerRow = 10; // 10 or 16; any other width shows 10
+    bool ShowAscii = false;
+    bool Notify = false;      // OctetChosen and SegmentsAsked are emitted
+    bool Highlight = false;   // HighlightElement colours
+    bool Selection = false;   // right clicks mark a range; Copy copies it
+    bool ToolBarShown = true; // the owner's own tool row may drive the grid instead
+};
+
+// The octets of one element as the grid colours them: Flags holds the
+// identifier's length (hgFirstSegmentMask) and the content colour
+// (hgOliveContent, hgWhiteContent, hgGrayContent; none: pink).
+struct THexElementRanges {
+    int64_t Start = 0; // the element's first octet
+    uint16_t Flags = 0;
+    uint32_t LengthFieldLen = 0; // octets of the length field
+    uint32_t TotalLen = 0;       // octets of the whole element
+};
 
 class THexGrid_Frame : public QFrame, private THexGridHandler {
     Q_OBJECT
 public:
     explicit THexGrid_Frame(QWidget* parent = nullptr);
 
-private:
-    THexGridLogic GridLogic; // declared first: the owner-set fields below refer into it
-
-public:
-    // Owner-set fields, read by LoadGrid. They are the logic's own fields, so the
-    // frame's handlers keep them in step (a cleaned HexData, a switched row width
-    // or ASCII column) and LoadGrid does not copy the digit text.
-    std::string& HexData = GridLogic.HexData;
-    int32_t& BytesPerRow = GridLogic.BytesPerRow;
-    bool& ShowAscii = GridLogic.ShowAscii;
-    QPointer<QObject> NotifyWnd;
-    bool& NotifyEnabled = GridLogic.NotifyEnabled;
-    bool& HighlightEnabled = GridLogic.HighlightEnabled;
-    bool& SelectionEnabled = GridLogic.SelectionEnabled;
-
-    QFrame* ToolBar1 = nullptr;
-    QToolButton* Dec_TB = nullptr;
-    QToolButton* Hex_TB = nullptr;
-    QToolButton* Ascii_TB = nullptr;
-    QToolButton* Copy_TB = nullptr;
-    THexGridView* HexGrid = nullptr;
-    THexStatusBar* Hex_StatusBar = nullptr;
-    QTimer* SendNotifyTimer = nullptr;
-
-    void LoadGrid();
-
-    // Handlers that the input frame also calls from its own buttons.
-    void Dec_TBClick();
-    void Hex_TBClick();
-    void Ascii_TBClick();
-    void Copy_TBClick();
+    // Shows the PDU with the setup's settings; the coloured and marked ranges are dropped.
+    void Configure(THexGridSetup setup);
+    // Colours the element's identifier, length field and content; with
+    // moveCursor the cursor goes to its first octet (only while the grid is shown).
+    void HighlightElement(const THexElementRanges& ranges, bool moveCursor);
+    // Nothing coloured, the cursor where it was.
+    void ClearHighlight();
+    // The row width and the ASCII column as the grid's own buttons switch them.
+    void SwitchBytesPerRow(int32_t n);
+    void SwitchAsciiColumn(bool on);
 
     // Marks the octets from index on in the tail colour; -1 removes the mark.
     void SetTailStart(int64_t index);
@@ -67,14 +70,44 @@ public:
     void ShowRange(int64_t start, int64_t length);
     // Drops a range marked with right clicks, as Esc in the grid does.
     void ClearRangeShown();
+    // The owner's answer to SegmentsAsked.
+    void SetSegmentsShown(bool on);
 
+    // The PDU shown: the text handed over, shared; a cleaned copy only when it was not clean.
+    const TPduHex& Hex() const { return GridLogic.HexData; }
     // What the grid shows: cursor, coloured and marked ranges, layout.
     const THexGridLogic& Logic() const { return GridLogic; }
+
+signals:
+    // The user moved to the octet (click, keys, wheel); only with Notify.
+    void OctetChosen(qint64 offset);
+    // The grid wants to know whether to colour the segments; answered with
+    // SetSegmentsShown before the emit returns. Only with Notify.
+    void SegmentsAsked();
+    // The user switched the row width or the ASCII column.
+    void LayoutChanged(int bytesPerRow);
 
 protected:
     void customEvent(QEvent* event) override;
 
 private:
+    THexGridLogic GridLogic;
+
+    QFrame* ToolBar1 = nullptr;
+    QToolButton* Dec_TB = nullptr;
+    QToolButton* Hex_TB = nullptr;
+    QToolButton* Ascii_TB = nullptr;
+    QToolButton* Copy_TB = nullptr;
+    THexGridView* HexGrid = nullptr;
+    THexStatusBar* Hex_StatusBar = nullptr;
+    QTimer* SendNotifyTimer = nullptr;
+
+    void LoadGrid();
+    void Dec_TBClick();
+    void Hex_TBClick();
+    void Ascii_TBClick();
+    void Copy_TBClick();
+
     bool HexGridKeyDown(int key) override;
     void HexGridKeyUp() override;
     bool HexGridSelectCell(int32_t col, int32_t row) override;

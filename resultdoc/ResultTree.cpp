@@ -202,7 +202,7 @@ pugi::xml_node TResultTree::EncapsulatedRoot(int32_t node) {
     record.TagNumber = Asn1Ber::UniversalTagNumber(name.substr(name.rfind('_') + 1));
     record.DataLen = element.DataLength();
     record.Data = hex;
-    record.Indefinite = HasPdu_ && ElementOctets::IsIndefinite(element, PduHex_);
+    record.Indefinite = HasPdu_ && ElementOctets::IsIndefinite(element, PduHex_.View());
     int64_t offset = 0;
     if (!Asn1Ber::FindEncapsulatedBer(record, offset)) return {};
     const uint64_t room = 2 * FileSize_ + (uint64_t{1} << 20);
@@ -354,19 +354,19 @@ int32_t TResultTree::PreviousNode(int32_t node) const {
 
 // ---------------------------------------------------------------- octet to row
 
-void TResultTree::SetPduHex(std::string hex) {
+void TResultTree::SetPduHex(TPduHex hex) {
     PduHex_ = std::move(hex);
     HasPdu_ = true;
 }
 
 TElementExtent TResultTree::ExtentOf(int32_t node) const {
     const TElementRecord& record = Record(node);
-    return HasPdu_ ? ElementOctets::ElementExtent(record, PduHex_)
+    return HasPdu_ ? ElementOctets::ElementExtent(record, PduHex_.View())
                    : ElementOctets::DocumentExtent(record);
 }
 
 TElementClaim TResultTree::ClaimOf(int32_t node) const {
-    return HasPdu_ ? ElementOctets::ElementClaim(Record(node), PduHex_) : TElementClaim{};
+    return HasPdu_ ? ElementOctets::ElementClaim(Record(node), PduHex_.View()) : TElementClaim{};
 }
 
 namespace {

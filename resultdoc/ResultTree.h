@@ -15,6 +15,7 @@
 
 #include "ElementOctets.h"
 #include "ElementRecord.h"
+#include "PduHex.h"
 #include "RecordStore.h"
 #include "ResultElement.h"
 
@@ -147,8 +148,9 @@ public:
     // The PDU's hex digits (two per octet, nothing else), against which the
     // octets of incomplete elements are measured (ElementOctets::ElementExtent).
     // Kept across loads and Clear. Without them the document's numbers are
-    // taken as they stand, a negative one as 0.
-    void SetPduHex(std::string hex);
+    // taken as they stand, a negative one as 0. The text is shared, not copied.
+    void SetPduHex(TPduHex hex);
+    const TPduHex& PduHex() const { return PduHex_; }
     bool HasPdu() const { return HasPdu_; }
     // The octets of a node's element as the grid colours them.
     TElementExtent ExtentOf(int32_t node) const;
@@ -284,7 +286,7 @@ private:
     TRecordStore Records_;
     int32_t TopCount_ = 0;
     uint64_t FileSize_ = 0;
-    std::string PduHex_;
+    TPduHex PduHex_;
     bool HasPdu_ = false;
     bool ShowObjectIdNames_ = true;
 };

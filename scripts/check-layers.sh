@@ -12,6 +12,7 @@ declare -A allowed=(
   [formats]="engine"
   [oidnames]="engine"
   [compare]="engine"
+  [schema]="engine"
   [resultdoc]="engine"
   [services]="engine"
   [hexgrid]="engine"
@@ -19,9 +20,9 @@ declare -A allowed=(
   [workbench]="hexgrid services engine"
   [viewer]="resultdoc compare hexgrid dialogs services engine"
   [app]="formats oidnames compare resultdoc services dialogs hexgrid workbench viewer engine"
-  [cli]="engine formats oidnames compare"
+  [cli]="engine formats oidnames compare schema"
 )
-folders=(engine formats oidnames compare resultdoc services hexgrid dialogs workbench viewer app cli)
+folders=(engine formats oidnames compare schema resultdoc services hexgrid dialogs workbench viewer app cli)
 
 # The folder that holds each header name.
 declare -A home

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Asn1Ber.h"
+#include "PduHex.h"
 
 #include <QString>
 
@@ -23,10 +24,11 @@ extern bool ViewerActivatedFlag;
 // One decoding as the Decode command hands it to the result window: the result
 // file, the PDU's hex digits that were decoded, and where and why the engine's
 // scan stopped, so that the window neither reads the memo again nor rescans.
-// Stop is absent where no decoding told it.
+// Stop is absent where no decoding told it. Hex is made here once and shared
+// by everything that shows the PDU after.
 struct TDecodedPdu {
     QString Path;
-    std::string Hex;
+    TPduHex Hex;
     std::optional<Asn1Ber::ScanStop> Stop;
 };
 

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <utility>
+
 TCompareTopBar::TCompareTopBar(QWidget* parent) : QFrame(parent) {
     setFixedHeight(29);
     setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -16,6 +18,12 @@ TCompareTopBar::TCompareTopBar(QWidget* parent) : QFrame(parent) {
     Differences_TB = TopBarButton(this, "collapse_all", QStringLiteral("Collapse Unchanged"));
     Help_TB = TopBarButton(this, "help", QStringLiteral("Help"));
     Exit_TB = TopBarButton(this, "exit", QStringLiteral("Exit"));
+    const std::pair<QToolButton*, const char*> named[] = {
+        {Previous_TB, "Previous_TB"},       {Next_TB, "Next_TB"}, {Expand_TB, "Expand_TB"},
+        {Differences_TB, "Differences_TB"}, {Help_TB, "Help_TB"}, {Exit_TB, "Exit_TB"},
+    };
+    for (const auto& [button, name] : named)
+        button->setObjectName(QLatin1String(name));
     connect(Previous_TB, &QToolButton::clicked, this, &TCompareTopBar::PreviousAsked);
     connect(Next_TB, &QToolButton::clicked, this, &TCompareTopBar::NextAsked);
     connect(Expand_TB, &QToolButton::clicked, this, &TCompareTopBar::ExpandAllAsked);
@@ -47,9 +55,11 @@ TCompareStatusBar::TCompareStatusBar(QWidget* parent) : QFrame(parent) {
     layout->setContentsMargins(4, 1, 4, 1);
     layout->setSpacing(8);
     Counts_Label = new QLabel(this);
+    Counts_Label->setObjectName(QStringLiteral("Counts_Label"));
     Counts_Label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Counts_Label->setMinimumWidth(260);
     Current_Label = new QLabel(this);
+    Current_Label->setObjectName(QStringLiteral("Current_Label"));
     Current_Label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Current_Label->setTextFormat(Qt::PlainText);
     Current_Label->setMinimumWidth(10);

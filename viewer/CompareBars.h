@@ -16,13 +16,6 @@ class TCompareTopBar : public QFrame {
 public:
     explicit TCompareTopBar(QWidget* parent = nullptr);
 
-    QToolButton* Previous_TB = nullptr;
-    QToolButton* Next_TB = nullptr;
-    QToolButton* Expand_TB = nullptr;
-    QToolButton* Differences_TB = nullptr;
-    QToolButton* Help_TB = nullptr;
-    QToolButton* Exit_TB = nullptr;
-
 signals:
     void PreviousAsked();
     void NextAsked();
@@ -36,6 +29,14 @@ protected:
 
 private:
     void PlaceButtons();
+
+    // The buttons carry their field names as object names.
+    QToolButton* Previous_TB = nullptr;
+    QToolButton* Next_TB = nullptr;
+    QToolButton* Expand_TB = nullptr;
+    QToolButton* Differences_TB = nullptr;
+    QToolButton* Help_TB = nullptr;
+    QToolButton* Exit_TB = nullptr;
 };
 
 class TCompareStatusBar : public QFrame {
@@ -48,6 +49,8 @@ public:
     // What the current row is: which difference and the element's path.
     void SetCurrent(const QString& text);
 
+private:
+    // The labels carry their field names as object names.
     QLabel* Counts_Label = nullptr;
     QLabel* Current_Label = nullptr;
 };

@@ -8,13 +8,13 @@ using Asn1Compare::ElementIndex;
 using Asn1Compare::NoElement;
 using Asn1Compare::RowKind;
 
-TComparedPair::TComparedPair(std::string hexA, QString nameA, std::string hexB, QString nameB)
+TComparedPair::TComparedPair(TPduHex hexA, QString nameA, TPduHex hexB, QString nameB)
     : HexA(std::move(hexA)), HexB(std::move(hexB)), NameA(std::move(nameA)),
-      NameB(std::move(nameB)), A(Asn1Compare::DecodedSide::FromHex(HexA)),
-      B(Asn1Compare::DecodedSide::FromHex(HexB)), Result(Asn1Compare::Compare(A, B)) {}
+      NameB(std::move(nameB)), A(Asn1Compare::DecodedSide::FromHex(HexA.View())),
+      B(Asn1Compare::DecodedSide::FromHex(HexB.View())), Result(Asn1Compare::Compare(A, B)) {}
 
 TCompareModel::TCompareModel(const TComparedPair& pair, QObject* parent)
-    : QAbstractItemModel(parent), Pair_(pair), Rows_(pair.Result) {}
+    : TFlatTreeModel(parent), Pair_(pair), Rows_(pair.Result) {}
 
 // ---------------------------------------------------------------- rows
 
@@ -235,4 +235,34 @@ QVariant TCompareModel::headerData(int section, Qt::Orientation orientation, int
 Qt::ItemFlags TCompareModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+// ---------------------------------------------------------------- flat tree
+
+int TCompareModel::RowDepth(int visible) const {
+    const int32_t row = RowAt(visible);
+    return row < 0 ? 0 : Pair_.Result.Rows[static_cast<size_t>(row)].Depth;
+}
+
+bool TCompareModel::ShowsExpandBox(const QModelIndex& index) const {
+    return RowHasChildren(index.row()) && data(index, CompareConstructedRole).toBool();
+}
+
+void TCompareModel::SetRowExpanded(int visible, bool expanded) {
+    if (expanded)
+        Expand(visible);
+    else
+        Collapse(visible);
+}
+
+int TCompareModel::RowOfKey(int64_t key) const {
+    return key < 0 || key >= Rows_.RowCount() ? -1 : VisibleOf(static_cast<int32_t>(key));
+}
+
+int64_t TCompareModel::ParentKey(int64_t key) const {
+    return Rows_.Parent(static_cast<int32_t>(key));
+}
+
+bool TCompareModel::KeyHasNextSibling(int64_t key) const {
+    return Rows_.HasNextSibling(static_cast<int32_t>(key));
 }

@@ -15,6 +15,8 @@
 
 #include "Asn1Compare.h"
 #include "CompareRows.h"
+#include "FlatTreeModel.h"
+#include "PduHex.h"
 
 #include <QAbstractItemModel>
 #include <QColor>
@@ -25,12 +27,12 @@
 
 // Two PDUs, their decodings and their comparison. Decodes and compares at construction.
 struct TComparedPair {
-    TComparedPair(std::string hexA, QString nameA, std::string hexB, QString nameB);
+    TComparedPair(TPduHex hexA, QString nameA, TPduHex hexB, QString nameB);
     TComparedPair(const TComparedPair&) = delete;
     TComparedPair& operator=(const TComparedPair&) = delete;
 
-    std::string HexA; // hex digits of each PDU, as the grids show them
-    std::string HexB;
+    TPduHex HexA; // hex digits of each PDU, shared with the grids and the result windows
+    TPduHex HexB;
     QString NameA; // how the window calls each side
     QString NameB;
     Asn1Compare::DecodedSide A;
@@ -74,7 +76,7 @@ inline const QColor Encoding{206, 222, 255};  // blue: same content, encoded dif
 inline const QColor Missing{228, 228, 228};   // the empty cell of the side without element
 } // namespace CompareColors
 
-class TCompareModel : public QAbstractItemModel {
+class TCompareModel : public TFlatTreeModel {
     Q_OBJECT
 public:
     // The pair must outlive the model.
@@ -123,6 +125,18 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // TFlatTreeModel; a row's key is its comparison row. A cell shows its expand box only
+    // where its side has a constructed element.
+    int RowDepth(int visible) const override;
+    bool RowHasChildren(int visible) const override { return Rows_.HasChildren(RowAt(visible)); }
+    bool RowExpanded(int visible) const override { return IsExpanded(visible); }
+    bool ShowsExpandBox(const QModelIndex& index) const override;
+    void SetRowExpanded(int visible, bool expanded) override;
+    int64_t RowKey(int visible) const override { return RowAt(visible); }
+    int RowOfKey(int64_t key) const override;
+    int64_t ParentKey(int64_t key) const override;
+    bool KeyHasNextSibling(int64_t key) const override;
 
 private:
     void RowChanged(int visible);

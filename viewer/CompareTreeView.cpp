@@ -1,19 +1,14 @@
 #include "CompareTreeView.h"
 
 #include "ResultModel.h"
-#include "ResultTreeView.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
 
 namespace {
 
-using namespace ResultTreeGeometry;
+using namespace FlatTreeGeometry;
 
-const QColor ButtonBorder(128, 128, 128);
 const QColor SelectionBackground(0, 0, 128);
 const QColor SelectionFrame(0, 0, 128);
 
@@ -21,20 +16,7 @@ const QColor SelectionFrame(0, 0, 128);
 
 // ---------------------------------------------------------------- delegate
 
-TCompareDelegate::TCompareDelegate(QTreeView* view) : QStyledItemDelegate(view), View(view) {}
-
-QRect TCompareDelegate::ButtonRect(const QRect& cell, int depth) {
-    const int left = cell.left() + depth * Indent + (Indent - ButtonSize) / 2;
-    const int top = cell.top() + (cell.height() - ButtonSize) / 2;
-    return QRect(left, top, ButtonSize, ButtonSize);
-}
-
-QSize TCompareDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                 const QModelIndex& index) const {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.setHeight(RowHeight);
-    return size;
-}
+TCompareDelegate::TCompareDelegate(TFlatTreeView* view) : TFlatTreeDelegate(view) {}
 
 // The selected row keeps the colour of its kind and gets a navy frame, so a difference
 // stays recognisable while it is current.
@@ -68,19 +50,8 @@ void TCompareDelegate::PaintNameColumn(QPainter* painter, const QStyleOptionView
     const QRect cell = option.rect;
     painter->setClipRect(cell);
     if (!index.data(ComparePresentRole).toBool()) return;
-    const int depth = index.data(CompareDepthRole).toInt();
-    if (index.data(CompareHasChildrenRole).toBool() &&
-        index.data(CompareConstructedRole).toBool()) {
-        const QRect button = ButtonRect(cell, depth);
-        painter->setPen(ButtonBorder);
-        painter->setBrush(Qt::white);
-        painter->drawRect(button.adjusted(0, 0, -1, -1));
-        painter->setPen(Qt::black);
-        const QPoint centre = button.center();
-        painter->drawLine(button.left() + 2, centre.y(), button.right() - 2, centre.y());
-        if (!index.data(CompareExpandedRole).toBool())
-            painter->drawLine(centre.x(), button.top() + 2, centre.x(), button.bottom() - 2);
-    }
+    const int depth = Model()->RowDepth(index.row());
+    PaintExpandBox(painter, cell, index, depth);
     const int left = cell.left() + (depth + 1) * Indent;
     if (left >= cell.right()) return;
     painter->setFont(index.data(Qt::FontRole).value<QFont>());
@@ -96,16 +67,7 @@ void TCompareDelegate::PaintNameColumn(QPainter* painter, const QStyleOptionView
 // ---------------------------------------------------------------- view
 
 TCompareTreeView::TCompareTreeView(TCompareSide side, QWidget* parent)
-    : QTreeView(parent), Side_(side) {
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setIndentation(0);
-    setUniformRowHeights(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setExpandsOnDoubleClick(false);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    : TFlatTreeView(parent), Side_(side) {
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, ResultColors::TreeBackground);
@@ -121,8 +83,7 @@ int TCompareTreeView::NameColumn() const {
 }
 
 void TCompareTreeView::SetCompareModel(TCompareModel* model) {
-    Model = model;
-    setModel(model);
+    SetFlatModel(model, NameColumn());
     QHeaderView* header = this->header();
     header->setFixedHeight(20);
     header->setFont(TResultModel::HeaderFont());
@@ -136,93 +97,4 @@ void TCompareTreeView::SetCompareModel(TCompareModel* model) {
     header->resizeSection(first + CmpLeftName, 320);
     header->resizeSection(first + CmpLeftPos, metrics.horizontalAdvance(QStringLiteral("0000000")));
     header->resizeSection(first + CmpLeftLen, metrics.horizontalAdvance(QStringLiteral("000000")));
-}
-
-void TCompareTreeView::FocusRow(int row) {
-    if (!Model || row < 0 || row >= Model->rowCount()) {
-        selectionModel()->clear();
-        return;
-    }
-    selectionModel()->setCurrentIndex(Model->index(row, NameColumn()),
-                                      QItemSelectionModel::ClearAndSelect |
-                                          QItemSelectionModel::Rows);
-}
-
-void TCompareTreeView::CentreRow(int row) {
-    if (!Model || row < 0 || row >= Model->rowCount()) return;
-    const int horizontal = horizontalScrollBar()->value();
-    scrollTo(Model->index(row, NameColumn()), QAbstractItemView::PositionAtCenter);
-    horizontalScrollBar()->setValue(horizontal);
-}
-
-int TCompareTreeView::ButtonRowAt(const QPoint& point) const {
-    const QModelIndex index = indexAt(point);
-    if (!index.isValid() || index.column() != NameColumn() ||
-        !index.data(CompareHasChildrenRole).toBool() ||
-        !index.data(CompareConstructedRole).toBool())
-        return -1;
-    const QRect hit =
-        TCompareDelegate::ButtonRect(visualRect(index), index.data(CompareDepthRole).toInt())
-            .adjusted(-3, -3, 3, 3);
-    return hit.contains(point) ? index.row() : -1;
-}
-
-void TCompareTreeView::ToggleRow(int row) {
-    if (!Model || row < 0) return;
-    const int32_t current = Model->RowAt(currentIndex().row());
-    Model->Toggle(row);
-    // Collapsing may take the current row away; the collapsed row takes over.
-    if (current >= 0 && Model->VisibleOf(current) < 0) {
-        FocusRow(row);
-        emit CurrentRowMoved();
-    }
-}
-
-void TCompareTreeView::mousePressEvent(QMouseEvent* event) {
-    ButtonPressed = false;
-    if (event->button() == Qt::LeftButton) {
-        const int row = ButtonRowAt(event->position().toPoint());
-        if (row >= 0) {
-            ButtonPressed = true;
-            ToggleRow(row);
-            event->accept();
-            return;
-        }
-    }
-    QTreeView::mousePressEvent(event);
-}
-
-void TCompareTreeView::mouseReleaseEvent(QMouseEvent* event) {
-    if (ButtonPressed) {
-        ButtonPressed = false;
-        event->accept();
-        return;
-    }
-    QTreeView::mouseReleaseEvent(event);
-}
-
-void TCompareTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        QTreeView::mouseDoubleClickEvent(event);
-        return;
-    }
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid()) ToggleRow(index.row());
-}
-
-// Right and plus expand the current row, left and minus collapse it; other keys move as a
-// tree view moves.
-void TCompareTreeView::keyPressEvent(QKeyEvent* event) {
-    const int row = currentIndex().row();
-    const int key = event->key();
-    const bool expandKey = key == Qt::Key_Right || key == Qt::Key_Plus;
-    const bool collapseKey = key == Qt::Key_Left || key == Qt::Key_Minus;
-    if (!Model || row < 0 || (!expandKey && !collapseKey)) {
-        QTreeView::keyPressEvent(event);
-        return;
-    }
-    if (expandKey)
-        Model->Expand(row);
-    else
-        Model->Collapse(row);
 }

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 using Asn1Compare::ElementIndex;
 using Asn1Compare::NoElement;
@@ -33,23 +34,6 @@ QSplitter* Splitter(Qt::Orientation orientation, QWidget* parent, const QColor& 
         QStringLiteral("QSplitter::handle { background-color: %1; }").arg(colour.name()));
     return splitter;
 }
-
-// Receives one grid's messages and hands them to the window with the grid's side.
-class TGridLink : public QObject {
-public:
-    TGridLink(TCompareWindow* window, TCompareSide side)
-        : QObject(window), Window(window), Side(side) {}
-
-protected:
-    void customEvent(QEvent* event) override {
-        if (event->type() == static_cast<QEvent::Type>(HexGridMsg))
-            Window->GridMessage(Side, *static_cast<THexGridEvent*>(event));
-    }
-
-private:
-    TCompareWindow* Window;
-    TCompareSide Side;
-};
 
 const char* DifferenceKindName(Asn1Compare::DifferenceKind kind) {
     switch (kind) {
@@ -76,7 +60,7 @@ std::vector<int32_t> RowsOfElements(const Asn1Compare::Comparison& c, size_t ele
 
 } // namespace
 
-TCompareWindow::TCompareWindow(std::string hexA, QString nameA, std::string hexB, QString nameB,
+TCompareWindow::TCompareWindow(TPduHex hexA, QString nameA, TPduHex hexB, QString nameB,
                                QWidget* parent)
     : QWidget(parent, Qt::Window),
       Pair_(std::make_unique<TComparedPair>(std::move(hexA), std::move(nameA), std::move(hexB),
@@ -91,6 +75,7 @@ TCompareWindow::TCompareWindow(std::string hexA, QString nameA, std::string hexB
     setPalette(palette);
     setAutoFillBackground(true);
     BuildParts();
+    NameParts();
     ConnectParts();
     StatusBar->SetCounts(Pair_->Result.ContentDifferences, Pair_->Result.EncodingDifferences);
     resize(1300, 800);
@@ -141,16 +126,34 @@ void TCompareWindow::BuildParts() {
     Main_Splitter->setStretchFactor(0, 1);
     layout->addWidget(Main_Splitter, 1);
 
-    LeftGrid->NotifyWnd = new TGridLink(this, TCompareSide::Left);
-    RightGrid->NotifyWnd = new TGridLink(this, TCompareSide::Right);
-    ConfigureGrid(LeftGrid, Pair_->HexA);
-    ConfigureGrid(RightGrid, Pair_->HexB);
+    ConfigureGrid(TCompareSide::Left, Pair_->HexA);
+    ConfigureGrid(TCompareSide::Right, Pair_->HexB);
 
     StatusBar = new TCompareStatusBar(this);
     layout->addWidget(StatusBar);
 }
 
 // A side: its caption over its tree.
+// The parts carry the names of their fields, by which the window's tests find them.
+void TCompareWindow::NameParts() {
+    const std::pair<QObject*, const char*> parts[] = {
+        {Top_Panel, "Top_Panel"},
+        {LeftCaption, "LeftCaption"},
+        {RightCaption, "RightCaption"},
+        {Main_Splitter, "Main_Splitter"},
+        {Trees_Splitter, "Trees_Splitter"},
+        {Grids_Splitter, "Grids_Splitter"},
+        {Model, "Model"},
+        {LeftTree, "LeftTree"},
+        {RightTree, "RightTree"},
+        {LeftGrid, "LeftGrid"},
+        {RightGrid, "RightGrid"},
+        {StatusBar, "StatusBar"},
+    };
+    for (const auto& [part, name] : parts)
+        part->setObjectName(QLatin1String(name));
+}
+
 QWidget* TCompareWindow::BuildSide(TCompareSide side) {
     auto* panel = new QWidget(Trees_Splitter);
     auto* layout = new QVBoxLayout(panel);
@@ -227,14 +230,20 @@ void TCompareWindow::ConnectParts() {
             [this] { ShowHelpContext(HelpContextCompare, this); });
 }
 
-void TCompareWindow::ConfigureGrid(THexGrid_Frame* grid, const std::string& hex) {
-    grid->HexData = hex;
-    grid->NotifyEnabled = true;
-    grid->HighlightEnabled = true;
-    grid->SelectionEnabled = true;
-    grid->BytesPerRow = AppSettings.HexMode ? 16 : 10;
-    grid->ShowAscii = AppSettings.ShowAscii;
-    grid->LoadGrid();
+// Every row is a BER element: its identifier, length and content are coloured apart.
+void TCompareWindow::ConfigureGrid(TCompareSide side, const TPduHex& hex) {
+    THexGrid_Frame* grid = GridOf(side);
+    connect(grid, &THexGrid_Frame::OctetChosen, this,
+            [this, side](qint64 offset) { GridOctetChosen(side, offset); });
+    connect(grid, &THexGrid_Frame::SegmentsAsked, grid, [grid] { grid->SetSegmentsShown(true); });
+    THexGridSetup setup;
+    setup.Hex = hex;
+    setup.BytesPerRow = AppSettings.HexMode ? 16 : 10;
+    setup.ShowAscii = AppSettings.ShowAscii;
+    setup.Notify = true;
+    setup.Highlight = true;
+    setup.Selection = true;
+    grid->Configure(std::move(setup));
 }
 
 THexGrid_Frame* TCompareWindow::GridOf(TCompareSide side) const {
@@ -309,13 +318,11 @@ void TCompareWindow::ShowSelection() {
 // there and, at a difference, shows the place where the element would stand.
 void TCompareWindow::ShowElementInGrid(TCompareSide side, int32_t row) {
     THexGrid_Frame* grid = GridOf(side);
-    const QPointer<QObject> target(grid);
     if (!(GridClicked && ClickedSide == side)) grid->ClearRangeShown();
     const Asn1Compare::Row* r = row >= 0 ? &Comparison().Rows[static_cast<size_t>(row)] : nullptr;
     const ElementIndex e = r ? (side == TCompareSide::Left ? r->Left : r->Right) : NoElement;
     if (e == NoElement) {
-        SendHexGridMsg(target, HexGridPositionWParam(false), 0);
-        SendHexGridMsg(target, HexGridHighlightWParam(0), HexGridHighlightLParam(0, 0));
+        grid->ClearHighlight();
         const int32_t k = Model->Rows().DifferenceAt(row);
         if (k >= 0) {
             const Asn1Compare::Difference& d = Comparison().Differences[static_cast<size_t>(k)];
@@ -333,26 +340,14 @@ void TCompareWindow::ShowElementInGrid(TCompareSide side, int32_t row) {
                            (record.TagForm == 1 ? hgGrayContent : 0);
     // The grid clicked keeps its cursor on the octet clicked.
     const bool moveCursor = !(GridClicked && ClickedSide == side);
-    SendHexGridMsg(target, HexGridPositionWParam(moveCursor), start);
-    SendHexGridMsg(
-        target, HexGridHighlightWParam(static_cast<uint16_t>(flags)),
-        HexGridHighlightLParam(static_cast<uint32_t>(length),
-                               static_cast<uint32_t>(std::min<int64_t>(total, UINT32_MAX))));
+    grid->HighlightElement({start, static_cast<uint16_t>(flags), static_cast<uint32_t>(length),
+                            static_cast<uint32_t>(std::min<int64_t>(total, UINT32_MAX))},
+                           moveCursor);
     if (moveCursor) grid->ShowRange(start, total);
 }
 
-void TCompareWindow::GridMessage(TCompareSide side, const THexGridEvent& message) {
-    switch (message.SubCode()) {
-    case hgPosition:
-        if (!InTreeClick) SelectElementAtByte(side, static_cast<uint32_t>(message.LParam));
-        return;
-    case hgSegments:
-        // Every row is a BER element: its identifier, length and content are coloured apart.
-        SendHexGridMsg(QPointer<QObject>(GridOf(side)), message.WParam, 1);
-        return;
-    default:
-        return;
-    }
+void TCompareWindow::GridOctetChosen(TCompareSide side, qint64 offset) {
+    if (!InTreeClick) SelectElementAtByte(side, static_cast<uint32_t>(offset));
 }
 
 // The innermost element that holds the octet: the last one starting at or before it, or

@@ -24,7 +24,6 @@
 
 class QLabel;
 class QSplitter;
-class THexGridEvent;
 class THexGrid_Frame;
 class TCompareStatusBar;
 class TCompareTopBar;
@@ -35,26 +34,12 @@ class TCompareWindow : public QWidget {
 public:
     // Decodes and compares the PDUs (hex digits; any other character is skipped) named
     // nameA (left) and nameB (right).
-    TCompareWindow(std::string hexA, QString nameA, std::string hexB, QString nameB,
+    TCompareWindow(TPduHex hexA, QString nameA, TPduHex hexB, QString nameB,
                    QWidget* parent = nullptr);
     ~TCompareWindow() override;
 
     const TComparedPair& Pair() const { return *Pair_; }
     const Asn1Compare::Comparison& Comparison() const { return Pair_->Result; }
-
-    // Parts.
-    TCompareTopBar* Top_Panel = nullptr;
-    QLabel* LeftCaption = nullptr;
-    QLabel* RightCaption = nullptr;
-    QSplitter* Main_Splitter = nullptr;
-    QSplitter* Trees_Splitter = nullptr;
-    QSplitter* Grids_Splitter = nullptr;
-    TCompareModel* Model = nullptr;
-    TCompareTreeView* LeftTree = nullptr;
-    TCompareTreeView* RightTree = nullptr;
-    THexGrid_Frame* LeftGrid = nullptr;
-    THexGrid_Frame* RightGrid = nullptr;
-    TCompareStatusBar* StatusBar = nullptr;
 
     // The visible row that is current, -1 for none, and its comparison row.
     int CurrentRow() const;
@@ -69,17 +54,32 @@ public:
     void ExpandAll();
     void ShowDifferences();
 
-    // The grids' messages, by side.
-    void GridMessage(TCompareSide side, const THexGridEvent& message);
+    // A grid's report of the octet the user moved to, by side.
+    void GridOctetChosen(TCompareSide side, qint64 offset);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Parts; each carries its field's name as its object name.
+    TCompareTopBar* Top_Panel = nullptr;
+    QLabel* LeftCaption = nullptr;
+    QLabel* RightCaption = nullptr;
+    QSplitter* Main_Splitter = nullptr;
+    QSplitter* Trees_Splitter = nullptr;
+    QSplitter* Grids_Splitter = nullptr;
+    TCompareModel* Model = nullptr;
+    TCompareTreeView* LeftTree = nullptr;
+    TCompareTreeView* RightTree = nullptr;
+    THexGrid_Frame* LeftGrid = nullptr;
+    THexGrid_Frame* RightGrid = nullptr;
+    TCompareStatusBar* StatusBar = nullptr;
+
     void BuildParts();
+    void NameParts();
     QWidget* BuildSide(TCompareSide side);
     void ConnectParts();
-    void ConfigureGrid(THexGrid_Frame* grid, const std::string& hex);
+    void ConfigureGrid(TCompareSide side, const TPduHex& hex);
     void ShowSelection();
     void ShowElementInGrid(TCompareSide side, int32_t row);
     void SelectElementAtByte(TCompareSide side, int64_t offset);

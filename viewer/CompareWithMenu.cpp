@@ -19,5 +19,6 @@ void TCompareWithMenu::FillMenu() {
         if (!actions().isEmpty()) addSeparator();
     }
     pmiFile = addAction(QStringLiteral("File..."));
+    pmiFile->setObjectName(QStringLiteral("pmiFile"));
     connect(pmiFile, &QAction::triggered, this, &TCompareWithMenu::FileChosen);
 }

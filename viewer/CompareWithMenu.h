@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // A result window that can be compared with: its index in the main window's list and its
@@ -38,14 +39,19 @@ public:
     explicit TCompareWithMenu(QWidget* parent = nullptr);
 
     // Gives the windows to list; asked each time the menu is about to show.
-    std::function<std::vector<TCompareCandidate>()> Candidates;
+    void SetCandidates(std::function<std::vector<TCompareCandidate>()> candidates) {
+        Candidates = std::move(candidates);
+    }
 
-    // Fills the menu: one item per candidate, a separator, "File...". Runs before the menu
-    // shows; a test calls it to look at the items.
+    // Fills the menu: one item per candidate, a separator, "File..." (named pmiFile). Runs
+    // before the menu shows; a test calls it to look at the items.
     void FillMenu();
-    QAction* pmiFile = nullptr;
 
 signals:
     void WindowChosen(int32_t windowIndex);
     void FileChosen();
+
+private:
+    std::function<std::vector<TCompareCandidate>()> Candidates;
+    QAction* pmiFile = nullptr;
 };

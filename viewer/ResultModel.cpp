@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-TResultModel::TResultModel(QObject* parent) : QAbstractItemModel(parent) {}
+TResultModel::TResultModel(QObject* parent) : TFlatTreeModel(parent) {}
 
 // ---------------------------------------------------------------- settings
 
@@ -336,4 +336,35 @@ QVariant TResultModel::headerData(int section, Qt::Orientation orientation, int 
     default:
         return {};
     }
+}
+
+// ---------------------------------------------------------------- flat tree
+
+int TResultModel::RowDepth(int row) const {
+    const int32_t node = NodeAt(row);
+    return node < 0 ? 0 : Tree_->Row(node).Depth;
+}
+
+bool TResultModel::RowHasChildren(int row) const {
+    const int32_t node = NodeAt(row);
+    return node >= 0 && Tree_->HasChildRows(node);
+}
+
+void TResultModel::SetRowExpanded(int row, bool expanded) {
+    if (expanded)
+        Expand(row);
+    else
+        Collapse(row);
+}
+
+int TResultModel::RowOfKey(int64_t key) const {
+    return Tree_ && key >= 0 && key < Tree_->RowCount() ? RowOfNode(static_cast<int32_t>(key)) : -1;
+}
+
+int64_t TResultModel::ParentKey(int64_t key) const {
+    return Tree_->Row(static_cast<int32_t>(key)).Parent;
+}
+
+bool TResultModel::KeyHasNextSibling(int64_t key) const {
+    return Tree_->HasNextSibling(static_cast<int32_t>(key));
 }

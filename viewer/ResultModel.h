@@ -14,6 +14,7 @@
 // Description); the view hides No and moves it first.
 #pragma once
 
+#include "FlatTreeModel.h"
 #include "ResultTree.h"
 
 #include <QAbstractItemModel>
@@ -70,7 +71,7 @@ enum TResultRole : int {
     ResultObjectIdNameRole,
 };
 
-class TResultModel : public QAbstractItemModel {
+class TResultModel : public TFlatTreeModel {
     Q_OBJECT
 public:
     explicit TResultModel(QObject* parent = nullptr);
@@ -139,6 +140,16 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // TFlatTreeModel; a row's key is its node.
+    int RowDepth(int row) const override;
+    bool RowHasChildren(int row) const override;
+    bool RowExpanded(int row) const override { return IsExpanded(row); }
+    void SetRowExpanded(int row, bool expanded) override;
+    int64_t RowKey(int row) const override { return NodeAt(row); }
+    int RowOfKey(int64_t key) const override;
+    int64_t ParentKey(int64_t key) const override;
+    bool KeyHasNextSibling(int64_t key) const override;
 
 signals:
     // Building a subtree failed while expanding or selecting by octet.

@@ -4,6 +4,8 @@
 
 #include <QToolButton>
 
+#include <utility>
+
 QToolButton* TopBarButton(QWidget* parent, const char* image, const QString& hint) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
@@ -28,6 +30,13 @@ TResultTopBar::TResultTopBar(QWidget* parent) : QFrame(parent) {
     Help_TB = TopBarButton(this, "help", QStringLiteral("Help"));
     About_TB = TopBarButton(this, "about", QStringLiteral("About"));
     Exit_TB = TopBarButton(this, "exit", QStringLiteral("Exit"));
+    const std::pair<QToolButton*, const char*> named[] = {
+        {Expand_TB, "Expand_TB"}, {Collapse_TB, "Collapse_TB"}, {XML_TB, "XML_TB"},
+        {Web_TB, "Web_TB"},       {Compare_TB, "Compare_TB"},   {Help_TB, "Help_TB"},
+        {About_TB, "About_TB"},   {Exit_TB, "Exit_TB"},
+    };
+    for (const auto& [button, name] : named)
+        button->setObjectName(QLatin1String(name));
     connect(Expand_TB, &QToolButton::clicked, this, &TResultTopBar::ExpandAllAsked);
     connect(Collapse_TB, &QToolButton::clicked, this, &TResultTopBar::CollapseAllAsked);
     connect(XML_TB, &QToolButton::clicked, this, &TResultTopBar::TextViewAsked);
@@ -67,4 +76,8 @@ void TResultTopBar::Top_PanelResize() {
         button->move(left, top);
         left += button->width() + 2;
     }
+}
+
+void TResultTopBar::SetCompareEnabled(bool enabled) {
+    Compare_TB->setEnabled(enabled);
 }

@@ -25,16 +25,7 @@ public:
     void SetTreeCommandsEnabled(bool enabled);
     // The menu the Compare with... button opens.
     void SetCompareMenu(QMenu* menu);
-
-    QToolButton* Expand_TB = nullptr;
-    QToolButton* Collapse_TB = nullptr;
-    QToolButton* XML_TB = nullptr;
-    QToolButton* Web_TB = nullptr;
-    // Opens the menu set with SetCompareMenu at once.
-    QToolButton* Compare_TB = nullptr;
-    QToolButton* Help_TB = nullptr;
-    QToolButton* About_TB = nullptr;
-    QToolButton* Exit_TB = nullptr;
+    void SetCompareEnabled(bool enabled);
 
 signals:
     void ExpandAllAsked();
@@ -51,4 +42,15 @@ protected:
 private:
     // Exit, About and Help stand at the right edge, the others at the left.
     void Top_PanelResize();
+
+    // The buttons carry their field names as object names.
+    QToolButton* Expand_TB = nullptr;
+    QToolButton* Collapse_TB = nullptr;
+    QToolButton* XML_TB = nullptr;
+    QToolButton* Web_TB = nullptr;
+    // Opens the menu set with SetCompareMenu at once.
+    QToolButton* Compare_TB = nullptr;
+    QToolButton* Help_TB = nullptr;
+    QToolButton* About_TB = nullptr;
+    QToolButton* Exit_TB = nullptr;
 };

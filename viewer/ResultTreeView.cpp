@@ -1,44 +1,28 @@
 #include "ResultTreeView.h"
 
+#include "FlatTreeModel.h"
 #include "ResultModel.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSvgRenderer>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using namespace ResultTreeGeometry;
 
-const QColor LineColour(160, 160, 160);
-const QColor ButtonBorder(128, 128, 128);
 const QColor SelectionBackground(0, 0, 128);
 
 constexpr int DefaultColumnWidth = 50;
-
-// The left edge of the connector column of a level in a cell.
-int LevelLeft(const QRect& cell, int level) {
-    return cell.left() + level * Indent;
-}
-
-void DottedVertical(QPainter* painter, int x, int top, int bottom) {
-    for (int y = top + ((top ^ x) & 1); y <= bottom; y += 2)
-        painter->drawPoint(x, y);
-}
-
-void DottedHorizontal(QPainter* painter, int y, int left, int right) {
-    for (int x = left + ((left ^ y) & 1); x <= right; x += 2)
-        painter->drawPoint(x, y);
-}
 
 } // namespace
 
@@ -66,21 +50,7 @@ QPixmap LoadTreeImage(const QString& resource, int size, qreal ratio) {
 
 // ---------------------------------------------------------------- delegate
 
-TResultTreeDelegate::TResultTreeDelegate(TResultModel* model, QTreeView* view)
-    : QStyledItemDelegate(view), Model(model), View(view) {}
-
-QRect TResultTreeDelegate::ButtonRect(const QRect& cell, int depth) {
-    const int left = LevelLeft(cell, depth) + (Indent - ButtonSize) / 2;
-    const int top = cell.top() + (cell.height() - ButtonSize) / 2;
-    return QRect(left, top, ButtonSize, ButtonSize);
-}
-
-QSize TResultTreeDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                    const QModelIndex& index) const {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.setHeight(RowHeight);
-    return size;
-}
+TResultTreeDelegate::TResultTreeDelegate(TFlatTreeView* view) : TFlatTreeDelegate(view) {}
 
 QColor TResultTreeDelegate::TextColour(const QModelIndex& index, bool selectedWithFocus) const {
     if (index.column() == ColParameter && selectedWithFocus) return ResultColors::SelectedFocused;
@@ -127,79 +97,14 @@ void TResultTreeDelegate::PaintCellText(QPainter* painter, const QRect& rect,
     painter->drawText(rest, flags, metrics.elidedText(name, Qt::ElideRight, rest.width()));
 }
 
-void TResultTreeDelegate::ResetLineCache() {
-    LastLines.Node = -1;
-}
-
-// Whether the tree line of each level above a row goes on, for the levels
-// that fall inside the cell. Rows are painted top to bottom, so a row is
-// mostly the child or the next sibling of the row painted before it, whose
-// answer it extends; only the first row of a paint walks up its ancestors.
-const std::vector<bool>& TResultTreeDelegate::AncestorLines(int node, int depth, int levels) const {
-    const TResultTree* tree = Model->Tree();
-    const int parent = tree->Row(node).Parent;
-    const bool cached = LastLines.Node >= 0 && LastLines.Levels == levels;
-    if (cached && parent >= 0 && parent == LastLines.Node) {
-        if (LastLines.Depth < levels)
-            LastLines.Lines.push_back(tree->HasNextSibling(LastLines.Node));
-    } else if (cached && parent == tree->Row(LastLines.Node).Parent) {
-        // A sibling of the last row: the same ancestors.
-    } else {
-        LastLines.Lines.assign(static_cast<size_t>(std::min(depth, levels)), false);
-        int ancestor = node;
-        for (int level = depth - 1; level >= 0; --level) {
-            ancestor = tree->Row(ancestor).Parent;
-            if (ancestor < 0) break;
-            if (level < levels)
-                LastLines.Lines[static_cast<size_t>(level)] = tree->HasNextSibling(ancestor);
-        }
-    }
-    LastLines.Node = node;
-    LastLines.Depth = depth;
-    LastLines.Levels = levels;
-    return LastLines.Lines;
-}
-
-// Lines of the levels above the row are painted only where they fall inside the
-// cell, so a row nested 100,000 levels deep costs no more than a shallow one.
-void TResultTreeDelegate::PaintLines(QPainter* painter, const QRect& cell, int node,
-                                     int depth) const {
-    const TResultTree* tree = Model->Tree();
-    const int levels = cell.width() / Indent + 1;
-    painter->setPen(LineColour);
-    const int middle = cell.top() + cell.height() / 2;
-    if (depth < levels) {
-        const int x = LevelLeft(cell, depth) + Indent / 2;
-        const bool more = tree->HasNextSibling(node);
-        DottedVertical(painter, x, cell.top(), more ? cell.bottom() : middle);
-        DottedHorizontal(painter, middle, x, LevelLeft(cell, depth) + Indent - 1);
-    }
-    const std::vector<bool>& lines = AncestorLines(node, depth, levels);
-    for (size_t level = 0; level < lines.size(); ++level)
-        if (lines[level])
-            DottedVertical(painter, LevelLeft(cell, static_cast<int>(level)) + Indent / 2,
-                           cell.top(), cell.bottom());
-}
-
 void TResultTreeDelegate::PaintTreeColumn(QPainter* painter, const QStyleOptionViewItem& option,
                                           const QModelIndex& index) const {
     const QRect cell = option.rect;
     painter->setClipRect(cell);
-    const int depth = index.data(ResultDepthRole).toInt();
-    const int node = index.data(ResultNodeRole).toInt();
-    PaintLines(painter, cell, node, depth);
-    if (index.data(ResultHasChildrenRole).toBool()) {
-        const QRect button = ButtonRect(cell, depth);
-        painter->setPen(ButtonBorder);
-        painter->setBrush(Qt::white);
-        painter->drawRect(button.adjusted(0, 0, -1, -1));
-        painter->setPen(Qt::black);
-        const QPoint centre = button.center();
-        painter->drawLine(button.left() + 2, centre.y(), button.right() - 2, centre.y());
-        if (!index.data(ResultExpandedRole).toBool())
-            painter->drawLine(centre.x(), button.top() + 2, centre.x(), button.bottom() - 2);
-    }
-    int left = LevelLeft(cell, depth + 1);
+    const int depth = Model()->RowDepth(index.row());
+    PaintTreeLines(painter, cell, index.row(), depth);
+    PaintExpandBox(painter, cell, index, depth);
+    int left = cell.left() + (depth + 1) * Indent;
     const int image = index.data(ResultImageRole).toInt();
     if (image >= 0 && image < static_cast<int>(TreeImages.size())) {
         const int top = cell.top() + (cell.height() - ImageSize) / 2;
@@ -211,7 +116,7 @@ void TResultTreeDelegate::PaintTreeColumn(QPainter* painter, const QStyleOptionV
     const QRect textRect(left, cell.top(), painter->fontMetrics().horizontalAdvance(name) + 4,
                          cell.height());
     const bool selected = option.state.testFlag(QStyle::State_Selected);
-    const bool focused = View->hasFocus();
+    const bool focused = View()->hasFocus();
     if (selected && focused) painter->fillRect(textRect, SelectionBackground);
     painter->setPen(TextColour(index, selected && focused));
     painter->drawText(textRect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, name);
@@ -219,17 +124,8 @@ void TResultTreeDelegate::PaintTreeColumn(QPainter* painter, const QStyleOptionV
 
 // ---------------------------------------------------------------- view
 
-TResultTreeView::TResultTreeView(QWidget* parent) : QTreeView(parent) {
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setIndentation(0);
-    setUniformRowHeights(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setExpandsOnDoubleClick(false);
+TResultTreeView::TResultTreeView(QWidget* parent) : TFlatTreeView(parent) {
     setAllColumnsShowFocus(false);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, ResultColors::TreeBackground);
     palette.setColor(QPalette::Text, ResultColors::Navy);
@@ -241,10 +137,10 @@ TResultTreeView::TResultTreeView(QWidget* parent) : QTreeView(parent) {
 
 void TResultTreeView::SetResultModel(TResultModel* model) {
     Model = model;
-    setModel(model);
+    SetFlatModel(model, ColParameter);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { Model->SetFocusedRow(current.row()); });
-    Delegate_ = new TResultTreeDelegate(model, this);
+    Delegate_ = new TResultTreeDelegate(this);
     setItemDelegate(Delegate_);
     const qreal ratio = devicePixelRatioF();
     const char* images[] = {"node_closed", "node_open", "group_closed", "group_open"};
@@ -344,6 +240,40 @@ void TResultTreeView::BuildColumnMenu() {
     pmiEncapsulated->setCheckable(true);
     pmiEncapsulated->setChecked(DecodeEncapsulated);
     connect(pmiEncapsulated, &QAction::triggered, this, &TResultTreeView::pmiEncapsulatedClick);
+    const std::pair<QObject*, const char*> named[] = {
+        {VSTMenu, "VSTMenu"},
+        {pmiPos, "pmiPos"},
+        {pmiLength, "pmiLength"},
+        {pmiDescription, "pmiDescription"},
+        {pmiObjectIdNames, "pmiObjectIdNames"},
+        {pmiEncapsulated, "pmiEncapsulated"},
+    };
+    for (const auto& [object, name] : named)
+        object->setObjectName(QLatin1String(name));
+}
+
+void TResultTreeView::SetColumnSettings(bool pos, bool len, bool description) {
+    ShowPosColumn = pos;
+    ShowLenColumn = len;
+    ShowDescriptionColumn = description;
+}
+
+bool TResultTreeView::ShowsColumn(int column) const {
+    switch (column) {
+    case ColPos:
+        return ShowPosColumn;
+    case ColLen:
+        return ShowLenColumn;
+    case ColDescription:
+        return ShowDescriptionColumn;
+    default:
+        return true;
+    }
+}
+
+void TResultTreeView::SetDecodeEncapsulated(bool on) {
+    DecodeEncapsulated = on;
+    if (pmiEncapsulated) pmiEncapsulated->setChecked(on);
 }
 
 void TResultTreeView::ApplyColumnVisibility() {
@@ -408,114 +338,12 @@ void TResultTreeView::pmiEncapsulatedClick() {
 // ---------------------------------------------------------------- rows
 
 void TResultTreeView::FocusRow(int row) {
-    if (!Model || row < 0 || row >= Model->rowCount()) {
-        selectionModel()->clear();
-        Model->SetFocusedRow(-1);
-        return;
-    }
-    const QModelIndex index = Model->index(row, ColParameter);
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                 QItemSelectionModel::Rows);
-    Model->SetFocusedRow(row);
-}
-
-void TResultTreeView::CentreRow(int row) {
-    if (!Model || row < 0 || row >= Model->rowCount()) return;
-    const int horizontal = horizontalScrollBar()->value();
-    scrollTo(Model->index(row, ColParameter), QAbstractItemView::PositionAtCenter);
-    horizontalScrollBar()->setValue(horizontal);
-}
-
-int TResultTreeView::ButtonRowAt(const QPoint& point) const {
-    const QModelIndex index = indexAt(point);
-    if (!index.isValid() || index.column() != ColParameter ||
-        !index.data(ResultHasChildrenRole).toBool())
-        return -1;
-    const QRect cell = visualRect(index);
-    const QRect hit = TResultTreeDelegate::ButtonRect(cell, index.data(ResultDepthRole).toInt())
-                          .adjusted(-3, -3, 3, 3);
-    return hit.contains(point) ? index.row() : -1;
-}
-
-int32_t TResultTreeView::CurrentNode() const {
-    return Model ? Model->NodeAt(currentIndex().row()) : -1;
-}
-
-void TResultTreeView::ToggleRow(int row) {
-    if (!Model || row < 0) return;
-    const int current = currentIndex().row();
-    const int32_t currentNode = Model->NodeAt(current);
-    Model->Toggle(row);
-    // Collapsing may remove the current row; the row that held it takes over.
-    if (current >= 0 && Model->RowOfNode(currentNode) < 0) {
-        FocusRow(row);
-        emit CurrentRowMoved();
-    }
-}
-
-void TResultTreeView::mousePressEvent(QMouseEvent* event) {
-    ButtonPressed = false;
-    if (event->button() == Qt::LeftButton) {
-        const int row = ButtonRowAt(event->position().toPoint());
-        if (row >= 0) {
-            ButtonPressed = true;
-            ToggleRow(row);
-            event->accept();
-            return;
-        }
-    }
-    QTreeView::mousePressEvent(event);
-}
-
-void TResultTreeView::mouseReleaseEvent(QMouseEvent* event) {
-    if (ButtonPressed) {
-        ButtonPressed = false;
-        event->accept();
-        return;
-    }
-    QTreeView::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton) emit TreeClicked();
-}
-
-void TResultTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        QTreeView::mouseDoubleClickEvent(event);
-        return;
-    }
-    const QPoint point = event->position().toPoint();
-    if (ButtonRowAt(point) >= 0) {
-        ToggleRow(ButtonRowAt(point));
-        return;
-    }
-    const QModelIndex index = indexAt(point);
-    if (index.isValid()) ToggleRow(index.row());
+    TFlatTreeView::FocusRow(row);
+    if (Model) Model->SetFocusedRow(row >= 0 && row < Model->rowCount() ? row : -1);
 }
 
 void TResultTreeView::keyPressEvent(QKeyEvent* event) {
-    const int32_t before = CurrentNode();
-    ExpandOrCollapseByKey(event);
-    if (CurrentNode() != before) emit CurrentRowMoved();
-}
-
-// Right and plus expand the current row, left and minus collapse it; other
-// keys move as a tree view moves.
-void TResultTreeView::ExpandOrCollapseByKey(QKeyEvent* event) {
-    const int row = currentIndex().row();
-    const int key = event->key();
-    const bool expandKey = key == Qt::Key_Right || key == Qt::Key_Plus;
-    const bool collapseKey = key == Qt::Key_Left || key == Qt::Key_Minus;
-    if (!Model || row < 0 || (!expandKey && !collapseKey)) {
-        QTreeView::keyPressEvent(event);
-        return;
-    }
-    if (!Model->index(row, 0).data(ResultHasChildrenRole).toBool()) return;
-    if (expandKey && !Model->IsExpanded(row))
-        Model->Expand(row);
-    else if (collapseKey && Model->IsExpanded(row))
-        Model->Collapse(row);
-}
-
-void TResultTreeView::paintEvent(QPaintEvent* event) {
-    if (Delegate_) Delegate_->ResetLineCache();
-    QTreeView::paintEvent(event);
+    const int64_t before = CurrentKey();
+    TFlatTreeView::keyPressEvent(event);
+    if (CurrentKey() != before) emit CurrentRowMoved();
 }

@@ -84,11 +84,12 @@ void TDecoderResult_Form::FormCreate() {
     ResultClose_Timer->setSingleShot(false);
     connect(ResultClose_Timer, &QTimer::timeout, this,
             &TDecoderResult_Form::ResultClose_TimerTimer);
+    NameParts();
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, &TDecoderResult_Form::FormHelp);
 
     ResultPath.clear();
-    InputHex.clear();
+    InputHex_.clear();
     SetDocumentLoaded(false);
     Top_Panel->SetTreeCommandsEnabled(false);
     CopySettings(AppSettings);
@@ -103,9 +104,7 @@ void TDecoderResult_Form::CopySettings(const TAppSettings& settings) {
     ShowImages = settings.Images;
     HexMode = settings.HexMode;
     ShowAscii = settings.ShowAscii;
-    VST->ShowPosColumn = settings.Pos;
-    VST->ShowLenColumn = settings.Len;
-    VST->ShowDescriptionColumn = settings.Description;
+    VST->SetColumnSettings(settings.Pos, settings.Len, settings.Description);
     Model->SetShowImages(ShowImages);
 }
 
@@ -131,16 +130,39 @@ void TDecoderResult_Form::BuildParts() {
     layout->addWidget(Result_StatusBar);
 }
 
+// The parts carry the names of their fields, by which the window's tests find them.
+void TDecoderResult_Form::NameParts() {
+    const std::pair<QObject*, const char*> parts[] = {
+        {Top_Panel, "Top_Panel"},
+        {Stop_Line, "Stop_Line"},
+        {FindBar, "FindBar"},
+        {Splitter1, "Splitter1"},
+        {VST, "VST"},
+        {Model, "Model"},
+        {RowMenu, "RowMenu"},
+        {CompareMenu, "CompareMenu"},
+        {Info_Panel, "Info_Panel"},
+        {Splitter2, "Splitter2"},
+        {Hex_Panel, "Hex_Panel"},
+        {HexGrid_Frame, "HexGrid_Frame"},
+        {Text_Panel, "Text_Panel"},
+        {Result_StatusBar, "Result_StatusBar"},
+        {ResultClose_Timer, "ResultClose_Timer"},
+    };
+    for (const auto& [part, name] : parts)
+        part->setObjectName(QLatin1String(name));
+}
+
 void TDecoderResult_Form::BuildTree() {
     VST = new TResultTreeView(this);
     Model = new TResultModel(this);
     VST->SetResultModel(Model);
     RowMenu = new TResultRowMenu(this);
     CompareMenu = new TCompareWithMenu(this);
-    CompareMenu->Candidates = [this] {
+    CompareMenu->SetCandidates([this] {
         return CompareHost ? CompareHost->CompareCandidates(ResultWindowIndex)
                            : std::vector<TCompareCandidate>();
-    };
+    });
     RowMenu->addSeparator();
     RowMenu->addMenu(CompareMenu);
     VST->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -158,7 +180,10 @@ void TDecoderResult_Form::BuildLowerArea() {
     auto* hexLayout = new QVBoxLayout(Hex_Panel);
     hexLayout->setContentsMargins(0, 0, 0, 0);
     HexGrid_Frame = new THexGrid_Frame(Hex_Panel);
-    HexGrid_Frame->NotifyWnd = this;
+    connect(HexGrid_Frame, &THexGrid_Frame::OctetChosen, this,
+            &TDecoderResult_Form::GridOctetChosen);
+    connect(HexGrid_Frame, &THexGrid_Frame::SegmentsAsked, this,
+            &TDecoderResult_Form::AnswerGridSegments);
     hexLayout->addWidget(HexGrid_Frame);
     Text_Panel = new TElementPanes(Splitter2);
 
@@ -318,19 +343,20 @@ void TDecoderResult_Form::SetDocumentLoaded(bool loaded) {
     DocumentLoaded = loaded;
     Top_Panel->SetDocumentLoaded(loaded);
     const bool comparable = loaded && CompareHost;
-    Top_Panel->Compare_TB->setEnabled(comparable);
+    Top_Panel->SetCompareEnabled(comparable);
     CompareMenu->menuAction()->setEnabled(comparable);
     FindBar->SetDocument(loaded ? &ResultTree.ResultDoc() : nullptr);
 }
 
 void TDecoderResult_Form::ConfigureGrid() {
-    HexGrid_Frame->HexData = InputHex;
-    HexGrid_Frame->NotifyEnabled = true;
-    HexGrid_Frame->HighlightEnabled = true;
-    HexGrid_Frame->SelectionEnabled = true;
-    HexGrid_Frame->BytesPerRow = HexMode ? 16 : 10;
-    HexGrid_Frame->ShowAscii = ShowAscii;
-    HexGrid_Frame->LoadGrid();
+    THexGridSetup setup;
+    setup.Hex = InputHex_;
+    setup.BytesPerRow = HexMode ? 16 : 10;
+    setup.ShowAscii = ShowAscii;
+    setup.Notify = true;
+    setup.Highlight = true;
+    setup.Selection = true;
+    HexGrid_Frame->Configure(std::move(setup));
 }
 
 void TDecoderResult_Form::LoadResult() {
@@ -346,7 +372,7 @@ void TDecoderResult_Form::LoadResult() {
     BeginBusy();
     VST->hide();
     // Incomplete elements are measured against the octets that exist.
-    ResultTree.SetPduHex(InputHex);
+    ResultTree.SetPduHex(InputHex_);
     const TLoadStatus status =
         ResultTree.LoadFile(std::filesystem::path(ResultPath.toStdU16String()), TreeOptions);
     Model->SetTree(&ResultTree);
@@ -479,38 +505,24 @@ void TDecoderResult_Form::ClearMarkedRange() {
 // octets and more are coloured whole.
 void TDecoderResult_Form::SendHighlight(int64_t start, bool moveCursor, uint32_t flags,
                                         uint32_t secondLen, uint32_t totalLen) {
-    const QPointer<QObject> grid(HexGrid_Frame);
-    SendHexGridMsg(grid, HexGridPositionWParam(moveCursor), start);
-    SendHexGridMsg(grid, HexGridHighlightWParam(static_cast<uint16_t>(flags)),
-                   HexGridHighlightLParam(secondLen, totalLen));
+    HexGrid_Frame->HighlightElement({start, static_cast<uint16_t>(flags), secondLen, totalLen},
+                                    moveCursor);
     // The cursor move shows only the first octet; show as much of the element as fits.
     if (moveCursor) HexGrid_Frame->ShowRange(start, totalLen);
 }
 
-void TDecoderResult_Form::customEvent(QEvent* event) {
-    if (event->type() == static_cast<QEvent::Type>(HexGridMsg))
-        HexGridMessage(*static_cast<THexGridEvent*>(event));
+void TDecoderResult_Form::GridOctetChosen(qint64 offset) {
+    if (InTreeClick) {
+        InTreeClick = false;
+        return;
+    }
+    GridClickPending = true;
+    SelectElementAtByte(static_cast<uint32_t>(offset));
 }
 
-void TDecoderResult_Form::HexGridMessage(const THexGridEvent& message) {
-    switch (message.SubCode()) {
-    case hgPosition:
-        if (InTreeClick) {
-            InTreeClick = false;
-            return;
-        }
-        GridClickPending = true;
-        SelectElementAtByte(static_cast<uint32_t>(message.LParam));
-        return;
-    case hgSegments: {
-        const TElementRecord record = FocusedRecord();
-        const bool segments = record.Element() && record.HasLenPos();
-        SendHexGridMsg(QPointer<QObject>(HexGrid_Frame), message.WParam, segments ? 1 : 2);
-        return;
-    }
-    default:
-        return;
-    }
+void TDecoderResult_Form::AnswerGridSegments() {
+    const TElementRecord record = FocusedRecord();
+    HexGrid_Frame->SetSegmentsShown(record.Element() && record.HasLenPos());
 }
 
 void TDecoderResult_Form::SelectElementAtByte(uint32_t offset) {
@@ -548,8 +560,7 @@ void TDecoderResult_Form::SelectElement(pugi::xml_node element) {
 
 void TDecoderResult_Form::SetDecodeEncapsulated(bool on) {
     TreeOptions.Encapsulated = on;
-    VST->DecodeEncapsulated = on;
-    if (VST->pmiEncapsulated) VST->pmiEncapsulated->setChecked(on);
+    VST->SetDecodeEncapsulated(on);
     if (!DocumentLoaded || ResultTree.Options().Encapsulated == on) return;
     // The element to select again: the focused one, or the element whose
     // content holds it, as its row goes with the rows of that content.
@@ -588,7 +599,6 @@ void TDecoderResult_Form::ShowRowMenuAt(const QPoint& point) {
     if (row < 0 || Model->NodeAt(row) < 0) return;
     VST->FocusRow(row);
     VSTClick();
-    RowMenu->SetTargetRecord(FocusedRecord(), &HexGrid_Frame->Logic().HexData,
-                             Text_Panel->ValueMode);
+    RowMenu->SetTargetRecord(FocusedRecord(), &HexGrid_Frame->Hex().Text(), Text_Panel->ValueMode);
     RowMenu->popup(VST->viewport()->mapToGlobal(point));
 }

@@ -22,10 +22,12 @@
 #include <QWidget>
 
 #include "Asn1Ber.h"
+#include "PduHex.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 class QPushButton;
 class TCompareHost;
@@ -33,7 +35,6 @@ class TCompareWithMenu;
 class QSplitter;
 class QTimer;
 class TElementPanes;
-class THexGridEvent;
 class THexGrid_Frame;
 class TResultFindBar;
 class TResultModel;
@@ -50,23 +51,88 @@ public:
     explicit TDecoderResult_Form(TViewerHost* host, QWidget* parent = nullptr);
     ~TDecoderResult_Form() override;
 
-    // Set by the main window before the window is shown.
-    QString ResultPath;
-    int32_t ResultWindowIndex = 0;
-    std::string InputHex;
-    // Where and why the engine's scan of InputHex stopped, when the decoding
-    // that made the result file told it; otherwise the stop line scans again.
-    std::optional<Asn1Ber::ScanStop> InputStop;
+    // Set by the main window before the window is shown: the result file, the window's
+    // index in the main window's list, the PDU's hex digits (shared with the main window,
+    // the tree and the grid), and where and why the engine's scan of the PDU stopped when
+    // the decoding that made the result file told it (otherwise the stop line scans again).
+    void SetResultPath(const QString& path) { ResultPath = path; }
+    void SetResultWindowIndex(int32_t index) { ResultWindowIndex = index; }
+    void SetInputHex(TPduHex hex) { InputHex_ = std::move(hex); }
+    const TPduHex& InputHex() const { return InputHex_; }
+    void SetInputStop(std::optional<Asn1Ber::ScanStop> stop) { InputStop = stop; }
     // Where the PDU came from, after the window's title: the name of the file it
     // was opened from, or the element whose contents it is; empty for a PDU typed
     // or pasted.
-    QString SourceName;
+    void SetSourceName(const QString& name) { SourceName = name; }
     // Where "Compare with..." goes; without one the command is disabled.
-    TCompareHost* CompareHost = nullptr;
-
+    void SetCompareHost(TCompareHost* host) { CompareHost = host; }
     // The window's own copies of the settings it obeys (the column settings
     // go to the tree view).
     void CopySettings(const TAppSettings& settings);
+    // How long EndBusy goes on processing events, in milliseconds (200 at first).
+    void SetBusySettleMs(int32_t ms) { BusySettleMs = ms; }
+
+    // Shows or hides the rows of BER inside OCTET STRINGs and BIT STRINGs:
+    // the rows are made again, and the element selected stays selected (or,
+    // when its row goes, the element whose content held it).
+    void SetDecodeEncapsulated(bool on);
+    // The row menu for the row at a point of the tree's viewport: the row is
+    // selected as a click selects it, then the menu pops up.
+    void ShowRowMenuAt(const QPoint& point);
+    // The visible row that has the focus; -1 for none.
+    int FocusedRow() const;
+    // The element of the focused row; absent when no row has the focus.
+    pugi::xml_node FocusedElement() const;
+    // The record of the focused row's element; an empty record without one.
+    TElementRecord FocusedRecord() const;
+
+    // The busy state that protects long operations, and the activation handler.
+    void BeginBusy();
+    void EndBusy();
+    void FormActivate();
+    // Shows the window; the first time the settling time of the load's busy
+    // state follows once the window is on the screen.
+    void setVisible(bool visible) override;
+
+    // What the window's tests read of its input, the loaded document and the selection.
+    // The parts are found by their object names, the names of their fields (findChild).
+    struct TTestState {
+        const QString& ResultPath;
+        int32_t ResultWindowIndex;
+        const std::optional<Asn1Ber::ScanStop>& InputStop;
+        const TResultTree& ResultTree;
+        bool DocumentLoaded;
+        bool LoadSucceeded;
+        bool Busy;
+        uint32_t SelectedNo;
+    };
+    TTestState TestState() const {
+        return {ResultPath,     ResultWindowIndex, InputStop, ResultTree,
+                DocumentLoaded, LoadSucceeded,     Busy,      SelectedNo};
+    }
+
+signals:
+    // The row menu's "Decode Contents in New Window": the main window decodes
+    // the hex digits and opens the result in a window of its own; sourceName
+    // names the element and this window, for the new window's title.
+    void DecodeContentsAsked(const QString& hexDigits, const QString& sourceName);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    QString ResultPath;
+    int32_t ResultWindowIndex = 0;
+    TPduHex InputHex_;
+    std::optional<Asn1Ber::ScanStop> InputStop;
+    QString SourceName;
+    TCompareHost* CompareHost = nullptr;
+
+    // The window's copies of the settings.
     TResultTreeOptions TreeOptions;
     bool ShowImages = true;
     bool HexMode = false;
@@ -83,10 +149,9 @@ public:
     int64_t VisibleTopCount = 0;
     int64_t RootCount = 0;
     int64_t FocusedChildCount = 0;
-    // How long EndBusy goes on processing events, in milliseconds.
     int32_t BusySettleMs = 200;
 
-    // Parts, top to bottom.
+    // Parts, top to bottom; each carries its field's name as its object name.
     TResultTopBar* Top_Panel = nullptr;
     // The line above the tree that tells where decoding stopped; hidden when
     // every octet was analysed. A click selects the last element read.
@@ -117,10 +182,6 @@ public:
     void SelectLastElementRead();
     // Makes an element's row visible and selects it as a click does.
     void SelectElement(pugi::xml_node element);
-    // Shows or hides the rows of BER inside OCTET STRINGs and BIT STRINGs:
-    // the rows are made again, and the element selected stays selected (or,
-    // when its row goes, the element whose content held it).
-    void SetDecodeEncapsulated(bool on);
 
     // Selection, panes and grid. The tree-click handling runs for a click
     // and for every other move of the current row (keys, expand boxes).
@@ -130,18 +191,12 @@ public:
                        uint32_t totalLen);
     // Selects the row of the element that holds an octet the grid reported.
     void SelectElementAtByte(uint32_t offset);
-    void HexGridMessage(const THexGridEvent& message);
+    // The grid's report of the octet the user moved to.
+    void GridOctetChosen(qint64 offset);
+    // The grid's question whether to colour identifier, length and content apart.
+    void AnswerGridSegments();
     void RefreshStatusCounts();
     void Result_StatusBarDrawPanel();
-    // The visible row that has the focus; -1 for none.
-    int FocusedRow() const;
-    // The element of the focused row; absent when no row has the focus.
-    pugi::xml_node FocusedElement() const;
-    // The record of the focused row's element; an empty record without one.
-    TElementRecord FocusedRecord() const;
-    // The row menu for the row at a point of the tree's viewport: the row is
-    // selected as a click selects it, then the menu pops up.
-    void ShowRowMenuAt(const QPoint& point);
     // The row menu's "Decode Contents in New Window" for the focused row's element.
     void AskToDecodeContents(const QString& hexDigits);
 
@@ -157,33 +212,13 @@ public:
     void FormCreate();
     void FormShow();
     void FormClose();
-    void FormActivate();
     void FormResize();
     void FormHelp();
     void ArrangeLayout();
-    void BeginBusy();
-    void EndBusy();
-    // Shows the window; the first time the settling time of the load's busy
-    // state follows once the window is on the screen.
-    void setVisible(bool visible) override;
     void ResultClose_TimerTimer();
 
-signals:
-    // The row menu's "Decode Contents in New Window": the main window decodes
-    // the hex digits and opens the result in a window of its own; sourceName
-    // names the element and this window, for the new window's title.
-    void DecodeContentsAsked(const QString& hexDigits, const QString& sourceName);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void customEvent(QEvent* event) override;
-    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
-
-private:
     void BuildParts();
+    void NameParts();
     void BuildStopLine();
     std::string StopLineText() const;
     void BuildTree();

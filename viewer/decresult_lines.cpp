@@ -57,7 +57,7 @@ void TDecoderResult_Form::ShowDecodingStop() {
 // handed its stop over.
 std::string TDecoderResult_Form::StopLineText() const {
     std::string text = ElementOctets::DecodingStopText(DecodingStop);
-    const Asn1Ber::ScanStop stop = InputStop ? *InputStop : Asn1Ber::FindScanStop(InputHex);
+    const Asn1Ber::ScanStop stop = InputStop ? *InputStop : Asn1Ber::FindScanStop(InputHex_.View());
     if (stop.Stopped()) text += std::string(": ") + Asn1Ber::StopReasonText(stop.Reason);
     return text;
 }

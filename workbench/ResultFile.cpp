@@ -161,7 +161,7 @@ std::optional<TDecodedPdu> DecodeToResultFile(std::string_view text, const QStri
     TResultFileWriter writer(folder, tick);
     Asn1Ber::ScanStop stop;
     const bool ok = Asn1Ber::DecodeAsn1Ber(
-        decoded.Hex, [&writer](std::string_view part) { writer.Write(part); }, &stop);
+        decoded.Hex.View(), [&writer](std::string_view part) { writer.Write(part); }, &stop);
     if (!ok) {
         writer.Discard();
         if (error) *error = QStringLiteral("ASN.1 Decoder Error");

@@ -350,13 +350,13 @@ void TASN1_Frame::ShowGridMode() {
     WorkbenchLook::TBusyCursor busy;
     Data_Memo->hide();
     HexGrid_Frame->show();
-    HexGrid_Frame->HexData = GenRout::KeepHexChars(ToStdString(Data_Memo->Text().toUtf8()));
-    HexGrid_Frame->NotifyEnabled = false;
-    HexGrid_Frame->HighlightEnabled = false;
-    HexGrid_Frame->SelectionEnabled = false;
-    HexGrid_Frame->ToolBar1->hide();
-    HexGrid_Frame->LoadGrid();
-    HexGrid_Frame->ToolBar1->hide();
+    THexGridSetup setup;
+    setup.Hex = GenRout::KeepHexChars(ToStdString(Data_Memo->Text().toUtf8()));
+    // The row width and the ASCII column stay as this tool row last switched them.
+    setup.BytesPerRow = HexGrid_Frame->Logic().BytesPerRow;
+    setup.ShowAscii = HexGrid_Frame->Logic().ShowAscii;
+    setup.ToolBarShown = false;
+    HexGrid_Frame->Configure(std::move(setup));
 }
 
 void TASN1_Frame::Format_TBClick() {
@@ -375,7 +375,7 @@ void TASN1_Frame::Dec_TBClick() {
         return;
     }
     Hex_TB->setChecked(false);
-    HexGrid_Frame->Dec_TBClick();
+    HexGrid_Frame->SwitchBytesPerRow(10);
 }
 
 void TASN1_Frame::Hex_TBClick() {
@@ -384,12 +384,11 @@ void TASN1_Frame::Hex_TBClick() {
         return;
     }
     Dec_TB->setChecked(false);
-    HexGrid_Frame->Hex_TBClick();
+    HexGrid_Frame->SwitchBytesPerRow(16);
 }
 
 void TASN1_Frame::Ascii_TBClick() {
-    HexGrid_Frame->Ascii_TB->setChecked(Ascii_TB->isChecked());
-    HexGrid_Frame->Ascii_TBClick();
+    HexGrid_Frame->SwitchAsciiColumn(Ascii_TB->isChecked());
 }
 
 void TASN1_Frame::pmiPasteClick() {

@@ -7,7 +7,9 @@
 // resident size is its own. Run with QT_QPA_PLATFORM=offscreen or on a display.
 #include "DataMemo.h"
 #include "ElementPanes.h"
+#include "MainFormParts.h"
 #include "ResultTreeView.h"
+#include "ResultWindowParts.h"
 #include "WindowBench.h"
 #include "appconfig.h"
 #include "appfolders.h"
@@ -34,6 +36,11 @@
 namespace {
 
 using namespace WindowBench;
+
+// The grid's view, found by its name as a user's click finds it.
+THexGridView* GridView(const THexGrid_Frame& grid) {
+    return grid.findChild<THexGridView*>(QStringLiteral("HexGrid"));
+}
 
 // The floor of the road: the engine's decode of the memo's text into a file,
 // then a bare parse of that file.
@@ -67,9 +74,9 @@ protected:
         if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
         auto* window = qobject_cast<TDecoderResult_Form*>(static_cast<QWidget*>(watched)->window());
         if (!window) return false;
-        const QObject* parts[3] = {window->VST->viewport(),
-                                   window->HexGrid_Frame->HexGrid->viewport(),
-                                   window->Text_Panel->Value_Memo->viewport()};
+        const QObject* parts[3] = {VSTOf(*window)->viewport(),
+                                   GridView(*HexGrid_FrameOf(*window))->viewport(),
+                                   Text_PanelOf(*window)->Value_Memo->viewport()};
         for (int i = 0; i < 3; ++i)
             if (parts[i] == watched && FirstPaint[i] < 0) FirstPaint[i] = Milliseconds(Clock);
         return false;
@@ -93,7 +100,7 @@ void Road(const std::string& memo) {
     AppSettings.MaxPDULength = static_cast<int32_t>(memo.size());
     form.show();
     QApplication::processEvents();
-    TASN1_Frame* frame = form.Main_Frame->ASN1_Frame;
+    TASN1_Frame* frame = Main_FrameOf(form)->ASN1_Frame;
     frame->Data_Memo->SetText(QString::fromStdString(memo));
     QApplication::processEvents();
     QElapsedTimer clock;

@@ -1,8 +1,8 @@
 // bench_diff: time and peak memory of `asn1ber diff` on pairs of large documents, beside
-// the in-memory decodings of the two inputs that the comparison starts from.
+// the engine's in-memory decodings of the two inputs.
 //
 //   bench_diff [--tool PATH] [--reps N] [--sample FILE] [CASE...]
-//   bench_diff --scan FILE         (child) decodes one DER file in memory, as diff does
+//   bench_diff --scan FILE         (child) decodes one DER file in memory (ScanAsn1Ber)
 //   bench_diff --compare A B       (child) decodes both, prints the CPU time of Compare alone
 //
 // Cases: flat   1,000,000 top-level INTEGER, BOOLEAN and NULL elements; B has 6 changed
@@ -145,8 +145,8 @@ int Scan(const std::string& file) {
 }
 
 int CompareOnly(const std::string& fileA, const std::string& fileB) {
-    const auto a = Asn1Compare::DecodedSide::FromHex(GenRout::OctetsToHex(ReadFile(fileA)));
-    const auto b = Asn1Compare::DecodedSide::FromHex(GenRout::OctetsToHex(ReadFile(fileB)));
+    const auto a = Asn1Compare::DecodedSide::FromOctets(ReadFile(fileA));
+    const auto b = Asn1Compare::DecodedSide::FromOctets(ReadFile(fileB));
     const double t0 = CpuSeconds();
     const Asn1Compare::Comparison c = Asn1Compare::Compare(a, b);
     const double t1 = CpuSeconds();

@@ -1,4 +1,4 @@
-// Times LoadGrid plus one full paint of the hex grid frame for 64 KB and 4 MB of
+// Times Configure (the load) plus one full paint of the hex grid frame for 64 KB and 4 MB of
 // data, next to a plain copy of the same digit text, and counts the cells drawn
 // by the full paint and by a scroll of one row. Then times the grid logic alone
 // on 4 MB: cleaning typed text (blanks between the octets, an odd digit count)
@@ -34,6 +34,10 @@ void WaitExposed(QWidget& widget) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+THexGridView* GridView(const THexGrid_Frame& grid) {
+    return grid.findChild<THexGridView*>(QStringLiteral("HexGrid"));
+}
+
 double Milliseconds(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
@@ -52,28 +56,29 @@ void Run(const char* name, size_t bytes) {
     grid.resize(640, 480);
     grid.show();
     WaitExposed(grid);
-    grid.HexData = hex;
-    grid.BytesPerRow = 16;
-    grid.ShowAscii = true;
-    grid.HighlightEnabled = true;
-    grid.SelectionEnabled = true;
+    THexGridSetup setup;
+    setup.Hex = hex;
+    setup.BytesPerRow = 16;
+    setup.ShowAscii = true;
+    setup.Highlight = true;
+    setup.Selection = true;
 
     timer.restart();
-    grid.LoadGrid();
+    grid.Configure(std::move(setup));
     const double loadMs = Milliseconds(timer);
-    QApplication::processEvents(); // lays out the grid that LoadGrid made visible
-    grid.HexGrid->DrawnCells = 0;
+    QApplication::processEvents(); // lays out the grid that the load made visible
+    GridView(grid)->DrawnCells = 0;
     timer.restart();
-    grid.HexGrid->viewport()->repaint();
+    GridView(grid)->viewport()->repaint();
     const double paintMs = Milliseconds(timer);
-    const int64_t paintedCells = grid.HexGrid->DrawnCells;
+    const int64_t paintedCells = GridView(grid)->DrawnCells;
 
-    grid.HexGrid->DrawnCells = 0;
-    grid.HexGrid->verticalScrollBar()->setValue(grid.HexGrid->verticalScrollBar()->value() + 1);
+    GridView(grid)->DrawnCells = 0;
+    GridView(grid)->verticalScrollBar()->setValue(GridView(grid)->verticalScrollBar()->value() + 1);
     QApplication::processEvents();
-    const int64_t scrolledCells = grid.HexGrid->DrawnCells;
+    const int64_t scrolledCells = GridView(grid)->DrawnCells;
 
-    std::printf("%-6s copy %8.3f ms | LoadGrid %8.3f ms | full paint %8.3f ms, %lld cells | "
+    std::printf("%-6s copy %8.3f ms | Configure %8.3f ms | full paint %8.3f ms, %lld cells | "
                 "one-row scroll %lld cells | %d rows\n",
                 name, copyMs, loadMs, paintMs, static_cast<long long>(paintedCells),
                 static_cast<long long>(scrolledCells), grid.Logic().RowCount());

@@ -13,6 +13,7 @@
 #include "ResultFindBar.h"
 #include "ResultModel.h"
 #include "ResultTreeView.h"
+#include "ResultWindowParts.h"
 #include "WindowBench.h"
 #include "appstate.h"
 #include "decresult.h"
@@ -43,6 +44,11 @@
 namespace {
 
 using namespace WindowBench;
+
+// The grid's view, found by its name as a user's click finds it.
+THexGridView* GridView(const THexGrid_Frame& grid) {
+    return grid.findChild<THexGridView*>(QStringLiteral("HexGrid"));
+}
 
 void ParseAlone(const TCase& item) {
     QElapsedTimer timer;
@@ -118,12 +124,12 @@ void OpenWindow(const TCase& item) {
     TPaintWatch watch(clock);
     clock.start();
     TDecoderResult_Form window(&host);
-    window.BusySettleMs = 0;
-    window.ResultPath = QString::fromStdString(item.Path);
-    window.InputHex = item.Hex;
-    watch.Watch(window.VST->viewport());
-    watch.Watch(window.HexGrid_Frame->HexGrid->viewport());
-    watch.Watch(window.Text_Panel->Value_Memo->viewport());
+    window.SetBusySettleMs(0);
+    window.SetResultPath(QString::fromStdString(item.Path));
+    window.SetInputHex(item.Hex);
+    watch.Watch(VSTOf(window)->viewport());
+    watch.Watch(GridView(*HexGrid_FrameOf(window))->viewport());
+    watch.Watch(Text_PanelOf(window)->Value_Memo->viewport());
     window.show();
     const double loaded = Milliseconds(clock);
     while (!watch.AllPainted() && clock.elapsed() < 600000)
@@ -131,18 +137,19 @@ void OpenWindow(const TCase& item) {
     std::printf("  window load      %9.1f ms (shown), first paint: tree %.1f, grid %.1f, "
                 "value %.1f ms; %d rows\n",
                 loaded, watch.FirstPaint[0], watch.FirstPaint[1], watch.FirstPaint[2],
-                window.Model->rowCount());
+                ModelOf(window)->rowCount());
 
     // Row selection with the Down key, the way a user walks the tree.
     std::vector<double> keys;
-    const int rows = window.Model->rowCount();
-    window.VST->setFocus();
+    TResultTreeView* tree = VSTOf(window);
+    const int rows = ModelOf(window)->rowCount();
+    tree->setFocus();
     for (int i = 0; i < 21 && rows > 2; ++i) {
-        window.VST->FocusRow(rows / 2 + i * 7 - 1);
+        tree->FocusRow(rows / 2 + i * 7 - 1);
         QApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        QTest::keyClick(window.VST, Qt::Key_Down);
+        QTest::keyClick(tree, Qt::Key_Down);
         QApplication::processEvents();
         keys.push_back(Milliseconds(timer));
     }
@@ -154,20 +161,22 @@ void OpenWindow(const TCase& item) {
 
     // Octet clicks as the grid reports them, near the start, the middle and the end.
     const int64_t octets = static_cast<int64_t>(item.Hex.size() / 2);
+    THexGrid_Frame* grid = HexGrid_FrameOf(window);
     for (const double at : {0.001, 0.5, 0.999}) {
         std::vector<double> clicks;
         for (int i = 0; i < 11; ++i) {
             const int64_t offset = static_cast<int64_t>(static_cast<double>(octets) * at) + i;
             QElapsedTimer timer;
             timer.start();
-            SendHexGridMsg(QPointer<QObject>(&window), hgPosition, offset);
+            emit grid->OctetChosen(offset);
             QApplication::processEvents();
             clicks.push_back(Milliseconds(timer));
         }
         const TTimes times = Summarise(clicks);
+        TResultModel* model = ModelOf(window);
         QElapsedTimer search;
         search.start();
-        window.Model->SelectElementAtByte(static_cast<uint32_t>(static_cast<double>(octets) * at));
+        model->SelectElementAtByte(static_cast<uint32_t>(static_cast<double>(octets) * at));
         std::printf("  octet click %3.0f%% %9.2f ms median, %.2f ms max; the model's search "
                     "alone %.2f ms\n",
                     at * 100, times.Median, times.Max, Milliseconds(search));
@@ -175,19 +184,20 @@ void OpenWindow(const TCase& item) {
 
     // Find: the text typed (search of the document and selection of the
     // first hit), then Shift+F3 to the last hit, whose rows may need making.
-    window.FindBar->ShowFindBar();
+    TResultFindBar* findBar = FindBarOf(window);
+    findBar->ShowFindBar();
     for (const char* text : {"OBJECT_ID", "SEQUENCE", "no such text"}) {
         QElapsedTimer typed;
         typed.start();
-        window.FindBar->Find_Edit->setText(QString::fromLatin1(text));
+        findBar->Find_Edit->setText(QString::fromLatin1(text));
         QApplication::processEvents();
         const double first = Milliseconds(typed);
         QElapsedTimer last;
         last.start();
-        window.FindBar->FindStep(-1);
+        findBar->FindStep(-1);
         QApplication::processEvents();
         std::printf("  find %-14s %7.1f ms to the first of %zu hits, %.1f ms to the last\n", text,
-                    first, window.FindBar->FindHits.size(), Milliseconds(last));
+                    first, findBar->FindHits.size(), Milliseconds(last));
     }
 
     QElapsedTimer closing;
@@ -216,10 +226,10 @@ void MemoryAfterClose(const TCase& item) {
     TPaintWatch watch(clock);
     clock.start();
     auto* window = new TDecoderResult_Form(&host);
-    window->BusySettleMs = 0;
-    window->ResultPath = QString::fromStdString(item.Path);
-    window->InputHex = item.Hex;
-    watch.Watch(window->VST->viewport());
+    window->SetBusySettleMs(0);
+    window->SetResultPath(QString::fromStdString(item.Path));
+    window->SetInputHex(item.Hex);
+    watch.Watch(VSTOf(*window)->viewport());
     window->show();
     while (!watch.AllPainted() && clock.elapsed() < 600000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -26,8 +26,8 @@ inline void UseTemporaryHome(const QTemporaryDir& root) {
 // and sees a fixed 1920 x 1080 screen.
 inline std::unique_ptr<TQDV_MainForm> NewTestMainForm() {
     auto form = std::make_unique<TQDV_MainForm>();
-    form->ReleaseLoopLevel = 0;
-    form->ScreenSize = [] { return QSize(1920, 1080); };
+    form->SetReleaseLoopLevel(0);
+    form->SetScreenSize([] { return QSize(1920, 1080); });
     return form;
 }
 

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "MainFormHome.h"
+#include "MainFormParts.h"
 #include "appconfig.h"
 #include "appfolders.h"
 #include "appstate.h"
@@ -47,7 +48,7 @@ private slots:
     void ctrlEnterDecodes();
 
 private:
-    TASN1_Frame* Frame() const { return Form->Main_Frame->ASN1_Frame; }
+    TASN1_Frame* Frame() const { return Main_FrameOf(*Form)->ASN1_Frame; }
 
     TTestHome Home;
     std::unique_ptr<TQDV_MainForm> Form;

@@ -4,11 +4,13 @@
 // setting, close the program and read the configuration file it wrote.
 #include <QtTest>
 
+#include "HexGridParts.h"
+#include "MainFormParts.h"
+#include "ResultWindowParts.h"
 #include "appconfig.h"
 #include "appfolders.h"
 #include "datafiles.h"
 #include "decresult.h"
-#include "fr_HexGrid.h"
 #include "fr_asn1.h"
 #include "fr_main.h"
 #include "frm_about.h"
@@ -47,14 +49,15 @@ private slots:
     void closingWritesTheConfiguration();
 
 private:
-    TASN1_Frame* Frame() const { return Windows.Main->Main_Frame->ASN1_Frame; }
+    TASN1_Frame* Frame() const { return Main_FrameOf(*Windows.Main)->ASN1_Frame; }
     TDecoderResult_Form* Viewer() const {
         const auto& list = Windows.Main->ResultWindows();
         return list.empty() ? nullptr : list.front().data();
     }
     QString RowText(int row, int column = 0) const {
         const TDecoderResult_Form* viewer = Viewer();
-        return viewer->Model->data(viewer->Model->index(row, column)).toString();
+        const TResultModel* model = ModelOf(*viewer);
+        return model->data(model->index(row, column)).toString();
     }
 };
 
@@ -80,17 +83,18 @@ void ProgramTest::pasteAndDecodeShowsTheCertificateTree() {
     TDecoderResult_Form* viewer = Viewer();
     QVERIFY(viewer);
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
-    QTRY_VERIFY(viewer->DocumentLoaded);
+    QTRY_VERIFY(viewer->TestState().DocumentLoaded);
     QVERIFY(viewer->windowTitle().startsWith(QStringLiteral("ASN.1 Decoder Result (1) - ")));
     QVERIFY2(RowText(0).contains(QStringLiteral("SEQUENCE")), qPrintable(RowText(0)));
     // Under the certificate: its body, its signature algorithm and its signature.
+    const TResultModel* model = ModelOf(*viewer);
     int depthOne = 0;
-    for (int row = 0; row < viewer->Model->rowCount(); ++row)
-        depthOne += viewer->Model->index(row, 0).data(ResultDepthRole).toInt() == 1;
+    for (int row = 0; row < model->rowCount(); ++row)
+        depthOne += model->index(row, 0).data(ResultDepthRole).toInt() == 1;
     QCOMPARE(depthOne, 3);
     // The program names object identifiers from OpenSSL's table.
     QStringList descriptions;
-    for (int row = 0; row < viewer->Model->rowCount(); ++row)
+    for (int row = 0; row < model->rowCount(); ++row)
         descriptions << RowText(row, ColDescription);
     QVERIFY(descriptions.contains(QStringLiteral(" (2 5 4 3 ) commonName")));
     QVERIFY(descriptions.contains(QStringLiteral(" (2 5 29 19 ) X509v3 Basic Constraints")));
@@ -99,12 +103,12 @@ void ProgramTest::pasteAndDecodeShowsTheCertificateTree() {
 void ProgramTest::clickingAnOctetSelectsItsElement() {
     TDecoderResult_Form* viewer = Viewer();
     QVERIFY(viewer);
-    THexGrid_Frame* grid = viewer->HexGrid_Frame;
-    const int32_t perRow = grid->BytesPerRow;
+    THexGrid_Frame* grid = HexGrid_FrameOf(*viewer);
+    const int32_t perRow = grid->Logic().BytesPerRow;
     // Octet 10 is the identifier of the version number: 30 82 01 E2 30 82 01 89 A0 03 [02] 01 02.
     const int32_t offset = 10;
-    const QRect cell = grid->HexGrid->CellRect(1 + offset % perRow, 1 + offset / perRow);
-    QTest::mouseClick(grid->HexGrid->viewport(), Qt::LeftButton, {}, cell.center());
+    const QRect cell = GridView(*grid)->CellRect(1 + offset % perRow, 1 + offset / perRow);
+    QTest::mouseClick(GridView(*grid)->viewport(), Qt::LeftButton, {}, cell.center());
     QTRY_VERIFY(viewer->FocusedRow() >= 0);
     QTRY_VERIFY2(RowText(viewer->FocusedRow()).contains(QStringLiteral("INTEGER")),
                  qPrintable(RowText(viewer->FocusedRow())));

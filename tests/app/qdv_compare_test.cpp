@@ -2,15 +2,20 @@
 // open result windows and "File...", and a choice opens a compare window of both PDUs.
 #include <QtTest>
 
+#include "BarParts.h"
 #include "CompareWindow.h"
+#include "CompareWindowParts.h"
 #include "CompareWithMenu.h"
 #include "MainFormHome.h"
+#include "MainFormParts.h"
 #include "ResultRowMenu.h"
 #include "ResultTopBar.h"
+#include "ResultWindowParts.h"
 #include "appconfig.h"
 #include "appfolders.h"
 #include "appstate.h"
 #include "decresult.h"
+#include "fr_HexGrid.h"
 #include "fr_asn1.h"
 #include "fr_main.h"
 #include "messages.h"
@@ -66,7 +71,7 @@ void CompareWiringTest::cleanup() {
 }
 
 void CompareWiringTest::Decode(const QString& text) {
-    TASN1_Frame* frame = Form->Main_Frame->ASN1_Frame;
+    TASN1_Frame* frame = Main_FrameOf(*Form)->ASN1_Frame;
     frame->Data_Memo->SetText(text);
     QTest::mouseClick(frame->Decode_BitBtn, Qt::LeftButton);
 }
@@ -81,14 +86,14 @@ void CompareWiringTest::compareWithListsTheOtherOpenWindows() {
     Decode(PduA);
     QVERIFY(Window(2));
     Window(1)->close();
-    TCompareWithMenu* menu = Window(0)->CompareMenu;
+    TCompareWithMenu* menu = CompareMenuOf(*Window(0));
     menu->FillMenu();
     const QList<QAction*> items = menu->actions();
     QCOMPARE(items.size(), 3);
     QCOMPARE(items[0]->text(), Window(2)->windowTitle());
     QVERIFY(items[1]->isSeparator());
     QCOMPARE(items[2]->text(), QStringLiteral("File..."));
-    QVERIFY(Window(0)->Top_Panel->Compare_TB->isEnabled());
+    QVERIFY(ButtonOf(*Top_PanelOf(*Window(0)), "Compare_TB")->isEnabled());
 }
 
 void CompareWiringTest::choosingAWindowOpensACompareWindowOfBothPdus() {
@@ -97,7 +102,7 @@ void CompareWiringTest::choosingAWindowOpensACompareWindowOfBothPdus() {
     TDecoderResult_Form* first = Window(0);
     TDecoderResult_Form* second = Window(1);
     QVERIFY(first && second);
-    TCompareWithMenu* menu = first->CompareMenu;
+    TCompareWithMenu* menu = CompareMenuOf(*first);
     menu->FillMenu();
     QCOMPARE(menu->actions()[0]->text(), second->windowTitle());
     menu->actions()[0]->trigger();
@@ -105,8 +110,11 @@ void CompareWiringTest::choosingAWindowOpensACompareWindowOfBothPdus() {
     QCOMPARE(compares.size(), size_t(1));
     TCompareWindow* compare = compares[0];
     QVERIFY(compare->isVisible());
-    QCOMPARE(compare->Pair().HexA, first->InputHex);
-    QCOMPARE(compare->Pair().HexB, second->InputHex);
+    QCOMPARE(compare->Pair().HexA, first->InputHex());
+    QCOMPARE(compare->Pair().HexB, second->InputHex());
+    QVERIFY(compare->Pair().HexA.SharesTextWith(first->InputHex()));
+    QVERIFY(LeftGridOf(*compare)->Hex().SharesTextWith(first->InputHex()));
+    QVERIFY(RightGridOf(*compare)->Hex().SharesTextWith(second->InputHex()));
     QCOMPARE(compare->Pair().NameA, first->windowTitle());
     QCOMPARE(compare->Pair().NameB, second->windowTitle());
     // INTEGER 5 against 6, and INTEGER 7 only in B.
@@ -117,11 +125,12 @@ void CompareWiringTest::choosingAWindowOpensACompareWindowOfBothPdus() {
 void CompareWiringTest::theRowMenuAndTheTopBarOfferTheSameMenu() {
     Decode(PduA);
     TDecoderResult_Form* window = Window(0);
-    QCOMPARE(window->Top_Panel->Compare_TB->menu(), window->CompareMenu);
-    QCOMPARE(window->Top_Panel->Compare_TB->toolTip(), QStringLiteral("Compare with..."));
-    QVERIFY(window->RowMenu->actions().contains(window->CompareMenu->menuAction()));
-    QCOMPARE(window->CompareMenu->menuAction()->text(), QStringLiteral("Compare with..."));
-    QVERIFY(window->CompareMenu->menuAction()->isEnabled());
+    QCOMPARE(ButtonOf(*Top_PanelOf(*window), "Compare_TB")->menu(), CompareMenuOf(*window));
+    QCOMPARE(ButtonOf(*Top_PanelOf(*window), "Compare_TB")->toolTip(),
+             QStringLiteral("Compare with..."));
+    QVERIFY(RowMenuOf(*window)->actions().contains(CompareMenuOf(*window)->menuAction()));
+    QCOMPARE(CompareMenuOf(*window)->menuAction()->text(), QStringLiteral("Compare with..."));
+    QVERIFY(CompareMenuOf(*window)->menuAction()->isEnabled());
 }
 
 void CompareWiringTest::fileIsReadInAnyFormAndNamedByItsFileName() {
@@ -133,12 +142,12 @@ void CompareWiringTest::fileIsReadInAnyFormAndNamedByItsFileName() {
     file.write(QByteArray::fromHex(PduB.toLatin1()));
     file.close();
     QWidget* askedOver = nullptr;
-    Form->AskCompareFile = [&](QWidget* parent) {
+    Form->SetAskCompareFile([&](QWidget* parent) {
         askedOver = parent;
         return path;
-    };
-    Window(0)->CompareMenu->FillMenu();
-    Window(0)->CompareMenu->pmiFile->trigger();
+    });
+    CompareMenuOf(*Window(0))->FillMenu();
+    MenuItemNamed(*CompareMenuOf(*Window(0)), "pmiFile")->trigger();
     QCOMPARE(askedOver, Window(0));
     QCOMPARE(Form->CompareWindows().size(), size_t(1));
     TCompareWindow* compare = Form->CompareWindows()[0];
@@ -149,15 +158,15 @@ void CompareWiringTest::fileIsReadInAnyFormAndNamedByItsFileName() {
 
 void CompareWiringTest::cancelledOrUnreadableFileOpensNothing() {
     Decode(PduA);
-    Form->AskCompareFile = [](QWidget*) { return QString(); };
-    Window(0)->CompareMenu->FillMenu();
-    Window(0)->CompareMenu->pmiFile->trigger();
+    Form->SetAskCompareFile([](QWidget*) { return QString(); });
+    CompareMenuOf(*Window(0))->FillMenu();
+    MenuItemNamed(*CompareMenuOf(*Window(0)), "pmiFile")->trigger();
     QVERIFY(Form->CompareWindows().empty());
     QVERIFY(Home.Messages->Entries.isEmpty());
 
     const QString missing = Home.Root->filePath(QStringLiteral("missing.der"));
-    Form->AskCompareFile = [&](QWidget*) { return missing; };
-    Window(0)->CompareMenu->pmiFile->trigger();
+    Form->SetAskCompareFile([&](QWidget*) { return missing; });
+    MenuItemNamed(*CompareMenuOf(*Window(0)), "pmiFile")->trigger();
     QVERIFY(Form->CompareWindows().empty());
     QCOMPARE(Home.Messages->Entries.size(), 1);
     QCOMPARE(Home.Messages->Entries[0].Caption, QStringLiteral("Error"));

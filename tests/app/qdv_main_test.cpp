@@ -2,15 +2,20 @@
 // data folder of their own.
 #include <QtTest>
 
+#include "BarParts.h"
 #include "MainFormHome.h"
+#include "MainFormParts.h"
 #include "RecordedHelp.h"
+#include "ResultFile.h"
 #include "ResultTopBar.h"
+#include "ResultWindowParts.h"
 #include "appconfig.h"
 #include "appfolders.h"
 #include "appstate.h"
 #include "cl_appdownloader.h"
 #include "decresult.h"
 #include "filesizelimit.h"
+#include "fr_HexGrid.h"
 #include "fr_asn1.h"
 #include "fr_main.h"
 #include "frm_about.h"
@@ -100,6 +105,7 @@ private slots:
     void droppedTextIsPasted();
     void missingResultFileOpensNothing();
     void decodeOpensAViewerWithTheInputHex();
+    void decodedPduIsHeldOnce();
     void decodeHandsTheEngineStopToTheViewer();
     void cascadeSteps30();
     void cascadeRestartsAtTheScreenEdge();
@@ -162,7 +168,7 @@ void MainFormTest::ShowForm() {
 
 // Decodes text through the input frame, as the Decode button does.
 void MainFormTest::Decode(const QString& text) {
-    TASN1_Frame* frame = Form->Main_Frame->ASN1_Frame;
+    TASN1_Frame* frame = Main_FrameOf(*Form)->ASN1_Frame;
     frame->Data_Memo->SetText(text);
     QTest::mouseClick(frame->Decode_BitBtn, Qt::LeftButton);
 }
@@ -183,12 +189,12 @@ void MainFormTest::creationReadsTheConfigurationAndSetsUpTheWindow() {
     QVERIFY(!AppSettings.NewResultWnd);
     QCOMPARE(AppSettings.MaxPDULength, 77);
     QVERIFY(Form->ResultWindows().empty());
-    QCOMPARE(Form->CascadeLeft, 50);
-    QCOMPARE(Form->CascadeTop, 50);
-    QCOMPARE(Form->CascadeCount, 0);
+    QCOMPARE(Form->Cascade().Left, 50);
+    QCOMPARE(Form->Cascade().Top, 50);
+    QCOMPARE(Form->Cascade().Count, 0);
     QVERIFY(Form->GetUpdater());
     QVERIFY(!Form->GetUpdater()->GetAppVerHint());
-    QVERIFY(Form->Main_Frame->Panel1->isHidden());
+    QVERIFY(Main_FrameOf(*Form)->Panel1->isHidden());
     QVERIFY(Messages->Entries.isEmpty());
 }
 
@@ -196,12 +202,12 @@ void MainFormTest::firstShowUsesTheDefaultPlacementAndStartsTheUpdateTimer() {
     ShowForm();
     QCOMPARE(Corner(Form.get()), QPoint(100, 100));
     QCOMPARE(Form->size(), QSize(700, 500));
-    QVERIFY(Form->Main_Frame->Main_Splitter->isHidden());
-    QVERIFY(Form->Main_Frame->ASN1_Frame->isVisible());
-    QVERIFY(Form->Update_Timer->isActive());
-    QVERIFY(Form->Update_Timer->isSingleShot());
-    QCOMPARE(Form->Update_Timer->interval(), 1000);
-    QVERIFY(Form->Main_Frame->ASN1_Frame->Data_Memo->Text().isEmpty());
+    QVERIFY(Main_FrameOf(*Form)->Main_Splitter->isHidden());
+    QVERIFY(Main_FrameOf(*Form)->ASN1_Frame->isVisible());
+    QVERIFY(Update_TimerOf(*Form)->isActive());
+    QVERIFY(Update_TimerOf(*Form)->isSingleShot());
+    QCOMPARE(Update_TimerOf(*Form)->interval(), 1000);
+    QVERIFY(Main_FrameOf(*Form)->ASN1_Frame->Data_Memo->Text().isEmpty());
 }
 
 void MainFormTest::updateTimerChecksOnlyWhenAutoUpdateIsOn_data() {
@@ -219,7 +225,7 @@ void MainFormTest::updateTimerChecksOnlyWhenAutoUpdateIsOn() {
     Form->GetUpdater()->SetDownloaderPath(program);
     AppSettings.AutoUpdate = autoUpdate;
     ShowForm();
-    QTRY_VERIFY_WITH_TIMEOUT(!Form->Update_Timer->isActive(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Update_TimerOf(*Form)->isActive(), 3000);
     QCOMPARE(!Form->GetUpdater()->GetConfigPath().isEmpty(), autoUpdate);
     QVERIFY(!Form->GetUpdater()->GetAppVerHint());
     if (autoUpdate) QCOMPARE(Form->GetUpdater()->GetAppMonIdx(), 1);
@@ -256,8 +262,8 @@ void MainFormTest::mainFrameKeepsItsMinimumWidth() {
     ShowForm();
     Form->resize(300, 500);
     QCoreApplication::processEvents();
-    QVERIFY2(Form->Main_Frame->width() >= 600, qPrintable(QString::number(Form->width())));
-    TASN1_Frame* frame = Form->Main_Frame->ASN1_Frame;
+    QVERIFY2(Main_FrameOf(*Form)->width() >= 600, qPrintable(QString::number(Form->width())));
+    TASN1_Frame* frame = Main_FrameOf(*Form)->ASN1_Frame;
     for (QWidget* control : frame->Top_Panel->findChildren<QWidget*>()) {
         const QPoint centre = control->geometry().center();
         QCOMPARE(frame->Top_Panel->childAt(centre), control);
@@ -271,18 +277,19 @@ void MainFormTest::startupFileGoesIntoTheMemo() {
     file.write("30 03 02 01 05\n");
     file.close();
     CreateForm();
-    Form->StartupFile = path;
+    Form->SetStartupFile(path);
     ShowForm();
-    QCOMPARE(Form->Main_Frame->ASN1_Frame->Data_Memo->Text(), QStringLiteral("30 03 02 01 05\n"));
+    QCOMPARE(Main_FrameOf(*Form)->ASN1_Frame->Data_Memo->Text(),
+             QStringLiteral("30 03 02 01 05\n"));
     // Only once: a later show starts empty again.
     Form->hide();
     Form->show();
-    QVERIFY(Form->Main_Frame->ASN1_Frame->Data_Memo->Text().isEmpty());
+    QVERIFY(Main_FrameOf(*Form)->ASN1_Frame->Data_Memo->Text().isEmpty());
 }
 
 void MainFormTest::unreadableStartupFileIsReported() {
     CreateForm();
-    Form->StartupFile = Root->filePath("missing.hex");
+    Form->SetStartupFile(Root->filePath("missing.hex"));
     ShowForm();
     QCOMPARE(Messages->Entries.size(), 1);
     QCOMPARE(Messages->Entries[0].Caption, QStringLiteral("Error"));
@@ -367,7 +374,7 @@ void MainFormTest::droppedFile() {
         if (fd >= 0) ::close(fd);
     });
     ShowForm();
-    TDataMemo* dataMemo = Form->Main_Frame->ASN1_Frame->Data_Memo;
+    TDataMemo* dataMemo = Main_FrameOf(*Form)->ASN1_Frame->Data_Memo;
     dataMemo->SetText(QStringLiteral("as it was"));
 
     QMimeData data;
@@ -394,7 +401,7 @@ void MainFormTest::droppedFile() {
 
 void MainFormTest::droppedTextIsPasted() {
     ShowForm();
-    TDataMemo* dataMemo = Form->Main_Frame->ASN1_Frame->Data_Memo;
+    TDataMemo* dataMemo = Main_FrameOf(*Form)->ASN1_Frame->Data_Memo;
     dataMemo->SetText(QStringLiteral("30 03 |"));
     dataMemo->SetCursorPosition(6);
     QMimeData data;
@@ -429,11 +436,34 @@ void MainFormTest::decodeOpensAViewerWithTheInputHex() {
     QVERIFY(window);
     QVERIFY(window->isVisible());
     QVERIFY(window->isWindow());
-    QCOMPARE(window->ResultPath, ResultFileName);
+    QCOMPARE(window->TestState().ResultPath, ResultFileName);
     QVERIFY(ResultFileName.startsWith(TempFolder));
-    QCOMPARE(window->ResultWindowIndex, 0);
-    QCOMPARE(window->InputHex, std::string("30060201050101ff"));
-    QVERIFY(window->DocumentLoaded);
+    QCOMPARE(window->TestState().ResultWindowIndex, 0);
+    QCOMPARE(window->InputHex(), std::string("30060201050101ff"));
+    QVERIFY(window->TestState().DocumentLoaded);
+}
+
+// The window, its tree and its grid share the one text the decoding made, on
+// both roads to a window; the hand-off's text is the one they share.
+void MainFormTest::decodedPduIsHeldOnce() {
+    ShowForm();
+    QString error;
+    std::optional<TDecodedPdu> decoded =
+        DecodeToResultFile("30 06 02 01 05\n01 01 ff", TempFolder, 7, &error);
+    QVERIFY2(decoded, qPrintable(error));
+    const TPduHex handedOver = decoded->Hex;
+    ResultFileName = decoded->Path;
+    Form->OpenDecodedResult(std::move(*decoded));
+    Form->DecodeInNewWindow(QStringLiteral("05 00"), QStringLiteral("contents"));
+    QVERIFY(Messages->Entries.isEmpty());
+    QVERIFY(Window(0) && Window(0)->InputHex().SharesTextWith(handedOver));
+    for (int i = 0; i < 2; ++i) {
+        const TDecoderResult_Form* window = Window(i);
+        QVERIFY(window);
+        QVERIFY(!window->InputHex().empty());
+        QVERIFY(window->InputHex().SharesTextWith(HexGrid_FrameOf(*window)->Hex()));
+        QVERIFY(window->InputHex().SharesTextWith(window->TestState().ResultTree.PduHex()));
+    }
 }
 
 // Both roads to a window hand it the stop of the engine's own decoding.
@@ -442,22 +472,22 @@ void MainFormTest::decodeHandsTheEngineStopToTheViewer() {
     Decode(QStringLiteral("02 01 05 02 05 01 02"));
     TDecoderResult_Form* window = Window(0);
     QVERIFY(window);
-    QVERIFY(window->InputStop);
-    QCOMPARE(window->InputStop->Reason, Asn1Ber::StopReason::ContentPastEnd);
-    QCOMPARE(window->InputStop->Offset, 5);
-    QCOMPARE(window->InputStop->InputLength, 7);
-    QCOMPARE(window->Stop_Line->text(),
+    QVERIFY(window->TestState().InputStop);
+    QCOMPARE(window->TestState().InputStop->Reason, Asn1Ber::StopReason::ContentPastEnd);
+    QCOMPARE(window->TestState().InputStop->Offset, 5);
+    QCOMPARE(window->TestState().InputStop->InputLength, 7);
+    QCOMPARE(Stop_LineOf(*window)->text(),
              QStringLiteral("Decoding stopped at octet 5 of 7: length past the end of the input"));
 
     Form->DecodeInNewWindow(QStringLiteral("05 00 04"), QStringLiteral("contents"));
     QVERIFY(Messages->Entries.isEmpty());
     TDecoderResult_Form* contents = Window(1);
     QVERIFY(contents);
-    QCOMPARE(contents->InputHex, std::string("050004"));
-    QVERIFY(contents->InputStop);
-    QCOMPARE(contents->InputStop->Reason, Asn1Ber::StopReason::LengthMissing);
-    QCOMPARE(contents->InputStop->Offset, 3);
-    QCOMPARE(contents->InputStop->InputLength, 3);
+    QCOMPARE(contents->InputHex(), std::string("050004"));
+    QVERIFY(contents->TestState().InputStop);
+    QCOMPARE(contents->TestState().InputStop->Reason, Asn1Ber::StopReason::LengthMissing);
+    QCOMPARE(contents->TestState().InputStop->Offset, 3);
+    QCOMPARE(contents->TestState().InputStop->InputLength, 3);
 }
 
 void MainFormTest::cascadeSteps30() {
@@ -467,24 +497,24 @@ void MainFormTest::cascadeSteps30() {
     QCOMPARE(Corner(Window(0)), QPoint(50, 50));
     QCOMPARE(Corner(Window(1)), QPoint(80, 80));
     QCOMPARE(Corner(Window(2)), QPoint(110, 110));
-    QCOMPARE(Form->CascadeCount, 3);
+    QCOMPARE(Form->Cascade().Count, 3);
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(Window(size_t(i))->ResultWindowIndex, i);
+        QCOMPARE(Window(size_t(i))->TestState().ResultWindowIndex, i);
 }
 
 void MainFormTest::cascadeRestartsAtTheScreenEdge() {
     CreateForm();
-    Form->ScreenSize = [] { return QSize(1120, 1080); };
+    Form->SetScreenSize([] { return QSize(1120, 1080); });
     ShowForm();
     for (int i = 0; i < 5; ++i)
         Decode();
     QCOMPARE(Corner(Window(2)), QPoint(110, 110));
     QCOMPARE(Corner(Window(3)), QPoint(50, 50)); // 140 + 1000 passes 1120
     QCOMPARE(Corner(Window(4)), QPoint(110, 110));
-    QCOMPARE(Form->CascadeCount, 3);
+    QCOMPARE(Form->Cascade().Count, 3);
 
     // The height restarts it too.
-    Form->ScreenSize = [] { return QSize(1920, 790); };
+    Form->SetScreenSize([] { return QSize(1920, 790); });
     Decode(); // 140 + 700 passes 790
     QCOMPARE(Corner(Window(5)), QPoint(50, 50));
 }
@@ -503,7 +533,7 @@ void MainFormTest::replaceKeepsOneVisibleWindow() {
     QVERIFY(!Window(0));
     QVERIFY(Window(1));
     QVERIFY(Window(1)->isVisible());
-    QCOMPARE(Window(1)->ResultWindowIndex, 1);
+    QCOMPARE(Window(1)->TestState().ResultWindowIndex, 1);
     QTRY_VERIFY(!first);
     int visible = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -523,19 +553,19 @@ void MainFormTest::replaceClosesOnlyTheLowestOpenIndex() {
     QVERIFY(!Window(1));
     QVERIFY(Window(2) && Window(2)->isVisible());
     QVERIFY(Window(3) && Window(3)->isVisible());
-    QCOMPARE(Window(3)->ResultWindowIndex, 3);
+    QCOMPARE(Window(3)->TestState().ResultWindowIndex, 3);
 }
 
 void MainFormTest::userClosedWindowLeavesAnEmptyEntry() {
     ShowForm();
     Decode();
     Decode();
-    QTest::mouseClick(Window(0)->Top_Panel->Exit_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(*Window(0)), "Exit_TB"), Qt::LeftButton);
     QVERIFY(!Window(0));
-    QCOMPARE(Window(1)->ResultWindowIndex, 1);
+    QCOMPARE(Window(1)->TestState().ResultWindowIndex, 1);
     Decode();
     QCOMPARE(Form->ResultWindows().size(), size_t(3));
-    QCOMPARE(Window(2)->ResultWindowIndex, 2);
+    QCOMPARE(Window(2)->TestState().ResultWindowIndex, 2);
 }
 
 // The memory a result window held goes back to the system once the window is
@@ -544,13 +574,13 @@ void MainFormTest::freedMemoryIsReturnedAfterAWindowIsDeleted() {
     ShowForm();
     int returned = 0;
     int windowsAtReturn = -1;
-    Form->ReturnMemory = [&] {
+    Form->SetReturnMemory([&] {
         ++returned;
         windowsAtReturn = ViewerCount();
-    };
+    });
     Decode();
     Decode();
-    QTest::mouseClick(Window(0)->Top_Panel->Exit_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(*Window(0)), "Exit_TB"), Qt::LeftButton);
     QCOMPARE(returned, 0);
     QTRY_COMPARE(returned, 1);
     QCOMPARE(windowsAtReturn, 1);
@@ -669,7 +699,7 @@ void MainFormTest::closingWritesTheConfiguration() {
     ShowForm();
     AppSettings.MaxPDULength = 4321;
     AppSettings.AutoUpdate = true;
-    QTest::mouseClick(Form->Main_Frame->ASN1_Frame->Exit_TB, Qt::LeftButton);
+    QTest::mouseClick(Main_FrameOf(*Form)->ASN1_Frame->Exit_TB, Qt::LeftButton);
     QVERIFY(!Form->isVisible());
     const QByteArray ini = ReadAll(ConfigFilePath);
     QVERIFY(ini.contains("MaxPDULength=4321"));
@@ -703,7 +733,7 @@ void MainFormTest::closeRequestForAWindowThatIsLoading() {
     QTRY_VERIFY(!Window(1));
     QVERIFY(Window(0) && Window(0)->isVisible());
     Decode();
-    QCOMPARE(Window(2)->ResultWindowIndex, 2);
+    QCOMPARE(Window(2)->TestState().ResultWindowIndex, 2);
     QTRY_COMPARE(ViewerCount(), 2);
 }
 
@@ -715,7 +745,7 @@ void MainFormTest::commandsReachAboutSettingsAndHelp() {
     Form->SetShellWindows(&about, &settings);
     ShowForm();
     TRecordedHelp help;
-    TASN1_Frame* frame = Form->Main_Frame->ASN1_Frame;
+    TASN1_Frame* frame = Main_FrameOf(*Form)->ASN1_Frame;
 
     bool aboutShown = false;
     QTimer::singleShot(0, &about, [&] {

@@ -5,9 +5,11 @@
 
 #include "CompareWithMenu.h"
 #include "MainFormHome.h"
+#include "MainFormParts.h"
 #include "ResultModel.h"
 #include "ResultRowMenu.h"
 #include "ResultTreeView.h"
+#include "ResultWindowParts.h"
 #include "appconfig.h"
 #include "appfolders.h"
 #include "appstate.h"
@@ -72,7 +74,7 @@ private slots:
     void compareWithListsTheFileNames();
 
 private:
-    TASN1_Frame* Frame() const { return Form->Main_Frame->ASN1_Frame; }
+    TASN1_Frame* Frame() const { return Main_FrameOf(*Form)->ASN1_Frame; }
     QString WriteFile(const QString& name, const QByteArray& content) const;
     void OpenAs(const QString& how, const QString& path);
     TDecoderResult_Form* Window(size_t index) const;
@@ -106,7 +108,7 @@ QString OpenPduTest::WriteFile(const QString& name, const QByteArray& content) c
 // Opens a file as the user does: "open" (Ctrl+O and the dialog), "drop" (onto the main
 // window) or "start" (named on the command line).
 void OpenPduTest::OpenAs(const QString& how, const QString& path) {
-    if (how == "start") Form->StartupFile = path;
+    if (how == "start") Form->SetStartupFile(path);
     Form->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
     if (how == "open") {
@@ -130,7 +132,7 @@ TDecoderResult_Form* OpenPduTest::Window(size_t index) const {
 QString OpenPduTest::ExpectedTitle(size_t index, const QString& source) const {
     const QString title = QStringLiteral("ASN.1 Decoder Result (%1) - %2")
                               .arg(index + 1)
-                              .arg(QFileInfo(Window(index)->ResultPath).fileName());
+                              .arg(QFileInfo(Window(index)->TestState().ResultPath).fileName());
     return source.isEmpty() ? title : title + " - " + source;
 }
 
@@ -186,7 +188,7 @@ void OpenPduTest::longPduAsksToRaiseTheLimit() {
     const QByteArray written = "MaxPDULength=" + QByteArray::number(limitAfter);
     QCOMPARE(ReadAll(ConfigFilePath).contains(written), limitAfter != limit);
     QCOMPARE(Form->ResultWindows().size(), size_t(windows));
-    if (windows) QVERIFY(Window(0)->DocumentLoaded);
+    if (windows) QVERIFY(Window(0)->TestState().DocumentLoaded);
 }
 
 void OpenPduTest::titleNamesTheFileThePduCameFrom_data() {
@@ -233,20 +235,21 @@ void OpenPduTest::contentsWindowNamesTheElementItCameFrom() {
     OpenAs("open", WriteFile("outer.der", QByteArray::fromHex("300802010504030201 07")));
     QTest::mouseClick(Frame()->Decode_BitBtn, Qt::LeftButton);
     TDecoderResult_Form* outer = Window(0);
-    QVERIFY(outer && outer->LoadSucceeded);
+    QVERIFY(outer && outer->TestState().LoadSucceeded);
     outer->SetDecodeEncapsulated(false);
     int row = -1;
-    for (int r = 0; r < outer->Model->rowCount(); ++r)
-        if (outer->Model->index(r, ColParameter).data().toString() ==
+    for (int r = 0; r < ModelOf(*outer)->rowCount(); ++r)
+        if (ModelOf(*outer)->index(r, ColParameter).data().toString() ==
             "UNIVERSAL_PRIMITIVE_OCTETSTRING")
             row = r;
     QVERIFY(row >= 0);
-    const QPoint point = outer->VST->visualRect(outer->Model->index(row, ColParameter)).center();
+    const QPoint point =
+        VSTOf(*outer)->visualRect(ModelOf(*outer)->index(row, ColParameter)).center();
     outer->ShowRowMenuAt(point);
-    outer->RowMenu->pmiDecodeContents->trigger();
-    outer->RowMenu->hide();
+    RowMenuOf(*outer)->pmiDecodeContents->trigger();
+    RowMenuOf(*outer)->hide();
     QTRY_VERIFY(Window(1));
-    QCOMPARE(Window(1)->InputHex, std::string("020107"));
+    QCOMPARE(Window(1)->InputHex(), std::string("020107"));
     QCOMPARE(Window(1)->windowTitle(),
              ExpectedTitle(1, "contents of the element at octet 5 in Result (1)"));
 }
@@ -258,7 +261,7 @@ void OpenPduTest::compareWithListsTheFileNames() {
     OpenAs("open", WriteFile("b.der", QByteArray::fromHex("3003020106")));
     QTest::mouseClick(Frame()->Decode_BitBtn, Qt::LeftButton);
     QVERIFY(Window(1));
-    TCompareWithMenu* menu = Window(1)->CompareMenu;
+    TCompareWithMenu* menu = CompareMenuOf(*Window(1));
     menu->FillMenu();
     QStringList items;
     for (const QAction* action : menu->actions())

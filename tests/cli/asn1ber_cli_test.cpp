@@ -435,8 +435,8 @@ void Asn1berCliTest::diff_data() {
                     "+ INTEGER 08 (8)\n"
         << QByteArray();
     QTest::newRow("context")
-        << QByteArray("30 09 02 01 05 02 01 07 05 00")
-        << QByteArray("30 09 02 01 05 02 01 08 05 00") << QStringList{"--context", "1"} << 1
+        << QByteArray("30 08 02 01 05 02 01 07 05 00")
+        << QByteArray("30 08 02 01 05 02 01 08 05 00") << QStringList{"--context", "1"} << 1
         << header + "@@ -5 +5 @@ changed SEQUENCE[0] / INTEGER[1]\n  INTEGER 05 (5)\n"
                     "- INTEGER 07 (7)\n+ INTEGER 08 (8)\n  NULL\n"
         << QByteArray();
@@ -466,22 +466,79 @@ void Asn1berCliTest::diff_data() {
         << QByteArray("04 05 01 02") << QByteArray("04 06 01 02") << QStringList() << 1
         << header + "! A: decoding stopped at octet 2 of 4: length past the end of the input\n"
                     "! B: decoding stopped at octet 2 of 4: length past the end of the input\n"
-                    "@@ -0 +0 @@ changed OCTETSTRING[0]\n- OCTETSTRING 0102\n+ OCTETSTRING 0102\n"
+                    "@@ -0 +0 @@ changed OCTETSTRING[0]\n"
+                    "- OCTETSTRING 0102 [cut: 2 of 5 content octets]\n"
+                    "+ OCTETSTRING 0102 [cut: 2 of 6 content octets]\n"
         << QByteArray();
     QTest::newRow("a cut indefinite content against a whole one")
         << QByteArray("04 80 01 02 00 00") << QByteArray("04 80 01 02 03") << QStringList() << 1
         << header + "! B: decoding stopped at octet 4 of 5: the input ends before the "
                     "end-of-contents octets\n"
-                    "@@ -0 +0 @@ changed OCTETSTRING[0]\n- OCTETSTRING 0102\n+ OCTETSTRING 0102\n"
+                    "@@ -0 +0 @@ changed OCTETSTRING[0]\n- OCTETSTRING 0102\n"
+                    "+ OCTETSTRING 0102 [cut: no end-of-contents]\n"
         << QByteArray();
     QTest::newRow("a constructed element cut off in its header")
         << QByteArray("30") << QByteArray("30 00") << QStringList() << 1
         << header + "! A: decoding stopped at octet 1 of 1: the input ends before the length "
                     "octets\n"
-                    "@@ -0 +0 @@ changed SEQUENCE[0]\n- SEQUENCE\n+ SEQUENCE\n"
+                    "@@ -0 +0 @@ changed SEQUENCE[0]\n"
+                    "- SEQUENCE [stopped: the input ends before the length octets]\n+ SEQUENCE\n"
+        << QByteArray();
+    // A constructed element that the input ends inside differs from one held whole, and
+    // from one cut off otherwise, though the elements inside it are the same.
+    QTest::newRow("a SEQUENCE claiming more than the input holds")
+        << QByteArray("30 05 02 01 05") << QByteArray("30 03 02 01 05") << QStringList() << 1
+        << header + "! A: decoding stopped at octet 5 of 5: length past the end of the input\n"
+                    "@@ -0 +0 @@ changed SEQUENCE[0]\n"
+                    "- SEQUENCE [cut: 3 of 5 content octets]\n+ SEQUENCE\n"
+        << QByteArray();
+    QTest::newRow("SEQUENCEs claiming different lengths past the end")
+        << QByteArray("30 05 02 01 05") << QByteArray("30 06 02 01 05") << QStringList() << 1
+        << header + "! A: decoding stopped at octet 5 of 5: length past the end of the input\n"
+                    "! B: decoding stopped at octet 5 of 5: length past the end of the input\n"
+                    "@@ -0 +0 @@ changed SEQUENCE[0]\n"
+                    "- SEQUENCE [cut: 3 of 5 content octets]\n"
+                    "+ SEQUENCE [cut: 3 of 6 content octets]\n"
+        << QByteArray();
+    QTest::newRow("an indefinite SEQUENCE without its end-of-contents")
+        << QByteArray("30 80 02 01 05") << QByteArray("30 80 02 01 05 00 00") << QStringList() << 1
+        << header + "! A: decoding stopped at octet 5 of 5: the input ends before the "
+                    "end-of-contents octets\n"
+                    "@@ -0 +0 @@ changed SEQUENCE[0]\n"
+                    "- SEQUENCE [cut: no end-of-contents]\n+ SEQUENCE\n"
+        << QByteArray();
+    QTest::newRow("the same SEQUENCE cut off the same way")
+        << QByteArray("30 80 02 01 05") << QByteArray("30 80 02 01 05") << QStringList() << 0
+        << header + "! A: decoding stopped at octet 5 of 5: the input ends before the "
+                    "end-of-contents octets\n"
+                    "! B: decoding stopped at octet 5 of 5: the input ends before the "
+                    "end-of-contents octets\n"
+        << QByteArray();
+    QTest::newRow("a cut SEQUENCE, json")
+        << QByteArray("30 05 02 01 05") << QByteArray("30 03 02 01 05") << QStringList{"--json"}
+        << 1
+        << QByteArray(R"({"a":{"name":"%A","elements":2,"stopped":"decoding stopped at octet 5 )"
+                      R"(of 5: length past the end of the input"},)"
+                      R"("b":{"name":"%B","elements":2,"stopped":null},)"
+                      R"("equal":false,"contentDifferences":1,"encodingDifferences":0,)"
+                      R"("differences":[)"
+                      "\n"
+                      R"({"kind":"changed","pathA":"SEQUENCE[0]","pathB":"SEQUENCE[0]",)"
+                      R"("offsetA":0,"offsetB":0,)"
+                      R"("a":{"name":"UNIVERSAL_CONSTRUCTED_SEQUENCE","offset":0,)"
+                      R"("header":"3005","indefinite":false,"truncated":true,"contentPresent":3},)"
+                      R"("b":{"name":"UNIVERSAL_CONSTRUCTED_SEQUENCE","offset":0,)"
+                      R"("header":"3003","indefinite":false},"before":[],"after":[]}]})"
+                      "\n")
         << QByteArray();
     QTest::newRow("der") << QByteArray::fromHex("3003020105") << QByteArray::fromHex("3003020106")
                          << QStringList{"--from", "der"} << 1
+                         << header + "@@ -2 +2 @@ changed SEQUENCE[0] / INTEGER[0]\n"
+                                     "- INTEGER 05 (5)\n+ INTEGER 06 (6)\n"
+                         << QByteArray();
+    QTest::newRow("pem") << QByteArray("-----BEGIN X-----\nMAMCAQU=\n-----END X-----\n")
+                         << QByteArray("-----BEGIN X-----\nMAMCAQY=\n-----END X-----\n")
+                         << QStringList{"--from", "pem"} << 1
                          << header + "@@ -2 +2 @@ changed SEQUENCE[0] / INTEGER[0]\n"
                                      "- INTEGER 05 (5)\n+ INTEGER 06 (6)\n"
                          << QByteArray();
@@ -496,8 +553,10 @@ void Asn1berCliTest::diff_data() {
     QTest::newRow("one side stops")
         << QByteArray("30 03 02 01 05") << QByteArray("30 03 02 01") << QStringList() << 1
         << header + "! B: decoding stopped at octet 4 of 4: length past the end of the input\n"
+                    "@@ -0 +0 @@ changed SEQUENCE[0]\n"
+                    "- SEQUENCE\n+ SEQUENCE [cut: 2 of 3 content octets]\n"
                     "@@ -2 +2 @@ changed SEQUENCE[0] / INTEGER[0]\n"
-                    "- INTEGER 05 (5)\n+ INTEGER\n"
+                    "- INTEGER 05 (5)\n+ INTEGER [cut: 0 of 1 content octets]\n"
         << QByteArray();
     QTest::newRow("a missing file")
         << QByteArray("30 03 02 01 05") << QByteArray() << QStringList{"missing"} << 2

@@ -208,6 +208,34 @@ void Asn1CompareTest::pairs_data() {
     QTest::newRow("constructed elements cut off for the same reason")
         << QByteArray("30 03 02 01 05 30") << QByteArray("30 03 02 01 05 30") << QStringList() << 0
         << 0 << true;
+    // A constructed element that the input ends inside, its elements there all equal.
+    QTest::newRow("a definite length past the end against a whole element")
+        << QByteArray("30 05 02 01 05") << QByteArray("30 03 02 01 05")
+        << QStringList{"changed SEQUENCE[0] 0 0"} << 1 << 0 << true;
+    QTest::newRow("definite lengths past the end, one longer")
+        << QByteArray("30 05 02 01 05") << QByteArray("30 06 02 01 05")
+        << QStringList{"changed SEQUENCE[0] 0 0"} << 1 << 0 << true;
+    QTest::newRow("definite lengths past the end alike")
+        << QByteArray("30 05 02 01 05") << QByteArray("30 05 02 01 05") << QStringList() << 0 << 0
+        << true;
+    QTest::newRow("an indefinite length without its end-of-contents against one with it")
+        << QByteArray("30 80 02 01 05") << QByteArray("30 80 02 01 05 00 00")
+        << QStringList{"changed SEQUENCE[0] 0 0"} << 1 << 0 << true;
+    QTest::newRow("the inner of two indefinite lengths closed, the outer not")
+        << QByteArray("30 80 30 80 02 01 05 00 00")
+        << QByteArray("30 80 30 80 02 01 05 00 00 00 00") << QStringList{"changed SEQUENCE[0] 0 0"}
+        << 1 << 0 << true;
+    QTest::newRow("a cut indefinite length against a cut definite one")
+        << QByteArray("30 80 02 01 05") << QByteArray("30 05 02 01 05")
+        << QStringList{"changed SEQUENCE[0] 0 0"} << 1 << 0 << true;
+    QTest::newRow("a whole element inside a cut one")
+        << QByteArray("30 07 30 03 02 01 05") << QByteArray("30 05 30 03 02 01 05")
+        << QStringList{"changed SEQUENCE[0] 0 0"} << 1 << 0 << true;
+    // A whole empty element and one whose length has too many octets (stop reason 7).
+    QTest::newRow("a whole constructed element beside one stopped in its length")
+        << QByteArray("ED 00 ED ED F3 D5 ED ED ED ED ED ED ED")
+        << QByteArray("ED ED ED ED ED ED ED ED ED ED 00")
+        << QStringList{"removed PRIVATE_13[0] 0 0"} << 1 << 0 << true;
     QTest::newRow("a whole copy before the cut one is the removal")
         << QByteArray("04 80 01 02 00 00 04 80 01 02 03") << QByteArray("04 80 01 02 03")
         << QStringList{"removed OCTETSTRING[0] 0 0"} << 1 << 0 << true;
@@ -604,7 +632,19 @@ void Asn1CompareTest::objectIdentifierNames() {
     const auto b = DecodedSide::FromHex("06 09 2A 86 48 86 F7 0D 01 01 0C");
     const std::string out = Report(a, b, ReportOptions());
     const std::string json = Report(a, b, ReportOptions(), true);
+    // A content that the input cuts is no known identifier, whatever its octets begin.
+    const auto cut = DecodedSide::FromHex("06 0A 2A 86 48 86 F7 0D 01 01 0B");
+    const std::string cutOut = Report(cut, a, ReportOptions());
+    const std::string cutJson = Report(cut, a, ReportOptions(), true);
     Asn1Ber::InstallOidNames(before);
+    QVERIFY2(cutOut.find("- OBJECT_ID 2A864886F70D01010B (1 2 840 113549 1 1 11 ) [cut: 9 of 10 "
+                         "content octets]\n+ OBJECT_ID 2A864886F70D01010B (1 2 840 113549 1 1 11 "
+                         ") sha256WithRSAEncryption\n") != std::string::npos,
+             cutOut.c_str());
+    QVERIFY(cutJson.find(
+                "\"truncated\":true,\"contentPresent\":9,\"valueHex\":\"2A864886F70D01010B\"") !=
+            std::string::npos);
+    QVERIFY(cutJson.find("\"objectName\":null") != std::string::npos);
     QVERIFY2(out.find("- OBJECT_ID 2A864886F70D01010B (1 2 840 113549 1 1 11 ) "
                       "sha256WithRSAEncryption\n+ OBJECT_ID 2A864886F70D01010C (1 2 840 113549 "
                       "1 1 12 )\n") != std::string::npos,

@@ -124,6 +124,9 @@ void Asn1BerJsonTest::elementsMatchTheRecords_data() {
     QTest::newRow("identifier cut short") << QByteArray("0500 1F");
     QTest::newRow("long tag number and context class")
         << QByteArray("1F8F7F01 2A A003 8001 07 5F2000");
+    QTest::newRow("tag numbers 63 and 64 in every class and form")
+        << QByteArray("1F3F00 1F4000 3F3F00 3F4000 5F3F00 5F4000 7F3F00 7F4000"
+                      "9F3F00 9F4000 BF3F00 BF4000 DF3F00 DF4000 FF3F00 FF4000");
     QTest::newRow("Latin-1, control and quote characters")
         << QByteArray("3010 1402E4FC 130341 0122 1305 225C0A7F41");
     QTest::newRow("lower-case digits kept") << QByteArray("30030201ab");

@@ -114,7 +114,7 @@ void JsonWriterTest::valuesAndNesting() {
 }
 
 void JsonWriterTest::longTextIsHandedOnInParts() {
-    const int count = 40000;
+    const int count = 100000; // about 2 MB, several chunks
     const Collected c = Write([&](JsonWriter& w) {
         w.BeginArray();
         for (int i = 0; i < count; ++i) {

@@ -560,7 +560,7 @@ void HexGridLogicTest::copyText() {
 
 void HexGridLogicTest::staleOrBrokenDataReadsNothingOutside() {
     THexGridLogic grid = Loaded(Bytes(64), 16, true);
-    grid.HexData.assign(1, '1'); // changed by an owner without a new layout
+    grid.HexData = std::string(1, '1'); // changed by an owner without a new layout
     grid.SelectionEnabled = true;
     grid.MarkRangeCell(1, 1);
     grid.MarkRangeCell(16, 4);

@@ -1,11 +1,10 @@
 // The hex grid frame inside a small owner window that stands in for a result
-// viewer: it records the grid's messages and answers its segment requests.
+// viewer: it records what the grid reports and answers its segment requests.
 // With helpers for cells, colours and the wheel; shared by the frame's tests,
 // one program for each behaviour.
 #pragma once
 
-#include "fr_HexGrid.h"
-
+#include "HexGridParts.h"
 #include "PaintedText.h"
 
 #include <QApplication>
@@ -18,13 +17,15 @@
 
 #include <memory>
 
+// One report of the grid, named by the message it stands for: hgPosition for
+// OctetChosen, hgSegments for SegmentsAsked, hgLayout for LayoutChanged.
 struct TMessage {
     uint32_t SubCode;
     uint32_t High;
     int64_t LParam;
 };
 
-// Receives the grid's messages and answers its segment requests as a viewer does.
+// Records the grid's reports and answers its segment requests as a viewer does.
 class TOwner : public QWidget {
 public:
     TOwner() {
@@ -32,20 +33,31 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         Grid = new THexGrid_Frame(this);
         layout->addWidget(Grid);
-        Grid->NotifyWnd = this;
+        connect(Grid, &THexGrid_Frame::OctetChosen, this, [this](qint64 offset) {
+            Received.append({hgPosition, 0, offset});
+        });
+        connect(Grid, &THexGrid_Frame::LayoutChanged, this, [this](int bytesPerRow) {
+            Received.append({hgLayout, 0, bytesPerRow});
+        });
+        connect(Grid, &THexGrid_Frame::SegmentsAsked, this, [this] {
+            Received.append({hgSegments, 0, 0});
+            Grid->SetSegmentsShown(SegmentAnswer == 1);
+        });
         resize(640, 400);
     }
 
     void Load(const std::string& hex, int32_t bytesPerRow, bool all = true) {
-        Grid->HexData = hex;
-        Grid->BytesPerRow = bytesPerRow;
-        Grid->ShowAscii = true;
-        Grid->NotifyEnabled = all;
-        Grid->HighlightEnabled = all;
-        Grid->SelectionEnabled = all;
-        Grid->LoadGrid();
+        THexGridSetup setup;
+        setup.Hex = hex;
+        setup.BytesPerRow = bytesPerRow;
+        setup.ShowAscii = true;
+        setup.Notify = all;
+        setup.Highlight = all;
+        setup.Selection = all;
+        Grid->Configure(std::move(setup));
     }
 
+    // The grid's own messages, as its typed calls send them inside.
     void Send(uint32_t wParam, int64_t lParam) { SendHexGridMsg(Grid.data(), wParam, lParam); }
 
     QList<int64_t> Positions() const {
@@ -58,14 +70,6 @@ public:
     QPointer<THexGrid_Frame> Grid;
     QList<TMessage> Received;
     int64_t SegmentAnswer = 1;
-
-protected:
-    void customEvent(QEvent* event) override {
-        if (event->type() != static_cast<QEvent::Type>(HexGridMsg)) return;
-        const auto& message = *static_cast<THexGridEvent*>(event);
-        Received.append({message.SubCode(), message.HighWord(), message.LParam});
-        if (message.SubCode() == hgSegments) Send(message.WParam, SegmentAnswer);
-    }
 };
 
 inline std::string Bytes(int count) {
@@ -83,13 +87,13 @@ inline QColor Rgb(THexColor c) {
 }
 
 inline QPoint CellPoint(THexGrid_Frame& grid, int col, int row) {
-    return grid.HexGrid->CellRect(col, row).center();
+    return GridView(grid)->CellRect(col, row).center();
 }
 
 // The fill of a cell, read left of where its text starts.
 inline QColor FillOf(THexGrid_Frame& grid, int col, int row) {
-    const QImage image = grid.HexGrid->viewport()->grab().toImage();
-    const QRect rect = grid.HexGrid->CellRect(col, row);
+    const QImage image = GridView(grid)->viewport()->grab().toImage();
+    const QRect rect = GridView(grid)->CellRect(col, row);
     return image.pixelColor(rect.left() + 2, rect.center().y());
 }
 

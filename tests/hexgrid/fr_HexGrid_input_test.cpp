@@ -24,14 +24,14 @@ void HexGridInputTest::clickNotifiesOwner() {
     Owner->Load(Bytes(40), 16);
     Owner->Received.clear();
 
-    QTest::mouseClick(grid.HexGrid->viewport(), Qt::LeftButton, {}, CellPoint(grid, 5, 2));
+    QTest::mouseClick(GridView(grid)->viewport(), Qt::LeftButton, {}, CellPoint(grid, 5, 2));
     QCOMPARE(Owner->Positions(), QList<int64_t>{20});
     QCOMPARE(Owner->Received.last().SubCode, hgSegments);
-    QCOMPARE(grid.Hex_StatusBar->PanelText(1), QStringLiteral(" 14"));
-    QCOMPARE(Owner->focusWidget(), grid.HexGrid);
+    QCOMPARE(GridStatusBar(grid)->PanelText(1), QStringLiteral(" 14"));
+    QCOMPARE(Owner->focusWidget(), GridView(grid));
 
     // A click on a header notifies the cursor byte, which stays.
-    QTest::mouseClick(grid.HexGrid->viewport(), Qt::LeftButton, {}, CellPoint(grid, 3, 0));
+    QTest::mouseClick(GridView(grid)->viewport(), Qt::LeftButton, {}, CellPoint(grid, 3, 0));
     QCOMPARE(Owner->Positions(), (QList<int64_t>{20, 20}));
 }
 
@@ -40,30 +40,30 @@ void HexGridInputTest::keyReleaseNotifiesOwner() {
     Owner->Load(Bytes(40), 10);
     Owner->Received.clear();
 
-    QTest::keyClick(grid.HexGrid, Qt::Key_Down);
-    QTest::keyClick(grid.HexGrid, Qt::Key_Right);
+    QTest::keyClick(GridView(grid), Qt::Key_Down);
+    QTest::keyClick(GridView(grid), Qt::Key_Right);
     QCOMPARE(Owner->Positions(), (QList<int64_t>{10, 11}));
-    QTest::keyClick(grid.HexGrid, Qt::Key_Shift);
+    QTest::keyClick(GridView(grid), Qt::Key_Shift);
     QCOMPARE(Owner->Positions(), (QList<int64_t>{10, 11, 11}));
 }
 
 void HexGridInputTest::arrowsWrapRows() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load(Bytes(25), 10);
-    QTest::keyClick(grid.HexGrid, Qt::Key_End);
+    QTest::keyClick(GridView(grid), Qt::Key_End);
     QCOMPARE(grid.Logic().CursorCol, 10);
-    QTest::keyClick(grid.HexGrid, Qt::Key_Right);
+    QTest::keyClick(GridView(grid), Qt::Key_Right);
     QCOMPARE(grid.Logic().CursorRow, 2);
     QCOMPARE(grid.Logic().CursorCol, 1);
-    QTest::keyClick(grid.HexGrid, Qt::Key_Left);
+    QTest::keyClick(GridView(grid), Qt::Key_Left);
     QCOMPARE(grid.Logic().CursorRow, 1);
     QCOMPARE(grid.Logic().CursorCol, 10);
-    QTest::keyClick(grid.HexGrid, Qt::Key_Home);
-    QTest::keyClick(grid.HexGrid, Qt::Key_Left); // first row: no wrap
+    QTest::keyClick(GridView(grid), Qt::Key_Home);
+    QTest::keyClick(GridView(grid), Qt::Key_Left); // first row: no wrap
     QCOMPARE(grid.Logic().CursorCol, 1);
     QCOMPARE(grid.Logic().CursorRow, 1);
-    QTest::keyClick(grid.HexGrid, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClick(grid.HexGrid, Qt::Key_Right); // last row: no wrap
+    QTest::keyClick(GridView(grid), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(GridView(grid), Qt::Key_Right); // last row: no wrap
     QCOMPARE(grid.Logic().CursorRow, 3);
     QCOMPARE(grid.Logic().CursorCol, 10);
     QCOMPARE(Owner->Positions().last(), 29);
@@ -72,16 +72,16 @@ void HexGridInputTest::arrowsWrapRows() {
 void HexGridInputTest::wheelStepNotifiesAfterTimer() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load(Bytes(64), 16);
-    QTest::mouseClick(grid.HexGrid->viewport(), Qt::LeftButton, {}, CellPoint(grid, 3, 1));
+    QTest::mouseClick(GridView(grid)->viewport(), Qt::LeftButton, {}, CellPoint(grid, 3, 1));
     Owner->Received.clear();
 
-    Wheel(grid.HexGrid->viewport(), -120);
+    Wheel(GridView(grid)->viewport(), -120);
     QCOMPARE(grid.Logic().CursorRow, 2);
     QVERIFY(Owner->Positions().isEmpty());
     QTRY_COMPARE(Owner->Positions(), QList<int64_t>{18});
 
     // The notification stays due: the next move reports the cell left, then the new one.
-    Wheel(grid.HexGrid->viewport(), 120);
+    Wheel(GridView(grid)->viewport(), 120);
     QCOMPARE(grid.Logic().CursorRow, 1);
     QTRY_COMPARE(Owner->Positions(), (QList<int64_t>{18, 18, 2}));
 }
@@ -89,30 +89,30 @@ void HexGridInputTest::wheelStepNotifiesAfterTimer() {
 void HexGridInputTest::rightClickRangeAndCopy() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load("000102030405060708090a0b0c0d0e0f", 16);
-    QWidget* area = grid.HexGrid->viewport();
+    QWidget* area = GridView(grid)->viewport();
 
     QTest::mouseClick(area, Qt::RightButton, {}, CellPoint(grid, 6, 1));
     QCOMPARE(grid.Logic().CursorCol, 6);
     QCOMPARE(FillOf(grid, 6, 1), Rgb(HexGridColors::Range));
-    QCOMPARE(grid.Hex_StatusBar->PanelText(9), QStringLiteral(" 00000"));
+    QCOMPARE(GridStatusBar(grid)->PanelText(9), QStringLiteral(" 00000"));
     QTest::mouseClick(area, Qt::RightButton, {}, CellPoint(grid, 3, 1));
-    QCOMPARE(grid.Hex_StatusBar->PanelText(9), QStringLiteral(" 00004"));
+    QCOMPARE(GridStatusBar(grid)->PanelText(9), QStringLiteral(" 00004"));
     for (int col = 3; col <= 6; ++col)
         QCOMPARE(FillOf(grid, col, 1), Rgb(HexGridColors::Range));
     QVERIFY(FillOf(grid, 7, 1) != Rgb(HexGridColors::Range));
 
     QApplication::clipboard()->clear();
-    QTest::mouseClick(grid.Copy_TB, Qt::LeftButton);
+    QTest::mouseClick(GridButton(grid, "Copy_TB"), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("02030405"));
 
-    QTest::keyClick(grid.HexGrid, Qt::Key_Escape);
+    QTest::keyClick(GridView(grid), Qt::Key_Escape);
     QVERIFY(!grid.Logic().AnchorSet);
     QVERIFY(FillOf(grid, 4, 1) != Rgb(HexGridColors::Range));
 
     // Without a marked range Copy takes the coloured bytes, as stored.
     Owner->Send(HexGridPositionWParam(true), 9);
     Owner->Send(HexGridHighlightWParam(2), HexGridHighlightLParam(0, 3));
-    QTest::mouseClick(grid.Copy_TB, Qt::LeftButton);
+    QTest::mouseClick(GridButton(grid, "Copy_TB"), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("090a0b"));
 
     // A left release clears a marked range.
@@ -127,27 +127,27 @@ void HexGridInputTest::rightClickRangeAndCopy() {
 void HexGridInputTest::rowWidthButtonsKeepCursorByte() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load(Bytes(40), 16);
-    QTest::mouseClick(grid.HexGrid->viewport(), Qt::LeftButton, {},
+    QTest::mouseClick(GridView(grid)->viewport(), Qt::LeftButton, {},
                       CellPoint(grid, 2, 2)); // byte 17
     Owner->Received.clear();
 
-    QTest::mouseClick(grid.Dec_TB, Qt::LeftButton);
-    QCOMPARE(grid.BytesPerRow, 10);
+    QTest::mouseClick(GridButton(grid, "Dec_TB"), Qt::LeftButton);
+    QCOMPARE(grid.Logic().BytesPerRow, 10);
     QCOMPARE(grid.Logic().CursorRow, 2);
     QCOMPARE(grid.Logic().CursorCol, 8);
-    QVERIFY(grid.Dec_TB->isChecked());
-    QVERIFY(!grid.Hex_TB->isChecked());
+    QVERIFY(GridButton(grid, "Dec_TB")->isChecked());
+    QVERIFY(!GridButton(grid, "Hex_TB")->isChecked());
     QCOMPARE(Owner->Received.size(), 1);
     QCOMPARE(Owner->Received[0].SubCode, hgLayout);
     QCOMPARE(Owner->Received[0].LParam, 10);
-    QCOMPARE(grid.HexGrid->CellRect(0, 1).width() + 1, 67);
+    QCOMPARE(GridView(grid)->CellRect(0, 1).width() + 1, 67);
 
-    QTest::mouseClick(grid.Dec_TB, Qt::LeftButton); // pressed already: stays pressed
-    QVERIFY(grid.Dec_TB->isChecked());
+    QTest::mouseClick(GridButton(grid, "Dec_TB"), Qt::LeftButton); // pressed already: stays pressed
+    QVERIFY(GridButton(grid, "Dec_TB")->isChecked());
     QCOMPARE(Owner->Received.size(), 1);
 
-    QTest::mouseClick(grid.Hex_TB, Qt::LeftButton);
-    QCOMPARE(grid.BytesPerRow, 16);
+    QTest::mouseClick(GridButton(grid, "Hex_TB"), Qt::LeftButton);
+    QCOMPARE(grid.Logic().BytesPerRow, 16);
     QCOMPARE(grid.Logic().CursorRow, 2);
     QCOMPARE(grid.Logic().CursorCol, 2);
     QCOMPARE(Owner->Received.last().LParam, 16);
@@ -173,24 +173,25 @@ void HexGridInputTest::rowWidthSwitchDropsRange() {
     Owner->Send(HexGridPositionWParam(false), 4);
     Owner->Send(HexGridHighlightWParam(1), HexGridHighlightLParam(1, 3));
     for (const QPoint& cell : cells)
-        QTest::mouseClick(grid.HexGrid->viewport(), Qt::RightButton, {},
+        QTest::mouseClick(GridView(grid)->viewport(), Qt::RightButton, {},
                           CellPoint(grid, cell.x(), cell.y()));
     QCOMPARE(FillOf(grid, cells[0].x(), cells[0].y()), Rgb(HexGridColors::Range));
 
-    QTest::mouseClick(from == 16 ? grid.Dec_TB : grid.Hex_TB, Qt::LeftButton);
+    QTest::mouseClick(from == 16 ? GridButton(grid, "Dec_TB") : GridButton(grid, "Hex_TB"),
+                      Qt::LeftButton);
     QVERIFY(!grid.Logic().AnchorSet);
     QVERIFY(!grid.Logic().RangeComplete);
-    const QImage image = grid.HexGrid->viewport()->grab().toImage();
+    const QImage image = GridView(grid)->viewport()->grab().toImage();
     for (int row = 1; row < grid.Logic().RowCount(); ++row) {
-        for (int col = 1; col <= grid.BytesPerRow; ++col) {
-            const QRect rect = grid.HexGrid->CellRect(col, row);
+        for (int col = 1; col <= grid.Logic().BytesPerRow; ++col) {
+            const QRect rect = GridView(grid)->CellRect(col, row);
             QVERIFY(image.pixelColor(rect.left() + 2, rect.center().y()) !=
                     Rgb(HexGridColors::Range));
         }
     }
-    QCOMPARE(grid.Hex_StatusBar->PanelText(9), QStringLiteral(" 00003"));
+    QCOMPARE(GridStatusBar(grid)->PanelText(9), QStringLiteral(" 00003"));
     QApplication::clipboard()->clear();
-    QTest::mouseClick(grid.Copy_TB, Qt::LeftButton);
+    QTest::mouseClick(GridButton(grid, "Copy_TB"), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("040506"));
 }
 
@@ -198,14 +199,14 @@ void HexGridInputTest::asciiColumnNeverTakesCursor() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load("48656C6C6F", 16);
     QCOMPARE(grid.Logic().ColCount(), 18);
-    QTest::mouseClick(grid.HexGrid->viewport(), Qt::LeftButton, {}, CellPoint(grid, 17, 1));
+    QTest::mouseClick(GridView(grid)->viewport(), Qt::LeftButton, {}, CellPoint(grid, 17, 1));
     QCOMPARE(grid.Logic().CursorCol, 1);
-    QTest::mouseClick(grid.HexGrid->viewport(), Qt::RightButton, {}, CellPoint(grid, 17, 1));
+    QTest::mouseClick(GridView(grid)->viewport(), Qt::RightButton, {}, CellPoint(grid, 17, 1));
     QVERIFY(!grid.Logic().AnchorSet);
 
     Owner->Received.clear();
-    QTest::mouseClick(grid.Ascii_TB, Qt::LeftButton);
-    QVERIFY(!grid.ShowAscii);
+    QTest::mouseClick(GridButton(grid, "Ascii_TB"), Qt::LeftButton);
+    QVERIFY(!grid.Logic().ShowAscii);
     QCOMPARE(grid.Logic().ColCount(), 17);
     QCOMPARE(Owner->Received.size(), 1);
     QCOMPARE(Owner->Received[0].SubCode, hgLayout);

@@ -20,21 +20,21 @@ void HexGridPaintTest::statusBarShowsCursorByte() {
     Owner->Load("2D7F", 16);
     const QStringList first{" 2D", " 045", " 0010.1101", " -"};
     for (int i = 0; i < 4; ++i)
-        QCOMPARE(grid.Hex_StatusBar->PanelText(2 * i + 1), first[i]);
-    QTest::keyClick(grid.HexGrid, Qt::Key_Right);
-    QCOMPARE(grid.Hex_StatusBar->PanelText(7), QStringLiteral(" \x7f"));
-    QTest::keyClick(grid.HexGrid, Qt::Key_Right); // an empty cell after the data
-    QCOMPARE(grid.Hex_StatusBar->PanelText(1), QString());
-    QCOMPARE(grid.Hex_StatusBar->PanelText(9), QString());
+        QCOMPARE(GridStatusBar(grid)->PanelText(2 * i + 1), first[i]);
+    QTest::keyClick(GridView(grid), Qt::Key_Right);
+    QCOMPARE(GridStatusBar(grid)->PanelText(7), QStringLiteral(" \x7f"));
+    QTest::keyClick(GridView(grid), Qt::Key_Right); // an empty cell after the data
+    QCOMPARE(GridStatusBar(grid)->PanelText(1), QString());
+    QCOMPARE(GridStatusBar(grid)->PanelText(9), QString());
 
     Owner->Load("", 16); // no data cell: the status keeps its values
-    QCOMPARE(grid.Hex_StatusBar->PanelText(1), QString());
+    QCOMPARE(GridStatusBar(grid)->PanelText(1), QString());
     Owner->Load("41", 16);
-    QCOMPARE(grid.Hex_StatusBar->PanelText(1), QString()); // the cursor kept its column
-    QTest::keyClick(grid.HexGrid, Qt::Key_Home);
-    QCOMPARE(grid.Hex_StatusBar->PanelText(1), QStringLiteral(" 41"));
+    QCOMPARE(GridStatusBar(grid)->PanelText(1), QString()); // the cursor kept its column
+    QTest::keyClick(GridView(grid), Qt::Key_Home);
+    QCOMPARE(GridStatusBar(grid)->PanelText(1), QStringLiteral(" 41"));
     Owner->Load("", 16);
-    QCOMPARE(grid.Hex_StatusBar->PanelText(1), QStringLiteral(" 41"));
+    QCOMPARE(GridStatusBar(grid)->PanelText(1), QStringLiteral(" 41"));
 }
 
 // Every panel holds its text whole in the status bar's font (the default
@@ -43,7 +43,7 @@ void HexGridPaintTest::statusBarShowsCursorByte() {
 // cut, so it is measured as a blank.
 void HexGridPaintTest::statusBarPanelsFitTheirText() {
     THexGrid_Frame& grid = *Owner->Grid;
-    THexStatusBar& bar = *grid.Hex_StatusBar;
+    THexStatusBar& bar = *GridStatusBar(grid);
     Owner->Load(Bytes(256) + Bytes(200000), 16);
     QFont font = QApplication::font();
     font.setPointSize(8);
@@ -80,19 +80,19 @@ void HexGridPaintTest::scrollingPaintsOnlyNewRows() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load(Bytes(64 * 1024), 16);
     QApplication::processEvents();
-    QWidget* area = grid.HexGrid->viewport();
-    grid.HexGrid->DrawnCells = 0;
+    QWidget* area = GridView(grid)->viewport();
+    GridView(grid)->DrawnCells = 0;
     area->repaint();
-    const int64_t fullPaint = grid.HexGrid->DrawnCells;
+    const int64_t fullPaint = GridView(grid)->DrawnCells;
     const int visibleRows = area->height() / THexGridLogic::RowHeight + 1;
     QVERIFY(fullPaint <= int64_t(visibleRows) * grid.Logic().ColCount());
 
-    grid.HexGrid->DrawnCells = 0;
-    grid.HexGrid->verticalScrollBar()->setValue(grid.HexGrid->verticalScrollBar()->value() + 1);
+    GridView(grid)->DrawnCells = 0;
+    GridView(grid)->verticalScrollBar()->setValue(GridView(grid)->verticalScrollBar()->value() + 1);
     QApplication::processEvents();
-    QVERIFY(grid.HexGrid->DrawnCells > 0);
-    QVERIFY2(grid.HexGrid->DrawnCells <= 3 * grid.Logic().ColCount(),
-             qPrintable(QStringLiteral("%1 cells drawn").arg(grid.HexGrid->DrawnCells)));
+    QVERIFY(GridView(grid)->DrawnCells > 0);
+    QVERIFY2(GridView(grid)->DrawnCells <= 3 * grid.Logic().ColCount(),
+             qPrintable(QStringLiteral("%1 cells drawn").arg(GridView(grid)->DrawnCells)));
 }
 
 // Every colour the grid paints, as RGB values: each row names its constant,
@@ -177,23 +177,23 @@ void HexGridPaintTest::everyColourAsPainted() {
         Owner->Send(HexGridHighlightWParam(static_cast<uint16_t>(flags | 2)),
                     HexGridHighlightLParam(1, 5));
     } else if (scene == QStringLiteral("range")) {
-        QTest::mouseClick(grid.HexGrid->viewport(), Qt::RightButton, {},
+        QTest::mouseClick(GridView(grid)->viewport(), Qt::RightButton, {},
                           CellPoint(grid, cell.x(), cell.y()));
     } else if (scene == QStringLiteral("tail")) {
         grid.SetTailStart(20);
     }
 
     if (spot == QStringLiteral("panel") || spot == QStringLiteral("label")) {
-        const QImage image = grid.Hex_StatusBar->grab().toImage();
-        const QRect rect = grid.Hex_StatusBar->PanelRect(cell.x());
+        const QImage image = GridStatusBar(grid)->grab().toImage();
+        const QRect rect = GridStatusBar(grid)->PanelRect(cell.x());
         if (spot == QStringLiteral("panel"))
             QCOMPARE(image.pixelColor(rect.right() - 1, rect.bottom() - 1), rgb);
         else
             QVERIFY(DrawnInColour(image, rect, rgb));
         return;
     }
-    const QImage image = grid.HexGrid->viewport()->grab().toImage();
-    const QRect rect = grid.HexGrid->CellRect(cell.x(), cell.y());
+    const QImage image = GridView(grid)->viewport()->grab().toImage();
+    const QRect rect = GridView(grid)->CellRect(cell.x(), cell.y());
     if (spot == QStringLiteral("fill"))
         QCOMPARE(image.pixelColor(rect.left() + 2, rect.center().y()), rgb);
     else if (spot == QStringLiteral("frame"))

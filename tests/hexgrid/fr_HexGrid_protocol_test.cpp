@@ -25,29 +25,29 @@ private slots:
 
 void HexGridProtocolTest::loadGridSetsUpWidgets() {
     THexGrid_Frame& grid = *Owner->Grid;
-    QVERIFY(grid.HexGrid->isHidden());
-    QVERIFY(!grid.Copy_TB->isEnabled());
-    QCOMPARE(grid.Dec_TB->toolTip(), QStringLiteral("Decimal"));
-    QCOMPARE(grid.Hex_TB->toolTip(), QStringLiteral("Hex"));
-    QCOMPARE(grid.Ascii_TB->toolTip(), QStringLiteral("ASCII"));
-    QCOMPARE(grid.Copy_TB->toolTip(), QStringLiteral("Copy Data"));
+    QVERIFY(GridView(grid)->isHidden());
+    QVERIFY(!GridButton(grid, "Copy_TB")->isEnabled());
+    QCOMPARE(GridButton(grid, "Dec_TB")->toolTip(), QStringLiteral("Decimal"));
+    QCOMPARE(GridButton(grid, "Hex_TB")->toolTip(), QStringLiteral("Hex"));
+    QCOMPARE(GridButton(grid, "Ascii_TB")->toolTip(), QStringLiteral("ASCII"));
+    QCOMPARE(GridButton(grid, "Copy_TB")->toolTip(), QStringLiteral("Copy Data"));
 
     Owner->Load("ABC", 7);
-    QVERIFY(grid.HexGrid->isVisible());
-    QCOMPARE(grid.ToolBar1->height(), 29);
-    QCOMPARE(grid.Hex_StatusBar->height(), 19);
-    QCOMPARE(grid.HexData, std::string("0ABC"));
-    QCOMPARE(grid.BytesPerRow, 10);
-    QVERIFY(grid.Dec_TB->isChecked());
-    QVERIFY(!grid.Hex_TB->isChecked());
-    QVERIFY(grid.Ascii_TB->isChecked());
-    QVERIFY(grid.Copy_TB->isVisible());
+    QVERIFY(GridView(grid)->isVisible());
+    QCOMPARE(GridToolBar(grid)->height(), 29);
+    QCOMPARE(GridStatusBar(grid)->height(), 19);
+    QCOMPARE(grid.Logic().HexData, std::string("0ABC"));
+    QCOMPARE(grid.Logic().BytesPerRow, 10);
+    QVERIFY(GridButton(grid, "Dec_TB")->isChecked());
+    QVERIFY(!GridButton(grid, "Hex_TB")->isChecked());
+    QVERIFY(GridButton(grid, "Ascii_TB")->isChecked());
+    QVERIFY(GridButton(grid, "Copy_TB")->isVisible());
     QVERIFY(grid.Logic().SegmentMode); // asked the owner while loading
     QCOMPARE(Owner->Received.last().SubCode, hgSegments);
-    QCOMPARE(grid.Hex_StatusBar->PanelText(0), QStringLiteral(" Hex"));
-    QCOMPARE(grid.Hex_StatusBar->PanelText(8), QStringLiteral(" Len"));
-    QCOMPARE(grid.Hex_StatusBar->PanelText(1), QStringLiteral(" 0A"));
-    const QFontMetrics metrics(grid.HexGrid->GridFont());
+    QCOMPARE(GridStatusBar(grid)->PanelText(0), QStringLiteral(" Hex"));
+    QCOMPARE(GridStatusBar(grid)->PanelText(8), QStringLiteral(" Len"));
+    QCOMPARE(GridStatusBar(grid)->PanelText(1), QStringLiteral(" 0A"));
+    const QFontMetrics metrics(GridView(grid)->GridFont());
     QCOMPARE(metrics.horizontalAdvance(QLatin1Char('i')),
              metrics.horizontalAdvance(QLatin1Char('W')));
 }
@@ -87,10 +87,10 @@ void HexGridProtocolTest::ownerColoursSegmentExample() {
     QCOMPARE(FillOf(grid, 14, 1), Rgb(HexGridColors::OliveContent));
     QCOMPARE(FillOf(grid, 15, 1), Rgb(HexGridColors::OliveContent));
     QCOMPARE(FillOf(grid, 16, 1), QColor(Qt::white));
-    const QImage image = grid.HexGrid->viewport()->grab().toImage();
-    QCOMPARE(image.pixelColor(grid.HexGrid->CellRect(11, 1).topLeft()), Rgb(HexGridColors::Navy));
-    QCOMPARE(grid.Hex_StatusBar->PanelText(9), QStringLiteral(" 00005"));
-    QCOMPARE(grid.Hex_StatusBar->PanelText(1), QStringLiteral(" 0A"));
+    const QImage image = GridView(grid)->viewport()->grab().toImage();
+    QCOMPARE(image.pixelColor(GridView(grid)->CellRect(11, 1).topLeft()), Rgb(HexGridColors::Navy));
+    QCOMPARE(GridStatusBar(grid)->PanelText(9), QStringLiteral(" 00005"));
+    QCOMPARE(GridStatusBar(grid)->PanelText(1), QStringLiteral(" 0A"));
 
     // Without moving the cursor, only the range moves.
     Owner->Send(HexGridPositionWParam(false), 20);
@@ -139,10 +139,10 @@ void HexGridProtocolTest::longElementColouredWhole() {
     Owner->Send(HexGridHighlightWParam(2), HexGridHighlightLParam(secondLen, totalLen));
 
     QCOMPARE(grid.Logic().HighlightEnd, 10 + int(totalLen) - 1);
-    QCOMPARE(grid.Hex_StatusBar->PanelText(9), len);
+    QCOMPARE(GridStatusBar(grid)->PanelText(9), len);
     const int row = byte / 16 + 1;
-    grid.HexGrid->verticalScrollBar()->setValue(row - 1);
-    QCOMPARE(grid.HexGrid->TopRow(), row);
+    GridView(grid)->verticalScrollBar()->setValue(row - 1);
+    QCOMPARE(GridView(grid)->TopRow(), row);
     QCOMPARE(FillOf(grid, byte % 16 + 1, row), fill);
 }
 
@@ -150,18 +150,18 @@ void HexGridProtocolTest::longElementColouredWhole() {
 void HexGridProtocolTest::displayOnlyGridStaysQuiet() {
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load(Bytes(30), 16, false);
-    QVERIFY(!grid.Copy_TB->isVisible());
-    QTest::mouseClick(grid.HexGrid->viewport(), Qt::LeftButton, {}, CellPoint(grid, 4, 1));
-    QTest::mouseClick(grid.HexGrid->viewport(), Qt::RightButton, {}, CellPoint(grid, 6, 1));
-    QTest::keyClick(grid.HexGrid, Qt::Key_Down);
+    QVERIFY(!GridButton(grid, "Copy_TB")->isVisible());
+    QTest::mouseClick(GridView(grid)->viewport(), Qt::LeftButton, {}, CellPoint(grid, 4, 1));
+    QTest::mouseClick(GridView(grid)->viewport(), Qt::RightButton, {}, CellPoint(grid, 6, 1));
+    QTest::keyClick(GridView(grid), Qt::Key_Down);
     QVERIFY(Owner->Positions().isEmpty());
     QVERIFY(!grid.Logic().AnchorSet);
     QCOMPARE(FillOf(grid, 4, 2), Rgb(HexGridColors::Navy));
     QCOMPARE(FillOf(grid, 6, 1), QColor(Qt::white));
 
     Owner->Received.clear();
-    grid.Hex_TBClick();
-    grid.Dec_TBClick();
+    GridButton(grid, "Hex_TB")->click();
+    GridButton(grid, "Dec_TB")->click();
     QCOMPARE(Owner->Received.size(), 1); // layout changes are still reported
     QCOMPARE(Owner->Received[0].SubCode, hgLayout);
 }
@@ -190,8 +190,8 @@ void HexGridProtocolTest::badOwnerRequests() {
     Owner->Send(0x1234, 5); // unknown sub-code: ignored
     QCOMPARE(grid.Logic().HighlightStart, start);
     QVERIFY(grid.Logic().HasCursorCell());
-    grid.HexGrid->viewport()->grab();
-    QTest::mouseClick(grid.Copy_TB, Qt::LeftButton);
+    GridView(grid)->viewport()->grab();
+    QTest::mouseClick(GridButton(grid, "Copy_TB"), Qt::LeftButton);
     QVERIFY(QApplication::clipboard()->text().size() <= 70);
 }
 
@@ -200,15 +200,15 @@ void HexGridProtocolTest::emptyDataSurvivesInput() {
     Owner->Load("", 16);
     QCOMPARE(grid.Logic().RowCount(), 1);
     Owner->Received.clear();
-    QWidget* area = grid.HexGrid->viewport();
+    QWidget* area = GridView(grid)->viewport();
     QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(100, 40));
     QTest::mouseClick(area, Qt::RightButton, {}, QPoint(100, 40));
-    QTest::keyClick(grid.HexGrid, Qt::Key_Right);
-    QTest::keyClick(grid.HexGrid, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(GridView(grid), Qt::Key_Right);
+    QTest::keyClick(GridView(grid), Qt::Key_End, Qt::ControlModifier);
     Wheel(area, -120);
     Owner->Send(HexGridPositionWParam(true), 0);
     Owner->Send(HexGridHighlightWParam(1), HexGridHighlightLParam(1, 2));
-    QTest::mouseClick(grid.Copy_TB, Qt::LeftButton);
+    QTest::mouseClick(GridButton(grid, "Copy_TB"), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), QString());
     QTest::qWait(150);
     QVERIFY(Owner->Positions().isEmpty());
@@ -218,18 +218,24 @@ void HexGridProtocolTest::emptyDataSurvivesInput() {
 void HexGridProtocolTest::goneOwnerGetsNothing() {
     auto* owner = new QWidget;
     auto* grid = new THexGrid_Frame;
+    int reports = 0;
+    const auto count = [&reports] { ++reports; };
+    connect(grid, &THexGrid_Frame::OctetChosen, owner, count);
+    connect(grid, &THexGrid_Frame::SegmentsAsked, owner, count);
+    connect(grid, &THexGrid_Frame::LayoutChanged, owner, count);
     grid->resize(500, 300);
-    grid->HexData = Bytes(40);
-    grid->NotifyEnabled = true;
-    grid->NotifyWnd = owner;
-    grid->LoadGrid();
+    THexGridSetup setup;
+    setup.Hex = Bytes(40);
+    setup.Notify = true;
+    grid->Configure(std::move(setup));
     grid->show();
     QVERIFY(QTest::qWaitForWindowExposed(grid));
     delete owner;
-    QVERIFY(grid->NotifyWnd.isNull());
-    QTest::mouseClick(grid->HexGrid->viewport(), Qt::LeftButton, {}, CellPoint(*grid, 3, 2));
-    QTest::keyClick(grid->HexGrid, Qt::Key_Down);
-    grid->Hex_TBClick();
+    reports = 0;
+    QTest::mouseClick(GridView(*grid)->viewport(), Qt::LeftButton, {}, CellPoint(*grid, 3, 2));
+    QTest::keyClick(GridView(*grid), Qt::Key_Down);
+    GridButton(*grid, "Hex_TB")->click();
+    QCOMPARE(reports, 0);
     QCOMPARE(grid->Logic().CursorRow, 2);
     QCOMPARE(grid->Logic().CursorCol, 7);
     delete grid;
@@ -262,7 +268,7 @@ void HexGridProtocolTest::showRangeScrollsTheRangeIn() {
 
     THexGrid_Frame& grid = *Owner->Grid;
     Owner->Load(Bytes(4096), 16);
-    THexGridView& view = *grid.HexGrid;
+    THexGridView& view = *GridView(grid);
     view.verticalScrollBar()->setValue(topBefore - 1);
     QCOMPARE(view.TopRow(), topBefore);
     grid.ShowRange(start, length);

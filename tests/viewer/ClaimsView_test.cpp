@@ -1,6 +1,7 @@
 // Elements that claim more octets than the PDU holds, as the result window
 // shows them: the mark of their rows, the information pane, the octets the
 // grid colours and the stop line.
+#include "ResultWindowParts.h"
 #include "decresult.h"
 
 #include "ElementPanes.h"
@@ -76,21 +77,21 @@ TDecoderResult_Form& ClaimsViewTest::Open(const QString& hex) {
     file.close();
     Window = std::make_unique<TDecoderResult_Form>(&Host);
     Window->CopySettings(TAppSettings());
-    Window->BusySettleMs = 0;
-    Window->ResultPath = path;
-    Window->InputHex = hex.toStdString();
+    Window->SetBusySettleMs(0);
+    Window->SetResultPath(path);
+    Window->SetInputHex(hex.toStdString());
     Window->show();
     if (!QTest::qWaitForWindowExposed(Window.get())) qWarning("window not exposed");
     return *Window;
 }
 
 void ClaimsViewTest::ClickRow(int row) {
-    const QModelIndex index = Window->Model->index(row, ColParameter);
-    Window->VST->scrollTo(index);
-    const QRect rect = Window->VST->visualRect(index);
+    const QModelIndex index = ModelOf(*Window)->index(row, ColParameter);
+    VSTOf(*Window)->scrollTo(index);
+    const QRect rect = VSTOf(*Window)->visualRect(index);
     const int depth = index.data(ResultDepthRole).toInt();
     QTest::mouseClick(
-        Window->VST->viewport(), Qt::LeftButton, {},
+        VSTOf(*Window)->viewport(), Qt::LeftButton, {},
         QPoint(rect.left() + (depth + 1) * ResultTreeGeometry::Indent + 24, rect.center().y()));
 }
 
@@ -145,9 +146,9 @@ void ClaimsViewTest::rowsInfoGridAndStopLine() {
     QFETCH(int, coloured);
     QFETCH(QString, stopLine);
     TDecoderResult_Form& window = Open(pdu);
-    QVERIFY(window.LoadSucceeded);
+    QVERIFY(window.TestState().LoadSucceeded);
     QVERIFY(Messages->Entries.isEmpty());
-    const TResultModel& model = *window.Model;
+    const TResultModel& model = *ModelOf(window);
     QCOMPARE(model.rowCount(), marks.size());
 
     ClickRow(row);
@@ -167,23 +168,23 @@ void ClaimsViewTest::rowsInfoGridAndStopLine() {
     }
     QCOMPARE(shown, marks);
 
-    QCOMPARE(window.Text_Panel->AddInfo_Memo->toPlainText(), info);
-    QTest::mouseClick(window.Text_Panel->CopyInfo_TB, Qt::LeftButton);
+    QCOMPARE(Text_PanelOf(window)->AddInfo_Memo->toPlainText(), info);
+    QTest::mouseClick(Text_PanelOf(window)->CopyInfo_TB, Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), info);
-    QCOMPARE(window.HexGrid_Frame->Logic().LastTotalLen, coloured);
-    QCOMPARE(window.Stop_Line->isVisible(), !stopLine.isEmpty());
-    if (!stopLine.isEmpty()) QCOMPARE(window.Stop_Line->text(), stopLine);
+    QCOMPARE(HexGrid_FrameOf(window)->Logic().LastTotalLen, coloured);
+    QCOMPARE(Stop_LineOf(window)->isVisible(), !stopLine.isEmpty());
+    if (!stopLine.isEmpty()) QCOMPARE(Stop_LineOf(window)->text(), stopLine);
 }
 
 // The line of a document read to its end selects the last element read, as
 // for any other stop, and leaves the grid without a tail.
 void ClaimsViewTest::stopLineOfAClaimSelectsTheLastElementRead() {
     TDecoderResult_Form& window = Open(QStringLiteral("300A020105"));
-    QVERIFY(window.Stop_Line->isVisible());
-    QCOMPARE(window.HexGrid_Frame->Logic().TailStart, -1);
-    QTest::mouseClick(window.Stop_Line, Qt::LeftButton);
+    QVERIFY(Stop_LineOf(window)->isVisible());
+    QCOMPARE(HexGrid_FrameOf(window)->Logic().TailStart, -1);
+    QTest::mouseClick(Stop_LineOf(window), Qt::LeftButton);
     QCOMPARE(window.FocusedRow(), 1);
-    QCOMPARE(window.Text_Panel->AddInfo_Memo->toPlainText(), QStringLiteral(" (5)"));
+    QCOMPARE(Text_PanelOf(window)->AddInfo_Memo->toPlainText(), QStringLiteral(" (5)"));
 }
 
 QTEST_MAIN(ClaimsViewTest)

@@ -5,6 +5,7 @@
 #include "CompareModel.h"
 #include "CompareTreeView.h"
 #include "CompareWindow.h"
+#include "CompareWindowParts.h"
 #include "PaintedText.h"
 #include "ResultTreeView.h"
 
@@ -54,8 +55,8 @@ void CompareColoursTest::cleanupTestCase() {
 }
 
 int CompareColoursTest::RowOfKind(Asn1Compare::RowKind kind) const {
-    for (int row = 0; row < Window->Model->rowCount(); ++row)
-        if (Window->Model->index(row, CmpLeftName).data(CompareKindRole).toInt() == int(kind))
+    for (int row = 0; row < ModelOf(*Window)->rowCount(); ++row)
+        if (ModelOf(*Window)->index(row, CmpLeftName).data(CompareKindRole).toInt() == int(kind))
             return row;
     return -1;
 }
@@ -109,14 +110,15 @@ void CompareColoursTest::everyColourAsPainted() {
     QFETCH(int, column);
     const int row = RowOfKind(Asn1Compare::RowKind(kind));
     QVERIFY(row >= 0);
-    const QModelIndex index = Window->Model->index(row, column);
+    const QModelIndex index = ModelOf(*Window)->index(row, column);
     const QVariant given = index.data(role);
     if (rgb == QColor(255, 251, 240))
         QVERIFY(!given.isValid()); // the tree's own background shows
     else
         QCOMPARE(qvariant_cast<QColor>(given), rgb);
 
-    TCompareTreeView* tree = column < CompareSideColumns ? Window->LeftTree : Window->RightTree;
+    TCompareTreeView* tree =
+        column < CompareSideColumns ? LeftTreeOf(*Window) : RightTreeOf(*Window);
     tree->scrollTo(index);
     QRect rect = tree->visualRect(index);
     QVERIFY(rect.isValid());

@@ -3,9 +3,12 @@
 // together, and a pair nested 100,000 levels deep.
 #include <QtTest>
 
+#include "BarParts.h"
 #include "CompareBars.h"
 #include "CompareTreeView.h"
 #include "CompareWindow.h"
+#include "CompareWindowParts.h"
+#include "HexGridParts.h"
 #include "fr_HexGrid.h"
 
 #include <QLabel>
@@ -73,7 +76,7 @@ private slots:
 
 private:
     void Open(const std::string& a, const std::string& b);
-    int VisibleOf(int32_t row) const { return Window->Model->VisibleOf(row); }
+    int VisibleOf(int32_t row) const { return ModelOf(*Window)->VisibleOf(row); }
 
     std::unique_ptr<TCompareWindow> Window;
 };
@@ -92,65 +95,67 @@ void CompareWindowTest::Open(const std::string& a, const std::string& b) {
 void CompareWindowTest::opensAtTheFirstDifferenceWithBothGridsColoured() {
     Open(HexA, HexB);
     QCOMPARE(Window->CurrentComparisonRow(), 1);
-    QCOMPARE(Coloured(Window->LeftGrid), (TColoured{2, 4}));
-    QCOMPARE(Coloured(Window->RightGrid), (TColoured{2, 4}));
-    QCOMPARE(Window->LeftTree->currentIndex().row(), Window->RightTree->currentIndex().row());
+    QCOMPARE(Coloured(LeftGridOf(*Window)), (TColoured{2, 4}));
+    QCOMPARE(Coloured(RightGridOf(*Window)), (TColoured{2, 4}));
+    QCOMPARE(LeftTreeOf(*Window)->currentIndex().row(), RightTreeOf(*Window)->currentIndex().row());
 }
 
 void CompareWindowTest::f7StepsThroughTheDifferencesAndShiftF7Back() {
     Open(HexA, HexB);
-    QTest::keyClick(Window->LeftTree, Qt::Key_F7);
+    QTest::keyClick(LeftTreeOf(*Window), Qt::Key_F7);
     QCOMPARE(Window->CurrentComparisonRow(), 3); // BOOLEAN, only in B
-    QCOMPARE(Coloured(Window->LeftGrid), TColoured{});
-    QCOMPARE(Coloured(Window->RightGrid), (TColoured{9, 11}));
-    QTest::keyClick(Window->RightTree, Qt::Key_F7);
+    QCOMPARE(Coloured(LeftGridOf(*Window)), TColoured{});
+    QCOMPARE(Coloured(RightGridOf(*Window)), (TColoured{9, 11}));
+    QTest::keyClick(RightTreeOf(*Window), Qt::Key_F7);
     QCOMPARE(Window->CurrentComparisonRow(), 5); // INTEGER 7, only in A
-    QCOMPARE(Coloured(Window->LeftGrid), (TColoured{11, 13}));
-    QCOMPARE(Coloured(Window->RightGrid), TColoured{});
+    QCOMPARE(Coloured(LeftGridOf(*Window)), (TColoured{11, 13}));
+    QCOMPARE(Coloured(RightGridOf(*Window)), TColoured{});
     // Nothing after the last one.
-    QTest::keyClick(Window->LeftTree, Qt::Key_F7);
+    QTest::keyClick(LeftTreeOf(*Window), Qt::Key_F7);
     QCOMPARE(Window->CurrentComparisonRow(), 5);
-    QTest::keyClick(Window->LeftTree, Qt::Key_F7, Qt::ShiftModifier);
+    QTest::keyClick(LeftTreeOf(*Window), Qt::Key_F7, Qt::ShiftModifier);
     QCOMPARE(Window->CurrentComparisonRow(), 3);
-    QTest::keyClick(Window->LeftTree, Qt::Key_F7, Qt::ShiftModifier);
+    QTest::keyClick(LeftTreeOf(*Window), Qt::Key_F7, Qt::ShiftModifier);
     QCOMPARE(Window->CurrentComparisonRow(), 1);
-    QCOMPARE(Coloured(Window->LeftGrid), (TColoured{2, 4}));
-    QTest::keyClick(Window->LeftTree, Qt::Key_F7, Qt::ShiftModifier);
+    QCOMPARE(Coloured(LeftGridOf(*Window)), (TColoured{2, 4}));
+    QTest::keyClick(LeftTreeOf(*Window), Qt::Key_F7, Qt::ShiftModifier);
     QCOMPARE(Window->CurrentComparisonRow(), 1);
     // The top bar's buttons do the same.
-    QTest::mouseClick(Window->Top_Panel->Next_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(*Window), "Next_TB"), Qt::LeftButton);
     QCOMPARE(Window->CurrentComparisonRow(), 3);
-    QTest::mouseClick(Window->Top_Panel->Previous_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(*Window), "Previous_TB"), Qt::LeftButton);
     QCOMPARE(Window->CurrentComparisonRow(), 1);
 }
 
 void CompareWindowTest::clickingALeftOnlyRowColoursOnlyTheLeftGrid() {
     Open(HexA, HexB);
     // A click on the empty cell of the right tree selects the row all the same.
-    const QModelIndex cell = Window->Model->index(VisibleOf(5), CmpRightValue);
-    QTest::mouseClick(Window->RightTree->viewport(), Qt::LeftButton, {},
-                      Window->RightTree->visualRect(cell).center());
+    const QModelIndex cell = ModelOf(*Window)->index(VisibleOf(5), CmpRightValue);
+    QTest::mouseClick(RightTreeOf(*Window)->viewport(), Qt::LeftButton, {},
+                      RightTreeOf(*Window)->visualRect(cell).center());
     QCOMPARE(Window->CurrentComparisonRow(), 5);
-    QCOMPARE(Coloured(Window->LeftGrid), (TColoured{11, 13}));
-    QCOMPARE(Coloured(Window->RightGrid), TColoured{});
+    QCOMPARE(Coloured(LeftGridOf(*Window)), (TColoured{11, 13}));
+    QCOMPARE(Coloured(RightGridOf(*Window)), TColoured{});
     // An unchanged row colours both.
-    const QModelIndex same = Window->Model->index(VisibleOf(2), CmpLeftName);
-    QTest::mouseClick(Window->LeftTree->viewport(), Qt::LeftButton, {},
-                      Window->LeftTree->visualRect(same).center());
+    const QModelIndex same = ModelOf(*Window)->index(VisibleOf(2), CmpLeftName);
+    QTest::mouseClick(LeftTreeOf(*Window)->viewport(), Qt::LeftButton, {},
+                      LeftTreeOf(*Window)->visualRect(same).center());
     QCOMPARE(Window->CurrentComparisonRow(), 2);
-    QCOMPARE(Coloured(Window->LeftGrid), (TColoured{5, 8}));
-    QCOMPARE(Coloured(Window->RightGrid), (TColoured{5, 8}));
-    QVERIFY(Window->StatusBar->Current_Label->text().contains(QStringLiteral("OCTETSTRING[1]")));
+    QCOMPARE(Coloured(LeftGridOf(*Window)), (TColoured{5, 8}));
+    QCOMPARE(Coloured(RightGridOf(*Window)), (TColoured{5, 8}));
+    QVERIFY(LabelOf(*StatusBarOf(*Window), "Current_Label")
+                ->text()
+                .contains(QStringLiteral("OCTETSTRING[1]")));
 }
 
 void CompareWindowTest::statusBarCountsAndCaptionsNameTheSides() {
     Open(HexA, HexB);
-    QCOMPARE(Window->StatusBar->Counts_Label->text(),
+    QCOMPARE(LabelOf(*StatusBarOf(*Window), "Counts_Label")->text(),
              QStringLiteral("3 differences: 3 content, 0 encoding"));
-    QCOMPARE(Window->StatusBar->Current_Label->text(),
+    QCOMPARE(LabelOf(*StatusBarOf(*Window), "Current_Label")->text(),
              QStringLiteral("Difference 1 of 3, changed: SEQUENCE[0] / INTEGER[0]"));
-    QCOMPARE(Window->LeftCaption->text(), QStringLiteral("A: first.der"));
-    QCOMPARE(Window->RightCaption->text(), QStringLiteral("B: second.der"));
+    QCOMPARE(LeftCaptionOf(*Window)->text(), QStringLiteral("A: first.der"));
+    QCOMPARE(RightCaptionOf(*Window)->text(), QStringLiteral("B: second.der"));
     QVERIFY(Window->windowTitle().contains(QStringLiteral("first.der")));
     QVERIFY(Window->windowTitle().contains(QStringLiteral("second.der")));
 }
@@ -158,26 +163,28 @@ void CompareWindowTest::statusBarCountsAndCaptionsNameTheSides() {
 // A definite and an indefinite SEQUENCE of the same content, and a changed INTEGER.
 void CompareWindowTest::encodingDifferencesAreCountedApart() {
     Open("3008 3003020105 020101", "300A 30800201050000 020102");
-    QCOMPARE(Window->StatusBar->Counts_Label->text(),
+    QCOMPARE(LabelOf(*StatusBarOf(*Window), "Counts_Label")->text(),
              QStringLiteral("2 differences: 1 content, 1 encoding"));
     QCOMPARE(Window->CurrentComparisonRow(), 1);
-    QVERIFY(Window->StatusBar->Current_Label->text().contains(QStringLiteral("encoding")));
-    QCOMPARE(Coloured(Window->RightGrid), (TColoured{2, 8}));
+    QVERIFY(LabelOf(*StatusBarOf(*Window), "Current_Label")
+                ->text()
+                .contains(QStringLiteral("encoding")));
+    QCOMPARE(Coloured(RightGridOf(*Window)), (TColoured{2, 8}));
     // The row with equal content encoded differently is closed: its difference is itself.
-    QVERIFY(!Window->Model->IsExpanded(VisibleOf(1)));
+    QVERIFY(!ModelOf(*Window)->IsExpanded(VisibleOf(1)));
 }
 
 void CompareWindowTest::anOctetClickedSelectsItsElementsRow() {
     Open(HexA, HexB);
-    // The grid tells of an octet of B's BOOLEAN as it does after a click.
-    SendHexGridMsg(Window->RightGrid->NotifyWnd, hgPosition, 10);
+    // A click on an octet of B's BOOLEAN.
+    ClickOctet(*RightGridOf(*Window), 10);
     QCOMPARE(Window->CurrentComparisonRow(), 3);
-    QCOMPARE(Coloured(Window->RightGrid), (TColoured{9, 11}));
+    QCOMPARE(Coloured(RightGridOf(*Window)), (TColoured{9, 11}));
     // An octet of the SEQUENCE's header selects the SEQUENCE.
-    SendHexGridMsg(Window->LeftGrid->NotifyWnd, hgPosition, 1);
+    ClickOctet(*LeftGridOf(*Window), 1);
     QCOMPARE(Window->CurrentComparisonRow(), 0);
-    QCOMPARE(Coloured(Window->LeftGrid), (TColoured{0, 13}));
-    QCOMPARE(Coloured(Window->RightGrid), (TColoured{0, 13}));
+    QCOMPARE(Coloured(LeftGridOf(*Window)), (TColoured{0, 13}));
+    QCOMPARE(Coloured(RightGridOf(*Window)), (TColoured{0, 13}));
 }
 
 void CompareWindowTest::theTreesScrollTogether() {
@@ -188,63 +195,64 @@ void CompareWindowTest::theTreesScrollTogether() {
     b = a;
     b[b.size() - 1] = '2';
     Open(a, b);
-    QScrollBar* left = Window->LeftTree->verticalScrollBar();
-    QScrollBar* right = Window->RightTree->verticalScrollBar();
+    QScrollBar* left = LeftTreeOf(*Window)->verticalScrollBar();
+    QScrollBar* right = RightTreeOf(*Window)->verticalScrollBar();
     QVERIFY(left->maximum() > 20);
     QCOMPARE(right->value(), left->value());
     left->setValue(20);
     QCOMPARE(right->value(), 20);
     right->setValue(7);
     QCOMPARE(left->value(), 7);
-    QCOMPARE(Window->LeftTree->indexAt(QPoint(5, 5)).row(),
-             Window->RightTree->indexAt(QPoint(5, 5)).row());
+    QCOMPARE(LeftTreeOf(*Window)->indexAt(QPoint(5, 5)).row(),
+             RightTreeOf(*Window)->indexAt(QPoint(5, 5)).row());
 }
 
 void CompareWindowTest::expandAllAndBackToTheDifferences() {
     Open("300A 3003020105 3003020106", "300A 3003020105 3003020107");
-    QCOMPARE(Window->Model->rowCount(), 4);
+    QCOMPARE(ModelOf(*Window)->rowCount(), 4);
     QCOMPARE(Window->CurrentComparisonRow(), 4);
-    QTest::mouseClick(Window->Top_Panel->Expand_TB, Qt::LeftButton);
-    QCOMPARE(Window->Model->rowCount(), 5);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(*Window), "Expand_TB"), Qt::LeftButton);
+    QCOMPARE(ModelOf(*Window)->rowCount(), 5);
     QCOMPARE(Window->CurrentComparisonRow(), 4);
     // Inside a subtree that closes, its row becomes current.
     Window->SelectComparisonRow(2);
-    QTest::mouseClick(Window->Top_Panel->Differences_TB, Qt::LeftButton);
-    QCOMPARE(Window->Model->rowCount(), 4);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(*Window), "Differences_TB"), Qt::LeftButton);
+    QCOMPARE(ModelOf(*Window)->rowCount(), 4);
     QCOMPARE(Window->CurrentComparisonRow(), 1);
 }
 
 void CompareWindowTest::expandButtonAndKeys() {
     Open("300A 3003020105 3003020106", "300A 3003020105 3003020107");
-    TCompareTreeView* tree = Window->RightTree;
-    const QModelIndex closed = Window->Model->index(1, CmpRightName);
+    TCompareTreeView* tree = RightTreeOf(*Window);
+    const QModelIndex closed = ModelOf(*Window)->index(1, CmpRightName);
     const QRect button = TCompareDelegate::ButtonRect(tree->visualRect(closed),
                                                       closed.data(CompareDepthRole).toInt());
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, button.center());
-    QCOMPARE(Window->Model->rowCount(), 5);
-    QVERIFY(Window->Model->IsExpanded(1));
+    QCOMPARE(ModelOf(*Window)->rowCount(), 5);
+    QVERIFY(ModelOf(*Window)->IsExpanded(1));
     // Left on the top row closes everything; the current row inside takes it over.
     Window->SelectComparisonRow(2);
     tree->FocusRow(0);
     QTest::keyClick(tree, Qt::Key_Left);
-    QCOMPARE(Window->Model->rowCount(), 1);
+    QCOMPARE(ModelOf(*Window)->rowCount(), 1);
     QTest::keyClick(tree, Qt::Key_Right);
-    QCOMPARE(Window->Model->rowCount(), 5);
+    QCOMPARE(ModelOf(*Window)->rowCount(), 5);
     // F7 opens what hides the next difference.
     QTest::keyClick(tree, Qt::Key_Left);
     QTest::keyClick(tree, Qt::Key_F7);
     QCOMPARE(Window->CurrentComparisonRow(), 4);
-    QCOMPARE(Coloured(Window->LeftGrid), (TColoured{9, 11}));
+    QCOMPARE(Coloured(LeftGridOf(*Window)), (TColoured{9, 11}));
 }
 
 void CompareWindowTest::equalPduHasNoDifferenceToGoTo() {
     Open(HexA, HexA);
-    QCOMPARE(Window->StatusBar->Counts_Label->text(), QStringLiteral("No differences"));
-    QCOMPARE(Window->Model->rowCount(), 1);
+    QCOMPARE(LabelOf(*StatusBarOf(*Window), "Counts_Label")->text(),
+             QStringLiteral("No differences"));
+    QCOMPARE(ModelOf(*Window)->rowCount(), 1);
     QCOMPARE(Window->CurrentComparisonRow(), 0);
-    QTest::keyClick(Window->LeftTree, Qt::Key_F7);
+    QTest::keyClick(LeftTreeOf(*Window), Qt::Key_F7);
     QCOMPARE(Window->CurrentComparisonRow(), 0);
-    QCOMPARE(Coloured(Window->LeftGrid), (TColoured{0, 13}));
+    QCOMPARE(Coloured(LeftGridOf(*Window)), (TColoured{0, 13}));
 }
 
 // The trees lay out no nested rows, so a pair 100,000 levels deep opens at its difference
@@ -252,17 +260,17 @@ void CompareWindowTest::equalPduHasNoDifferenceToGoTo() {
 void CompareWindowTest::hundredThousandDeep() {
     constexpr int Depth = 100000;
     Open(DeepPdu(Depth, "05"), DeepPdu(Depth, "06"));
-    QCOMPARE(Window->Model->rowCount(), Depth + 1);
+    QCOMPARE(ModelOf(*Window)->rowCount(), Depth + 1);
     QCOMPARE(Window->CurrentComparisonRow(), Depth);
     const int64_t integer = int64_t(Depth) * 2;
-    QCOMPARE(Coloured(Window->LeftGrid), (TColoured{integer, integer + 2}));
-    QCOMPARE(Coloured(Window->RightGrid), (TColoured{integer, integer + 2}));
-    Window->LeftTree->FocusRow(0);
-    QTest::keyClick(Window->LeftTree, Qt::Key_Left);
-    QCOMPARE(Window->Model->rowCount(), 1);
-    QTest::mouseClick(Window->Top_Panel->Expand_TB, Qt::LeftButton);
-    QCOMPARE(Window->Model->rowCount(), Depth + 1);
-    QTest::keyClick(Window->LeftTree, Qt::Key_End);
+    QCOMPARE(Coloured(LeftGridOf(*Window)), (TColoured{integer, integer + 2}));
+    QCOMPARE(Coloured(RightGridOf(*Window)), (TColoured{integer, integer + 2}));
+    LeftTreeOf(*Window)->FocusRow(0);
+    QTest::keyClick(LeftTreeOf(*Window), Qt::Key_Left);
+    QCOMPARE(ModelOf(*Window)->rowCount(), 1);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(*Window), "Expand_TB"), Qt::LeftButton);
+    QCOMPARE(ModelOf(*Window)->rowCount(), Depth + 1);
+    QTest::keyClick(LeftTreeOf(*Window), Qt::Key_End);
     QCOMPARE(Window->CurrentComparisonRow(), Depth);
     QVERIFY(!Window->grab().isNull());
 }

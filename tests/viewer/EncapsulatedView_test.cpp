@@ -1,16 +1,17 @@
 // The result window with BER inside OCTET STRINGs and BIT STRINGs: the rows and their
 // colour, the information pane, octet clicks into them, the column menu's switch and the row
 // menu's "Decode Contents in New Window", driven through the real widgets.
+#include "ResultWindowParts.h"
 #include "decresult.h"
 
 #include "Asn1Ber.h"
 #include "ElementPanes.h"
+#include "HexGridParts.h"
 #include "ResultModel.h"
 #include "ResultRowMenu.h"
 #include "ResultTreeView.h"
 #include "appconfig.h"
 #include "appstate.h"
-#include "fr_HexGrid.h"
 #include "messages.h"
 
 #include <QAction>
@@ -63,7 +64,7 @@ private:
     void ClickRow(int row);
     void ClickOctet(int octet);
     QAction* RowMenuItem(int row, const QString& text);
-    QString InfoText() const { return Window->Text_Panel->AddInfo_Memo->toPlainText(); }
+    QString InfoText() const { return Text_PanelOf(*Window)->AddInfo_Memo->toPlainText(); }
 
     std::unique_ptr<QTemporaryDir> Dir;
     std::unique_ptr<TRecordedMessages> Messages;
@@ -92,58 +93,57 @@ void EncapsulatedViewTest::Open(const QString& hex) {
     file.close();
     Window = std::make_unique<TDecoderResult_Form>(&Host);
     Window->CopySettings(TAppSettings());
-    Window->BusySettleMs = 0;
-    Window->ResultPath = path;
-    Window->InputHex = hex.toStdString();
+    Window->SetBusySettleMs(0);
+    Window->SetResultPath(path);
+    Window->SetInputHex(hex.toStdString());
     Window->resize(900, 700);
     Window->show();
     QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
-    QVERIFY(Window->LoadSucceeded);
+    QVERIFY(Window->TestState().LoadSucceeded);
 }
 
 void EncapsulatedViewTest::ClickRow(int row) {
-    const QModelIndex index = Window->Model->index(row, ColParameter);
-    Window->VST->scrollTo(index);
-    const QRect rect = Window->VST->visualRect(index);
+    const QModelIndex index = ModelOf(*Window)->index(row, ColParameter);
+    VSTOf(*Window)->scrollTo(index);
+    const QRect rect = VSTOf(*Window)->visualRect(index);
     const int depth = index.data(ResultDepthRole).toInt();
     QTest::mouseClick(
-        Window->VST->viewport(), Qt::LeftButton, {},
+        VSTOf(*Window)->viewport(), Qt::LeftButton, {},
         QPoint(rect.left() + (depth + 1) * ResultTreeGeometry::Indent + 24, rect.center().y()));
     QCOMPARE(Window->FocusedRow(), row);
 }
 
 void EncapsulatedViewTest::ClickOctet(int octet) {
-    THexGrid_Frame& grid = *Window->HexGrid_Frame;
-    const int perRow = grid.BytesPerRow;
-    const QPoint point = grid.HexGrid->CellRect(octet % perRow + 1, octet / perRow + 1).center();
-    QTest::mouseClick(grid.HexGrid->viewport(), Qt::LeftButton, {}, point);
+    ::ClickOctet(*HexGrid_FrameOf(*Window), octet);
 }
 
 // Opens the row menu over a row as a right click does; answers its item of that text.
 QAction* EncapsulatedViewTest::RowMenuItem(int row, const QString& text) {
-    const QModelIndex index = Window->Model->index(row, ColParameter);
-    Window->VST->scrollTo(index);
-    const QPoint point = Window->VST->visualRect(index).center();
+    const QModelIndex index = ModelOf(*Window)->index(row, ColParameter);
+    VSTOf(*Window)->scrollTo(index);
+    const QPoint point = VSTOf(*Window)->visualRect(index).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, point,
-                            Window->VST->viewport()->mapToGlobal(point));
-    QApplication::sendEvent(Window->VST->viewport(), &event);
-    if (!Window->RowMenu->isVisible()) return nullptr;
-    for (QAction* action : Window->RowMenu->actions())
+                            VSTOf(*Window)->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(VSTOf(*Window)->viewport(), &event);
+    if (!RowMenuOf(*Window)->isVisible()) return nullptr;
+    for (QAction* action : RowMenuOf(*Window)->actions())
         if (action->text() == text) return action;
     return nullptr;
 }
 
 void EncapsulatedViewTest::rowsAndColour() {
     Open(Hex());
-    QCOMPARE(Window->Model->rowCount(), 10);
+    QCOMPARE(ModelOf(*Window)->rowCount(), 10);
     for (int row : {4, 5, 7, 8, 9})
-        QCOMPARE(Window->Model->index(row, ColParameter).data(Qt::ForegroundRole).value<QColor>(),
-                 ResultColors::Encapsulated);
-    QCOMPARE(Window->Model->index(3, ColParameter).data(Qt::ForegroundRole).value<QColor>(),
+        QCOMPARE(
+            ModelOf(*Window)->index(row, ColParameter).data(Qt::ForegroundRole).value<QColor>(),
+            ResultColors::Encapsulated);
+    QCOMPARE(ModelOf(*Window)->index(3, ColParameter).data(Qt::ForegroundRole).value<QColor>(),
              ResultColors::Navy);
-    QCOMPARE(Window->Model->index(4, ColPos).data().toString(), QStringLiteral("12.0"));
-    QCOMPARE(Window->Model->index(8, ColDescription).data().toString(), QStringLiteral(" (195)"));
-    QVERIFY(Window->Model->index(3, 0).data(ResultHasChildrenRole).toBool());
+    QCOMPARE(ModelOf(*Window)->index(4, ColPos).data().toString(), QStringLiteral("12.0"));
+    QCOMPARE(ModelOf(*Window)->index(8, ColDescription).data().toString(),
+             QStringLiteral(" (195)"));
+    QVERIFY(ModelOf(*Window)->index(3, 0).data(ResultHasChildrenRole).toBool());
     QVERIFY(Messages->Entries.isEmpty());
 }
 
@@ -195,20 +195,20 @@ void EncapsulatedViewTest::octetClickSelectsTheDeepestElement() {
 // encapsulated one is; on again: they come back.
 void EncapsulatedViewTest::columnMenuSwitchesEncapsulation() {
     Open(Hex());
-    QAction* item = Window->VST->pmiEncapsulated;
+    QAction* item = MenuItemOf(*VSTOf(*Window), "pmiEncapsulated");
     QVERIFY(item);
     QCOMPARE(item->text(), QStringLiteral("Decode Encapsulated BER"));
     QVERIFY(item->isCheckable());
     QVERIFY(item->isChecked());
-    QVERIFY(Window->VST->VSTMenu->actions().contains(item));
+    QVERIFY(VSTMenuOf(*VSTOf(*Window))->actions().contains(item));
     ClickRow(5);
     item->trigger();
     QVERIFY(!item->isChecked());
-    QCOMPARE(Window->Model->rowCount(), 5);
+    QCOMPARE(ModelOf(*Window)->rowCount(), 5);
     QCOMPARE(Window->FocusedRow(), 3);
     QCOMPARE(InfoText(), QStringLiteral(" "));
     item->trigger();
-    QCOMPARE(Window->Model->rowCount(), 10);
+    QCOMPARE(ModelOf(*Window)->rowCount(), 10);
     QCOMPARE(Window->FocusedRow(), 3);
     QVERIFY(InfoText().startsWith(QStringLiteral("encapsulates")));
     QVERIFY(Messages->Entries.isEmpty());
@@ -233,7 +233,7 @@ void EncapsulatedViewTest::decodeContentsInNewWindow() {
     QVERIFY(item);
     QCOMPARE(item->isEnabled(), !digits.isEmpty());
     if (item->isEnabled()) item->trigger();
-    Window->RowMenu->hide();
+    RowMenuOf(*Window)->hide();
     if (digits.isEmpty()) {
         QCOMPARE(asked.count(), 0);
         return;

@@ -3,6 +3,7 @@
 // colour of their own, the column menu hides and shows them, the information pane gives the
 // long and short name and the dotted form, and find matches them. Unknown identifiers and a
 // program without a table show as before.
+#include "ResultWindowParts.h"
 #include "decresult.h"
 
 #include "ElementPanes.h"
@@ -108,10 +109,10 @@ TDecoderResult_Form& OidNamesViewTest::Open() {
     file.close();
     Window = std::make_unique<TDecoderResult_Form>(&Host);
     Window->CopySettings(TAppSettings());
-    Window->BusySettleMs = 0;
-    Window->ResultPath = path;
-    Window->ResultWindowIndex = 1;
-    Window->InputHex = Pdu;
+    Window->SetBusySettleMs(0);
+    Window->SetResultPath(path);
+    Window->SetResultWindowIndex(1);
+    Window->SetInputHex(Pdu);
     Window->resize(1100, 700);
     Window->show();
     if (!QTest::qWaitForWindowExposed(Window.get())) qWarning("window not exposed");
@@ -119,33 +120,33 @@ TDecoderResult_Form& OidNamesViewTest::Open() {
 }
 
 QString OidNamesViewTest::Description(int row) const {
-    return Window->Model->index(row, ColDescription).data().toString();
+    return ModelOf(*Window)->index(row, ColDescription).data().toString();
 }
 
 QRect OidNamesViewTest::DescriptionRect(int row) const {
-    return Window->VST->visualRect(Window->Model->index(row, ColDescription));
+    return VSTOf(*Window)->visualRect(ModelOf(*Window)->index(row, ColDescription));
 }
 
 void OidNamesViewTest::ClickRow(int row) {
-    const QRect pos = Window->VST->visualRect(Window->Model->index(row, ColPos));
-    QTest::mouseClick(Window->VST->viewport(), Qt::LeftButton, {}, pos.center());
+    const QRect pos = VSTOf(*Window)->visualRect(ModelOf(*Window)->index(row, ColPos));
+    QTest::mouseClick(VSTOf(*Window)->viewport(), Qt::LeftButton, {}, pos.center());
     QCOMPARE(Window->FocusedRow(), row);
 }
 
 void OidNamesViewTest::namesInTheDescriptionColumn() {
     TDecoderResult_Form& window = Open();
-    QVERIFY(window.LoadSucceeded);
-    QCOMPARE(window.Model->rowCount(), 6);
+    QVERIFY(window.TestState().LoadSucceeded);
+    QCOMPARE(ModelOf(window)->rowCount(), 6);
     QCOMPARE(Description(RowCommonName), QStringLiteral(" (2 5 4 3 ) commonName"));
     QCOMPARE(Description(RowSignature),
              QStringLiteral(" (1 2 840 113549 1 1 11 ) sha256WithRSAEncryption"));
     QCOMPARE(Description(RowUnknown), QStringLiteral(" (1 2 840 113549 99 )"));
     QCOMPARE(
-        window.Model->index(RowUnknown, ColDescription).data(ResultObjectIdNameRole).toString(),
+        ModelOf(window)->index(RowUnknown, ColDescription).data(ResultObjectIdNameRole).toString(),
         QString());
 
     // The identifier's text in navy, its name after it in green; no green elsewhere.
-    const QImage image = window.VST->viewport()->grab().toImage();
+    const QImage image = VSTOf(window)->viewport()->grab().toImage();
     const QFontMetrics metrics(TResultModel::TreeFont());
     const QRect cell = DescriptionRect(RowCommonName);
     const int nameLeft =
@@ -165,7 +166,7 @@ void OidNamesViewTest::namesInTheDescriptionColumn() {
 // name, checking it shows them again.
 void OidNamesViewTest::columnMenuHidesTheNames() {
     TDecoderResult_Form& window = Open();
-    QMenu* menu = window.VST->VSTMenu;
+    QMenu* menu = VSTMenuOf(*VSTOf(window));
     QAction* item = nullptr;
     for (QAction* action : menu->actions())
         if (action->text() == QStringLiteral("Object Identifier Names")) item = action;
@@ -173,7 +174,7 @@ void OidNamesViewTest::columnMenuHidesTheNames() {
     QVERIFY(item->isCheckable() && item->isChecked());
 
     const auto choose = [&] {
-        QHeaderView* header = window.VST->header();
+        QHeaderView* header = VSTOf(window)->header();
         emit header->customContextMenuRequested(QPoint(30, 10));
         QVERIFY(QTest::qWaitForWindowExposed(menu));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
@@ -181,18 +182,18 @@ void OidNamesViewTest::columnMenuHidesTheNames() {
     };
     choose();
     QVERIFY(!item->isChecked());
-    QVERIFY(!window.VST->ShowObjectIdNames);
+    QVERIFY(!VSTOf(window)->ShowsObjectIdNames());
     QCOMPARE(Description(RowCommonName), QStringLiteral(" (2 5 4 3 )"));
     QCOMPARE(Description(RowSignature), QStringLiteral(" (1 2 840 113549 1 1 11 )"));
-    QImage image = window.VST->viewport()->grab().toImage();
+    QImage image = VSTOf(window)->viewport()->grab().toImage();
     QCOMPARE(GreenPixels(image, DescriptionRect(RowCommonName)), 0);
     // The columns stay as they were.
-    QVERIFY(!window.VST->header()->isSectionHidden(ColDescription));
+    QVERIFY(!VSTOf(window)->header()->isSectionHidden(ColDescription));
 
     choose();
     QVERIFY(item->isChecked());
     QCOMPARE(Description(RowCommonName), QStringLiteral(" (2 5 4 3 ) commonName"));
-    image = window.VST->viewport()->grab().toImage();
+    image = VSTOf(window)->viewport()->grab().toImage();
     QVERIFY(GreenPixels(image, DescriptionRect(RowCommonName)) > 10);
 }
 
@@ -216,15 +217,15 @@ void OidNamesViewTest::infoPaneGivesNamesAndDottedForm() {
     QFETCH(QString, info);
     TDecoderResult_Form& window = Open();
     ClickRow(row);
-    QCOMPARE(window.Text_Panel->AddInfo_Memo->toPlainText(), info);
-    QTest::mouseClick(window.Text_Panel->CopyInfo_TB, Qt::LeftButton);
+    QCOMPARE(Text_PanelOf(window)->AddInfo_Memo->toPlainText(), info);
+    QTest::mouseClick(Text_PanelOf(window)->CopyInfo_TB, Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), info);
 }
 
 void OidNamesViewTest::findMatchesNames() {
     TDecoderResult_Form& window = Open();
-    TResultFindBar& bar = *window.FindBar;
-    QTest::keyClick(window.VST, Qt::Key_F, Qt::ControlModifier);
+    TResultFindBar& bar = *FindBarOf(window);
+    QTest::keyClick(VSTOf(window), Qt::Key_F, Qt::ControlModifier);
     QTest::keyClicks(bar.Find_Edit, QStringLiteral("rsa-sha256"));
     QTRY_COMPARE(bar.Find_Label->text(), QStringLiteral("1 of 1"));
     QCOMPARE(window.FocusedRow(), int(RowSignature));
@@ -240,8 +241,8 @@ void OidNamesViewTest::withoutATableAsBefore() {
     TDecoderResult_Form& window = Open();
     QCOMPARE(Description(RowCommonName), QStringLiteral(" (2 5 4 3 )"));
     ClickRow(RowCommonName);
-    QCOMPARE(window.Text_Panel->AddInfo_Memo->toPlainText(), QStringLiteral(" (2 5 4 3 )"));
-    const QImage image = window.VST->viewport()->grab().toImage();
+    QCOMPARE(Text_PanelOf(window)->AddInfo_Memo->toPlainText(), QStringLiteral(" (2 5 4 3 )"));
+    const QImage image = VSTOf(window)->viewport()->grab().toImage();
     QCOMPARE(GreenPixels(image, DescriptionRect(RowCommonName)), 0);
 }
 

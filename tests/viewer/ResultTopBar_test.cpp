@@ -1,5 +1,6 @@
 // The result window's top bar on its own: where its buttons stand, their
 // hints, which of them are enabled, and the request each one sends.
+#include "BarParts.h"
 #include "ResultTopBar.h"
 
 #include <QSignalSpy>
@@ -23,9 +24,10 @@ namespace {
 
 QToolButton* Button(TResultTopBar& bar, const QString& name) {
     const std::pair<const char*, QToolButton*> buttons[] = {
-        {"Expand", bar.Expand_TB}, {"Collapse", bar.Collapse_TB}, {"XML", bar.XML_TB},
-        {"Web", bar.Web_TB},       {"Help", bar.Help_TB},         {"About", bar.About_TB},
-        {"Exit", bar.Exit_TB}};
+        {"Expand", ButtonOf(bar, "Expand_TB")}, {"Collapse", ButtonOf(bar, "Collapse_TB")},
+        {"XML", ButtonOf(bar, "XML_TB")},       {"Web", ButtonOf(bar, "Web_TB")},
+        {"Help", ButtonOf(bar, "Help_TB")},     {"About", ButtonOf(bar, "About_TB")},
+        {"Exit", ButtonOf(bar, "Exit_TB")}};
     for (const auto& [text, button] : buttons)
         if (name == QLatin1String(text)) return button;
     qFatal("no button %s", qPrintable(name));
@@ -42,14 +44,18 @@ void ResultTopBarTest::layoutFollowsTheWidth() {
     for (const int width : {800, 1000, 600}) {
         bar.resize(width, 29);
         QTRY_COMPARE(bar.width(), width);
-        QCOMPARE(bar.Exit_TB->geometry().right() + 1, width - 4);
-        QCOMPARE(bar.About_TB->geometry().right() + 1 + 2, bar.Exit_TB->x());
-        QCOMPARE(bar.Help_TB->geometry().right() + 1 + 2, bar.About_TB->x());
-        QCOMPARE(bar.Expand_TB->x(), 4);
-        QCOMPARE(bar.Collapse_TB->x(), bar.Expand_TB->geometry().right() + 1 + 2);
-        QCOMPARE(bar.XML_TB->x(), bar.Collapse_TB->geometry().right() + 1 + 2);
-        QCOMPARE(bar.Web_TB->x(), bar.XML_TB->geometry().right() + 1 + 2);
-        QCOMPARE(bar.Exit_TB->y(), 2);
+        QCOMPARE(ButtonOf(bar, "Exit_TB")->geometry().right() + 1, width - 4);
+        QCOMPARE(ButtonOf(bar, "About_TB")->geometry().right() + 1 + 2,
+                 ButtonOf(bar, "Exit_TB")->x());
+        QCOMPARE(ButtonOf(bar, "Help_TB")->geometry().right() + 1 + 2,
+                 ButtonOf(bar, "About_TB")->x());
+        QCOMPARE(ButtonOf(bar, "Expand_TB")->x(), 4);
+        QCOMPARE(ButtonOf(bar, "Collapse_TB")->x(),
+                 ButtonOf(bar, "Expand_TB")->geometry().right() + 1 + 2);
+        QCOMPARE(ButtonOf(bar, "XML_TB")->x(),
+                 ButtonOf(bar, "Collapse_TB")->geometry().right() + 1 + 2);
+        QCOMPARE(ButtonOf(bar, "Web_TB")->x(), ButtonOf(bar, "XML_TB")->geometry().right() + 1 + 2);
+        QCOMPARE(ButtonOf(bar, "Exit_TB")->y(), 2);
     }
 }
 
@@ -113,20 +119,23 @@ void ResultTopBarTest::enabling() {
     TResultTopBar bar;
     bar.SetDocumentLoaded(false);
     bar.SetTreeCommandsEnabled(false);
-    for (QToolButton* button : {bar.Expand_TB, bar.Collapse_TB, bar.XML_TB, bar.Web_TB})
+    for (QToolButton* button : {ButtonOf(bar, "Expand_TB"), ButtonOf(bar, "Collapse_TB"),
+                                ButtonOf(bar, "XML_TB"), ButtonOf(bar, "Web_TB")})
         QVERIFY(!button->isEnabled());
-    for (QToolButton* button : {bar.Help_TB, bar.About_TB, bar.Exit_TB})
+    for (QToolButton* button :
+         {ButtonOf(bar, "Help_TB"), ButtonOf(bar, "About_TB"), ButtonOf(bar, "Exit_TB")})
         QVERIFY(button->isEnabled());
     // A loaded document enables the views and the tree commands with them.
     bar.SetDocumentLoaded(true);
-    for (QToolButton* button : {bar.Expand_TB, bar.Collapse_TB, bar.XML_TB, bar.Web_TB})
+    for (QToolButton* button : {ButtonOf(bar, "Expand_TB"), ButtonOf(bar, "Collapse_TB"),
+                                ButtonOf(bar, "XML_TB"), ButtonOf(bar, "Web_TB")})
         QVERIFY(button->isEnabled());
     // Unloading disables the views only.
     bar.SetDocumentLoaded(false);
-    QVERIFY(!bar.XML_TB->isEnabled() && !bar.Web_TB->isEnabled());
-    QVERIFY(bar.Expand_TB->isEnabled() && bar.Collapse_TB->isEnabled());
+    QVERIFY(!ButtonOf(bar, "XML_TB")->isEnabled() && !ButtonOf(bar, "Web_TB")->isEnabled());
+    QVERIFY(ButtonOf(bar, "Expand_TB")->isEnabled() && ButtonOf(bar, "Collapse_TB")->isEnabled());
     bar.SetTreeCommandsEnabled(false);
-    QVERIFY(!bar.Expand_TB->isEnabled() && !bar.Collapse_TB->isEnabled());
+    QVERIFY(!ButtonOf(bar, "Expand_TB")->isEnabled() && !ButtonOf(bar, "Collapse_TB")->isEnabled());
 }
 
 QTEST_MAIN(ResultTopBarTest)

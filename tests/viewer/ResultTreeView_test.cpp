@@ -2,6 +2,7 @@
 // sets up, the column menu, the expand buttons and double-clicks, and rows
 // built on demand.
 #include "ResultTreeView.h"
+#include "ResultTreeViewParts.h"
 
 #include "ResultModel.h"
 #include "ResultTree.h"
@@ -114,14 +115,10 @@ void ResultTreeViewTest::columnMenu() {
     TResultTreeView& view = Show(QStringLiteral("3003020105"));
     QHeaderView* header = view.header();
     QAction* action = nullptr;
-    for (QAction* candidate : view.VSTMenu->actions())
+    for (QAction* candidate : VSTMenuOf(view)->actions())
         if (candidate->text() == item) action = candidate;
     QVERIFY(action && action->isCheckable() && action->isChecked());
-    const auto setting = [&] {
-        return column == ColPos   ? view.ShowPosColumn
-               : column == ColLen ? view.ShowLenColumn
-                                  : view.ShowDescriptionColumn;
-    };
+    const auto setting = [&] { return view.ShowsColumn(column); };
     action->trigger();
     QVERIFY(header->isSectionHidden(column));
     QVERIFY(!action->isChecked());
@@ -140,15 +137,15 @@ void ResultTreeViewTest::descriptionOffAndTheHeaderMenu() {
     TResultModel model;
     TResultTreeView view;
     view.SetResultModel(&model);
-    view.ShowDescriptionColumn = false;
+    view.SetColumnSettings(true, true, false);
     view.ApplyColumnVisibility();
     QHeaderView* header = view.header();
     QVERIFY(header->isSectionHidden(ColDescription));
     QCOMPARE(header->sectionResizeMode(ColValue), QHeaderView::Stretch);
-    QVERIFY(!view.pmiDescription->isChecked());
-    QVERIFY(view.pmiPos->isChecked());
-    view.pmiDescription->trigger();
-    QVERIFY(view.ShowDescriptionColumn);
+    QVERIFY(!MenuItemOf(view, "pmiDescription")->isChecked());
+    QVERIFY(MenuItemOf(view, "pmiPos")->isChecked());
+    MenuItemOf(view, "pmiDescription")->trigger();
+    QVERIFY(view.ShowsColumn(ColDescription));
     QCOMPARE(header->sectionResizeMode(ColDescription), QHeaderView::Stretch);
     QCOMPARE(header->sectionResizeMode(ColValue), QHeaderView::Interactive);
     QCOMPARE(header->sectionSize(ColValue), 80);
@@ -156,10 +153,10 @@ void ResultTreeViewTest::descriptionOffAndTheHeaderMenu() {
     view.resize(800, 300);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QVERIFY(!view.VSTMenu->isVisible());
+    QVERIFY(!VSTMenuOf(view)->isVisible());
     emit header->customContextMenuRequested(QPoint(30, 10));
-    QVERIFY(view.VSTMenu->isVisible());
-    view.VSTMenu->hide();
+    QVERIFY(VSTMenuOf(view)->isVisible());
+    VSTMenuOf(view)->hide();
 }
 
 void ResultTreeViewTest::clearedColumnMenu() {
@@ -167,9 +164,9 @@ void ResultTreeViewTest::clearedColumnMenu() {
     TResultTreeView view;
     view.SetResultModel(&model);
     view.ClearColumnMenu();
-    QVERIFY(view.VSTMenu->actions().isEmpty());
-    QVERIFY(!view.pmiPos);
-    view.ShowPosColumn = false;
+    QVERIFY(VSTMenuOf(view)->actions().isEmpty());
+    QVERIFY(!MenuItemOf(view, "pmiPos"));
+    view.SetColumnSettings(false, true, true);
     view.ApplyColumnVisibility(); // no marks left to set
     QVERIFY(view.header()->isSectionHidden(ColPos));
 }

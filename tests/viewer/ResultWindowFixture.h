@@ -4,10 +4,12 @@
 // window's tests, one program for each behaviour.
 #pragma once
 
+#include "ResultWindowParts.h"
 #include "decresult.h"
 
 #include "Asn1Ber.h"
 #include "ElementPanes.h"
+#include "HexGridParts.h"
 #include "RecordedHelp.h"
 #include "ResultFindBar.h"
 #include "ResultModel.h"
@@ -20,7 +22,6 @@
 #include "appconfig.h"
 #include "appstate.h"
 #include "desktoplinks.h"
-#include "fr_HexGrid.h"
 #include "frm_text.h"
 #include "helpcontext.h"
 #include "messages.h"
@@ -145,57 +146,55 @@ inline TDecoderResult_Form& TResultWindowFixture::Open(const QString& path, cons
                                                        const TAppSettings& settings) {
     Window = std::make_unique<TDecoderResult_Form>(Host.get());
     Window->CopySettings(settings);
-    Window->BusySettleMs = 0;
-    Window->ResultPath = path;
-    Window->ResultWindowIndex = 2;
-    Window->InputHex = inputHex.toStdString();
-    Window->HexGrid_Frame->installEventFilter(&Recorder);
+    Window->SetBusySettleMs(0);
+    Window->SetResultPath(path);
+    Window->SetResultWindowIndex(2);
+    Window->SetInputHex(inputHex.toStdString());
+    HexGrid_FrameOf(*Window)->installEventFilter(&Recorder);
     Window->show();
     if (!QTest::qWaitForWindowExposed(Window.get())) qWarning("window not exposed");
     return *Window;
 }
 
 inline int TResultWindowFixture::RowNamed(const QString& name) const {
-    for (int row = 0; row < Window->Model->rowCount(); ++row)
-        if (Window->Model->index(row, ColParameter).data().toString() == name) return row;
+    const TResultModel* model = ModelOf(*Window);
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->index(row, ColParameter).data().toString() == name) return row;
     return -1;
 }
 
 inline QString TResultWindowFixture::FocusedName() const {
     const int row = Window->FocusedRow();
-    return row < 0 ? QString() : Window->Model->index(row, ColParameter).data().toString();
+    return row < 0 ? QString() : ModelOf(*Window)->index(row, ColParameter).data().toString();
 }
 
 inline void TResultWindowFixture::ClickOctet(int octet) {
-    THexGrid_Frame& grid = *Window->HexGrid_Frame;
-    const int perRow = grid.BytesPerRow;
-    const QPoint point = grid.HexGrid->CellRect(octet % perRow + 1, octet / perRow + 1).center();
-    QTest::mouseClick(grid.HexGrid->viewport(), Qt::LeftButton, {}, point);
+    ::ClickOctet(*HexGrid_FrameOf(*Window), octet);
 }
 
 // Opens the row menu over a row as a right click does and picks a command.
 inline void TResultWindowFixture::RowMenuCommand(int row, const QString& command) {
-    const QModelIndex index = Window->Model->index(row, ColParameter);
-    Window->VST->scrollTo(index);
-    const QPoint point = Window->VST->visualRect(index).center();
+    const QModelIndex index = ModelOf(*Window)->index(row, ColParameter);
+    VSTOf(*Window)->scrollTo(index);
+    const QPoint point = VSTOf(*Window)->visualRect(index).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, point,
-                            Window->VST->viewport()->mapToGlobal(point));
-    QApplication::sendEvent(Window->VST->viewport(), &event);
-    QVERIFY(Window->RowMenu->isVisible());
+                            VSTOf(*Window)->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(VSTOf(*Window)->viewport(), &event);
+    QVERIFY(RowMenuOf(*Window)->isVisible());
     QCOMPARE(Window->FocusedRow(), row);
     QAction* chosen = nullptr;
-    for (QAction* action : Window->RowMenu->actions())
+    for (QAction* action : RowMenuOf(*Window)->actions())
         if (action->text() == command) chosen = action;
     QVERIFY2(chosen, qPrintable(command));
     chosen->trigger();
-    Window->RowMenu->hide();
+    RowMenuOf(*Window)->hide();
 }
 
 inline void TResultWindowFixture::ClickRow(int row) {
-    const QModelIndex index = Window->Model->index(row, ColParameter);
-    const QRect rect = Window->VST->visualRect(index);
+    const QModelIndex index = ModelOf(*Window)->index(row, ColParameter);
+    const QRect rect = VSTOf(*Window)->visualRect(index);
     const int depth = index.data(ResultDepthRole).toInt();
     const QPoint point(rect.left() + (depth + 1) * ResultTreeGeometry::Indent + 24,
                        rect.center().y());
-    QTest::mouseClick(Window->VST->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseClick(VSTOf(*Window)->viewport(), Qt::LeftButton, {}, point);
 }

@@ -1,6 +1,7 @@
 // Every colour of the result viewer window outside its hex grid, as RGB values:
 // each is checked against the program's constant where it has one and against
 // a pixel of the painted window.
+#include "ResultWindowParts.h"
 #include "decresult.h"
 
 #include "Asn1Ber.h"
@@ -74,20 +75,20 @@ void ColoursTest::initTestCase() {
 
     Window = std::make_unique<TDecoderResult_Form>(&Host);
     Window->CopySettings(TAppSettings());
-    Window->BusySettleMs = 0;
-    Window->ResultPath = path;
-    Window->ResultWindowIndex = 1;
-    Window->InputHex = Pdu;
+    Window->SetBusySettleMs(0);
+    Window->SetResultPath(path);
+    Window->SetResultWindowIndex(1);
+    Window->SetInputHex(Pdu);
     Window->show();
     QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
-    QVERIFY(Window->LoadSucceeded);
-    QCOMPARE(Window->Model->rowCount(), LastRow + 1);
+    QVERIFY(Window->TestState().LoadSucceeded);
+    QCOMPARE(ModelOf(*Window)->rowCount(), LastRow + 1);
 
-    const QRect name = Window->VST->visualRect(Window->Model->index(2, ColParameter));
-    QTest::mouseClick(Window->VST->viewport(), Qt::LeftButton, {},
+    const QRect name = VSTOf(*Window)->visualRect(ModelOf(*Window)->index(2, ColParameter));
+    QTest::mouseClick(VSTOf(*Window)->viewport(), Qt::LeftButton, {},
                       QPoint(name.left() + 2 * ResultTreeGeometry::Indent + 24, name.center().y()));
     QCOMPARE(Window->FocusedRow(), 2);
-    QVERIFY(Window->VST->hasFocus());
+    QVERIFY(VSTOf(*Window)->hasFocus());
     QVERIFY(Messages->Entries.isEmpty());
 }
 
@@ -162,14 +163,14 @@ void ColoursTest::everyColourAsPainted() {
 
     TDecoderResult_Form& window = *Window;
     if (place.startsWith(QStringLiteral("cell")) || place == QStringLiteral("tree")) {
-        const QImage image = window.VST->viewport()->grab().toImage();
+        const QImage image = VSTOf(window)->viewport()->grab().toImage();
         if (place == QStringLiteral("tree")) {
-            const QRect last = window.VST->visualRect(window.Model->index(LastRow, ColPos));
+            const QRect last = VSTOf(window)->visualRect(ModelOf(window)->index(LastRow, ColPos));
             QCOMPARE(image.pixelColor(last.center().x(), last.bottom() + 10), rgb);
             return;
         }
-        const QModelIndex index = window.Model->index(cell.y(), cell.x());
-        QRect rect = window.VST->visualRect(index);
+        const QModelIndex index = ModelOf(window)->index(cell.y(), cell.x());
+        QRect rect = VSTOf(window)->visualRect(index);
         if (place == QStringLiteral("cell fill")) {
             QCOMPARE(image.pixelColor(rect.right() - 1, rect.center().y()), rgb);
             return;
@@ -186,21 +187,21 @@ void ColoursTest::everyColourAsPainted() {
         return;
     }
     if (place == QStringLiteral("name")) {
-        const QModelIndex index = window.Model->index(cell.y(), cell.x());
+        const QModelIndex index = ModelOf(window)->index(cell.y(), cell.x());
         const QString name = index.data(ResultObjectIdNameRole).toString();
         const QString text = index.data().toString();
         QVERIFY(!name.isEmpty() && text.endsWith(name));
         const QFontMetrics metrics(TResultModel::TreeFont());
-        const QRect rect = window.VST->visualRect(index);
+        const QRect rect = VSTOf(window)->visualRect(index);
         const int left = rect.left() + ResultTreeGeometry::CellMargin +
                          metrics.horizontalAdvance(text.left(text.size() - name.size()));
-        const QImage image = window.VST->viewport()->grab().toImage();
+        const QImage image = VSTOf(window)->viewport()->grab().toImage();
         QVERIFY(DrawnInColour(
             image, QRect(left, rect.top(), metrics.horizontalAdvance(name), rect.height()), rgb));
         return;
     }
     if (place == QStringLiteral("header")) {
-        QHeaderView* header = window.VST->header();
+        QHeaderView* header = VSTOf(window)->header();
         const QImage image = header->grab().toImage();
         const int left = header->sectionViewportPosition(cell.x());
         const QRect rect(left, 0, header->sectionSize(cell.x()), header->height());
@@ -208,19 +209,19 @@ void ColoursTest::everyColourAsPainted() {
         return;
     }
     if (place == QStringLiteral("status")) {
-        const QImage image = window.Result_StatusBar->grab().toImage();
-        QVERIFY(!window.Result_StatusBar->PanelText(cell.x()).isEmpty());
+        const QImage image = Result_StatusBarOf(window)->grab().toImage();
+        QVERIFY(!Result_StatusBarOf(window)->PanelText(cell.x()).isEmpty());
         // Inside the panel's bevel.
-        const QRect rect = window.Result_StatusBar->PanelRect(cell.x()).adjusted(2, 2, -3, -2);
+        const QRect rect = Result_StatusBarOf(window)->PanelRect(cell.x()).adjusted(2, 2, -3, -2);
         QVERIFY(DrawnInColour(image, rect, rgb));
         return;
     }
     QWidget* widget = nullptr;
-    if (place == QStringLiteral("value")) widget = window.Text_Panel->Value_Memo->viewport();
-    if (place == QStringLiteral("info")) widget = window.Text_Panel->AddInfo_Memo->viewport();
-    if (place == QStringLiteral("splitter1")) widget = window.Splitter1->handle(1);
-    if (place == QStringLiteral("splitter2")) widget = window.Splitter2->handle(1);
-    if (place == QStringLiteral("splitter3")) widget = window.Text_Panel->Splitter3->handle(1);
+    if (place == QStringLiteral("value")) widget = Text_PanelOf(window)->Value_Memo->viewport();
+    if (place == QStringLiteral("info")) widget = Text_PanelOf(window)->AddInfo_Memo->viewport();
+    if (place == QStringLiteral("splitter1")) widget = Splitter1Of(window)->handle(1);
+    if (place == QStringLiteral("splitter2")) widget = Splitter2Of(window)->handle(1);
+    if (place == QStringLiteral("splitter3")) widget = Text_PanelOf(window)->Splitter3->handle(1);
     QVERIFY(widget);
     const QImage image = widget->grab().toImage();
     // Right and low in the panes, where their short texts do not reach.

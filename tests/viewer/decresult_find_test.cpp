@@ -20,32 +20,37 @@ void ResultWindowFindTest::findBarSelectsTheHit() {
     settings.IniTree = false;
     const QString hex = QStringLiteral("3003020105 3007020106040241 42 3003020107").remove(' ');
     TDecoderResult_Form& window = Open(WriteResult(hex), hex, settings);
-    TResultFindBar& bar = *window.FindBar;
+    TResultFindBar& bar = *FindBarOf(window);
     QVERIFY(!bar.isVisible());
-    QVERIFY(!window.ResultTree.Row(1).ChildrenBuilt);
+    QVERIFY(!window.TestState().ResultTree.Row(1).ChildrenBuilt);
 
-    QTest::keyClick(window.VST, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(VSTOf(window), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(bar.isVisible());
     QVERIFY(bar.Find_Edit->hasFocus());
     QTest::keyClicks(bar.Find_Edit, QStringLiteral("(6)"));
     QTRY_COMPARE(bar.Find_Label->text(), QStringLiteral("1 of 1"));
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
-    QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 7);
+    QCOMPARE(
+        window.TestState().ResultTree.Row(ModelOf(window)->NodeAt(window.FocusedRow())).BytePos, 7);
     QCOMPARE(Recorder.LastHighlight().value(0), 7);
-    QVERIFY(window.Text_Panel->AddInfo_Memo->toPlainText().contains(QStringLiteral("(6)")));
-    QCOMPARE(window.Result_StatusBar->PanelText(1), QStringLiteral("0002 - [3/3] - (0)"));
+    QVERIFY(Text_PanelOf(window)->AddInfo_Memo->toPlainText().contains(QStringLiteral("(6)")));
+    QCOMPARE(Result_StatusBarOf(window)->PanelText(1), QStringLiteral("0002 - [3/3] - (0)"));
     QVERIFY(bar.Find_Edit->hasFocus());
 
     bar.Find_Edit->clear();
     QTest::keyClicks(bar.Find_Edit, QStringLiteral("integer"));
-    QTRY_COMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 2);
+    QTRY_COMPARE(
+        window.TestState().ResultTree.Row(ModelOf(window)->NodeAt(window.FocusedRow())).BytePos, 2);
     QTest::keyClick(bar.Find_Edit, Qt::Key_F3);
     QTest::keyClick(bar.Find_Edit, Qt::Key_Return);
-    QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 16);
+    QCOMPARE(
+        window.TestState().ResultTree.Row(ModelOf(window)->NodeAt(window.FocusedRow())).BytePos,
+        16);
     // F3 in the tree steps on as well.
-    window.VST->setFocus();
-    QTest::keyClick(window.VST, Qt::Key_F3);
-    QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 2);
+    VSTOf(window)->setFocus();
+    QTest::keyClick(VSTOf(window), Qt::Key_F3);
+    QCOMPARE(
+        window.TestState().ResultTree.Row(ModelOf(window)->NodeAt(window.FocusedRow())).BytePos, 2);
     QCOMPARE(bar.Find_Label->text(), QStringLiteral("1 of 3"));
 }
 
@@ -54,8 +59,8 @@ void ResultWindowFindTest::findBarSelectsTheHit() {
 void ResultWindowFindTest::findWaitsForTheTypingToPause() {
     const QString hex = QStringLiteral("300E020105 0C0657616C6B6572 020106").remove(' ');
     TDecoderResult_Form& window = Open(WriteResult(hex), hex);
-    TResultFindBar& bar = *window.FindBar;
-    QTest::keyClick(window.VST, Qt::Key_F, Qt::ControlModifier);
+    TResultFindBar& bar = *FindBarOf(window);
+    QTest::keyClick(VSTOf(window), Qt::Key_F, Qt::ControlModifier);
     QTest::keyClicks(bar.Find_Edit, QStringLiteral("Walk"));
     QCOMPARE(window.FocusedRow(), 0);
     QTRY_COMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_RESERVED")); // tag 12
@@ -67,7 +72,9 @@ void ResultWindowFindTest::findWaitsForTheTypingToPause() {
     QTest::keyClicks(bar.Find_Edit, QStringLiteral("integer"));
     QTest::keyClick(bar.Find_Edit, Qt::Key_Return);
     QCOMPARE(bar.Find_Label->text(), QStringLiteral("2 of 2"));
-    QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).BytePos, 13);
+    QCOMPARE(
+        window.TestState().ResultTree.Row(ModelOf(window)->NodeAt(window.FocusedRow())).BytePos,
+        13);
 }
 
 QTEST_MAIN(ResultWindowFindTest)

@@ -44,10 +44,10 @@ void ResultWindowOctetsTest::octetClicks() {
     Recorder.Messages.clear();
     ClickOctet(octet);
     QCOMPARE(FocusedName(), name);
-    QCOMPARE(window.VST->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(VSTOf(window)->selectionModel()->selectedRows().size(), 1);
     QCOMPARE(Recorder.LastHighlight(), highlight);
-    QCOMPARE(window.HexGrid_Frame->Logic().HighlightStart, highlight[0]);
-    QCOMPARE(window.SelectedNo, 1u);
+    QCOMPARE(HexGrid_FrameOf(window)->Logic().HighlightStart, highlight[0]);
+    QCOMPARE(window.TestState().SelectedNo, 1u);
 }
 
 void ResultWindowOctetsTest::clickInTheGapAfterEndOfContents() {
@@ -56,11 +56,11 @@ void ResultWindowOctetsTest::clickInTheGapAfterEndOfContents() {
     Recorder.Messages.clear();
     ClickOctet(5);
     QCOMPARE(window.FocusedRow(), -1);
-    QVERIFY(window.VST->selectionModel()->selectedRows().isEmpty());
+    QVERIFY(VSTOf(window)->selectionModel()->selectedRows().isEmpty());
     QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{5, 0, 0x2000, 0, 2}));
-    QCOMPARE(window.HexGrid_Frame->Logic().HighlightStart, 5);
-    QCOMPARE(window.HexGrid_Frame->Logic().LastTotalLen, 2);
-    QVERIFY(!window.HexGrid_Frame->Logic().SegmentMode);
+    QCOMPARE(HexGrid_FrameOf(window)->Logic().HighlightStart, 5);
+    QCOMPARE(HexGrid_FrameOf(window)->Logic().LastTotalLen, 2);
+    QVERIFY(!HexGrid_FrameOf(window)->Logic().SegmentMode);
     // The next click into an element selects it again.
     ClickOctet(8);
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
@@ -72,9 +72,9 @@ void ResultWindowOctetsTest::clickAfterTheLastElement() {
     Recorder.Messages.clear();
     ClickOctet(6);
     QCOMPARE(window.FocusedRow(), -1);
-    QVERIFY(window.VST->selectionModel()->selectedRows().isEmpty());
+    QVERIFY(VSTOf(window)->selectionModel()->selectedRows().isEmpty());
     QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{6, 0, 0x4000, 0, 1}));
-    QCOMPARE(window.HexGrid_Frame->Logic().LastTotalLen, 1);
+    QCOMPARE(HexGrid_FrameOf(window)->Logic().LastTotalLen, 1);
 }
 
 void ResultWindowOctetsTest::elementOfMoreThan65535Octets() {
@@ -82,7 +82,7 @@ void ResultWindowOctetsTest::elementOfMoreThan65535Octets() {
     const QString hex = QStringLiteral("0482FFFF") + Repeat("41", 65535);
     TDecoderResult_Form& window = Open(WriteResult(hex), hex);
     QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{0, 1, 1, 3, 65539}));
-    QCOMPARE(window.HexGrid_Frame->Logic().LastTotalLen, 65539);
+    QCOMPARE(HexGrid_FrameOf(window)->Logic().LastTotalLen, 65539);
     Recorder.Messages.clear();
     ClickOctet(2);
     QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{0, 0, 1, 3, 65539}));
@@ -107,11 +107,11 @@ void ResultWindowOctetsTest::incompleteLastElement() {
     QFETCH(int, octet);
     QFETCH(QList<int64_t>, highlight);
     TDecoderResult_Form& window = Open(WriteResult(hex), hex);
-    const int last = window.Model->rowCount() - 1;
+    const int last = ModelOf(window)->rowCount() - 1;
     ClickRow(last);
     QCOMPARE(window.FocusedRow(), last);
     QCOMPARE(Recorder.LastHighlight(), highlight);
-    const THexGridLogic& grid = window.HexGrid_Frame->Logic();
+    const THexGridLogic& grid = HexGrid_FrameOf(window)->Logic();
     QCOMPARE(grid.LastTotalLen, highlight[4]);
     const int octets = static_cast<int>(hex.size() / 2);
     for (int empty = octets; empty < 20; ++empty)
@@ -140,12 +140,12 @@ void ResultWindowOctetsTest::statusBarNamesTheTopLevelRowOfAnOctet() {
     QFETCH(QString, counts);
     const QString hex = CertificateHex().repeated(3);
     TDecoderResult_Form& window = Open(WriteResult(hex), hex);
-    window.HexGrid_Frame->ScrollToByte(octet);
+    HexGrid_FrameOf(window)->ScrollToByte(octet);
     ClickOctet(octet);
     QVERIFY(window.FocusedRow() >= 0);
-    QCOMPARE(window.ResultTree.Row(window.Model->NodeAt(window.FocusedRow())).No,
+    QCOMPARE(window.TestState().ResultTree.Row(ModelOf(window)->NodeAt(window.FocusedRow())).No,
              static_cast<uint32_t>(counts.left(4).toInt()));
-    QCOMPARE(window.Result_StatusBar->PanelText(1), counts);
+    QCOMPARE(Result_StatusBarOf(window)->PanelText(1), counts);
 }
 
 // With more than 500 top-level rows their subtrees are built on demand; an
@@ -154,16 +154,16 @@ void ResultWindowOctetsTest::octetClickInAnUnbuiltTopLevelRow() {
     const QString hex = Repeat("3003020105", 600);
     TDecoderResult_Form& window = Open(WriteResult(hex), hex);
     const int octet = 300 * 5 + 4; // the INTEGER's content in the 301st SEQUENCE
-    window.HexGrid_Frame->ScrollToByte(octet);
+    HexGrid_FrameOf(window)->ScrollToByte(octet);
     Recorder.Messages.clear();
-    QSignalSpy changed(window.Model, &QAbstractItemModel::dataChanged);
+    QSignalSpy changed(ModelOf(window), &QAbstractItemModel::dataChanged);
     ClickOctet(octet);
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
     QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{1502, 0, 1, 1, 3}));
-    QCOMPARE(window.Result_StatusBar->PanelText(1).left(4), QStringLiteral("0301"));
+    QCOMPARE(Result_StatusBarOf(window)->PanelText(1).left(4), QStringLiteral("0301"));
     // The top-level row built by the click shows its Len from then on.
     const int top = window.FocusedRow() - 1;
-    QCOMPARE(window.Model->index(top, ColLen).data().toString(), QStringLiteral("3.0"));
+    QCOMPARE(ModelOf(window)->index(top, ColLen).data().toString(), QStringLiteral("3.0"));
     bool topRefreshed = false;
     for (const QList<QVariant>& change : changed)
         topRefreshed |= change[0].value<QModelIndex>().row() == top &&
@@ -179,9 +179,9 @@ void ResultWindowOctetsTest::octetClickInAnUnbuiltTopLevelRow() {
                 : QStringLiteral("<T pos=\"%1.0\">05</T>\r\n").arg(i * 5);
     document += QStringLiteral("</ASN1_BER_DECODER>\r\n");
     Open(WriteFile(document.toLatin1()), hex);
-    QVERIFY(Window->LoadSucceeded);
+    QVERIFY(Window->TestState().LoadSucceeded);
     Messages->Entries.clear();
-    Window->HexGrid_Frame->ScrollToByte(octet);
+    HexGrid_FrameOf(*Window)->ScrollToByte(octet);
     ClickOctet(octet);
     QCOMPARE(Messages->Entries.size(), 1);
     QVERIFY(Messages->Entries[0].Text.contains(QStringLiteral("could not be loaded")));

@@ -19,7 +19,7 @@ private slots:
 void ResultWindowPanesTest::valueModeShowsTheFocusedRow() {
     const QString hex = QStringLiteral("30070405410A42E9FF");
     TDecoderResult_Form& window = Open(WriteResult(hex), hex);
-    TElementPanes& panes = *window.Text_Panel;
+    TElementPanes& panes = *Text_PanelOf(window);
     ClickRow(1);
     QCOMPARE(panes.Value_Memo->toPlainText(), QStringLiteral("410A42E9FF"));
     QTest::mouseClick(panes.Text_TB, Qt::LeftButton);
@@ -50,7 +50,7 @@ void ResultWindowPanesTest::valueModeWithoutASelectedRow() {
     QFETCH(QString, pdu);
     QFETCH(int, octet);
     TDecoderResult_Form& window = Open(WriteResult(document), pdu);
-    TElementPanes& panes = *window.Text_Panel;
+    TElementPanes& panes = *Text_PanelOf(window);
     ClickOctet(octet);
     QCOMPARE(window.FocusedRow(), -1);
     QCOMPARE(panes.Value_Memo->toPlainText(), QStringLiteral("05"));
@@ -66,16 +66,16 @@ void ResultWindowPanesTest::largeElementInThePanes() {
     const QString hex = QStringLiteral("0483030D40") + Repeat("41", octets);
     TDecoderResult_Form& window = Open(WriteResult(hex), hex);
     ClickRow(0);
-    const QString value = window.Text_Panel->Value_Memo->toPlainText();
+    const QString value = Text_PanelOf(window)->Value_Memo->toPlainText();
     QCOMPARE(value.left(8), QStringLiteral("41414141"));
     QVERIFY(value.size() < 10000);
     QVERIFY2(value.contains(QStringLiteral("more octets (Copy copies all)")),
              qPrintable(value.right(80)));
-    QTest::mouseClick(window.Text_Panel->CopyVal_TB, Qt::LeftButton);
+    QTest::mouseClick(Text_PanelOf(window)->CopyVal_TB, Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), Repeat("41", octets));
-    window.Text_Panel->Text_TBClick();
-    QVERIFY(window.Text_Panel->Value_Memo->toPlainText().size() < 5000);
-    QTest::mouseClick(window.Text_Panel->CopyVal_TB, Qt::LeftButton);
+    Text_PanelOf(window)->Text_TBClick();
+    QVERIFY(Text_PanelOf(window)->Value_Memo->toPlainText().size() < 5000);
+    QTest::mouseClick(Text_PanelOf(window)->CopyVal_TB, Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), Repeat("A", octets));
 
     // A BIT STRING's description lists its bits: long for 20,000 octets.
@@ -84,17 +84,17 @@ void ResultWindowPanesTest::largeElementInThePanes() {
     ClickRow(0);
     const std::string info = AddInfoText(ResultElement::GetDescription(Window->FocusedElement()));
     QVERIFY(info.size() > InfoPaneOctets);
-    const QString shown = Window->Text_Panel->AddInfo_Memo->toPlainText();
+    const QString shown = Text_PanelOf(*Window)->AddInfo_Memo->toPlainText();
     QVERIFY(shown.size() < 10000);
     QVERIFY(shown.contains(QStringLiteral("more characters (Copy copies all)")));
-    QTest::mouseClick(Window->Text_Panel->CopyInfo_TB, Qt::LeftButton);
+    QTest::mouseClick(Text_PanelOf(*Window)->CopyInfo_TB, Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(info));
 }
 
 void ResultWindowPanesTest::statusBarTexts() {
     const QString path = WriteResult("3003020105");
     TDecoderResult_Form& window = Open(path, "3003020105");
-    const TResultStatusBar& bar = *window.Result_StatusBar;
+    const TResultStatusBar& bar = *Result_StatusBarOf(window);
     QCOMPARE(bar.PanelText(0), QStringLiteral("Msg"));
     QCOMPARE(bar.PanelText(1), QStringLiteral("0001 - [1/1] - (1)"));
     QCOMPARE(bar.PanelText(2), QStringLiteral("Result"));
@@ -106,9 +106,9 @@ void ResultWindowPanesTest::statusBarTexts() {
     // Two top-level elements with three and no children.
     const QString two = QStringLiteral("3009020101020102020103") + QStringLiteral("0500");
     Open(WriteResult(two), two);
-    QCOMPARE(Window->Result_StatusBar->PanelText(1), QStringLiteral("0001 - [2/2] - (3)"));
+    QCOMPARE(Result_StatusBarOf(*Window)->PanelText(1), QStringLiteral("0001 - [2/2] - (3)"));
     ClickRow(RowNamed(QStringLiteral("UNIVERSAL_PRIMITIVE_NULL")));
-    QCOMPARE(Window->Result_StatusBar->PanelText(1), QStringLiteral("0002 - [2/2] - (0)"));
+    QCOMPARE(Result_StatusBarOf(*Window)->PanelText(1), QStringLiteral("0002 - [2/2] - (0)"));
 }
 
 QTEST_MAIN(ResultWindowPanesTest)

@@ -1,6 +1,7 @@
 // The result window as its rows are selected: loading, clicks, keys, the
 // expand box and Collapse All, the marked range, the grid scrolled to the
 // element, the row menu.
+#include "BarParts.h"
 #include "ResultWindowFixture.h"
 
 class ResultWindowRowsTest : public QObject, public TResultWindowFixture {
@@ -24,26 +25,26 @@ private slots:
 
 void ResultWindowRowsTest::loadSelectsTheFirstRowAndHighlightsIt() {
     TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105");
-    QVERIFY(window.LoadSucceeded);
-    QVERIFY(window.DocumentLoaded);
+    QVERIFY(window.TestState().LoadSucceeded);
+    QVERIFY(window.TestState().DocumentLoaded);
     QVERIFY(Messages->Entries.isEmpty());
     QCOMPARE(window.windowTitle(), QStringLiteral("ASN.1 Decoder Result (3) - 1.XML"));
-    QCOMPARE(window.Model->rowCount(), 2);
+    QCOMPARE(ModelOf(window)->rowCount(), 2);
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_CONSTRUCTED_SEQUENCE"));
-    QCOMPARE(window.VST->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(VSTOf(window)->selectionModel()->selectedRows().size(), 1);
     // The SEQUENCE: start 0 with the cursor moved, identifier length 1 with the
     // child-rows flag, one length octet, five octets in all.
     QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{0, 1, 0x8001, 1, 5}));
-    QCOMPARE(window.HexGrid_Frame->Logic().HighlightStart, 0);
-    QCOMPARE(window.HexGrid_Frame->Logic().LastTotalLen, 5);
-    QCOMPARE(window.Text_Panel->Value_Memo->toPlainText(), QStringLiteral(" "));
-    QCOMPARE(window.SelectedNo, 1u);
-    const TResultTopBar& bar = *window.Top_Panel;
-    QVERIFY(bar.XML_TB->isEnabled());
-    QVERIFY(bar.Web_TB->isEnabled());
-    QVERIFY(bar.Expand_TB->isEnabled());
-    QVERIFY(bar.Collapse_TB->isEnabled());
-    QVERIFY(window.VST->hasFocus());
+    QCOMPARE(HexGrid_FrameOf(window)->Logic().HighlightStart, 0);
+    QCOMPARE(HexGrid_FrameOf(window)->Logic().LastTotalLen, 5);
+    QCOMPARE(Text_PanelOf(window)->Value_Memo->toPlainText(), QStringLiteral(" "));
+    QCOMPARE(window.TestState().SelectedNo, 1u);
+    const TResultTopBar& bar = *Top_PanelOf(window);
+    QVERIFY(ButtonOf(bar, "XML_TB")->isEnabled());
+    QVERIFY(ButtonOf(bar, "Web_TB")->isEnabled());
+    QVERIFY(ButtonOf(bar, "Expand_TB")->isEnabled());
+    QVERIFY(ButtonOf(bar, "Collapse_TB")->isEnabled());
+    QVERIFY(VSTOf(window)->hasFocus());
 }
 
 void ResultWindowRowsTest::treeClickOnIntegerRow() {
@@ -54,26 +55,26 @@ void ResultWindowRowsTest::treeClickOnIntegerRow() {
     ClickRow(integer);
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
     QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{2, 1, 1, 1, 3}));
-    QCOMPARE(window.HexGrid_Frame->Logic().HighlightStart, 2);
-    QVERIFY(window.HexGrid_Frame->Logic().SegmentMode);
-    QCOMPARE(window.Text_Panel->Value_Memo->toPlainText(), QStringLiteral("05"));
-    const int32_t node = window.Model->NodeAt(integer);
+    QCOMPARE(HexGrid_FrameOf(window)->Logic().HighlightStart, 2);
+    QVERIFY(HexGrid_FrameOf(window)->Logic().SegmentMode);
+    QCOMPARE(Text_PanelOf(window)->Value_Memo->toPlainText(), QStringLiteral("05"));
+    const int32_t node = ModelOf(window)->NodeAt(integer);
     const std::string_view description =
-        ResultElement::GetDescription(window.ResultTree.Row(node).Element);
+        ResultElement::GetDescription(window.TestState().ResultTree.Row(node).Element);
     QVERIFY(description.size() > 1);
-    QCOMPARE(window.Text_Panel->AddInfo_Memo->toPlainText(),
+    QCOMPARE(Text_PanelOf(window)->AddInfo_Memo->toPlainText(),
              QString::fromStdString(AddInfoText(description)));
-    QCOMPARE(window.Result_StatusBar->PanelText(1), QStringLiteral("0001 - [1/1] - (0)"));
+    QCOMPARE(Result_StatusBarOf(window)->PanelText(1), QStringLiteral("0001 - [1/1] - (0)"));
 }
 
 void ResultWindowRowsTest::upAndDownKeysSelectRows() {
     TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105");
     Recorder.Messages.clear();
-    QTest::keyClick(window.VST, Qt::Key_Down);
+    QTest::keyClick(VSTOf(window), Qt::Key_Down);
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
     QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{2, 1, 1, 1, 3}));
-    QCOMPARE(window.Text_Panel->Value_Memo->toPlainText(), QStringLiteral("05"));
-    QTest::keyClick(window.VST, Qt::Key_Up);
+    QCOMPARE(Text_PanelOf(window)->Value_Memo->toPlainText(), QStringLiteral("05"));
+    QTest::keyClick(VSTOf(window), Qt::Key_Up);
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_CONSTRUCTED_SEQUENCE"));
     QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{0, 1, 0x8001, 1, 5}));
 }
@@ -94,7 +95,7 @@ void ResultWindowRowsTest::everyMoveOfTheCurrentRowIsShown() {
     TDecoderResult_Form& window = Open(WriteResult(hex), hex);
     const int bitString = RowNamed(QStringLiteral("UNIVERSAL_PRIMITIVE_BITSTRING"));
     QVERIFY(bitString > 20);
-    window.VST->scrollTo(window.Model->index(bitString, ColParameter));
+    VSTOf(window)->scrollTo(ModelOf(window)->index(bitString, ColParameter));
     ClickRow(bitString);
     QCOMPARE(window.FocusedRow(), bitString);
     const QMap<QString, int> keys{{"Home", Qt::Key_Home},     {"End", Qt::Key_End},
@@ -103,35 +104,35 @@ void ResultWindowRowsTest::everyMoveOfTheCurrentRowIsShown() {
     if (move == QLatin1String("click")) {
         ClickRow(bitString - 1);
     } else if (move == QLatin1String("expand box of an ancestor")) {
-        window.VST->scrollToTop();
-        const QRect first = window.VST->visualRect(window.Model->index(0, ColParameter));
-        QTest::mouseClick(window.VST->viewport(), Qt::LeftButton, {},
+        VSTOf(window)->scrollToTop();
+        const QRect first = VSTOf(window)->visualRect(ModelOf(window)->index(0, ColParameter));
+        QTest::mouseClick(VSTOf(window)->viewport(), Qt::LeftButton, {},
                           TResultTreeDelegate::ButtonRect(first, 0).center());
-        QCOMPARE(window.Model->rowCount(), 1);
+        QCOMPARE(ModelOf(window)->rowCount(), 1);
     } else if (move == QLatin1String("Collapse All")) {
-        QTest::mouseClick(window.Top_Panel->Collapse_TB, Qt::LeftButton);
+        QTest::mouseClick(ButtonOf(*Top_PanelOf(window), "Collapse_TB"), Qt::LeftButton);
     } else {
-        QTest::keyClick(window.VST, static_cast<Qt::Key>(keys.value(move)));
+        QTest::keyClick(VSTOf(window), static_cast<Qt::Key>(keys.value(move)));
     }
     const int row = window.FocusedRow();
     QVERIFY(row >= 0);
-    QVERIFY(row != bitString || window.Model->rowCount() == 1);
-    const int32_t node = window.Model->NodeAt(row);
-    const TResultNodeData& data = window.ResultTree.Row(node);
-    QCOMPARE(window.Text_Panel->Value_Memo->toPlainText(),
+    QVERIFY(row != bitString || ModelOf(window)->rowCount() == 1);
+    const int32_t node = ModelOf(window)->NodeAt(row);
+    const TResultNodeData& data = window.TestState().ResultTree.Row(node);
+    QCOMPARE(Text_PanelOf(window)->Value_Memo->toPlainText(),
              QString::fromStdString(
                  ValueForMode(ResultElement::GetValueText(data.Element), TValueMode::Hex)));
     // A row of BER inside a content says so above its description, which adds nothing when
     // it is a single blank (the element has none).
-    const std::string note = window.ResultTree.EncapsulationNote(node);
+    const std::string note = window.TestState().ResultTree.EncapsulationNote(node);
     const std::string_view description = ResultElement::GetDescription(data.Element);
     const std::string info = AddInfoText(description);
     const std::string shown = note.empty() ? info : description == " " ? note : note + "\n" + info;
-    QCOMPARE(window.Text_Panel->AddInfo_Memo->toPlainText(), QString::fromStdString(shown));
-    QCOMPARE(window.HexGrid_Frame->Logic().HighlightStart, data.BytePos);
-    QCOMPARE(window.HexGrid_Frame->Logic().LastTotalLen,
+    QCOMPARE(Text_PanelOf(window)->AddInfo_Memo->toPlainText(), QString::fromStdString(shown));
+    QCOMPARE(HexGrid_FrameOf(window)->Logic().HighlightStart, data.BytePos);
+    QCOMPARE(HexGrid_FrameOf(window)->Logic().LastTotalLen,
              std::max(1, ResultElement::GetTotalLength(data.Element)));
-    QCOMPARE(window.Result_StatusBar->PanelText(1),
+    QCOMPARE(Result_StatusBarOf(window)->PanelText(1),
              QString::fromStdString(SelectionCountsText(true, 1, 1, 1, data.ChildCount)));
 }
 
@@ -148,29 +149,29 @@ void ResultWindowRowsTest::selectingARowClearsTheMarkedRange() {
     QFETCH(QString, selection);
     const QString hex = QStringLiteral("300A020105020106020107");
     TDecoderResult_Form& window = Open(WriteResult(hex), hex);
-    THexGrid_Frame& grid = *window.HexGrid_Frame;
+    THexGrid_Frame& grid = *HexGrid_FrameOf(window);
     for (const int octet : {5, 7}) {
-        const QPoint point = grid.HexGrid->CellRect(octet % 10 + 1, octet / 10 + 1).center();
-        QTest::mouseClick(grid.HexGrid->viewport(), Qt::RightButton, {}, point);
+        const QPoint point = GridView(grid)->CellRect(octet % 10 + 1, octet / 10 + 1).center();
+        QTest::mouseClick(GridView(grid)->viewport(), Qt::RightButton, {}, point);
     }
     QVERIFY(grid.Logic().RangeComplete);
     QCOMPARE(grid.Logic().SelectedLength, 3);
     if (selection == QLatin1String("click")) {
         ClickRow(1);
     } else if (selection == QLatin1String("Down")) {
-        window.VST->setFocus();
-        QTest::keyClick(window.VST, Qt::Key_Down);
+        VSTOf(window)->setFocus();
+        QTest::keyClick(VSTOf(window), Qt::Key_Down);
     } else {
-        window.FindBar->ShowFindBar();
-        QTest::keyClicks(window.FindBar->Find_Edit, QStringLiteral("(5)"));
-        QTRY_COMPARE(window.FindBar->Find_Label->text(), QStringLiteral("1 of 1"));
+        FindBarOf(window)->ShowFindBar();
+        QTest::keyClicks(FindBarOf(window)->Find_Edit, QStringLiteral("(5)"));
+        QTRY_COMPARE(FindBarOf(window)->Find_Label->text(), QStringLiteral("1 of 1"));
     }
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
     QVERIFY(!grid.Logic().RangeComplete);
     QVERIFY(!grid.Logic().AnchorSet);
     QCOMPARE(grid.Logic().SelectedLength, 3);
     QCOMPARE(grid.Logic().CellLook(6, 1).Fill, grid.Logic().CellLook(9, 1).Fill); // no mark
-    QTest::mouseClick(grid.Copy_TB, Qt::LeftButton);
+    QTest::mouseClick(GridButton(grid, "Copy_TB"), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("020105"));
 }
 
@@ -197,15 +198,15 @@ void ResultWindowRowsTest::selectedElementScrolledIntoTheGrid() {
     TAppSettings settings;
     settings.HexMode = hexMode;
     TDecoderResult_Form& window = Open(WriteResult(hex), hex, settings);
-    THexGridView& view = *window.HexGrid_Frame->HexGrid;
+    THexGridView& view = *GridView(*HexGrid_FrameOf(window));
     view.verticalScrollBar()->setValue(0);
     int row = 0;
-    while (row < window.Model->rowCount() &&
-           window.ResultTree.Row(window.Model->NodeAt(row)).BytePos != position)
+    while (row < ModelOf(window)->rowCount() &&
+           window.TestState().ResultTree.Row(ModelOf(window)->NodeAt(row)).BytePos != position)
         ++row;
-    QVERIFY(row < window.Model->rowCount());
-    const TResultNodeData& data = window.ResultTree.Row(window.Model->NodeAt(row));
-    const int perRow = window.HexGrid_Frame->BytesPerRow;
+    QVERIFY(row < ModelOf(window)->rowCount());
+    const TResultNodeData& data = window.TestState().ResultTree.Row(ModelOf(window)->NodeAt(row));
+    const int perRow = HexGrid_FrameOf(window)->Logic().BytesPerRow;
     const int firstRow = position / perRow + 1;
     const int lastRow = (position + ResultElement::GetTotalLength(data.Element) - 1) / perRow + 1;
     QVERIFY(lastRow - firstRow >= 2);
@@ -215,7 +216,7 @@ void ResultWindowRowsTest::selectedElementScrolledIntoTheGrid() {
     };
     QVERIFY(!shown(firstRow));
 
-    window.VST->scrollTo(window.Model->index(row, ColParameter));
+    VSTOf(window)->scrollTo(ModelOf(window)->index(row, ColParameter));
     ClickRow(row);
     QCOMPARE(window.FocusedRow(), row);
     if (fits) {
@@ -232,15 +233,15 @@ void ResultWindowRowsTest::expandAndCollapseAll() {
     // SEQUENCE { SEQUENCE { INTEGER 5, SEQUENCE { NULL } } }
     const QString nested = QStringLiteral("3009300702010530020500");
     TDecoderResult_Form& window = Open(WriteResult(nested), nested);
-    const int all = window.Model->rowCount();
+    const int all = ModelOf(window)->rowCount();
     QCOMPARE(all, 5);
     ClickRow(all - 1);
-    QTest::mouseClick(window.Top_Panel->Collapse_TB, Qt::LeftButton);
-    QCOMPARE(window.Model->rowCount(), 1);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(window), "Collapse_TB"), Qt::LeftButton);
+    QCOMPARE(ModelOf(window)->rowCount(), 1);
     QCOMPARE(window.FocusedRow(), 0);
     QCOMPARE(Recorder.LastHighlight().value(0), 0);
-    QTest::mouseClick(window.Top_Panel->Expand_TB, Qt::LeftButton);
-    QCOMPARE(window.Model->rowCount(), all);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(window), "Expand_TB"), Qt::LeftButton);
+    QCOMPARE(ModelOf(window)->rowCount(), all);
     QCOMPARE(window.FocusedRow(), 0);
 }
 
@@ -257,12 +258,12 @@ void ResultWindowRowsTest::rowMenuActsOnTheRowClicked() {
     RowMenuCommand(3, QStringLiteral("Copy Element as Base64"));
     QCOMPARE(QApplication::clipboard()->text(),
              QString::fromLatin1(QByteArray::fromHex("020106").toBase64()));
-    QTest::mouseClick(window.Text_Panel->Ascii_TB, Qt::LeftButton);
+    QTest::mouseClick(Text_PanelOf(window)->Ascii_TB, Qt::LeftButton);
     RowMenuCommand(2, QStringLiteral("Copy Value"));
-    QCOMPARE(QApplication::clipboard()->text(), window.Text_Panel->Value_Memo->toPlainText());
+    QCOMPARE(QApplication::clipboard()->text(), Text_PanelOf(window)->Value_Memo->toPlainText());
     QCOMPARE(QApplication::clipboard()->text(), QString(QChar(0x7F)));
     RowMenuCommand(3, QStringLiteral("Copy Description"));
-    QCOMPARE(QApplication::clipboard()->text(), window.Text_Panel->AddInfo_Memo->toPlainText());
+    QCOMPARE(QApplication::clipboard()->text(), Text_PanelOf(window)->AddInfo_Memo->toPlainText());
     QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("(6)")));
 }
 

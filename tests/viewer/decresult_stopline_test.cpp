@@ -20,26 +20,27 @@ private slots:
 void ResultWindowStopLineTest::decodingStopLine() {
     const QString hex = QStringLiteral("3082012F") + Repeat("020105", 100) + "020501";
     TDecoderResult_Form& window = Open(WriteResult(hex), hex);
-    QVERIFY(window.Stop_Line->isVisible());
+    QVERIFY(Stop_LineOf(window)->isVisible());
     QCOMPARE(
-        window.Stop_Line->text(),
+        Stop_LineOf(window)->text(),
         QStringLiteral("Decoding stopped at octet 306 of 307: length past the end of the input"));
-    QVERIFY(window.Stop_Line->geometry().bottom() < window.VST->mapTo(&window, QPoint(0, 0)).y());
-    const THexGrid_Frame& grid = *window.HexGrid_Frame;
+    QVERIFY(Stop_LineOf(window)->geometry().bottom() <
+            VSTOf(window)->mapTo(&window, QPoint(0, 0)).y());
+    const THexGrid_Frame& grid = *HexGrid_FrameOf(window);
     QCOMPARE(grid.Logic().TailStart, 306);
     QCOMPARE(grid.Logic().CellLook(7, 31).Fill, HexGridColors::Tail); // octet 306
-    QCOMPARE(grid.HexGrid->TopRow(), 1);
+    QCOMPARE(GridView(grid)->TopRow(), 1);
 
-    QTest::mouseClick(window.Stop_Line, Qt::LeftButton);
+    QTest::mouseClick(Stop_LineOf(window), Qt::LeftButton);
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
-    const int32_t node = window.Model->NodeAt(window.FocusedRow());
-    QCOMPARE(window.ResultTree.Row(node).BytePos, 304);
+    const int32_t node = ModelOf(window)->NodeAt(window.FocusedRow());
+    QCOMPARE(window.TestState().ResultTree.Row(node).BytePos, 304);
     QCOMPARE(Recorder.LastHighlight().value(0), 304);
-    const QRect cell = grid.HexGrid->CellRect(7, 31);
-    QVERIFY(grid.HexGrid->viewport()->rect().contains(cell));
+    const QRect cell = GridView(grid)->CellRect(7, 31);
+    QVERIFY(GridView(grid)->viewport()->rect().contains(cell));
 
     // A row selected over the tail leaves the tail colour in place.
-    window.VST->scrollToTop();
+    VSTOf(window)->scrollToTop();
     ClickRow(0);
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_CONSTRUCTED_SEQUENCE"));
     QCOMPARE(grid.Logic().CellLook(7, 31).Fill, HexGridColors::Tail);
@@ -61,22 +62,24 @@ void ResultWindowStopLineTest::stopLineGivesTheReason() {
     QFETCH(QString, hex);
     QFETCH(QString, text);
     TDecoderResult_Form& window = Open(WriteResult(hex), hex);
-    QVERIFY(window.Stop_Line->isVisible());
-    QCOMPARE(window.Stop_Line->text(), text);
+    QVERIFY(Stop_LineOf(window)->isVisible());
+    QCOMPARE(Stop_LineOf(window)->text(), text);
 }
 
 void ResultWindowStopLineTest::noStopLineWhenEverythingIsAnalysed() {
     TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105");
-    QVERIFY(!window.Stop_Line->isVisible());
-    QCOMPARE(window.HexGrid_Frame->Logic().TailStart, -1);
+    QVERIFY(!Stop_LineOf(window)->isVisible());
+    QCOMPARE(HexGrid_FrameOf(window)->Logic().TailStart, -1);
 
     // A second window on a truncated PDU, then a complete one again.
     Open(WriteResult("3003020105020501"), "3003020105020501");
-    QVERIFY(Window->Stop_Line->isVisible());
-    QCOMPARE(Window->Stop_Line->text(),
+    QVERIFY(Stop_LineOf(*Window)->isVisible());
+    QCOMPARE(Stop_LineOf(*Window)->text(),
              QStringLiteral("Decoding stopped at octet 7 of 8: length past the end of the input"));
-    QTest::mouseClick(Window->Stop_Line, Qt::LeftButton);
-    QCOMPARE(Window->ResultTree.Row(Window->Model->NodeAt(Window->FocusedRow())).BytePos, 5);
+    QTest::mouseClick(Stop_LineOf(*Window), Qt::LeftButton);
+    QCOMPARE(
+        Window->TestState().ResultTree.Row(ModelOf(*Window)->NodeAt(Window->FocusedRow())).BytePos,
+        5);
 }
 
 QTEST_MAIN(ResultWindowStopLineTest)
@@ -86,12 +89,12 @@ QTEST_MAIN(ResultWindowStopLineTest)
 void ResultWindowStopLineTest::stopLineTellsTheHandedReason() {
     const QString hex = QStringLiteral("02010502050102");
     Window = std::make_unique<TDecoderResult_Form>(Host.get());
-    Window->BusySettleMs = 0;
-    Window->ResultPath = WriteResult(hex);
-    Window->InputHex = hex.toStdString();
-    Window->InputStop = Asn1Ber::ScanStop{Asn1Ber::StopReason::LengthTooLong, 5, 7};
+    Window->SetBusySettleMs(0);
+    Window->SetResultPath(WriteResult(hex));
+    Window->SetInputHex(hex.toStdString());
+    Window->SetInputStop(Asn1Ber::ScanStop{Asn1Ber::StopReason::LengthTooLong, 5, 7});
     Window->show();
-    QVERIFY(Window->Stop_Line->isVisible());
-    QCOMPARE(Window->Stop_Line->text(),
+    QVERIFY(Stop_LineOf(*Window)->isVisible());
+    QCOMPARE(Stop_LineOf(*Window)->text(),
              QStringLiteral("Decoding stopped at octet 5 of 7: length of more than 8 octets"));
 }

@@ -1,6 +1,7 @@
 // The result window as a whole: settings reaching its parts, the layout, the
 // top bar commands, the shared text view, the busy state, files that cannot
 // be loaded and a very deep document.
+#include "BarParts.h"
 #include "ResultWindowFixture.h"
 
 #include <QElapsedTimer>
@@ -38,14 +39,14 @@ void ResultWindowLifeTest::settingsReachTheParts() {
     settings.HexMode = true;
     settings.ShowAscii = false;
     TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105", settings);
-    QHeaderView* header = window.VST->header();
+    QHeaderView* header = VSTOf(window)->header();
     QVERIFY(header->isSectionHidden(ColDescription));
     QVERIFY(header->isSectionHidden(ColPos));
     QVERIFY(!header->isSectionHidden(ColLen));
-    QVERIFY(!window.VST->pmiDescription->isChecked());
-    QCOMPARE(window.HexGrid_Frame->BytesPerRow, 16);
-    QVERIFY(!window.HexGrid_Frame->ShowAscii);
-    window.VST->pmiDescription->trigger();
+    QVERIFY(!MenuItemOf(*VSTOf(window), "pmiDescription")->isChecked());
+    QCOMPARE(HexGrid_FrameOf(window)->Logic().BytesPerRow, 16);
+    QVERIFY(!HexGrid_FrameOf(window)->Logic().ShowAscii);
+    MenuItemOf(*VSTOf(window), "pmiDescription")->trigger();
     QVERIFY(!header->isSectionHidden(ColDescription));
     QVERIFY(AppSettings.Description);
 }
@@ -53,18 +54,18 @@ void ResultWindowLifeTest::settingsReachTheParts() {
 void ResultWindowLifeTest::layoutOfTheParts() {
     TDecoderResult_Form& window = Open(WriteResult("3003020105"), "3003020105");
     QCOMPARE(window.size(), QSize(800, 600));
-    QCOMPARE(window.VST->height(), 350);
-    const int treeTop = window.VST->mapTo(&window, QPoint(0, 0)).y();
-    QCOMPARE(window.Top_Panel->geometry().bottom() + 1, treeTop);
-    QCOMPARE(window.Hex_Panel->width(), 505);
-    QVERIFY(window.Text_Panel->geometry().left() > window.Hex_Panel->geometry().right());
-    QCOMPARE(window.Result_StatusBar->geometry().bottom() + 1, window.height());
+    QCOMPARE(VSTOf(window)->height(), 350);
+    const int treeTop = VSTOf(window)->mapTo(&window, QPoint(0, 0)).y();
+    QCOMPARE(Top_PanelOf(window)->geometry().bottom() + 1, treeTop);
+    QCOMPARE(Hex_PanelOf(window)->width(), 505);
+    QVERIFY(Text_PanelOf(window)->geometry().left() > Hex_PanelOf(window)->geometry().right());
+    QCOMPARE(Result_StatusBarOf(window)->geometry().bottom() + 1, window.height());
     // The No column comes first and stays hidden.
-    QCOMPARE(window.VST->header()->logicalIndex(0), int(ColNo));
-    QVERIFY(window.VST->header()->isSectionHidden(ColNo));
+    QCOMPARE(VSTOf(window)->header()->logicalIndex(0), int(ColNo));
+    QVERIFY(VSTOf(window)->header()->isSectionHidden(ColNo));
     window.resize(1000, 600);
-    QTRY_COMPARE(window.Top_Panel->width(), 1000);
-    QCOMPARE(window.Top_Panel->Exit_TB->geometry().right() + 1, 1000 - 4);
+    QTRY_COMPARE(Top_PanelOf(window)->width(), 1000);
+    QCOMPARE(ButtonOf(*Top_PanelOf(window), "Exit_TB")->geometry().right() + 1, 1000 - 4);
 }
 
 void ResultWindowLifeTest::statusBarsLieInsideTheWindow_data() {
@@ -88,8 +89,8 @@ void ResultWindowLifeTest::statusBarsLieInsideTheWindow() {
         QTRY_COMPARE(window.size(), size);
     }
     QCOMPARE(window.size(), size.isValid() ? size : QSize(800, 600));
-    const QWidget* hexBar = window.HexGrid_Frame->Hex_StatusBar;
-    const QRect result = window.Result_StatusBar->geometry();
+    const QWidget* hexBar = GridStatusBar(*HexGrid_FrameOf(window));
+    const QRect result = Result_StatusBarOf(window)->geometry();
     const QRect hex(hexBar->mapTo(&window, QPoint(0, 0)), hexBar->size());
     QCOMPARE(result, QRect(0, window.height() - 19, window.width(), 19));
     QCOMPARE(hex.height(), 19);
@@ -99,12 +100,12 @@ void ResultWindowLifeTest::statusBarsLieInsideTheWindow() {
     const QImage image = window.grab().toImage();
     // x of a label panel and of a lowered panel in each bar: "Msg" and the counts, " Hex"
     // and the byte in hexadecimal.
-    const int resultLabel = window.Result_StatusBar->PanelRect(0).center().x();
-    const int resultLowered = window.Result_StatusBar->PanelRect(1).center().x();
+    const int resultLabel = Result_StatusBarOf(window)->PanelRect(0).center().x();
+    const int resultLowered = Result_StatusBarOf(window)->PanelRect(1).center().x();
     const int hexLabel =
-        hex.left() + window.HexGrid_Frame->Hex_StatusBar->PanelRect(0).center().x();
+        hex.left() + GridStatusBar(*HexGrid_FrameOf(window))->PanelRect(0).center().x();
     const int hexLowered =
-        hex.left() + window.HexGrid_Frame->Hex_StatusBar->PanelRect(1).center().x();
+        hex.left() + GridStatusBar(*HexGrid_FrameOf(window))->PanelRect(1).center().x();
     QCOMPARE(image.pixelColor(resultLowered, result.bottom()),
              image.pixelColor(resultLabel, result.bottom()));
     QCOMPARE(image.pixelColor(hexLowered, hex.bottom()), image.pixelColor(hexLabel, hex.bottom()));
@@ -115,25 +116,25 @@ void ResultWindowLifeTest::topBarCommands() {
     TDecoderResult_Form& window = Open(path, "3003020105");
     TRecordedHelp help;
     TRecordedLinks opens;
-    TResultTopBar& bar = *window.Top_Panel;
-    QTest::mouseClick(bar.Help_TB, Qt::LeftButton);
+    TResultTopBar& bar = *Top_PanelOf(window);
+    QTest::mouseClick(ButtonOf(bar, "Help_TB"), Qt::LeftButton);
     QTest::keyClick(&window, Qt::Key_F1);
     QCOMPARE(help.Contexts, (QList<int>{1020, 1020}));
-    QTest::mouseClick(bar.Web_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(bar, "Web_TB"), Qt::LeftButton);
     QCOMPARE(opens.Urls, QList<QUrl>{QUrl::fromLocalFile(path)});
-    QTest::mouseClick(bar.About_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(bar, "About_TB"), Qt::LeftButton);
     QCOMPARE(Host->AboutSenders, QList<QWidget*>{&window});
-    QTest::mouseClick(bar.Exit_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(bar, "Exit_TB"), Qt::LeftButton);
     QVERIFY(!window.isVisible());
     QCOMPARE(Host->Closed, QList<int32_t>{2});
     // A window closed once is not reported again when the main window closes it.
     window.close();
     QCOMPARE(Host->Closed, QList<int32_t>{2});
-    QVERIFY(!window.DocumentLoaded);
-    QVERIFY(!bar.XML_TB->isEnabled());
-    QCOMPARE(window.Model->rowCount(), 0);
-    QVERIFY(window.FindBar->FindHits.empty());
-    QVERIFY(window.VST->VSTMenu->actions().isEmpty());
+    QVERIFY(!window.TestState().DocumentLoaded);
+    QVERIFY(!ButtonOf(bar, "XML_TB")->isEnabled());
+    QCOMPARE(ModelOf(window)->rowCount(), 0);
+    QVERIFY(FindBarOf(window)->FindHits.empty());
+    QVERIFY(VSTMenuOf(*VSTOf(window))->actions().isEmpty());
 }
 
 void ResultWindowLifeTest::webViewWithoutABrowser_data() {
@@ -149,7 +150,7 @@ void ResultWindowLifeTest::webViewWithoutABrowser() {
     TDecoderResult_Form& window = Open(path, "3003020105");
     TRecordedLinks links;
     links.Opens = opens;
-    QTest::mouseClick(window.Top_Panel->Web_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(window), "Web_TB"), Qt::LeftButton);
     QCOMPARE(links.Urls, QList<QUrl>{QUrl::fromLocalFile(path)});
     if (opens) {
         QVERIFY(Messages->Entries.isEmpty());
@@ -167,7 +168,7 @@ void ResultWindowLifeTest::textViewSharedByWindows() {
     const QString first = WriteResult("3003020105");
     const QString second = WriteResult("0500");
     TDecoderResult_Form& one = Open(first, "3003020105");
-    QTest::mouseClick(one.Top_Panel->XML_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(one), "XML_TB"), Qt::LeftButton);
     QFile stored(first);
     QVERIFY(stored.open(QIODevice::ReadOnly));
     QString expected = QString::fromUtf8(stored.readAll());
@@ -176,10 +177,10 @@ void ResultWindowLifeTest::textViewSharedByWindows() {
     QCOMPARE(Text_Form()->Text_Memo->toPlainText(), expected);
 
     auto other = std::make_unique<TDecoderResult_Form>(Host.get());
-    other->BusySettleMs = 0;
-    other->ResultPath = second;
+    other->SetBusySettleMs(0);
+    other->SetResultPath(second);
     other->show();
-    QTest::mouseClick(other->Top_Panel->XML_TB, Qt::LeftButton);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(*other), "XML_TB"), Qt::LeftButton);
     QVERIFY(
         Text_Form()->Text_Memo->toPlainText().contains(QStringLiteral("UNIVERSAL_PRIMITIVE_NULL")));
     Text_Form()->hide();
@@ -188,16 +189,16 @@ void ResultWindowLifeTest::textViewSharedByWindows() {
 void ResultWindowLifeTest::busyStateDisablesTheWindow() {
     Window = std::make_unique<TDecoderResult_Form>(Host.get());
     TDecoderResult_Form& window = *Window;
-    window.BusySettleMs = 50;
+    window.SetBusySettleMs(50);
     window.BeginBusy();
-    QVERIFY(window.Busy);
+    QVERIFY(window.TestState().Busy);
     QVERIFY(ViewerBusyFlag);
     QVERIFY(!window.isEnabled());
     QElapsedTimer timer;
     timer.start();
     window.EndBusy();
     QVERIFY(timer.elapsed() >= 45);
-    QVERIFY(!window.Busy);
+    QVERIFY(!window.TestState().Busy);
     QVERIFY(!ViewerBusyFlag);
     QVERIFY(window.isEnabled());
 
@@ -211,14 +212,14 @@ void ResultWindowLifeTest::busyStateDisablesTheWindow() {
 void ResultWindowLifeTest::firstShowSettlesWithTheWindowOnTheScreen() {
     Window = std::make_unique<TDecoderResult_Form>(Host.get());
     TDecoderResult_Form& window = *Window;
-    window.BusySettleMs = 150;
-    window.ResultPath = WriteResult("3003020105");
-    window.InputHex = "3003020105";
+    window.SetBusySettleMs(150);
+    window.SetResultPath(WriteResult("3003020105"));
+    window.SetInputHex("3003020105");
     bool onScreen = false;
     bool loaded = false;
     QTimer::singleShot(50, &window, [&] {
         onScreen = window.windowHandle() && window.windowHandle()->isVisible();
-        loaded = window.DocumentLoaded && window.isEnabled();
+        loaded = window.TestState().DocumentLoaded && window.isEnabled();
     });
     QElapsedTimer timer;
     timer.start();
@@ -226,7 +227,7 @@ void ResultWindowLifeTest::firstShowSettlesWithTheWindowOnTheScreen() {
     QVERIFY(timer.elapsed() >= 145);
     QVERIFY(onScreen);
     QVERIFY(loaded);
-    QVERIFY(!window.Busy);
+    QVERIFY(!window.TestState().Busy);
 }
 
 void ResultWindowLifeTest::badFiles_data() {
@@ -257,11 +258,11 @@ void ResultWindowLifeTest::badFiles() {
     QCOMPARE(Messages->Entries.size(), 1);
     QCOMPARE(Messages->Entries[0].Caption, QStringLiteral("Error"));
     QCOMPARE(Messages->Entries[0].Text, message);
-    QVERIFY(window.ResultClose_Timer->isActive());
-    QCOMPARE(window.ResultClose_Timer->interval(), 100);
+    QVERIFY(ResultClose_TimerOf(window)->isActive());
+    QCOMPARE(ResultClose_TimerOf(window)->interval(), 100);
     if (message.startsWith(QStringLiteral("The selected"))) {
-        QVERIFY(!window.DocumentLoaded);
-        QVERIFY(!window.Top_Panel->XML_TB->isEnabled());
+        QVERIFY(!window.TestState().DocumentLoaded);
+        QVERIFY(!ButtonOf(*Top_PanelOf(window), "XML_TB")->isEnabled());
         QVERIFY(window.x() >= window.screen()->geometry().right());
     }
     QTRY_VERIFY(!window.isVisible());
@@ -273,24 +274,26 @@ void ResultWindowLifeTest::veryDeepDocument() {
     constexpr int depth = 100000;
     const QString hex = Repeat("3080", depth) + Repeat("0000", depth);
     TDecoderResult_Form& window = Open(WriteResult(hex), hex);
-    QVERIFY(window.LoadSucceeded);
-    QCOMPARE(window.Model->rowCount(), depth);
+    QVERIFY(window.TestState().LoadSucceeded);
+    QCOMPARE(ModelOf(window)->rowCount(), depth);
     // Scrolling paints the rows on screen, not the rows above them.
-    TResultTreeDelegate& delegate = *window.VST->Delegate();
+    TResultTreeDelegate& delegate = *VSTOf(window)->Delegate();
     delegate.PaintedCells = 0;
-    window.VST->scrollToBottom();
-    QVERIFY(!window.VST->viewport()->grab().isNull());
-    const int rowsOnScreen = window.VST->viewport()->height() / ResultTreeGeometry::RowHeight + 2;
+    VSTOf(window)->scrollToBottom();
+    QVERIFY(!VSTOf(window)->viewport()->grab().isNull());
+    const int rowsOnScreen =
+        VSTOf(window)->viewport()->height() / ResultTreeGeometry::RowHeight + 2;
     QVERIFY(delegate.PaintedCells > 0);
     QVERIFY(delegate.PaintedCells <= rowsOnScreen * ResultColumnCount);
-    QTest::mouseClick(window.Top_Panel->Collapse_TB, Qt::LeftButton);
-    QCOMPARE(window.Model->rowCount(), 1);
-    QTest::mouseClick(window.Top_Panel->Expand_TB, Qt::LeftButton);
-    QCOMPARE(window.Model->rowCount(), depth);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(window), "Collapse_TB"), Qt::LeftButton);
+    QCOMPARE(ModelOf(window)->rowCount(), 1);
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(window), "Expand_TB"), Qt::LeftButton);
+    QCOMPARE(ModelOf(window)->rowCount(), depth);
     ClickOctet(2 * 5000 + 1);
-    QCOMPARE(window.Model->index(window.FocusedRow(), ColParameter).data(ResultDepthRole).toInt(),
-             5000);
-    QVERIFY(!window.VST->viewport()->grab().isNull());
+    QCOMPARE(
+        ModelOf(window)->index(window.FocusedRow(), ColParameter).data(ResultDepthRole).toInt(),
+        5000);
+    QVERIFY(!VSTOf(window)->viewport()->grab().isNull());
     window.close();
     QCOMPARE(Host->Closed, QList<int32_t>{2});
 }

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "DataMemo.h"
+#include "HexGridParts.h"
 #include "ValuePage.h"
-#include "fr_HexGrid.h"
 #include "fr_asn1.h"
 #include "fr_main.h"
 

@@ -44,10 +44,10 @@ void InputFrameModesTest::format() {
 void InputFrameModesTest::formatInGridModeLeavesTheGrid() {
     TypeInto(Frame->Data_Memo, QStringLiteral("a b c"));
     QTest::mouseClick(Frame->Grid_TB, Qt::LeftButton);
-    QCOMPARE(Frame->HexGrid_Frame->HexData, std::string("0abc"));
+    QCOMPARE(Frame->HexGrid_Frame->Logic().HexData, std::string("0abc"));
     QTest::mouseClick(Frame->Format_TB, Qt::LeftButton);
     QCOMPARE(Frame->DataText(), QStringLiteral("ABC\r\n"));
-    QCOMPARE(Frame->HexGrid_Frame->HexData, std::string("0abc"));
+    QCOMPARE(Frame->HexGrid_Frame->Logic().HexData, std::string("0abc"));
 }
 
 void InputFrameModesTest::gridModeShowsTheDigitsWithoutItsOwnToolBar() {
@@ -58,14 +58,16 @@ void InputFrameModesTest::gridModeShowsTheDigitsWithoutItsOwnToolBar() {
     QVERIFY(!Frame->Text_TB->isChecked());
     QVERIFY(!Frame->Data_Memo->isVisible());
     QVERIFY(Frame->HexGrid_Frame->isVisible());
-    QVERIFY(Frame->HexGrid_Frame->HexGrid->isVisible());
-    QVERIFY(!Frame->HexGrid_Frame->ToolBar1->isVisible());
-    QCOMPARE(Frame->HexGrid_Frame->HexData, std::string("3003020105"));
-    QVERIFY(!Frame->HexGrid_Frame->NotifyEnabled);
-    QVERIFY(!Frame->HexGrid_Frame->HighlightEnabled);
-    QVERIFY(!Frame->HexGrid_Frame->SelectionEnabled);
-    QVERIFY(!Frame->HexGrid_Frame->NotifyWnd);
-    QCOMPARE(Frame->HexGrid_Frame->BytesPerRow, 10);
+    QVERIFY(GridView(*Frame->HexGrid_Frame)->isVisible());
+    QVERIFY(!GridToolBar(*Frame->HexGrid_Frame)->isVisible());
+    QCOMPARE(Frame->HexGrid_Frame->Logic().HexData, std::string("3003020105"));
+    QVERIFY(!Frame->HexGrid_Frame->Logic().NotifyEnabled);
+    QVERIFY(!Frame->HexGrid_Frame->Logic().HighlightEnabled);
+    QVERIFY(!Frame->HexGrid_Frame->Logic().SelectionEnabled);
+    QSignalSpy chosen(Frame->HexGrid_Frame, &THexGrid_Frame::OctetChosen);
+    ClickOctet(*Frame->HexGrid_Frame, 2);
+    QCOMPARE(chosen.count(), 0);
+    QCOMPARE(Frame->HexGrid_Frame->Logic().BytesPerRow, 10);
     for (QToolButton* button : {Frame->Dec_TB, Frame->Hex_TB, Frame->Ascii_TB})
         QVERIFY(button->isEnabled());
 
@@ -90,37 +92,37 @@ void InputFrameModesTest::groupButtonsCannotBeReleased() {
     QTest::mouseClick(Frame->Dec_TB, Qt::LeftButton);
     QVERIFY(Frame->Dec_TB->isChecked());
     QVERIFY(!Frame->Hex_TB->isChecked());
-    QCOMPARE(Frame->HexGrid_Frame->BytesPerRow, 10);
+    QCOMPARE(Frame->HexGrid_Frame->Logic().BytesPerRow, 10);
     QTest::mouseClick(Frame->Hex_TB, Qt::LeftButton);
     QTest::mouseClick(Frame->Hex_TB, Qt::LeftButton);
     QVERIFY(Frame->Hex_TB->isChecked());
     QVERIFY(!Frame->Dec_TB->isChecked());
-    QCOMPARE(Frame->HexGrid_Frame->BytesPerRow, 16);
+    QCOMPARE(Frame->HexGrid_Frame->Logic().BytesPerRow, 16);
 }
 
 void InputFrameModesTest::rowWidthAndAsciiDriveTheGridAndAreKept() {
     Frame->Data_Memo->SetText(QString(64, QLatin1Char('4')));
     QTest::mouseClick(Frame->Grid_TB, Qt::LeftButton);
     QTest::mouseClick(Frame->Hex_TB, Qt::LeftButton);
-    QCOMPARE(Frame->HexGrid_Frame->BytesPerRow, 16);
-    QVERIFY(Frame->HexGrid_Frame->Hex_TB->isChecked());
-    QVERIFY(!Frame->HexGrid_Frame->ShowAscii);
+    QCOMPARE(Frame->HexGrid_Frame->Logic().BytesPerRow, 16);
+    QVERIFY(GridButton(*Frame->HexGrid_Frame, "Hex_TB")->isChecked());
+    QVERIFY(!Frame->HexGrid_Frame->Logic().ShowAscii);
     QTest::mouseClick(Frame->Ascii_TB, Qt::LeftButton);
     QVERIFY(Frame->Ascii_TB->isChecked());
-    QVERIFY(Frame->HexGrid_Frame->ShowAscii);
-    QVERIFY(Frame->HexGrid_Frame->Ascii_TB->isChecked());
+    QVERIFY(Frame->HexGrid_Frame->Logic().ShowAscii);
+    QVERIFY(GridButton(*Frame->HexGrid_Frame, "Ascii_TB")->isChecked());
 
     QTest::mouseClick(Frame->Text_TB, Qt::LeftButton);
     QTest::mouseClick(Frame->Grid_TB, Qt::LeftButton);
-    QCOMPARE(Frame->HexGrid_Frame->BytesPerRow, 16);
-    QVERIFY(Frame->HexGrid_Frame->ShowAscii);
+    QCOMPARE(Frame->HexGrid_Frame->Logic().BytesPerRow, 16);
+    QVERIFY(Frame->HexGrid_Frame->Logic().ShowAscii);
     QVERIFY(Frame->Hex_TB->isChecked());
     QVERIFY(Frame->Ascii_TB->isChecked());
 
     QTest::mouseClick(Frame->Ascii_TB, Qt::LeftButton);
-    QVERIFY(!Frame->HexGrid_Frame->ShowAscii);
+    QVERIFY(!Frame->HexGrid_Frame->Logic().ShowAscii);
     QTest::mouseClick(Frame->Dec_TB, Qt::LeftButton);
-    QCOMPARE(Frame->HexGrid_Frame->BytesPerRow, 10);
+    QCOMPARE(Frame->HexGrid_Frame->Logic().BytesPerRow, 10);
 }
 
 void InputFrameModesTest::textChangedInGridModeShowsOnlyWhenEnteredAgain() {
@@ -129,12 +131,12 @@ void InputFrameModesTest::textChangedInGridModeShowsOnlyWhenEnteredAgain() {
     QApplication::clipboard()->setText(QStringLiteral("AA BB CC"));
     QTest::mouseClick(Frame->pmiPaste, Qt::LeftButton);
     QCOMPARE(Frame->DataText(), QStringLiteral("AA BB CC"));
-    QCOMPARE(Frame->HexGrid_Frame->HexData, std::string("0102"));
+    QCOMPARE(Frame->HexGrid_Frame->Logic().HexData, std::string("0102"));
     QVERIFY(Frame->HexGrid_Frame->isVisible());
 
     QTest::mouseClick(Frame->Text_TB, Qt::LeftButton);
     QTest::mouseClick(Frame->Grid_TB, Qt::LeftButton);
-    QCOMPARE(Frame->HexGrid_Frame->HexData, std::string("AABBCC"));
+    QCOMPARE(Frame->HexGrid_Frame->Logic().HexData, std::string("AABBCC"));
 }
 
 void InputFrameModesTest::memoChangeEnablesGridMode_data() {

@@ -62,7 +62,7 @@ void InputFramePagesTest::memoChangedOnTheValuePageKeepsGridDisabled() {
     Frame->ASN1_PageControl->setCurrentIndex(0);
     QVERIFY(Frame->Grid_TB->isEnabled());
     QTest::mouseClick(Frame->Grid_TB, Qt::LeftButton);
-    QCOMPARE(Frame->HexGrid_Frame->HexData, std::string("3000"));
+    QCOMPARE(Frame->HexGrid_Frame->Logic().HexData, std::string("3000"));
 }
 
 void InputFramePagesTest::clearOnTheDataPage() {
@@ -110,7 +110,7 @@ void InputFramePagesTest::pageChangeEnablesTheTools() {
     QVERIFY(Frame->Format_TB->isEnabled());
     QVERIFY(!Frame->Dec_TB->isEnabled());
     QTest::mouseClick(Frame->Grid_TB, Qt::LeftButton);
-    QCOMPARE(Frame->HexGrid_Frame->HexData, std::string());
+    QCOMPARE(Frame->HexGrid_Frame->Logic().HexData, std::string());
     QCOMPARE(Frame->HexGrid_Frame->Logic().RowCount(), 1);
 
     ChooseValuePage();

@@ -1,0 +1,112 @@
+#include "SchemaCommand.h"
+
+#include "ModuleSet.h"
+#include "SchemaTypes.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string_view>
+
+namespace {
+
+constexpr int ExitOk = 0, ExitErrors = 1, ExitTrouble = 2;
+// A module text larger than this is refused: the built-in modules together take well under
+// a megabyte, so this leaves room for any real module while a wrong file costs little.
+constexpr std::streamoff MaxModuleText = std::streamoff(64) << 20;
+
+int Usage(const std::string& why) {
+    std::fprintf(stderr, "asn1ber: %s\nUsage: asn1ber schema check FILE.asn [FILE.asn ...]\n",
+                 why.c_str());
+    return ExitTrouble;
+}
+
+bool ReadText(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "asn1ber: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size > MaxModuleText) {
+        std::fprintf(stderr, "asn1ber: %s is larger than 64 MB, not a module\n", path.c_str());
+        return false;
+    }
+    in.seekg(0);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        std::fprintf(stderr, "asn1ber: cannot read %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string_view KindText(const Asn1Schema::Schema& schema, int type) {
+    using Asn1Schema::TypeKind;
+    const int resolved = schema.Resolve(type);
+    if (resolved < 0 || size_t(resolved) >= schema.Types.size()) return "undefined";
+    const Asn1Schema::TypeNode& node = schema.Types[size_t(resolved)];
+    switch (node.Kind) {
+    case TypeKind::Universal:
+        return node.Keyword;
+    case TypeKind::Sequence:
+        return "SEQUENCE";
+    case TypeKind::Set:
+        return "SET";
+    case TypeKind::Choice:
+        return "CHOICE";
+    case TypeKind::SequenceOf:
+        return "SEQUENCE OF";
+    case TypeKind::SetOf:
+        return "SET OF";
+    case TypeKind::Tagged:
+        return "tagged";
+    case TypeKind::Reference:
+        return "reference";
+    case TypeKind::Any:
+        return "ANY";
+    case TypeKind::OpenType:
+        return "open type";
+    case TypeKind::Undefined:
+        return "undefined";
+    }
+    return "";
+}
+
+int Check(const std::vector<std::string>& files) {
+    if (files.empty()) return Usage("schema check needs at least one module file");
+    Asn1Schema::ModuleSet set;
+    for (const std::string& file : files) {
+        if (file.starts_with("-")) return Usage("unexpected argument '" + file + "'");
+        std::string text;
+        if (!ReadText(file, text)) return ExitTrouble;
+        set.Add(file, std::move(text));
+    }
+    const Asn1Schema::Schema schema = std::move(set).Link();
+    std::ostringstream out;
+    for (const Asn1Schema::Diagnostic& d : schema.Diagnostics)
+        out << d.ToString() << '\n';
+    for (const Asn1Schema::ModuleInfo& module : schema.Modules) {
+        out << module.Name << " (" << module.File << "): " << module.TypeNames.size()
+            << (module.TypeNames.size() == 1 ? " type\n" : " types\n");
+        for (const std::string& name : module.TypeNames)
+            out << "  " << name << "  " << KindText(schema, schema.Find(module.Name + "." + name))
+                << '\n';
+    }
+    const std::string text = out.str();
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        return ExitTrouble;
+    return schema.HasErrors() ? ExitErrors : ExitOk;
+}
+
+} // namespace
+
+int SchemaCommand(const std::vector<std::string>& args) {
+    if (args.empty()) return Usage("schema needs a subcommand (check)");
+    if (args[0] == "check") return Check({args.begin() + 1, args.end()});
+    return Usage("unknown schema subcommand '" + args[0] + "'");
+}
