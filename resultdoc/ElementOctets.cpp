@@ -1,17 +1,15 @@
 #include "ElementOctets.h"
 
 #include "Asn1Ber.h"
+#include "ElementRecord.h"
 #include "GenRout.h"
-#include "ResultElement.h"
 
 #include <algorithm>
 #include <cstdint>
 
 namespace {
 
-int64_t StartOf(pugi::xml_node element) {
-    return std::max<int64_t>(ResultElement::LeadingNumber(ResultElement::GetPosText(element)), 0);
-}
+using Record = TElementRecord;
 
 pugi::xml_node LastElementChild(pugi::xml_node element) {
     pugi::xml_node child = element.last_child();
@@ -20,13 +18,31 @@ pugi::xml_node LastElementChild(pugi::xml_node element) {
     return child;
 }
 
+// A link of a chain of last children: its element and, read alone, the two numbers that
+// tell whether the chain goes on. Whole reads the rest of the link that ends it.
+struct TChainLink {
+    pugi::xml_node Element;
+    int64_t LenPos = -1;
+    int64_t DatPos = -1;
+
+    explicit TChainLink(const Record& first)
+        : Element(first.Element()), LenPos(first.LenPos()), DatPos(first.DatPos()) {}
+    void MoveTo(pugi::xml_node element) {
+        Element = element;
+        ElementRecord::ReadLengthPositions(element, LenPos, DatPos);
+    }
+    Record Whole(const Record& first) const {
+        return Element == first.Element() ? first : Record::Read(Element);
+    }
+};
+
 // The content octets a primitive element's text holds. For an indefinite
 // primitive element (which BER forbids) the engine writes datlen 0 and puts
 // the octets it read up to the end-of-contents octets into the text, so the
 // text is the only measure of its content.
-int64_t TextOctets(pugi::xml_node element) {
-    if (!ResultElement::FirstChildIsText(element)) return 0;
-    return static_cast<int64_t>(ResultElement::GetValueText(element).size() / 2);
+int64_t TextOctets(const Record& record) {
+    if (!record.FirstChildIsText()) return 0;
+    return static_cast<int64_t>(record.ValueText().size() / 2);
 }
 
 int64_t OctetCount(std::string_view hex) {
@@ -56,19 +72,18 @@ TElementClaim HeaderClaim(const Asn1Ber::ElementHeader& header, int64_t left) {
 
 namespace ElementOctets {
 
-TElementExtent ElementExtent(pugi::xml_node element, std::string_view hex) {
+TElementExtent ElementExtent(const Record& record, std::string_view hex) {
     const int64_t count = OctetCount(hex);
     TElementExtent extent;
-    if (!element) return extent;
-    extent.Start = StartOf(element);
+    if (!record.Element()) return extent;
+    extent.Start = record.Start();
     const int64_t left = std::max<int64_t>(count - extent.Start, 0);
-    if (!ResultElement::HasLenPos(element)) {
-        extent.TotalLength =
-            Narrow(std::min<int64_t>(ResultElement::GetTotalLength(element), left));
+    if (!record.HasLenPos()) {
+        extent.TotalLength = Narrow(std::min<int64_t>(record.TotalLength(), left));
         return extent;
     }
-    const int64_t lenPos = ResultElement::LeadingNumberAttribute(element, "lenpos");
-    const int64_t datPos = ResultElement::LeadingNumberAttribute(element, "datpos");
+    const int64_t lenPos = record.LenPos();
+    const int64_t datPos = record.DatPos();
     const bool headerKnown = lenPos > extent.Start;
     // An incomplete header is read from the PDU; the document's numbers do not place it.
     const bool headerWhole = headerKnown && datPos > lenPos;
@@ -82,9 +97,8 @@ TElementExtent ElementExtent(pugi::xml_node element, std::string_view hex) {
     int64_t content = 0;
     if (headerWhole) {
         lengthField = std::min(datPos - lenPos, count - lengthAt);
-        content = IsIndefinite(element, hex) && ResultElement::FirstChildIsText(element)
-                      ? TextOctets(element)
-                      : ResultElement::GetDataLength64(element);
+        content = IsIndefinite(record, hex) && record.FirstChildIsText() ? TextOctets(record)
+                                                                         : record.DataLength();
     } else {
         lengthField = std::min(read.LengthOctets, count - lengthAt);
         content = std::max<int64_t>(read.DataLen, 0);
@@ -98,77 +112,101 @@ TElementExtent ElementExtent(pugi::xml_node element, std::string_view hex) {
     return extent;
 }
 
-TElementExtent DocumentExtent(pugi::xml_node element) {
+TElementExtent ElementExtent(pugi::xml_node element, std::string_view hex) {
+    return ElementExtent(Record::Read(element), hex);
+}
+
+TElementExtent DocumentExtent(const Record& record) {
     TElementExtent extent;
-    if (!element) return extent;
-    extent.Start = StartOf(element);
-    extent.HeaderLength = std::max(ResultElement::GetHeaderLength(element), 0);
-    extent.LengthFieldLength = std::max(ResultElement::GetLengthFieldLength(element), 0);
-    extent.TotalLength = std::max(ResultElement::GetTotalLength(element), 0);
+    if (!record.Element()) return extent;
+    extent.Start = record.Start();
+    extent.HeaderLength = std::max(record.HeaderLength(), 0);
+    extent.LengthFieldLength = std::max(record.LengthFieldLength(), 0);
+    extent.TotalLength = std::max(record.TotalLength(), 0);
     return extent;
 }
 
-bool IsIndefinite(pugi::xml_node element, std::string_view hex) {
-    const int64_t lenPos = ResultElement::LeadingNumberAttribute(element, "lenpos");
-    const int64_t datPos = ResultElement::LeadingNumberAttribute(element, "datpos");
+TElementExtent DocumentExtent(pugi::xml_node element) {
+    return DocumentExtent(Record::Read(element));
+}
+
+bool IsIndefinite(int64_t lenPos, int64_t datPos, std::string_view hex) {
     if (lenPos < 0 || datPos != lenPos + 1 || lenPos >= OctetCount(hex)) return false;
     const size_t digit = static_cast<size_t>(2 * lenPos);
     return GenRout::OctetFromDigits(hex[digit], hex[digit + 1]) == 0x80;
 }
 
-TOctetSpan ElementSpan(pugi::xml_node element, std::string_view hex) {
+bool IsIndefinite(const Record& record, std::string_view hex) {
+    return IsIndefinite(record.LenPos(), record.DatPos(), hex);
+}
+
+bool IsIndefinite(pugi::xml_node element, std::string_view hex) {
+    return IsIndefinite(Record::Read(element), hex);
+}
+
+TOctetSpan ElementSpan(const Record& record, std::string_view hex) {
     const int64_t count = OctetCount(hex);
     TOctetSpan span;
-    if (!element) return span;
-    span.Start = std::min(StartOf(element), count);
+    if (!record.Element()) return span;
+    span.Start = std::min(record.Start(), count);
     int64_t endOfContents = 0;
     int64_t end = 0;
-    for (pugi::xml_node e = element; e;) {
-        if (!IsIndefinite(e, hex)) {
-            const TElementExtent extent = ElementExtent(e, hex);
+    for (TChainLink link(record);;) {
+        if (!IsIndefinite(link.LenPos, link.DatPos, hex)) {
+            const TElementExtent extent = ElementExtent(link.Whole(record), hex);
             end = extent.Start + extent.TotalLength;
             break;
         }
         endOfContents += 2;
-        const pugi::xml_node last = LastElementChild(e);
+        const pugi::xml_node last = LastElementChild(link.Element);
         if (!last) {
-            end = ResultElement::LeadingNumberAttribute(e, "datpos") + TextOctets(e);
+            end = link.DatPos + TextOctets(link.Whole(record));
             break;
         }
-        e = last;
+        link.MoveTo(last);
     }
     span.End = std::clamp(end + endOfContents, span.Start, count);
     return span;
 }
 
+TOctetSpan ElementSpan(pugi::xml_node element, std::string_view hex) {
+    return ElementSpan(Record::Read(element), hex);
+}
+
+bool ClaimsPastEnd(const Record& record, std::string_view hex) {
+    return ElementClaim(record, hex).PastEnd();
+}
+
 bool ClaimsPastEnd(pugi::xml_node element, std::string_view hex) {
-    return ElementClaim(element, hex).PastEnd();
+    return ElementClaim(Record::Read(element), hex).PastEnd();
 }
 
 // An indefinite element claims its end-of-contents octets, which follow its
 // last descendant: along the chain of last children each indefinite element
 // adds two octets, and the first definite element on it must leave room for
 // them.
-TElementClaim ElementClaim(pugi::xml_node element, std::string_view hex) {
+TElementClaim ElementClaim(const Record& record, std::string_view hex) {
     const int64_t count = OctetCount(hex);
     TElementClaim claim;
     int64_t endOfContents = 0;
-    for (pugi::xml_node e = element; e;) {
-        if (!IsIndefinite(e, hex)) {
-            if (!ResultElement::HasLenPos(e)) return claim;
-            const int64_t start = StartOf(e);
-            const int64_t lenPos = ResultElement::LeadingNumberAttribute(e, "lenpos");
-            const int64_t datPos = ResultElement::LeadingNumberAttribute(e, "datpos");
+    if (!record.Element()) return claim;
+    for (TChainLink link(record);;) {
+        if (!IsIndefinite(link.LenPos, link.DatPos, hex)) {
+            const Record e = link.Whole(record);
+            if (!e.HasLenPos()) return claim;
+            const int64_t start = e.Start();
+            const int64_t lenPos = e.LenPos();
+            const int64_t datPos = e.DatPos();
             const bool headerWhole = lenPos > start && datPos > lenPos;
-            if (e != element) {
+            if (e.Element() != record.Element()) {
                 // A definite element on the chain below the element.
                 const int64_t left = count - datPos - endOfContents;
-                if (!headerWhole || left < 0 || ResultElement::GetDataLength64(e) > left)
+                if (!headerWhole || left < 0 || e.DataLength() > left)
                     claim.Kind = TClaimKind::EndOfContentsMissing;
                 return claim;
             }
             if (headerWhole) {
-                const int64_t content = ResultElement::GetDataLength64(e);
+                const int64_t content = e.DataLength();
                 const int64_t left = std::max<int64_t>(count - datPos, 0);
                 if (content > left) claim = {TClaimKind::ContentPastEnd, content, left};
                 return claim;
@@ -177,16 +215,18 @@ TElementClaim ElementClaim(pugi::xml_node element, std::string_view hex) {
             return HeaderClaim(Asn1Ber::ReadElementHeader(hex, start), count - start);
         }
         endOfContents += 2;
-        const pugi::xml_node last = LastElementChild(e);
+        const pugi::xml_node last = LastElementChild(link.Element);
         if (!last) {
-            if (ResultElement::LeadingNumberAttribute(e, "datpos") + TextOctets(e) + endOfContents >
-                count)
+            if (link.DatPos + TextOctets(link.Whole(record)) + endOfContents > count)
                 claim.Kind = TClaimKind::EndOfContentsMissing;
             return claim;
         }
-        e = last;
+        link.MoveTo(last);
     }
-    return claim;
+}
+
+TElementClaim ElementClaim(pugi::xml_node element, std::string_view hex) {
+    return ElementClaim(Record::Read(element), hex);
 }
 
 namespace {
@@ -219,19 +259,27 @@ std::string ClaimText(const TElementClaim& claim) {
     return {};
 }
 
-std::string ElementHex(pugi::xml_node element, std::string_view hex) {
-    const TOctetSpan span = ElementSpan(element, hex);
+std::string ElementHex(const Record& record, std::string_view hex) {
+    const TOctetSpan span = ElementSpan(record, hex);
     return std::string(
         hex.substr(static_cast<size_t>(2 * span.Start), static_cast<size_t>(2 * span.Length())));
 }
 
-std::string ElementOctetString(pugi::xml_node element, std::string_view hex) {
-    const std::string digits = ElementHex(element, hex);
+std::string ElementHex(pugi::xml_node element, std::string_view hex) {
+    return ElementHex(Record::Read(element), hex);
+}
+
+std::string ElementOctetString(const Record& record, std::string_view hex) {
+    const std::string digits = ElementHex(record, hex);
     std::string octets;
     octets.reserve(digits.size() / 2);
     for (size_t i = 0; i + 1 < digits.size(); i += 2)
         octets.push_back(static_cast<char>(GenRout::OctetFromDigits(digits[i], digits[i + 1])));
     return octets;
+}
+
+std::string ElementOctetString(pugi::xml_node element, std::string_view hex) {
+    return ElementOctetString(Record::Read(element), hex);
 }
 
 TDecodingStop ReadDecodingStop(const pugi::xml_document& document) {
@@ -242,9 +290,9 @@ TDecodingStop ReadDecodingStop(const pugi::xml_document& document) {
     while (information && std::string_view(information.name()) != "TRELMARK_INFORMATION")
         information = information.previous_sibling();
     const pugi::xml_node statistics = information.child("DECODER_STATISTICS");
-    const int64_t input = ResultElement::LeadingNumber(statistics.child_value("INPUT_DATA_LENGTH"));
+    const int64_t input = ElementRecord::LeadingNumber(statistics.child_value("INPUT_DATA_LENGTH"));
     const int64_t analysed =
-        ResultElement::LeadingNumber(statistics.child_value("ANALYZED_DATA_LENGTH"));
+        ElementRecord::LeadingNumber(statistics.child_value("ANALYZED_DATA_LENGTH"));
     if (input < 0 || analysed < 0) return stop;
     stop.Input = input;
     stop.Analysed = analysed;

@@ -3,6 +3,8 @@
 // PDU's hex digits without any widget.
 #pragma once
 
+#include "ElementRecord.h"
+
 #include <pugixml.hpp>
 
 #include <cstdint>
@@ -64,10 +66,13 @@ struct TDecodingStop {
     int64_t Input = 0;
 };
 
+// Each function that takes an element reads its record (TElementRecord::Read);
+// a reader with a row passes the row's record instead.
 namespace ElementOctets {
 // True when the element's length octets are the single octet 80 of an
 // indefinite length.
 bool IsIndefinite(pugi::xml_node element, std::string_view hex);
+bool IsIndefinite(const TElementRecord& record, std::string_view hex);
 // The element's octets as they stand in the PDU. Where the document's numbers
 // describe them (lenpos after pos, datpos after lenpos) they are taken, cut at
 // the PDU's end. An incomplete last element gets lenpos 0 or a datpos below
@@ -76,29 +81,36 @@ bool IsIndefinite(pugi::xml_node element, std::string_view hex);
 // octet announces), and its content is what its length announces, as far as
 // the PDU goes. An element without lenpos has no identifier or length part.
 TElementExtent ElementExtent(pugi::xml_node element, std::string_view hex);
+TElementExtent ElementExtent(const TElementRecord& record, std::string_view hex);
 // The same from the document alone, for a PDU that is not at hand: the
 // document's numbers, each negative one taken as 0.
 TElementExtent DocumentExtent(pugi::xml_node element);
+TElementExtent DocumentExtent(const TElementRecord& record);
 // The element's identifier, length and content octets. An indefinite-length
 // element runs to the end of its end-of-contents octets: those follow its
 // last descendant, so the end is found along the chain of last children,
 // two octets for each indefinite element on it. A span that would reach past
 // the PDU (a truncated element) ends with the PDU.
 TOctetSpan ElementSpan(pugi::xml_node element, std::string_view hex);
+TOctetSpan ElementSpan(const TElementRecord& record, std::string_view hex);
 // True when the element's own length fields say it ends after the last octet
 // of the PDU: a definite length that claims more octets than are left, an
 // indefinite element whose end-of-contents octets are missing, or an
 // identifier or length field cut by the end.
 bool ClaimsPastEnd(pugi::xml_node element, std::string_view hex);
+bool ClaimsPastEnd(const TElementRecord& record, std::string_view hex);
 // What ClaimsPastEnd finds, with the numbers the information pane tells.
 TElementClaim ElementClaim(pugi::xml_node element, std::string_view hex);
+TElementClaim ElementClaim(const TElementRecord& record, std::string_view hex);
 // The claim told from the element's side, such as "claims 10 octets, 3
 // present"; empty for an element that claims nothing past the end.
 std::string ClaimText(const TElementClaim& claim);
 // The element's octets as hex digits, cut from hex as written there.
 std::string ElementHex(pugi::xml_node element, std::string_view hex);
+std::string ElementHex(const TElementRecord& record, std::string_view hex);
 // The element's octets themselves.
 std::string ElementOctetString(pugi::xml_node element, std::string_view hex);
+std::string ElementOctetString(const TElementRecord& record, std::string_view hex);
 
 // The statistics of the document, from its last TRELMARK_INFORMATION block
 // (the engine writes it last); Stopped stays false when the block is missing

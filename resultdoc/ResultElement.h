@@ -1,7 +1,10 @@
-// ResultElement: the attributes of one element of a result document, read
-// without any row or widget. The lowest file of the folder: every other one
-// may include it, it includes none of them.
+// ResultElement: the attributes of one element of a result document, asked
+// one at a time of an element that has no row (tests, fuzzers and walks over
+// the document). Each reads the element's record (ElementRecord); readers
+// with a row take the row's record instead. Above ElementRecord.h only.
 #pragma once
+
+#include "ElementRecord.h"
 
 #include <pugixml.hpp>
 
@@ -43,16 +46,9 @@ bool FirstChildIsText(pugi::xml_node element);
 bool IsConstructed(pugi::xml_node element);
 // A text or CDATA node (a primitive element's content).
 bool IsTextNode(pugi::xml_node node);
-// An attribute's value as an integer when it is a plain decimal integer that
-// fits 32 bits; else 0.
-int32_t IntAttribute(pugi::xml_node element, const char* name);
 // The integer at the start of a text (a pos value's part before the point),
 // in 64 bits; -1 when there is none.
 int64_t LeadingNumber(std::string_view text);
-// LeadingNumber of an attribute's value; -1 without the attribute. The octet
-// numbers measured against the PDU are read so: large ones do not wrap.
-int64_t LeadingNumberAttribute(pugi::xml_node element, const char* name);
-// The octet offset in a pos text: its part before the point as a 32-bit
-// integer. False when the text has no point or that part does not convert.
-bool PosOffset(std::string_view pos, int32_t& offset);
+// The element's name as a row shows it (GetDisplayName), from its record.
+std::string_view DisplayName(const TElementRecord& record);
 } // namespace ResultElement

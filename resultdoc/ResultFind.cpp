@@ -69,17 +69,21 @@ void DottedArcs(std::string_view description, std::string& out) {
 // ---------------------------------------------------------------- finder
 
 bool TResultFinder::Matches(pugi::xml_node element) {
-    if (ContainsNoCase(ResultElement::GetDisplayName(element), Needle_) ||
-        ContainsNoCase(ResultElement::GetValueText(element), Needle_) ||
-        ContainsNoCase(ResultElement::GetDescription(element), Needle_))
-        return true;
+    if (ContainsNoCase(ResultElement::GetDisplayName(element), Needle_)) return true;
+    // Each text is read only when the ones before it did not match: a search of a
+    // million elements that have no rows reads no record, and no numbers but an object
+    // identifier's length.
+    const std::string_view value = ResultElement::GetValueText(element);
+    if (ContainsNoCase(value, Needle_)) return true;
+    const std::string_view description = ResultElement::GetDescription(element);
+    if (ContainsNoCase(description, Needle_)) return true;
     const std::string_view name = element.name();
     if (IsTextType(name)) {
-        Scratch_ = HexToText(ResultElement::GetValueText(element));
+        Scratch_ = HexToText(value);
         return ContainsNoCase(Scratch_, Needle_);
     }
     if (IsObjectId(name)) {
-        DottedArcs(ResultElement::GetDescription(element), Scratch_);
+        DottedArcs(description, Scratch_);
         if (ContainsNoCase(Scratch_, Needle_)) return true;
         Asn1Ber::OidName oidName;
         return ResultNames::ObjectIdName(element, oidName) &&

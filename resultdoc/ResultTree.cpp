@@ -51,6 +51,7 @@ void TResultTree::Clear() {
     ResultDoc_.reset();
     Rows_.clear();
     Rows_.shrink_to_fit();
+    Records_.Clear();
     InnerDoc_.reset();
     InnerChars_ = 0;
     InnerRoomUsedUp_ = false;
@@ -60,6 +61,7 @@ void TResultTree::Clear() {
 
 TLoadStatus TResultTree::RebuildRows(const TResultTreeOptions& options) {
     Rows_.clear();
+    Records_.Clear();
     InnerDoc_.reset();
     InnerChars_ = 0;
     InnerRoomUsedUp_ = false;
@@ -101,15 +103,11 @@ TLoadStatus TResultTree::BuildResultTree(const TResultTreeOptions& options) {
 // The octet offset of an element: the integer before the point of its pos
 // text, -1 without a pos text. False when the text has no point or its part
 // before the point is not a 32-bit integer.
-bool TResultTree::PosOf(pugi::xml_node element, int32_t& bytePos) {
-    return PosValue(GetPosText(element), bytePos);
-}
-
 bool TResultTree::PosValue(std::string_view pos, int32_t& bytePos) {
     bytePos = -1;
     if (pos.empty()) return true;
     int32_t value = 0;
-    if (!PosOffset(pos, value)) return false;
+    if (!ElementRecord::PosOffset(pos, value)) return false;
     bytePos = value;
     return true;
 }
@@ -118,18 +116,19 @@ TLoadStatus TResultTree::AddTopLevelRows(pugi::xml_node root, const TResultTreeO
     size_t count = 0;
     for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling())
         ++count;
-    Rows_.reserve(count);
+    ReserveRows(count);
     uint32_t n = 0;
     for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
         if (IsSkippedBlock(c)) continue;
         pugi::xml_node shown = c;
-        if (!options.Root && !HasLenPos(c) && c.first_child() && !c.first_child().next_sibling())
+        if (!options.Root && !TElementRecord::Read(c).HasLenPos() && c.first_child() &&
+            !c.first_child().next_sibling())
             shown = c.first_child();
         TResultNodeData row;
         row.No = ++n;
         row.Element = shown;
         if (!ReadPos(row)) return TLoadStatus::LoadFailed;
-        Rows_.push_back(row);
+        PushRow(row);
         ++TopCount_;
     }
     return TLoadStatus::Ok;
@@ -155,13 +154,13 @@ int64_t TResultTree::InheritPositions(pugi::xml_node subtreeRoot) {
     if (IsTextNode(e)) return count;
     while (e) {
         ++count;
-        const std::string_view pos = GetPosText(e);
+        const std::string_view pos = ElementRecord::PosTextOf(e);
         if (!pos.empty()) {
             int32_t bytePos = 0;
-            if (!PosOf(e, bytePos)) return -1;
+            if (!PosValue(pos, bytePos)) return -1;
             for (pugi::xml_node a = e.parent(); a; a = a.parent()) {
-                if (a.attribute("pos")) break;
-                a.append_attribute("pos").set_value(e.attribute("pos").value());
+                if (ElementRecord::HasPosAttribute(a)) break;
+                ElementRecord::InheritPos(a, e);
                 if (a == subtreeRoot) break;
             }
         }
@@ -192,14 +191,16 @@ int64_t TResultTree::InheritPositions(pugi::xml_node subtreeRoot) {
 // refuses the element as the record it was written from, its text holds
 // anything but hex digits, or the documents made so far have used up their
 // room.
-pugi::xml_node TResultTree::EncapsulatedRoot(pugi::xml_node element) {
+pugi::xml_node TResultTree::EncapsulatedRoot(int32_t node) {
     if (!Options_.Encapsulated) return {};
-    const std::string_view name = element.name();
+    const std::string_view name = Row(node).Element.name();
     if (!Asn1Ber::MayEncapsulate(name)) return {};
-    const std::string_view hex = GetValueText(element);
+    // A copy: the rows made below move the records.
+    const TElementRecord element = Record(node);
+    const std::string_view hex = element.ValueText();
     Asn1Ber::OutputList record;
     record.TagNumber = Asn1Ber::UniversalTagNumber(name.substr(name.rfind('_') + 1));
-    record.DataLen = GetDataLength64(element);
+    record.DataLen = element.DataLength();
     record.Data = hex;
     record.Indefinite = HasPdu_ && ElementOctets::IsIndefinite(element, PduHex_.View());
     int64_t offset = 0;
@@ -210,7 +211,7 @@ pugi::xml_node TResultTree::EncapsulatedRoot(pugi::xml_node element) {
         return {};
     }
     if (!GenRout::IsHexString(hex)) return {};
-    const int64_t base = int64_t{IntAttribute(element, "datpos")} + offset;
+    const int64_t base = int64_t{element.DatPos32()} + offset;
     std::string text;
     if (!Asn1Ber::WriteEncapsulatedDocument(hex.substr(static_cast<size_t>(offset) * 2), base,
                                             text))
@@ -233,7 +234,7 @@ void TResultTree::MakeChildRows(int32_t node) {
     pugi::xml_node e = parent.Element.first_child();
     bool encapsulated = parent.Encapsulated;
     if (IsTextNode(e)) {
-        const pugi::xml_node root = EncapsulatedRoot(parent.Element);
+        const pugi::xml_node root = EncapsulatedRoot(node);
         e = root ? root.first_child() : pugi::xml_node();
         encapsulated = true;
     }
@@ -247,7 +248,7 @@ void TResultTree::MakeChildRows(int32_t node) {
         row.Parent = node;
         row.Depth = parent.Depth + 1;
         row.Encapsulated = encapsulated;
-        Rows_.push_back(row);
+        PushRow(row);
         ++count;
     }
     TResultNodeData& p = Rows_[static_cast<size_t>(node)];
@@ -261,12 +262,14 @@ TLoadStatus TResultTree::BuildSubtree(int32_t node) {
     if (row.ChildrenBuilt) return TLoadStatus::Ok;
     row.ChildrenBuilt = true;
     const int64_t count = InheritPositions(row.Element);
+    // Inheritance may have given the element a pos value: its record is read again.
+    Records_.Forget(static_cast<size_t>(node));
     ReadPos(row);
     if (count < 0) return TLoadStatus::LoadFailed;
     // Room for the whole subtree at once, growing as push_back would.
     const size_t needed = Rows_.size() + static_cast<size_t>(count);
     if (needed > Rows_.capacity())
-        Rows_.reserve(std::max(needed, Rows_.capacity() + Rows_.capacity() / 2));
+        ReserveRows(std::max(needed, Rows_.capacity() + Rows_.capacity() / 2));
     // Breadth first: the children of every row made here go into the slots
     // after it, so each row's children are consecutive.
     const size_t begin = Rows_.size();
@@ -300,12 +303,12 @@ bool TResultTree::HasNextSibling(int32_t node) const {
 
 bool TResultTree::HasChildRows(int32_t node) const {
     const TResultNodeData& row = Row(node);
-    return row.ChildrenBuilt ? row.ChildCount > 0 : IsConstructed(row.Element);
+    return row.ChildrenBuilt ? row.ChildCount > 0 : Record(node).IsConstructed();
 }
 
 bool TResultTree::Encapsulates(int32_t node) const {
     const TResultNodeData& row = Row(node);
-    return row.ChildCount > 0 && FirstChildIsText(row.Element);
+    return row.ChildCount > 0 && Record(node).FirstChildIsText();
 }
 
 std::string TResultTree::EncapsulationNote(int32_t node) const {
@@ -317,7 +320,7 @@ std::string TResultTree::EncapsulationNote(int32_t node) const {
         while (holder >= 0 && !Encapsulates(holder))
             holder = Row(holder).Parent;
         if (holder >= 0) {
-            const std::string_view name = GetDisplayName(Row(holder).Element);
+            const std::string_view name = DisplayName(Record(holder));
             note += "encapsulated: BER inside the ";
             note += name.ends_with("BITSTRING") ? "BIT STRING" : "OCTET STRING";
             note += " at octet " + std::to_string(Row(holder).BytePos);
@@ -357,14 +360,13 @@ void TResultTree::SetPduHex(TPduHex hex) {
 }
 
 TElementExtent TResultTree::ExtentOf(int32_t node) const {
-    const pugi::xml_node element = Row(node).Element;
-    return HasPdu_ ? ElementOctets::ElementExtent(element, PduHex_.View())
-                   : ElementOctets::DocumentExtent(element);
+    const TElementRecord& record = Record(node);
+    return HasPdu_ ? ElementOctets::ElementExtent(record, PduHex_.View())
+                   : ElementOctets::DocumentExtent(record);
 }
 
 TElementClaim TResultTree::ClaimOf(int32_t node) const {
-    return HasPdu_ ? ElementOctets::ElementClaim(Row(node).Element, PduHex_.View())
-                   : TElementClaim{};
+    return HasPdu_ ? ElementOctets::ElementClaim(Record(node), PduHex_.View()) : TElementClaim{};
 }
 
 namespace {
@@ -431,7 +433,7 @@ bool TResultTree::WalkToOffset(uint32_t offset, int32_t& r, uint32_t& selectedNo
     }
     if (offset != cur && !pastEnd) {
         r = PreviousNode(r);
-        while (r >= 0 && GetPosText(Row(r).Element).empty())
+        while (r >= 0 && !Record(r).HasPos())
             r = PreviousNode(r);
         if (r < 0) return false;
     }
@@ -444,7 +446,7 @@ TByteSelection TResultTree::SelectElementAtByte(uint32_t offset) {
     int32_t r = 0;
     if (IsUnbuiltTop(r) && !BuildForSearch(r, result)) return result;
     uint32_t selectedNo = Row(r).No;
-    while (GetPosText(Row(r).Element) != "0.0") {
+    while (Record(r).PosText() != "0.0") {
         r = NextNode(r);
         if (r < 0) return result;
         if (IsUnbuiltTop(r) && !BuildForSearch(r, result)) return result;
@@ -462,14 +464,14 @@ TByteSelection TResultTree::SelectElementAtByte(uint32_t offset) {
     int64_t start = Row(r).BytePos;
     int32_t flags = IdentifierFlags(ExtentOf(r));
     if (Row(r).ChildCount > 0) {
-        if (!HasLenPos(Row(r).Element)) {
+        if (!Record(r).HasLenPos()) {
             while (Row(r).ChildCount > 0)
                 r = Row(r).FirstChild;
         } else {
             flags |= 0x8000;
         }
     }
-    if (HasLenPos(Row(r).Element) && flags == 0) flags = 1;
+    if (Record(r).HasLenPos() && flags == 0) flags = 1;
     const TElementExtent extent = ExtentOf(r);
 
     result.Found = true;
@@ -507,16 +509,16 @@ namespace {
 using TLengthDigits = std::array<char, 32>;
 
 // The Len text of a built row's element, written into digits; answers its length.
-size_t FormatLength(pugi::xml_node element, TLengthDigits& digits) {
+size_t FormatLength(const TElementRecord& record, TLengthDigits& digits) {
     char* const first = digits.data();
     char* const last = first + digits.size();
     char* end = nullptr;
-    if (HasLenPos(element)) {
-        end = std::to_chars(first, last, GetDataLength64(element)).ptr;
+    if (record.HasLenPos()) {
+        end = std::to_chars(first, last, record.DataLength()).ptr;
         *end++ = '.';
         *end++ = '0';
     } else {
-        const int32_t datlen = GetDataLength(element);
+        const int32_t datlen = record.DataLength32();
         end = std::to_chars(first, last, datlen / 8).ptr;
         *end++ = '.';
         end = std::to_chars(end, last, datlen % 8).ptr;
@@ -527,23 +529,33 @@ size_t FormatLength(pugi::xml_node element, TLengthDigits& digits) {
 } // namespace
 
 bool TResultTree::ReadPos(TResultNodeData& row) {
-    const std::string_view pos = GetPosText(row.Element);
+    const std::string_view pos = ElementRecord::PosTextOf(row.Element);
     row.PosTextSize = static_cast<uint16_t>(std::min<size_t>(pos.size(), UINT16_MAX));
     return PosValue(pos, row.BytePos);
+}
+
+void TResultTree::ReserveRows(size_t count) {
+    Rows_.reserve(count);
+    Records_.Reserve(count);
+}
+
+void TResultTree::PushRow(const TResultNodeData& row) {
+    Rows_.push_back(row);
+    Records_.Append();
 }
 
 int32_t TResultTree::LengthTextSize(int32_t node) const {
     const TResultNodeData& row = Row(node);
     if (!row.ChildrenBuilt) return 0;
     TLengthDigits digits;
-    return static_cast<int32_t>(FormatLength(row.Element, digits));
+    return static_cast<int32_t>(FormatLength(Record(node), digits));
 }
 
 std::string TResultTree::LengthText(int32_t node) const {
     const TResultNodeData& row = Row(node);
     if (!row.ChildrenBuilt) return {};
     TLengthDigits digits;
-    return std::string(digits.data(), FormatLength(row.Element, digits));
+    return std::string(digits.data(), FormatLength(Record(node), digits));
 }
 
 std::string TResultTree::NoText(int32_t node) const {
@@ -554,20 +566,20 @@ std::string TResultTree::NoText(int32_t node) const {
 
 std::string TResultTree::CellText(int32_t node, int column) const {
     if (node < 0 || node >= RowCount()) return {};
-    const pugi::xml_node element = Row(node).Element;
+    const TElementRecord& record = Record(node);
     switch (column) {
     case ColParameter:
-        return std::string(GetDisplayName(element));
+        return std::string(DisplayName(record));
     case ColPos:
-        return std::string(GetPosText(element));
+        return std::string(record.PosText());
     case ColLen:
         return LengthText(node);
     case ColValue:
-        return CellTextStart(GetValueText(element));
+        return CellTextStart(record.ValueText());
     case ColNo:
         return NoText(node);
     case ColDescription: {
-        std::string text = CellTextStart(GetDescription(element));
+        std::string text = CellTextStart(record.Description());
         const std::string name = ObjectIdNameText(node);
         if (!name.empty()) text += " " + name;
         return text;
@@ -580,7 +592,7 @@ std::string TResultTree::CellText(int32_t node, int column) const {
 std::string TResultTree::ObjectIdNameText(int32_t node) const {
     Asn1Ber::OidName name;
     if (!ShowObjectIdNames_ || node < 0 || node >= RowCount() ||
-        !ResultNames::ObjectIdName(Row(node).Element, name))
+        !ResultNames::ObjectIdName(Record(node), name))
         return {};
     return name.LongName;
 }

@@ -8,12 +8,15 @@
 // time its subtree is built, so that child i of a row is FirstChild + i.
 // Every walk over rows or elements is an explicit loop: a document nested
 // 100,000 levels deep loads, builds and is walked without deep recursion.
-// Cell texts are computed on request from the elements; nothing per cell is
-// stored.
+// Each row's element is read once, the first time a reader asks, into a
+// record (TElementRecord) kept beside the row; cell texts are computed on
+// request from the records; nothing per cell is stored.
 #pragma once
 
 #include "ElementOctets.h"
+#include "ElementRecord.h"
 #include "PduHex.h"
+#include "RecordStore.h"
 #include "ResultElement.h"
 
 #include <pugixml.hpp>
@@ -170,6 +173,14 @@ public:
     const std::vector<TResultNodeData>& Rows() const { return Rows_; }
     int32_t RowCount() const { return static_cast<int32_t>(Rows_.size()); }
     const TResultNodeData& Row(int32_t node) const { return Rows_[static_cast<size_t>(node)]; }
+    // The record of a node's element, read on its first use (and again after
+    // position inheritance gave the element a pos value). Every reader of a
+    // row's attributes takes them from here. The reference stays valid until
+    // rows are made.
+    const TElementRecord& Record(int32_t node) const {
+        const TResultNodeData& row = Row(node);
+        return Records_.Get(static_cast<size_t>(node), row.Element, row.Encapsulated);
+    }
     // Number of top-level rows (nodes 0 .. TopCount() - 1).
     int32_t TopCount() const { return TopCount_; }
     // The child node at index i of a node, or of the top level for node -1.
@@ -247,11 +258,13 @@ private:
     TLoadStatus AddTopLevelRows(pugi::xml_node root, const TResultTreeOptions& options);
     int64_t InheritPositions(pugi::xml_node subtreeRoot);
     void MakeChildRows(int32_t node);
-    pugi::xml_node EncapsulatedRoot(pugi::xml_node element);
-    static bool PosOf(pugi::xml_node element, int32_t& bytePos);
+    pugi::xml_node EncapsulatedRoot(int32_t node);
     static bool PosValue(std::string_view pos, int32_t& bytePos);
-    // Reads a row's BytePos (PosOf's answer) and measures its Pos text.
+    // Sets a row's BytePos and the size of its Pos text; false when the pos
+    // text does not convert.
     static bool ReadPos(TResultNodeData& row);
+    void ReserveRows(size_t count);
+    void PushRow(const TResultNodeData& row);
     bool IsUnbuiltTop(int32_t node) const;
     bool BuildForSearch(int32_t node, TByteSelection& result);
     bool WalkToOffset(uint32_t offset, int32_t& r, uint32_t& selectedNo, int64_t& lastPos,
@@ -269,6 +282,8 @@ private:
     uint64_t InnerChars_ = 0;
     bool InnerRoomUsedUp_ = false;
     std::vector<TResultNodeData> Rows_;
+    // The record of Rows_[n]'s element is Records_.Get(n, ...).
+    TRecordStore Records_;
     int32_t TopCount_ = 0;
     uint64_t FileSize_ = 0;
     TPduHex PduHex_;

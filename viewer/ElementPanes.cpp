@@ -119,7 +119,11 @@ QWidget* TElementPanes::BuildInfoPane() {
 }
 
 void TElementPanes::ShowElement(pugi::xml_node element, std::string note) {
-    Element = element;
+    ShowRecord(TElementRecord::Read(element), std::move(note));
+}
+
+void TElementPanes::ShowRecord(const TElementRecord& record, std::string note) {
+    Shown = record;
     Note = std::move(note);
     ShowAddInfo();
     ShowValue();
@@ -128,22 +132,22 @@ void TElementPanes::ShowElement(pugi::xml_node element, std::string note) {
 // The panes show the start of a long text; Copy takes the whole text from
 // the element.
 void TElementPanes::ShowValue() {
-    FillPane(Value_Memo, ValuePaneText(ResultElement::GetValueText(Element), ValueMode).Text);
+    FillPane(Value_Memo, ValuePaneText(Shown.ValueText(), ValueMode).Text);
 }
 
 // A description of one blank (the element has none) adds nothing to a note; an object
 // identifier with a name gets its long and short name and dotted form below.
 std::string TElementPanes::InfoText() const {
-    const std::string_view description = ResultElement::GetDescription(Element);
-    const std::string names = ResultNames::ObjectIdInfo(Element);
+    const std::string_view description = Shown.Description();
+    const std::string names = ResultNames::ObjectIdInfo(Shown);
     if (Note.empty()) return AddInfoText(description) + names;
     if (description == " ") return Note;
     return Note + "\n" + AddInfoText(description) + names;
 }
 
 void TElementPanes::ShowAddInfo() {
-    const std::string_view description = ResultElement::GetDescription(Element);
-    const std::string text = InfoPaneText(description).Text + ResultNames::ObjectIdInfo(Element);
+    const std::string_view description = Shown.Description();
+    const std::string text = InfoPaneText(description).Text + ResultNames::ObjectIdInfo(Shown);
     if (Note.empty()) {
         FillPane(AddInfo_Memo, text);
         return;
@@ -152,7 +156,7 @@ void TElementPanes::ShowAddInfo() {
 }
 
 void TElementPanes::Clear() {
-    Element = pugi::xml_node();
+    Shown = TElementRecord();
     Note.clear();
     Value_Memo->clear();
     AddInfo_Memo->clear();
@@ -165,7 +169,7 @@ void TElementPanes::SetValueMode(TValueMode mode, QToolButton* down) {
         button->setChecked(button == down);
     if (mode == ValueMode) return;
     ValueMode = mode;
-    if (Element) ShowValue();
+    if (Shown.Element()) ShowValue();
 }
 
 void TElementPanes::Hex_TBClick() {
@@ -190,7 +194,7 @@ void CopyText(const std::string& text) {
 } // namespace
 
 void TElementPanes::CopyVal_TBClick() {
-    CopyText(ValueForMode(ResultElement::GetValueText(Element), ValueMode));
+    CopyText(ValueForMode(Shown.ValueText(), ValueMode));
 }
 
 void TElementPanes::CopyInfo_TBClick() {

@@ -6,6 +6,7 @@
 // where the pane shows only the start of a long text.
 #pragma once
 
+#include "ElementRecord.h"
 #include "ResultPanes.h"
 
 #include <pugixml.hpp>
@@ -30,6 +31,8 @@ public:
     // encapsulated BER) goes above the description in the information pane,
     // and is copied with it.
     void ShowElement(pugi::xml_node element, std::string note = {});
+    // The same from the record of a row's element (TResultTree::Record).
+    void ShowRecord(const TElementRecord& record, std::string note = {});
     // Empties both panes; they show no element (the owner calls it before
     // the document goes).
     void Clear();
@@ -69,6 +72,6 @@ private:
     // The information pane's whole text: the note, then the description.
     std::string InfoText() const;
 
-    pugi::xml_node Element; // the element the panes show
-    std::string Note;       // lines above its description
+    TElementRecord Shown; // the element the panes show
+    std::string Note;     // lines above its description
 };

@@ -237,11 +237,10 @@ QFont TResultModel::HeaderFont() {
 }
 
 int TResultModel::ImageOf(int32_t node) const {
-    const TResultNodeData& row = Tree_->Row(node);
-    if (!ShowImages_ || !ResultElement::IsConstructed(row.Element)) return ImageNone;
+    const TElementRecord& record = Tree_->Record(node);
+    if (!ShowImages_ || !record.IsConstructed()) return ImageNone;
     const bool open = NodeExpanded(node);
-    if (ResultElement::HasLenPos(row.Element))
-        return open ? ImageConstructedOpen : ImageConstructedClosed;
+    if (record.HasLenPos()) return open ? ImageConstructedOpen : ImageConstructedClosed;
     return open ? ImageOtherOpen : ImageOtherClosed;
 }
 
@@ -294,9 +293,8 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const {
         if (column == ColParameter && Tree_->Row(node).Encapsulated)
             return ResultColors::Encapsulated;
         if (column == ColParameter)
-            return ResultElement::IsConstructed(Tree_->Row(node).Element)
-                       ? ResultColors::Constructed
-                       : ResultColors::Navy;
+            return Tree_->Record(node).IsConstructed() ? ResultColors::Constructed
+                                                       : ResultColors::Navy;
         return (column == ColPos || column == ColLen) ? ResultColors::Gray : ResultColors::Navy;
     case Qt::BackgroundRole:
         if (index.row() == FocusedRow_) return ResultColors::FocusedBackground;

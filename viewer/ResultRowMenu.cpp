@@ -43,41 +43,50 @@ TResultRowMenu::TResultRowMenu(QWidget* parent) : QMenu(parent) {
 
 void TResultRowMenu::SetTarget(pugi::xml_node element, const std::string* pduHex,
                                TValueMode valueMode) {
-    Element = element;
+    SetTargetRecord(TElementRecord::Read(element), pduHex, valueMode);
+}
+
+void TResultRowMenu::SetTargetRecord(const TElementRecord& record, const std::string* pduHex,
+                                     TValueMode valueMode) {
+    Target = record;
     PduHex = pduHex;
     ValueMode = valueMode;
-    pmiDecodeContents->setEnabled(!ContentsToDecode(element).empty());
+    pmiDecodeContents->setEnabled(!ContentsToDecode(record).empty());
 }
 
 std::string TResultRowMenu::ContentsToDecode(pugi::xml_node element) {
-    if (!ResultElement::FirstChildIsText(element)) return {};
-    std::string_view digits = ResultElement::GetValueText(element);
+    return ContentsToDecode(TElementRecord::Read(element));
+}
+
+std::string TResultRowMenu::ContentsToDecode(const TElementRecord& record) {
+    if (!record.FirstChildIsText()) return {};
+    std::string_view digits = record.ValueText();
     if (digits == " ") return {};
-    if (std::string_view(element.name()) == "UNIVERSAL_PRIMITIVE_BITSTRING")
+    if (std::string_view(record.Element().name()) == "UNIVERSAL_PRIMITIVE_BITSTRING")
         digits.remove_prefix(std::min<size_t>(2, digits.size()));
     return std::string(digits);
 }
 
 void TResultRowMenu::pmiDecodeContentsClick() {
-    const std::string digits = ContentsToDecode(Element);
+    const std::string digits = ContentsToDecode(Target);
     if (digits.empty()) return;
     emit DecodeContentsAsked(QString::fromLatin1(digits.data(), qsizetype(digits.size())));
 }
 
 std::string TResultRowMenu::OctetsOfElement() const {
-    return PduHex ? ElementOctets::ElementOctetString(Element, *PduHex) : std::string();
+    return PduHex ? ElementOctets::ElementOctetString(Target, *PduHex) : std::string();
 }
 
 // The digits are cut from the grid's own cleaned copy of the PDU, so they
 // read as the grid's copy writes them.
 void TResultRowMenu::pmiCopyElementHexClick() {
-    if (!Element || !PduHex) return;
+    if (!Target.Element() || !PduHex) return;
     QApplication::clipboard()->setText(
-        QString::fromStdString(ElementOctets::ElementHex(Element, *PduHex)));
+        QString::fromStdString(ElementOctets::ElementHex(Target, *PduHex)));
 }
 
 void TResultRowMenu::pmiCopyElementBase64Click() {
-    if (!Element || !PduHex) return;
+    if (!Target.Element() || !PduHex) return;
     const QByteArray octets = QByteArray::fromStdString(OctetsOfElement());
     QApplication::clipboard()->setText(QString::fromLatin1(octets.toBase64()));
 }
@@ -109,11 +118,11 @@ static QString AskDerFileName(QWidget* owner) {
 // The octets go to a temporary file beside the chosen one, which replaces it
 // only when all of them were written: a full disk keeps the old file.
 void TResultRowMenu::pmiSaveElementClick() {
-    if (!Element || !PduHex) return;
+    if (!Target.Element() || !PduHex) return;
     QWidget* owner = parentWidget();
     const QString path = AskDerFileName(owner);
     if (path.isEmpty()) return;
-    if (ElementOctets::ClaimsPastEnd(Element, *PduHex))
+    if (ElementOctets::ClaimsPastEnd(Target, *PduHex))
         ShowWarning(QStringLiteral("The element runs past the end of the PDU: the file holds only "
                                    "the octets present and is not valid DER."),
                     owner);
@@ -126,13 +135,12 @@ void TResultRowMenu::pmiSaveElementClick() {
 }
 
 void TResultRowMenu::pmiCopyValueClick() {
-    if (!Element) return;
+    if (!Target.Element()) return;
     QApplication::clipboard()->setText(
-        QString::fromStdString(ValueForMode(ResultElement::GetValueText(Element), ValueMode)));
+        QString::fromStdString(ValueForMode(Target.ValueText(), ValueMode)));
 }
 
 void TResultRowMenu::pmiCopyDescriptionClick() {
-    if (!Element) return;
-    QApplication::clipboard()->setText(
-        QString::fromStdString(AddInfoText(ResultElement::GetDescription(Element))));
+    if (!Target.Element()) return;
+    QApplication::clipboard()->setText(QString::fromStdString(AddInfoText(Target.Description())));
 }

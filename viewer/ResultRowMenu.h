@@ -5,6 +5,7 @@
 // content of a primitive element to be decoded in a window of its own.
 #pragma once
 
+#include "ElementRecord.h"
 #include "ResultPanes.h"
 
 #include <pugixml.hpp>
@@ -32,6 +33,9 @@ public:
     // and the mode in which Copy Value renders the value. A null element
     // makes every command do nothing.
     void SetTarget(pugi::xml_node element, const std::string* pduHex, TValueMode valueMode);
+    // The same from the record of a row's element (TResultTree::Record).
+    void SetTargetRecord(const TElementRecord& record, const std::string* pduHex,
+                         TValueMode valueMode);
 
     void pmiCopyElementHexClick();
     void pmiCopyElementBase64Click();
@@ -52,6 +56,7 @@ public:
     // octets, a BIT STRING's without its first octet (the unused bits);
     // empty for an element without content octets.
     static std::string ContentsToDecode(pugi::xml_node element);
+    static std::string ContentsToDecode(const TElementRecord& record);
 
 signals:
     // "Decode Contents in New Window": the hex digits to decode.
@@ -60,7 +65,7 @@ signals:
 private:
     std::string OctetsOfElement() const;
 
-    pugi::xml_node Element;
+    TElementRecord Target;
     const std::string* PduHex = nullptr;
     TValueMode ValueMode = TValueMode::Hex;
 };

@@ -266,7 +266,7 @@ void TDecoderResult_Form::FormClose() {
     Model->SetTree(nullptr);
     QCoreApplication::processEvents();
     ResultClose_Timer->stop();
-    RowMenu->SetTarget({}, nullptr, TValueMode::Hex);
+    RowMenu->SetTargetRecord(TElementRecord(), nullptr, TValueMode::Hex);
     Text_Panel->Clear();
     ResultTree.Clear();
     SetDocumentLoaded(false);
@@ -465,6 +465,11 @@ pugi::xml_node TDecoderResult_Form::FocusedElement() const {
     return node >= 0 ? ResultTree.Row(node).Element : pugi::xml_node();
 }
 
+TElementRecord TDecoderResult_Form::FocusedRecord() const {
+    const int32_t node = Model->NodeAt(FocusedRow());
+    return node >= 0 ? ResultTree.Record(node) : TElementRecord();
+}
+
 void TDecoderResult_Form::VSTClick() {
     InTreeClick = true;
     const int row = FocusedRow();
@@ -481,7 +486,7 @@ void TDecoderResult_Form::VSTClick() {
 void TDecoderResult_Form::ShowSelection(int row) {
     const int32_t node = Model->NodeAt(row);
     if (node >= 0) {
-        Text_Panel->ShowElement(ResultTree.Row(node).Element, PaneNote(ResultTree, node));
+        Text_Panel->ShowRecord(ResultTree.Record(node), PaneNote(ResultTree, node));
         ClearMarkedRange();
         const TByteSelection h = ResultTree.HighlightOfNode(node);
         SendHighlight(h.Start, true, static_cast<uint32_t>(h.Flags),
@@ -516,8 +521,8 @@ void TDecoderResult_Form::GridOctetChosen(qint64 offset) {
 }
 
 void TDecoderResult_Form::AnswerGridSegments() {
-    const pugi::xml_node element = FocusedElement();
-    HexGrid_Frame->SetSegmentsShown(element && ResultElement::HasLenPos(element));
+    const TElementRecord record = FocusedRecord();
+    HexGrid_Frame->SetSegmentsShown(record.Element() && record.HasLenPos());
 }
 
 void TDecoderResult_Form::SelectElementAtByte(uint32_t offset) {
@@ -536,8 +541,8 @@ void TDecoderResult_Form::SelectElementAtByte(uint32_t offset) {
         VST->FocusRow(-1);
     }
     if (found.PanesRow >= 0)
-        Text_Panel->ShowElement(ResultTree.Row(found.PanesRow).Element,
-                                PaneNote(ResultTree, found.PanesRow));
+        Text_Panel->ShowRecord(ResultTree.Record(found.PanesRow),
+                               PaneNote(ResultTree, found.PanesRow));
     SendHighlight(found.Start, false, static_cast<uint32_t>(found.Flags),
                   static_cast<uint32_t>(found.SecondLen), static_cast<uint32_t>(found.TotalLen));
     RefreshStatusCounts();
@@ -594,6 +599,6 @@ void TDecoderResult_Form::ShowRowMenuAt(const QPoint& point) {
     if (row < 0 || Model->NodeAt(row) < 0) return;
     VST->FocusRow(row);
     VSTClick();
-    RowMenu->SetTarget(FocusedElement(), &HexGrid_Frame->Hex().Text(), Text_Panel->ValueMode);
+    RowMenu->SetTargetRecord(FocusedRecord(), &HexGrid_Frame->Hex().Text(), Text_Panel->ValueMode);
     RowMenu->popup(VST->viewport()->mapToGlobal(point));
 }

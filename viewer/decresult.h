@@ -83,6 +83,8 @@ public:
     int FocusedRow() const;
     // The element of the focused row; absent when no row has the focus.
     pugi::xml_node FocusedElement() const;
+    // The record of the focused row's element; an empty record without one.
+    TElementRecord FocusedRecord() const;
 
     // The busy state that protects long operations, and the activation handler.
     void BeginBusy();
