@@ -155,6 +155,8 @@ void ResultWindowTextTest::copyWithoutThePduOnlySaysSo() {
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
     QCOMPARE(Result_StatusBarOf(*Window)->PanelText(6),
              QStringLiteral("No PDU octets to copy as text"));
+    RowMenuCommand(1, QStringLiteral("Copy Description"));
+    QVERIFY(!RowMenuOf(*Window)->pmiSaveText->isEnabled());
     QVERIFY(Messages->Entries.isEmpty());
 }
 
