@@ -1,20 +1,43 @@
 #include "frm_text.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int ListingPage = 1;
+
+QPlainTextEdit* Memo(QWidget* parent) {
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setReadOnly(true);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    return memo;
+}
+
+} // namespace
 
 TText_Form::TText_Form(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Decoder Result"));
     resize(722, 432);
-    Text_Memo = new QPlainTextEdit(this);
-    Text_Memo->setReadOnly(true);
-    Text_Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Text_Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    Text_Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Pages = new QTabWidget(this);
+    Pages->setDocumentMode(true);
+    Text_Memo = Memo(Pages);
+    Listing_Memo = Memo(Pages);
+    // The listing's columns line up only in a font of fixed width.
+    Listing_Memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    Pages->addTab(Text_Memo, QStringLiteral("Document"));
+    Pages->addTab(Listing_Memo, QStringLiteral("Listing"));
+    Pages->setTabEnabled(ListingPage, false);
+    connect(Pages, &QTabWidget::currentChanged, this, &TText_Form::FillListing);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Text_Memo);
+    layout->addWidget(Pages);
 }
 
 void TText_Form::LoadTextFile(const QString& path) {
@@ -25,12 +48,31 @@ void TText_Form::LoadTextFile(const QString& path) {
     Text_Memo->setPlainText(QString::fromUtf8(bytes));
 }
 
+void TText_Form::SetListing(std::function<QString()> make) {
+    Listing_Memo->clear();
+    MakeListing = std::move(make);
+    Pages->setTabEnabled(ListingPage, bool(MakeListing));
+    if (!MakeListing)
+        Pages->setCurrentIndex(0);
+    else
+        FillListing();
+}
+
+// A listing once made lets go of what made it (the PDU it holds).
+void TText_Form::FillListing() {
+    if (Pages->currentIndex() != ListingPage || !MakeListing) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Listing_Memo->setPlainText(MakeListing());
+    QApplication::restoreOverrideCursor();
+    MakeListing = nullptr;
+}
+
 TText_Form* Text_Form() {
     static TText_Form* form = new TText_Form();
     return form;
 }
 
-void ShowTextFile(const QString& path, QWidget* owner) {
+void ShowTextFile(const QString& path, QWidget* owner, std::function<QString()> listing) {
     TText_Form* form = Text_Form();
     if (!form->isVisible() && owner) {
         const QRect area = owner->frameGeometry();
@@ -38,4 +80,5 @@ void ShowTextFile(const QString& path, QWidget* owner) {
     }
     form->show();
     form->LoadTextFile(path);
+    form->SetListing(std::move(listing));
 }

@@ -120,6 +120,7 @@ private:
     template <typename Int> void PutNumber(Int n, int width = 0);
     void Color(std::string_view on) { Chunk.append(on); }
     bool InRange(int64_t offset) const { return offset >= Options.From && offset < Options.To; }
+    bool StopInRange(const ScanStop& stop) const;
 
     const TextDumpOptions& Options;
     const DocumentSink& Sink;
@@ -436,8 +437,15 @@ void DumpWriter::WriteInner() {
     }
 }
 
+// The stop line belongs to the elements written when the scan stopped inside them: at an
+// octet of the range, or at the end of the input when the range reaches it.
+bool DumpWriter::StopInRange(const ScanStop& stop) const {
+    return stop.Offset >= Options.From &&
+           (stop.Offset < Options.To || (stop.Offset == InputLength && Options.To >= InputLength));
+}
+
 void DumpWriter::Finish(const ScanStop& stop) {
-    if (stop.Stopped()) {
+    if (stop.Stopped() && StopInRange(stop)) {
         Color(P.Bad);
         Put("! ");
         Put(StopMessage(stop));

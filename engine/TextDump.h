@@ -29,7 +29,8 @@ struct TextDumpOptions {
     // with a count of what is left.
     bool Full = false;
     // The elements written: those whose identifier octet lies in [From, To) of the input,
-    // with everything inside them; the depths count from the first one written.
+    // with everything inside them; the depths count from the first one written. The line on
+    // where decoding stopped is written only when it stopped inside the range.
     int64_t From = 0;
     int64_t To = std::numeric_limits<int64_t>::max();
     // Where an element's encoding is not DER (DerCheck), at the end of its line after " ! ",

@@ -1,6 +1,7 @@
 #include "ResultRowMenu.h"
 
 #include "ElementOctets.h"
+#include "ResultTextDump.h"
 #include "ResultTree.h"
 #include "atomicwrite.h"
 #include "messages.h"
@@ -14,11 +15,14 @@
 #include <algorithm>
 
 // The dialog does not ask before replacing a file: the name it returns may
-// still get a suffix, so the menu asks for the name really written.
+// still get a suffix, so the menu asks for the name really written. The
+// suggested name's suffix picks the filter.
 TSaveFileNameAsker AskSaveFileName = [](QWidget* parent, const QString& caption,
                                         const QString& suggested) {
-    return QFileDialog::getSaveFileName(parent, caption, suggested,
-                                        QStringLiteral("DER files (*.der);;All files (*)"), nullptr,
+    const QString filter = QFileInfo(suggested).suffix() == QStringLiteral("txt")
+                               ? QStringLiteral("Text files (*.txt);;All files (*)")
+                               : QStringLiteral("DER files (*.der);;All files (*)");
+    return QFileDialog::getSaveFileName(parent, caption, suggested, filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 };
 
@@ -26,6 +30,7 @@ TResultRowMenu::TResultRowMenu(QWidget* parent) : QMenu(parent) {
     pmiCopyElementHex = addAction(QStringLiteral("Copy Element as Hex"));
     pmiCopyElementBase64 = addAction(QStringLiteral("Copy Element as Base64"));
     pmiSaveElement = addAction(QStringLiteral("Save Element as DER..."));
+    pmiSaveText = addAction(QStringLiteral("Save as Text..."));
     addSeparator();
     pmiCopyValue = addAction(QStringLiteral("Copy Value"));
     pmiCopyDescription = addAction(QStringLiteral("Copy Description"));
@@ -36,6 +41,7 @@ TResultRowMenu::TResultRowMenu(QWidget* parent) : QMenu(parent) {
     connect(pmiCopyElementBase64, &QAction::triggered, this,
             &TResultRowMenu::pmiCopyElementBase64Click);
     connect(pmiSaveElement, &QAction::triggered, this, &TResultRowMenu::pmiSaveElementClick);
+    connect(pmiSaveText, &QAction::triggered, this, &TResultRowMenu::pmiSaveTextClick);
     connect(pmiCopyValue, &QAction::triggered, this, &TResultRowMenu::pmiCopyValueClick);
     connect(pmiCopyDescription, &QAction::triggered, this,
             &TResultRowMenu::pmiCopyDescriptionClick);
@@ -52,6 +58,7 @@ void TResultRowMenu::SetTargetRecord(const TElementRecord& record, const std::st
     PduHex = pduHex;
     ValueMode = valueMode;
     pmiDecodeContents->setEnabled(!ContentsToDecode(record).empty());
+    pmiSaveText->setEnabled(pduHex && !pduHex->empty());
 }
 
 std::string TResultRowMenu::ContentsToDecode(pugi::xml_node element) {
@@ -91,20 +98,22 @@ void TResultRowMenu::pmiCopyElementBase64Click() {
     QApplication::clipboard()->setText(QString::fromLatin1(octets.toBase64()));
 }
 
-// A file name without a suffix gets ".der"; a name with one keeps it.
-static QString WithDerSuffix(const QString& name) {
-    return QFileInfo(name).suffix().isEmpty() ? name + QStringLiteral(".der") : name;
+// A file name without a suffix gets that of the suggested name; a name with
+// one keeps it.
+static QString WithSuffix(const QString& name, const QString& suggested) {
+    return QFileInfo(name).suffix().isEmpty()
+               ? name + QStringLiteral(".") + QFileInfo(suggested).suffix()
+               : name;
 }
 
 // Asks for a file name until the user cancels, gives a file that does not
 // exist yet, or agrees to replace the file that will really be written.
-static QString AskDerFileName(QWidget* owner) {
-    QString suggested = QStringLiteral("element.der");
+static QString AskFileNameToWrite(QWidget* owner, const QString& caption, QString suggested) {
+    const QString first = suggested;
     for (;;) {
-        const QString name =
-            AskSaveFileName(owner, QStringLiteral("Save Element as DER"), suggested);
+        const QString name = AskSaveFileName(owner, caption, suggested);
         if (name.isEmpty()) return QString();
-        const QString path = WithDerSuffix(name);
+        const QString path = WithSuffix(name, first);
         const QFileInfo file(path);
         if (!file.exists() ||
             AskQuestion(QStringLiteral("%1 already exists.\nDo you want to replace it?")
@@ -116,22 +125,40 @@ static QString AskDerFileName(QWidget* owner) {
 }
 
 // The octets go to a temporary file beside the chosen one, which replaces it
-// only when all of them were written: a full disk keeps the old file.
+// only when all of them were written: a full disk keeps the old file. what
+// names the octets in the message of a failure ("element").
+static void WriteChosenFile(const QString& path, const QByteArray& octets, const QString& what,
+                            QWidget* owner) {
+    QString problem;
+    if (!WriteFileAtomically(path, octets, &problem))
+        ShowError(QStringLiteral("The %1 could not be saved to %2 !\n%3.")
+                      .arg(what, QDir::toNativeSeparators(path), problem),
+                  owner);
+}
+
 void TResultRowMenu::pmiSaveElementClick() {
     if (!Target.Element() || !PduHex) return;
     QWidget* owner = parentWidget();
-    const QString path = AskDerFileName(owner);
+    const QString path = AskFileNameToWrite(owner, QStringLiteral("Save Element as DER"),
+                                            QStringLiteral("element.der"));
     if (path.isEmpty()) return;
     if (ElementOctets::ClaimsPastEnd(Target, *PduHex))
         ShowWarning(QStringLiteral("The element runs past the end of the PDU: the file holds only "
                                    "the octets present and is not valid DER."),
                     owner);
-    const QByteArray octets = QByteArray::fromStdString(OctetsOfElement());
-    QString problem;
-    if (!WriteFileAtomically(path, octets, &problem))
-        ShowError(QStringLiteral("The element could not be saved to %1 !\n%2.")
-                      .arg(QDir::toNativeSeparators(path), problem),
-                  owner);
+    WriteChosenFile(path, QByteArray::fromStdString(OctetsOfElement()), QStringLiteral("element"),
+                    owner);
+}
+
+// The dump of the whole PDU with every value whole, made only once the name is chosen.
+void TResultRowMenu::pmiSaveTextClick() {
+    if (!Target.Element() || !PduHex || PduHex->empty()) return;
+    QWidget* owner = parentWidget();
+    const QString path =
+        AskFileNameToWrite(owner, QStringLiteral("Save as Text"), QStringLiteral("result.txt"));
+    if (path.isEmpty()) return;
+    WriteChosenFile(path, QByteArray::fromStdString(PduDumpText(*PduHex, DumpEncapsulated, true)),
+                    QStringLiteral("result"), owner);
 }
 
 void TResultRowMenu::pmiCopyValueClick() {

@@ -1,6 +1,7 @@
 // TResultRowMenu: the context menu of a result tree row. It copies the
 // element's octets as hex digits or base64, saves them as a DER file (asking
-// before it replaces one, and keeping the old file when writing fails), copies
+// before it replaces one, and keeping the old file when writing fails), saves
+// the whole PDU as the text dump (ResultTextDump.h) the same way, copies
 // the value (in the value pane's mode) or the description, and asks for the
 // content of a primitive element to be decoded in a window of its own.
 #pragma once
@@ -36,10 +37,14 @@ public:
     // The same from the record of a row's element (TResultTree::Record).
     void SetTargetRecord(const TElementRecord& record, const std::string* pduHex,
                          TValueMode valueMode);
+    // Whether Save as Text opens the BER inside OCTET and BIT STRINGs, as the
+    // tree does (on at first).
+    void SetDumpEncapsulated(bool on) { DumpEncapsulated = on; }
 
     void pmiCopyElementHexClick();
     void pmiCopyElementBase64Click();
     void pmiSaveElementClick();
+    void pmiSaveTextClick();
     void pmiCopyValueClick();
     void pmiCopyDescriptionClick();
     void pmiDecodeContentsClick();
@@ -47,6 +52,8 @@ public:
     QAction* pmiCopyElementHex = nullptr;
     QAction* pmiCopyElementBase64 = nullptr;
     QAction* pmiSaveElement = nullptr;
+    // Enabled while the PDU has octets.
+    QAction* pmiSaveText = nullptr;
     QAction* pmiCopyValue = nullptr;
     QAction* pmiCopyDescription = nullptr;
     // Enabled for a primitive element with content octets.
@@ -68,4 +75,5 @@ private:
     TElementRecord Target;
     const std::string* PduHex = nullptr;
     TValueMode ValueMode = TValueMode::Hex;
+    bool DumpEncapsulated = true;
 };

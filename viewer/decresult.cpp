@@ -87,6 +87,7 @@ void TDecoderResult_Form::FormCreate() {
     NameParts();
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, &TDecoderResult_Form::FormHelp);
+    BuildTextCommands();
 
     ResultPath.clear();
     InputHex_.clear();
@@ -436,7 +437,7 @@ void TDecoderResult_Form::Collapse_TBClick() {
 }
 
 void TDecoderResult_Form::XML_TBClick() {
-    ShowTextFile(ResultPath, this);
+    ShowTextFile(ResultPath, this, ListingMaker());
 }
 
 void TDecoderResult_Form::Web_TBClick() {
@@ -600,5 +601,6 @@ void TDecoderResult_Form::ShowRowMenuAt(const QPoint& point) {
     VST->FocusRow(row);
     VSTClick();
     RowMenu->SetTargetRecord(FocusedRecord(), &HexGrid_Frame->Hex().Text(), Text_Panel->ValueMode);
+    RowMenu->SetDumpEncapsulated(ResultTree.Options().Encapsulated);
     RowMenu->popup(VST->viewport()->mapToGlobal(point));
 }

@@ -25,6 +25,7 @@
 #include "PduHex.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -199,6 +200,11 @@ private:
     void Result_StatusBarDrawPanel();
     // The row menu's "Decode Contents in New Window" for the focused row's element.
     void AskToDecodeContents(const QString& hexDigits);
+    // The text dump (decresult_text.cpp): Ctrl+Shift+C in the tree copies the focused row's
+    // element with everything inside it; the text window's listing of the whole PDU.
+    void BuildTextCommands();
+    void CopyElementAsText();
+    std::function<QString()> ListingMaker() const;
 
     // Commands of the top bar.
     void Expand_TBClick();

@@ -66,14 +66,19 @@ void HelpSectionsTest::sectionIsReachedAndTellsItsTexts_data() {
         << "Opening and dropping files"
         << "Ctrl+O|open from File|All files|*.crt *.cer *.der *.pem|*.der *.ber|*.hex *.txt|PEM|"
            "base64|drop";
-    QTest::newRow("keys") << "keys"
-                          << "Keys"
-                          << "Ctrl+O|Ctrl+Enter|Ctrl+F|F3|Shift+F3|F1|Decode (Ctrl+Enter)";
+    QTest::newRow("keys")
+        << "keys"
+        << "Keys"
+        << "Ctrl+O|Ctrl+Enter|Ctrl+F|F3|Shift+F3|Ctrl+Shift+C|F1|Decode (Ctrl+Enter)";
     QTest::newRow("row menu")
         << "row-menu"
         << "The row menu"
-        << "Copy Element as Hex|Copy Element as Base64|Save Element as DER...|Copy Value|"
-           "Copy Description|Decode Contents in New Window";
+        << "Copy Element as Hex|Copy Element as Base64|Save Element as DER...|Save as Text...|"
+           "Copy Value|Copy Description|Decode Contents in New Window";
+    QTest::newRow("text dump") << "text-dump"
+                               << "The result as text"
+                               << "Ctrl+Shift+C|Save as Text...|.txt|Display Result as Text|"
+                                  "Listing|Decode Encapsulated BER|not DER";
     QTest::newRow("find") << "find"
                           << "Finding elements"
                           << "Ctrl+F|F3|Shift+F3|1.2.840.113549";

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -13,6 +14,7 @@ private slots:
     void showsTheFileAsStored();
     void missingFileLeavesTheMemoEmpty();
     void oneWindowForEveryCaller();
+    void listingMadeWhenItsPageIsShown();
 
 private:
     QString Write(const QByteArray& bytes, const QString& name);
@@ -62,6 +64,35 @@ void FrmTextTest::oneWindowForEveryCaller() {
     QCOMPARE(Text_Form(), shared);
     QCOMPARE(shared->Text_Memo->toPlainText(), QStringLiteral("document two"));
     shared->hide();
+}
+
+// The listing is made once, when its page is first shown; the next result's listing
+// replaces it, and without one the page is disabled and the document shown.
+void FrmTextTest::listingMadeWhenItsPageIsShown() {
+    TText_Form form;
+    QCOMPARE(form.Pages->currentIndex(), 0);
+    QCOMPARE(form.Pages->currentWidget(), form.Text_Memo);
+    QVERIFY(!form.Pages->isTabEnabled(1));
+    int made = 0;
+    form.SetListing([&made] {
+        ++made;
+        return QStringLiteral("    0  2+0     NULL\n");
+    });
+    QVERIFY(form.Pages->isTabEnabled(1));
+    QCOMPARE(made, 0);
+    form.Pages->setCurrentIndex(1);
+    form.Pages->setCurrentIndex(0);
+    form.Pages->setCurrentIndex(1);
+    QCOMPARE(made, 1);
+    QCOMPARE(form.Listing_Memo->toPlainText(), QStringLiteral("    0  2+0     NULL\n"));
+    QVERIFY(form.Listing_Memo->isReadOnly());
+
+    form.SetListing([] { return QStringLiteral("    0  2+1     BOOLEAN TRUE\n"); });
+    QCOMPARE(form.Listing_Memo->toPlainText(), QStringLiteral("    0  2+1     BOOLEAN TRUE\n"));
+    form.SetListing({});
+    QCOMPARE(form.Pages->currentIndex(), 0);
+    QVERIFY(!form.Pages->isTabEnabled(1));
+    QCOMPARE(form.Listing_Memo->toPlainText(), QString());
 }
 
 QTEST_MAIN(FrmTextTest)

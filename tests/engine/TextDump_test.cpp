@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using namespace Asn1Ber;
 
 namespace {
@@ -30,6 +32,8 @@ class TextDumpTest : public QObject {
 private slots:
     void ranges_data();
     void ranges();
+    void stopLineOnlyInsideTheRange_data();
+    void stopLineOnlyInsideTheRange();
     void problemsEndTheirLines();
     void partsAreBounded();
 };
@@ -67,6 +71,56 @@ void TextDumpTest::ranges() {
     options.From = from;
     options.To = to;
     QCOMPARE(Dump(Pdu, options), expected);
+}
+
+// The line on where decoding stopped goes with the elements the scan stopped in: at an octet
+// inside them, or at the end of the input for the element that reaches it.
+void TextDumpTest::stopLineOnlyInsideTheRange_data() {
+    QTest::addColumn<QByteArray>("pdu");
+    QTest::addColumn<qint64>("from");
+    QTest::addColumn<qint64>("to");
+    QTest::addColumn<QByteArray>("expected");
+    // SEQUENCE { INTEGER 5, OCTET STRING of 5 octets, 2 of them present }
+    const QByteArray cutContent = "3008 020105 0405 4142";
+    const QByteArray stoppedInContent =
+        "! decoding stopped at octet 7 of 9: length past the end of the input\n";
+    QTest::newRow("SEQUENCE holding the cut content")
+        << cutContent << qint64(0) << qint64(9)
+        << "    0  2+8     SEQUENCE (cut: 7 of 8 octets)\n"
+           "    2  2+1       INTEGER 5\n"
+           "    5  2+5       OCTET STRING 4142 (cut: 2 of 5 octets)\n" +
+               stoppedInContent;
+    QTest::newRow("INTEGER before the cut content")
+        << cutContent << qint64(2) << qint64(5) << QByteArray("    2  2+1     INTEGER 5\n");
+    QTest::newRow("the cut OCTET STRING")
+        << cutContent << qint64(5) << qint64(9)
+        << "    5  2+5     OCTET STRING 4142 (cut: 2 of 5 octets)\n" + stoppedInContent;
+    // SEQUENCE { INTEGER 5 }, NULL, then an INTEGER's identifier octet without its length.
+    const QByteArray cutHeader = "3003020105 0500 02";
+    const QByteArray stoppedAtEnd =
+        "! decoding stopped at octet 8 of 8: the input ends before the length octets\n";
+    QTest::newRow("NULL just before the cut header")
+        << cutHeader << qint64(5) << qint64(7) << QByteArray("    5  2+0     NULL\n");
+    QTest::newRow("the cut header at the end")
+        << cutHeader << qint64(7) << qint64(8)
+        << "    7  1+?     INTEGER (unreadable length)\n" + stoppedAtEnd;
+    QTest::newRow("whole input") << cutHeader << qint64(0) << std::numeric_limits<qint64>::max()
+                                 << "    0  2+3     SEQUENCE\n"
+                                    "    2  2+1       INTEGER 5\n"
+                                    "    5  2+0     NULL\n"
+                                    "    7  1+?     INTEGER (unreadable length)\n" +
+                                        stoppedAtEnd;
+}
+
+void TextDumpTest::stopLineOnlyInsideTheRange() {
+    QFETCH(QByteArray, pdu);
+    QFETCH(qint64, from);
+    QFETCH(qint64, to);
+    QFETCH(QByteArray, expected);
+    TextDumpOptions options;
+    options.From = from;
+    options.To = to;
+    QCOMPARE(Dump(pdu, options), expected);
 }
 
 void TextDumpTest::problemsEndTheirLines() {
