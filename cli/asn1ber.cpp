@@ -7,6 +7,7 @@
 #include "OpenSslOidNames.h"
 #include "PduFile.h"
 #include "SchemaCommand.h"
+#include "SchemaJson.h"
 #include "TextDump.h"
 #include "ValueConvert.h"
 
@@ -26,7 +27,9 @@
 namespace {
 
 const char* const Usage =
-    "Usage: asn1ber decode [--from hex|der|pem|auto] [--json [--encapsulated]] [FILE|-]\n"
+    "Usage: asn1ber decode [--from hex|der|pem|auto] [--json [--encapsulated]]\n"
+    "                      [--schema auto|TYPE|Module.TYPE|none] [--schema-module FILE.asn]...\n"
+    "                      [FILE|-]\n"
     "       asn1ber dump [--from hex|der|pem|auto] [--no-encapsulated] [--color "
     "auto|always|never]\n"
     "                    [--full] [FILE|-]\n"
@@ -47,7 +50,11 @@ const char* const Usage =
     "         --encapsulated adds the BER inside OCTET STRINGs and BIT STRINGs\n"
     "         under \"encapsulated\". An element whose encoding is not DER gets\n"
     "         \"derIssues\", a list of short texts, and the statistics count such\n"
-    "         elements in \"nonDerElements\".\n"
+    "         elements in \"nonDerElements\". --schema (with --json) names the\n"
+    "         elements by an ASN.1 type: auto (the best fitting one, as schema types\n"
+    "         ranks them), TYPE or Module.TYPE of the built-in modules and of those\n"
+    "         given with --schema-module; each element gets \"field\", \"path\", the\n"
+    "         schema's \"typeName\" and \"valueName\", and \"schema\" the type chosen.\n"
     "dump     lists the elements of a PDU, one line each: offset, header+content\n"
     "         lengths (inf: indefinite), then indented by depth the X.680 type or the\n"
     "         tag ([0], [APPLICATION 2]) and the value as users read it (names of\n"
@@ -223,9 +230,31 @@ std::optional<std::string> DetectedHex(const Input& in) {
     return std::nullopt;
 }
 
+// The input's octets as clean hex digits, in whichever form it is; nothing after telling
+// why there is no PDU in it.
+std::optional<std::string> CleanHexOf(const Input& in, const std::string& form) {
+    std::optional<std::string> hex;
+    if (form == "hex") hex = GenRout::NormalizeHex(in.Bytes, true);
+    if (form == "der") hex = GenRout::OctetsToHex(in.Bytes);
+    if (form == "pem") {
+        const auto octets = PemOctets(in);
+        if (!octets) return std::nullopt;
+        hex = GenRout::OctetsToHex(*octets);
+    }
+    if (form == "auto") {
+        hex = DetectedHex(in);
+        if (hex) *hex = GenRout::NormalizeHex(*hex, true);
+    }
+    return hex;
+}
+
+int Decoded(bool decoded, bool written, const Asn1Ber::ScanStop& stop);
+
 int Decode(const std::vector<std::string>& args) {
     std::string form = "hex", file, problem;
     bool haveFile = false, json = false, encapsulated = false;
+    std::string schema = "none";
+    std::vector<std::string> modules;
     uint64_t maxInput = DefaultMaxInput;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -239,6 +268,12 @@ int Decode(const std::vector<std::string>& args) {
             json = true;
         } else if (a == "--encapsulated") {
             encapsulated = true;
+        } else if (a == "--schema" && i + 1 < args.size()) {
+            schema = args[++i];
+        } else if (a.starts_with("--schema=")) {
+            schema = a.substr(9);
+        } else if (a == "--schema-module" && i + 1 < args.size()) {
+            modules.push_back(args[++i]);
         } else if ((a.starts_with("-") && a != "-") || haveFile) {
             return UsageError("unexpected argument '" + a + "'");
         } else {
@@ -249,18 +284,34 @@ int Decode(const std::vector<std::string>& args) {
     if (form != "hex" && form != "der" && form != "pem" && form != "auto")
         return UsageError("unknown input form '" + form + "'");
     if (encapsulated && !json) return UsageError("--encapsulated needs --json");
+    if ((schema != "none" || !modules.empty()) && !json)
+        return UsageError("--schema and --schema-module need --json");
     const auto in = ReadAll(file, maxInput);
     if (!in) return ExitInput;
-    std::optional<std::string> converted;
-    if (form == "pem" && !(converted = PemOctets(*in))) return ExitInput;
-    if (form == "auto" && !(converted = DetectedHex(*in))) return ExitInput;
     bool written = true;
     const Asn1Ber::DocumentSink out = [&written](std::string_view part) {
         written = written && std::fwrite(part.data(), 1, part.size(), stdout) == part.size();
     };
     Asn1Ber::ScanStop stop;
-    const bool decoded = DecoderFor(form == "hex" || form == "auto", json,
-                                    encapsulated)(converted ? *converted : in->Bytes, out, &stop);
+    bool decoded = true;
+    if (schema != "none") {
+        const std::optional<std::string> hex = CleanHexOf(*in, form);
+        if (!hex) return ExitInput;
+        const int code =
+            DecodeJsonWithSchema(*hex, encapsulated, schema, modules, out, stop, decoded);
+        if (code != ExitOk) return code;
+        return Decoded(decoded, written, stop);
+    }
+    std::optional<std::string> converted;
+    if (form == "pem" && !(converted = PemOctets(*in))) return ExitInput;
+    if (form == "auto" && !(converted = DetectedHex(*in))) return ExitInput;
+    decoded = DecoderFor(form == "hex" || form == "auto", json,
+                         encapsulated)(converted ? *converted : in->Bytes, out, &stop);
+    return Decoded(decoded, written, stop);
+}
+
+// The exit of a decoding that was written, or not, to standard output.
+int Decoded(bool decoded, bool written, const Asn1Ber::ScanStop& stop) {
     if (!decoded) {
         std::fputs("ASN.1 Decoder Error\n", stderr);
         return ExitDecoderError;
@@ -491,19 +542,8 @@ int Types(const std::vector<std::string>& args) {
         return UsageError("unknown input form '" + form + "'");
     const auto in = ReadAll(file, maxInput);
     if (!in) return ExitInput;
-    std::optional<std::string> hex;
-    if (form == "hex") hex = GenRout::NormalizeHex(in->Bytes, true);
-    if (form == "der") hex = GenRout::OctetsToHex(in->Bytes);
-    if (form == "pem") {
-        const auto octets = PemOctets(*in);
-        if (!octets) return ExitInput;
-        hex = GenRout::OctetsToHex(*octets);
-    }
-    if (form == "auto") {
-        hex = DetectedHex(*in);
-        if (!hex) return ExitInput;
-        *hex = GenRout::NormalizeHex(*hex, true);
-    }
+    const std::optional<std::string> hex = CleanHexOf(*in, form);
+    if (!hex) return ExitInput;
     return SchemaTypes(*hex, modules);
 }
 

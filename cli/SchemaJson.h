@@ -1,0 +1,15 @@
+// decode --json --schema: the JSON view with the names a schema gives each element.
+#pragma once
+
+#include "Asn1Ber.h"
+
+#include <string>
+#include <vector>
+
+// Writes the JSON of the PDU given as clean hex digits, matched against the type named by
+// schemaArg ("auto": the best ranked candidate, "TYPE" or "Module.TYPE"), to the sink.
+// Exit code: 0, or 2 when a module file cannot be read or the type is unknown (told on
+// standard error); decoded is false when no document could be built.
+int DecodeJsonWithSchema(const std::string& cleanHex, bool encapsulated,
+                         const std::string& schemaArg, const std::vector<std::string>& modules,
+                         const Asn1Ber::DocumentSink& sink, Asn1Ber::ScanStop& stop, bool& decoded);
