@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -27,8 +28,13 @@ public:
 
     std::string_view TypeName(int list, size_t record) override {
         if (Unmatched()) return {};
-        Name = Asn1Schema::TypeName(Schema, Of(list, record).Type);
-        return Name;
+        // Built once per type: a PDU names few types, each for many elements.
+        const int type = Of(list, record).Type;
+        if (type < 0) return {};
+        if (Names.empty()) Names.resize(Schema.Types.size());
+        std::optional<std::string>& name = Names[size_t(type)];
+        if (!name) name = Asn1Schema::TypeName(Schema, type);
+        return *name;
     }
 
     void WriteMembers(Asn1Ber::JsonWriter& json, int list, size_t record) override {
@@ -156,7 +162,7 @@ private:
     const Asn1Schema::FullMatch& Match;
     const std::vector<Asn1Ber::OutputList>& List;
     std::map<std::pair<int, int64_t>, int> Contents; // the inner list of each holder
-    std::string Name;
+    std::vector<std::optional<std::string>> Names; // by type, as they are met
 };
 
 } // namespace
