@@ -2,11 +2,13 @@
 
 #include "ElementNotes.h"
 #include "Matcher.h"
+#include "Readable.h"
 #include "SchemaCommand.h"
 
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -162,8 +164,30 @@ private:
     const Asn1Schema::FullMatch& Match;
     const std::vector<Asn1Ber::OutputList>& List;
     std::map<std::pair<int, int64_t>, int> Contents; // the inner list of each holder
-    std::vector<std::optional<std::string>> Names; // by type, as they are met
+    std::vector<std::optional<std::string>> Names;   // by type, as they are met
 };
+
+// The type named by schemaArg, and its fit among the ranked ones (nullptr when it does not fit
+// the first element); root -1 for auto when none fits. False, after telling, for an unknown
+// type.
+bool ChooseRoot(const Asn1Schema::Schema& schema, const std::string& schemaArg,
+                const std::vector<Asn1Schema::TypeFit>& fits, int& root,
+                const Asn1Schema::TypeFit*& chosen) {
+    if (schemaArg == "auto") {
+        if (!fits.empty()) chosen = &fits.front();
+        // Without a fitting type the JSON is written unnamed, with "schema": null.
+        root = chosen != nullptr ? chosen->Type : -1;
+    } else {
+        root = schema.Find(schemaArg);
+        if (root < 0) {
+            std::fprintf(stderr, "asn1ber: unknown schema type '%s'\n", schemaArg.c_str());
+            return false;
+        }
+        for (const Asn1Schema::TypeFit& fit : fits)
+            if (fit.Type == root) chosen = &fit;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -178,19 +202,7 @@ int DecodeJsonWithSchema(const std::string& cleanHex, bool encapsulated,
     const std::vector<Asn1Schema::TypeFit> fits = RankPduTypes(*schema, modules, scan);
     int root = -1;
     const Asn1Schema::TypeFit* chosen = nullptr;
-    if (schemaArg == "auto") {
-        if (!fits.empty()) chosen = &fits.front();
-        // Without a fitting type the JSON is written unnamed, with "schema": null.
-        root = chosen != nullptr ? chosen->Type : -1;
-    } else {
-        root = schema->Find(schemaArg);
-        if (root < 0) {
-            std::fprintf(stderr, "asn1ber: unknown schema type '%s'\n", schemaArg.c_str());
-            return ExitTrouble;
-        }
-        for (const Asn1Schema::TypeFit& fit : fits)
-            if (fit.Type == root) chosen = &fit;
-    }
+    if (!ChooseRoot(*schema, schemaArg, fits, root, chosen)) return ExitTrouble;
     const Asn1Schema::FullMatch match =
         encapsulated
             ? Asn1Schema::MatchWithContents(*schema, root, scan.List, scan.Statistics)
@@ -200,5 +212,64 @@ int DecodeJsonWithSchema(const std::string& cleanHex, bool encapsulated,
     notes.Candidates = fits;
     notes.Chosen = chosen;
     decoded = Asn1Ber::DecodeAsn1BerJsonNoted(cleanHex, encapsulated, notes, sink, &stop);
+    return ExitOk;
+}
+
+namespace {
+
+// "field" for a component (with " / alternative" for each CHOICE it was taken as), "[i]" for
+// an item, then the schema's type name where it says more than the X.680 name.
+std::string Label(const Asn1Schema::Schema& schema, const Asn1Schema::MatchResult& result,
+                  const Asn1Schema::ElementMatch& m, const Asn1Ber::OutputList& r) {
+    std::string label;
+    if (m.Field.Valid())
+        label = Asn1Schema::ComponentName(schema, m.Field);
+    else if (m.Item >= 0)
+        label = "[" + std::to_string(m.Item) + "]";
+    for (uint32_t i = 0; i < m.AltCount; ++i) {
+        const std::string_view alt =
+            Asn1Schema::ComponentName(schema, result.Alternatives[m.AltFirst + i]);
+        if (alt == label) continue;
+        if (!label.empty()) label += " / ";
+        label += alt;
+    }
+    const std::string type = Asn1Schema::TypeName(schema, m.Type);
+    const std::string_view x680 = r.TagClass == 0 ? Asn1Ber::X680TypeName(r.TagNumber) : "";
+    if (!type.empty() && type != x680) {
+        if (!label.empty()) label += ' ';
+        label += type;
+    }
+    return label;
+}
+
+void AddLabels(const Asn1Schema::Schema& schema, const Asn1Schema::MatchResult& result,
+               const std::vector<Asn1Ber::OutputList>& list, int64_t base,
+               std::unordered_map<int64_t, std::string>& labels) {
+    for (size_t i = 0; i < list.size() && i < result.Elements.size(); ++i) {
+        if (list[i].IsEndOfContents()) continue;
+        std::string label = Label(schema, result, result.Elements[i], list[i]);
+        if (!label.empty()) labels.emplace(base + list[i].Pos, std::move(label));
+    }
+}
+
+} // namespace
+
+int DumpLabels(const std::string& cleanHex, const std::string& schemaArg,
+               const std::vector<std::string>& modules,
+               std::unordered_map<int64_t, std::string>& labels) {
+    Asn1Schema::Schema linked;
+    const Asn1Schema::Schema* schema = nullptr;
+    if (!LinkForPdu(modules, linked, schema)) return ExitTrouble;
+    const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(cleanHex);
+    const std::vector<Asn1Schema::TypeFit> fits = RankPduTypes(*schema, modules, scan);
+    int root = -1;
+    const Asn1Schema::TypeFit* chosen = nullptr;
+    if (!ChooseRoot(*schema, schemaArg, fits, root, chosen)) return ExitTrouble;
+    if (root < 0) return ExitOk;
+    const Asn1Schema::FullMatch match =
+        Asn1Schema::MatchWithContents(*schema, root, scan.List, scan.Statistics);
+    AddLabels(*schema, match.Outer, scan.List, 0, labels);
+    for (const Asn1Schema::InnerMatch& inner : match.Inner)
+        AddLabels(*schema, inner.Match, inner.List, inner.Base, labels);
     return ExitOk;
 }

@@ -3,7 +3,9 @@
 
 #include "Asn1Ber.h"
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Writes the JSON of the PDU given as clean hex digits, matched against the type named by
@@ -13,3 +15,10 @@
 int DecodeJsonWithSchema(const std::string& cleanHex, bool encapsulated,
                          const std::string& schemaArg, const std::vector<std::string>& modules,
                          const Asn1Ber::DocumentSink& sink, Asn1Ber::ScanStop& stop, bool& decoded);
+
+// dump --schema: the names of the PDU's elements (and of the BER inside contents the type
+// says holds BER) by the offset of their identifier, as they are shown after the indent.
+// Exit code as above; nothing is named when auto finds no type.
+int DumpLabels(const std::string& cleanHex, const std::string& schemaArg,
+               const std::vector<std::string>& modules,
+               std::unordered_map<int64_t, std::string>& labels);

@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -32,7 +33,8 @@ const char* const Usage =
     "                      [FILE|-]\n"
     "       asn1ber dump [--from hex|der|pem|auto] [--no-encapsulated] [--color "
     "auto|always|never]\n"
-    "                    [--full] [FILE|-]\n"
+    "                    [--full] [--schema auto|TYPE|Module.TYPE|none]\n"
+    "                    [--schema-module FILE.asn]... [FILE|-]\n"
     "       asn1ber diff [--from hex|der|pem|auto] [--json] [--context N] [--content-only] A B\n"
     "       asn1ber convert TYPE [FILE|-]\n"
     "       asn1ber schema check FILE.asn [FILE.asn ...]\n"
@@ -61,7 +63,8 @@ const char* const Usage =
     "         object identifiers in parentheses). BER inside OCTET and BIT STRINGs is\n"
     "         listed below its holder unless --no-encapsulated; long values are cut\n"
     "         unless --full; where an encoding is not DER, the problems follow ' ! '.\n"
-    "         --color: auto (on a terminal), always or never.\n"
+    "         --color: auto (on a terminal), always or never. --schema and\n"
+    "         --schema-module (as for decode) name each element after the indent.\n"
     "diff     compares the decodings of two PDUs element by element and lists the\n"
     "         differences with their paths and offsets (--from as for decode, default\n"
     "         auto; one of A and B may be '-'). --json: the same as JSON; --context N:\n"
@@ -328,6 +331,8 @@ int Decoded(bool decoded, bool written, const Asn1Ber::ScanStop& stop) {
 int Dump(const std::vector<std::string>& args) {
     std::string form = "hex", file, problem, color = "auto";
     bool haveFile = false;
+    std::string schema = "none";
+    std::vector<std::string> modules;
     Asn1Ber::TextDumpOptions options;
     options.DerIssues = true;
     uint64_t maxInput = DefaultMaxInput;
@@ -347,6 +352,12 @@ int Dump(const std::vector<std::string>& args) {
             options.Encapsulated = false;
         } else if (a == "--full") {
             options.Full = true;
+        } else if (a == "--schema" && i + 1 < args.size()) {
+            schema = args[++i];
+        } else if (a.starts_with("--schema=")) {
+            schema = a.substr(9);
+        } else if (a == "--schema-module" && i + 1 < args.size()) {
+            modules.push_back(args[++i]);
         } else if ((a.starts_with("-") && a != "-") || haveFile) {
             return UsageError("unexpected argument '" + a + "'");
         } else {
@@ -362,6 +373,16 @@ int Dump(const std::vector<std::string>& args) {
     const auto in = ReadAll(file, maxInput);
     if (!in) return ExitInput;
     std::optional<std::string> converted;
+    std::unordered_map<int64_t, std::string> labels;
+    if (schema != "none") {
+        if (!(converted = CleanHexOf(*in, form))) return ExitInput;
+        form = "hex";
+        if (const int code = DumpLabels(*converted, schema, modules, labels); code != ExitOk)
+            return code;
+        options.Label = [&labels](const Asn1Ber::OutputList&, int64_t offset, std::string& label) {
+            if (const auto it = labels.find(offset); it != labels.end()) label = it->second;
+        };
+    }
     if (form == "pem" && !(converted = PemOctets(*in))) return ExitInput;
     if (form == "auto" && !(converted = DetectedHex(*in))) return ExitInput;
     bool written = true;
