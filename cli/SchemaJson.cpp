@@ -273,3 +273,29 @@ int DumpLabels(const std::string& cleanHex, const std::string& schemaArg,
         AddLabels(*schema, inner.Match, inner.List, inner.Base, labels);
     return ExitOk;
 }
+
+int FieldPaths(const std::string& cleanHex, const std::string& schemaArg,
+               const std::vector<std::string>& modules,
+               std::unordered_map<int64_t, std::string>& paths) {
+    Asn1Schema::Schema linked;
+    const Asn1Schema::Schema* schema = nullptr;
+    if (!LinkForPdu(modules, linked, schema)) return ExitTrouble;
+    const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(cleanHex);
+    const std::vector<Asn1Schema::TypeFit> fits = RankPduTypes(*schema, modules, scan);
+    int root = -1;
+    const Asn1Schema::TypeFit* chosen = nullptr;
+    if (!ChooseRoot(*schema, schemaArg, fits, root, chosen)) return ExitTrouble;
+    if (root < 0) return ExitOk;
+    const Asn1Schema::MatchResult match =
+        Asn1Schema::MatchElements(*schema, root, scan.List, scan.Statistics);
+    for (size_t i = 0; i < scan.List.size(); ++i) {
+        const Asn1Ber::OutputList& r = scan.List[i];
+        if (r.IsEndOfContents() || match.Elements[i].Type < 0) continue;
+        // The element inside an EXPLICIT wrapper shares its path; it is told apart by a mark.
+        std::string path = Asn1Schema::ElementPath(*schema, match, i);
+        if (path.empty()) path = Asn1Schema::TypeName(*schema, match.Elements[i].Type);
+        if (match.Elements[i].Inner) path += " (inner)";
+        paths.emplace(r.Pos, std::move(path));
+    }
+    return ExitOk;
+}

@@ -22,3 +22,10 @@ int DecodeJsonWithSchema(const std::string& cleanHex, bool encapsulated,
 int DumpLabels(const std::string& cleanHex, const std::string& schemaArg,
                const std::vector<std::string>& modules,
                std::unordered_map<int64_t, std::string>& labels);
+
+// diff --schema: the field path of each element the type names, by the offset of its
+// identifier; the top-level element by its type's name, the element inside an EXPLICIT
+// wrapper with " (inner)" after the wrapper's path. Exit code as above.
+int FieldPaths(const std::string& cleanHex, const std::string& schemaArg,
+               const std::vector<std::string>& modules,
+               std::unordered_map<int64_t, std::string>& paths);

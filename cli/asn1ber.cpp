@@ -35,7 +35,8 @@ const char* const Usage =
     "auto|always|never]\n"
     "                    [--full] [--schema auto|TYPE|Module.TYPE|none]\n"
     "                    [--schema-module FILE.asn]... [FILE|-]\n"
-    "       asn1ber diff [--from hex|der|pem|auto] [--json] [--context N] [--content-only] A B\n"
+    "       asn1ber diff [--from hex|der|pem|auto] [--json] [--context N] [--content-only]\n"
+    "                    [--schema auto|TYPE|Module.TYPE|none] [--schema-module FILE.asn]... A B\n"
     "       asn1ber convert TYPE [FILE|-]\n"
     "       asn1ber schema check FILE.asn [FILE.asn ...]\n"
     "       asn1ber schema types [--from hex|der|pem|auto] [--schema-module FILE.asn]...\n"
@@ -69,7 +70,8 @@ const char* const Usage =
     "         differences with their paths and offsets (--from as for decode, default\n"
     "         auto; one of A and B may be '-'). --json: the same as JSON; --context N:\n"
     "         N unchanged siblings around each difference; --content-only: leaves out\n"
-    "         differences of encoding alone (indefinite or longer lengths).\n"
+    "         differences of encoding alone (indefinite or longer lengths);\n"
+    "         --schema, --schema-module (as for decode): paths by the type's fields.\n"
     "         Exit code 0: equal, 1: different, 2: trouble.\n"
     "schema check FILE.asn...: parses and links ASN.1 modules and lists their\n"
     "         errors and warnings (file:line:column: message), then each module's\n"
@@ -429,6 +431,8 @@ int Diff(const std::vector<std::string>& args) {
     bool json = false;
     uint64_t maxInput = DefaultMaxInput;
     Asn1Compare::ReportOptions options;
+    std::string schema = "none";
+    std::vector<std::string> modules;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (MaxInputOption(args, i, maxInput, problem)) {
@@ -439,6 +443,12 @@ int Diff(const std::vector<std::string>& args) {
             form = a.substr(7);
         } else if (a == "--json") {
             json = true;
+        } else if (a == "--schema" && i + 1 < args.size()) {
+            schema = args[++i];
+        } else if (a.starts_with("--schema=")) {
+            schema = a.substr(9);
+        } else if (a == "--schema-module" && i + 1 < args.size()) {
+            modules.push_back(args[++i]);
         } else if (a == "--content-only") {
             options.ContentOnly = true;
         } else if (a == "--context" || a.starts_with("--context=")) {
@@ -474,6 +484,19 @@ int Diff(const std::vector<std::string>& args) {
     options.NameA = files[0] == "-" ? "standard input" : files[0];
     options.NameB = files[1] == "-" ? "standard input" : files[1];
 
+    static std::unordered_map<int64_t, std::string> pathsA, pathsB;
+    if (schema != "none") {
+        for (auto [side, paths] : {std::pair(&*a, &pathsA), std::pair(&*b, &pathsB)})
+            if (const int code =
+                    FieldPaths(GenRout::OctetsToHex(side->AllOctets()), schema, modules, *paths);
+                code != ExitOk)
+                return code;
+        options.FieldPath = [](bool left, int64_t offset) {
+            const auto& paths = left ? pathsA : pathsB;
+            const auto it = paths.find(offset);
+            return it == paths.end() ? std::string() : it->second;
+        };
+    }
     result = Asn1Compare::Compare(*a, *b);
     bool written = true;
     const Asn1Compare::ReportSink out = [&written](std::string_view part) {

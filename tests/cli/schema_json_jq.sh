@@ -64,6 +64,19 @@ json=$(echo '30 03 020105' | "$asn1ber" decode --json --schema Record \
     --schema-module "$data/broken.asn" --schema-module "$data/demo.asn" 2>/dev/null)
 holds "$json" "$e.children[0].field == \"version\"" || fail "broken module: other modules unused"
 
+# diff --schema: field paths instead of the structural ones, in the listing and the JSON; the
+# element inside an EXPLICIT wrapper is told apart from it.
+d=$(mktemp -d)
+echo "$full" > "$d/a.hex"
+echo '30 1E 020101 020106 0A0101 030205A0 30030C0161 A0030C0163 04053003020107' > "$d/b.hex"
+json=$("$asn1ber" diff --json --schema Demo.Record --schema-module "$data/demo.asn" "$d/a.hex" "$d/b.hex")
+holds "$json" '[.differences[] | .pathA] == ["id", "note (inner)"] and [.differences[] | .pathB] == ["id", "note (inner)"]' ||
+    fail "diff --schema paths: $json"
+text=$("$asn1ber" diff --schema Demo.Record --schema-module "$data/demo.asn" "$d/a.hex" "$d/b.hex" | grep '^@@')
+[ "$text" = "@@ -5 +5 @@ changed id
+@@ -22 +22 @@ changed note (inner)" ] || fail "diff --schema listing: $text"
+rm -rf "$d"
+
 # Every path of the sample certificate, chosen by --schema auto; the element inside an
 # EXPLICIT wrapper follows it with the same path and is not listed.
 got=$("$asn1ber" decode --json --encapsulated --schema auto "$samples/certificate.hex" |
