@@ -43,8 +43,12 @@ public:
         if (Unmatched()) return;
         const Asn1Schema::ElementMatch& m = Of(list, record);
         if (m.Parent >= 0) WriteField(json, m);
-        json.Key("path");
-        json.String(Asn1Schema::FullPath(Schema, Match, list, record));
+        // An element the type does not place has no path; "" belongs to the top-level one.
+        const std::string path = Asn1Schema::FullPath(Schema, Match, list, record);
+        if (!path.empty() || (list == InputList && record == 0)) {
+            json.Key("path");
+            json.String(path);
+        }
         WriteValueName(json, m, RecordOf(list, record));
         if (m.Status != Asn1Schema::MatchStatus::Matched &&
             m.Status != Asn1Schema::MatchStatus::None) {

@@ -33,7 +33,7 @@ check "$full" "$c[5].path == \"note\" and $c[5].children[0].path == \"note\" and
 check "$full" "$c[6].encapsulated[0].path == \"body/\" and $c[6].encapsulated[0].typeName == \"Inner\" and $c[6].encapsulated[0].children[0].path == \"body/n\" and $c[6].encapsulated[0].children[0].field == \"n\""
 # A matched element has no schemaStatus; an element that fits nowhere is unexpected.
 check "$full" "[.. | objects | select(has(\"schemaStatus\"))] == []"
-check '30 1D 020105 0A0101 030205A0 30030C0161 A0030C0162 04053003020107 0500' "$c[-1].schemaStatus == \"unexpected\" and $c[-1].typeName == \"NULL\""
+check '30 1D 020105 0A0101 030205A0 30030C0161 A0030C0162 04053003020107 0500' "$c[-1].schemaStatus == \"unexpected\" and $c[-1].typeName == \"NULL\" and ($c[-1] | has(\"path\") or has(\"field\") | not)"
 # Absent mandatory components and absent DEFAULT ones with their value.
 check '30 00' "$e.missing == [\"id\", \"kind\", \"flags\", \"items\", \"body\"] and $e.defaults == [{\"name\": \"version\", \"value\": \"v1\"}]"
 check "$full" "($e | has(\"missing\") or has(\"defaults\")) | not"
