@@ -128,19 +128,38 @@ int Check(const std::vector<std::string>& files) {
 
 } // namespace
 
-int SchemaTypes(const std::string& cleanHex, const std::vector<std::string>& moduleFiles) {
-    Asn1Schema::Schema linked;
-    if (!moduleFiles.empty() && !LinkWithBuiltins(moduleFiles, linked)) return ExitTrouble;
-    const Asn1Schema::Schema& schema = moduleFiles.empty() ? Asn1Schema::BuiltinSchema() : linked;
+bool LinkForPdu(const std::vector<std::string>& moduleFiles, Asn1Schema::Schema& linked,
+                const Asn1Schema::Schema*& schema) {
+    schema = &Asn1Schema::BuiltinSchema();
+    if (moduleFiles.empty()) return true;
+    if (!LinkWithBuiltins(moduleFiles, linked)) return false;
+    schema = &linked;
+    const std::set<std::string> own(moduleFiles.begin(), moduleFiles.end());
+    for (const Asn1Schema::Diagnostic& d : linked.Diagnostics)
+        if (own.contains(d.File) && d.Level == Asn1Schema::Severity::Error)
+            std::fprintf(stderr, "%s\n", d.ToString().c_str());
+    return true;
+}
+
+std::vector<Asn1Schema::TypeFit> RankPduTypes(const Asn1Schema::Schema& schema,
+                                              const std::vector<std::string>& moduleFiles,
+                                              const Asn1Ber::ScanResult& scan) {
     std::vector<int> candidates;
     for (const std::string& name : Asn1Schema::BuiltinPduTypes())
         if (const int type = schema.Find(name); type >= 0) candidates.push_back(type);
     const std::set<std::string> own(moduleFiles.begin(), moduleFiles.end());
     for (const int type : schema.Unreferenced())
         if (own.contains(schema.Types[size_t(type)].File)) candidates.push_back(type);
+    return Asn1Schema::RankTypes(schema, candidates, scan.List, scan.Statistics);
+}
+
+int SchemaTypes(const std::string& cleanHex, const std::vector<std::string>& moduleFiles) {
+    Asn1Schema::Schema linked;
+    const Asn1Schema::Schema* linkedOrBuiltin = nullptr;
+    if (!LinkForPdu(moduleFiles, linked, linkedOrBuiltin)) return ExitTrouble;
+    const Asn1Schema::Schema& schema = *linkedOrBuiltin;
     const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(cleanHex);
-    const std::vector<Asn1Schema::TypeFit> fits =
-        Asn1Schema::RankTypes(schema, candidates, scan.List, scan.Statistics);
+    const std::vector<Asn1Schema::TypeFit> fits = RankPduTypes(schema, moduleFiles, scan);
     std::ostringstream out;
     if (fits.empty()) out << "no type fits the first element\n";
     char score[16];

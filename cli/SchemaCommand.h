@@ -1,6 +1,10 @@
 // asn1ber schema: commands on ASN.1 modules.
 #pragma once
 
+#include "Asn1Ber.h"
+#include "Matcher.h"
+#include "SchemaTypes.h"
+
 #include <string>
 #include <vector>
 
@@ -14,3 +18,15 @@ int SchemaCommand(const std::vector<std::string>& args);
 // they fit the PDU given as clean hex digits, best first, one line each. Exit 0, or 2 when a
 // module file cannot be read.
 int SchemaTypes(const std::string& cleanHex, const std::vector<std::string>& moduleFiles);
+
+// The schema a PDU is read with: the built-in one, or it linked with the user's module files
+// (schema set to linked). The errors of the user's modules are told on standard error, the
+// other modules are still used. False when a file cannot be read.
+bool LinkForPdu(const std::vector<std::string>& moduleFiles, Asn1Schema::Schema& linked,
+                const Asn1Schema::Schema*& schema);
+
+// The candidates `schema types` ranks (the usual outer built-in types and the user's
+// unreferenced ones), ranked over the scan's list, best first.
+std::vector<Asn1Schema::TypeFit> RankPduTypes(const Asn1Schema::Schema& schema,
+                                              const std::vector<std::string>& moduleFiles,
+                                              const Asn1Ber::ScanResult& scan);

@@ -7,6 +7,7 @@
 #include "OpenSslOidNames.h"
 #include "PduFile.h"
 #include "SchemaCommand.h"
+#include "SchemaJson.h"
 #include "TextDump.h"
 #include "ValueConvert.h"
 
@@ -21,16 +22,21 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
 const char* const Usage =
-    "Usage: asn1ber decode [--from hex|der|pem|auto] [--json [--encapsulated]] [FILE|-]\n"
+    "Usage: asn1ber decode [--from hex|der|pem|auto] [--json [--encapsulated]]\n"
+    "                      [--schema auto|TYPE|Module.TYPE|none] [--schema-module FILE.asn]...\n"
+    "                      [FILE|-]\n"
     "       asn1ber dump [--from hex|der|pem|auto] [--no-encapsulated] [--color "
     "auto|always|never]\n"
-    "                    [--full] [FILE|-]\n"
-    "       asn1ber diff [--from hex|der|pem|auto] [--json] [--context N] [--content-only] A B\n"
+    "                    [--full] [--schema auto|TYPE|Module.TYPE|none]\n"
+    "                    [--schema-module FILE.asn]... [FILE|-]\n"
+    "       asn1ber diff [--from hex|der|pem|auto] [--json] [--context N] [--content-only]\n"
+    "                    [--schema auto|TYPE|Module.TYPE|none] [--schema-module FILE.asn]... A B\n"
     "       asn1ber convert TYPE [FILE|-]\n"
     "       asn1ber schema check FILE.asn [FILE.asn ...]\n"
     "       asn1ber schema types [--from hex|der|pem|auto] [--schema-module FILE.asn]...\n"
@@ -47,19 +53,25 @@ const char* const Usage =
     "         --encapsulated adds the BER inside OCTET STRINGs and BIT STRINGs\n"
     "         under \"encapsulated\". An element whose encoding is not DER gets\n"
     "         \"derIssues\", a list of short texts, and the statistics count such\n"
-    "         elements in \"nonDerElements\".\n"
+    "         elements in \"nonDerElements\". --schema (with --json) names the\n"
+    "         elements by an ASN.1 type: auto (the best fitting one, as schema types\n"
+    "         ranks them), TYPE or Module.TYPE of the built-in modules and of those\n"
+    "         given with --schema-module; each element gets \"field\", \"path\", the\n"
+    "         schema's \"typeName\" and \"valueName\", and \"schema\" the type chosen.\n"
     "dump     lists the elements of a PDU, one line each: offset, header+content\n"
     "         lengths (inf: indefinite), then indented by depth the X.680 type or the\n"
     "         tag ([0], [APPLICATION 2]) and the value as users read it (names of\n"
     "         object identifiers in parentheses). BER inside OCTET and BIT STRINGs is\n"
     "         listed below its holder unless --no-encapsulated; long values are cut\n"
     "         unless --full; where an encoding is not DER, the problems follow ' ! '.\n"
-    "         --color: auto (on a terminal), always or never.\n"
+    "         --color: auto (on a terminal), always or never. --schema and\n"
+    "         --schema-module (as for decode) name each element after the indent.\n"
     "diff     compares the decodings of two PDUs element by element and lists the\n"
     "         differences with their paths and offsets (--from as for decode, default\n"
     "         auto; one of A and B may be '-'). --json: the same as JSON; --context N:\n"
     "         N unchanged siblings around each difference; --content-only: leaves out\n"
-    "         differences of encoding alone (indefinite or longer lengths).\n"
+    "         differences of encoding alone (indefinite or longer lengths);\n"
+    "         --schema, --schema-module (as for decode): paths by the type's fields.\n"
     "         Exit code 0: equal, 1: different, 2: trouble.\n"
     "schema check FILE.asn...: parses and links ASN.1 modules and lists their\n"
     "         errors and warnings (file:line:column: message), then each module's\n"
@@ -223,9 +235,31 @@ std::optional<std::string> DetectedHex(const Input& in) {
     return std::nullopt;
 }
 
+// The input's octets as clean hex digits, in whichever form it is; nothing after telling
+// why there is no PDU in it.
+std::optional<std::string> CleanHexOf(const Input& in, const std::string& form) {
+    std::optional<std::string> hex;
+    if (form == "hex") hex = GenRout::NormalizeHex(in.Bytes, true);
+    if (form == "der") hex = GenRout::OctetsToHex(in.Bytes);
+    if (form == "pem") {
+        const auto octets = PemOctets(in);
+        if (!octets) return std::nullopt;
+        hex = GenRout::OctetsToHex(*octets);
+    }
+    if (form == "auto") {
+        hex = DetectedHex(in);
+        if (hex) *hex = GenRout::NormalizeHex(*hex, true);
+    }
+    return hex;
+}
+
+int Decoded(bool decoded, bool written, const Asn1Ber::ScanStop& stop);
+
 int Decode(const std::vector<std::string>& args) {
     std::string form = "hex", file, problem;
     bool haveFile = false, json = false, encapsulated = false;
+    std::string schema = "none";
+    std::vector<std::string> modules;
     uint64_t maxInput = DefaultMaxInput;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -239,6 +273,12 @@ int Decode(const std::vector<std::string>& args) {
             json = true;
         } else if (a == "--encapsulated") {
             encapsulated = true;
+        } else if (a == "--schema" && i + 1 < args.size()) {
+            schema = args[++i];
+        } else if (a.starts_with("--schema=")) {
+            schema = a.substr(9);
+        } else if (a == "--schema-module" && i + 1 < args.size()) {
+            modules.push_back(args[++i]);
         } else if ((a.starts_with("-") && a != "-") || haveFile) {
             return UsageError("unexpected argument '" + a + "'");
         } else {
@@ -249,18 +289,34 @@ int Decode(const std::vector<std::string>& args) {
     if (form != "hex" && form != "der" && form != "pem" && form != "auto")
         return UsageError("unknown input form '" + form + "'");
     if (encapsulated && !json) return UsageError("--encapsulated needs --json");
+    if ((schema != "none" || !modules.empty()) && !json)
+        return UsageError("--schema and --schema-module need --json");
     const auto in = ReadAll(file, maxInput);
     if (!in) return ExitInput;
-    std::optional<std::string> converted;
-    if (form == "pem" && !(converted = PemOctets(*in))) return ExitInput;
-    if (form == "auto" && !(converted = DetectedHex(*in))) return ExitInput;
     bool written = true;
     const Asn1Ber::DocumentSink out = [&written](std::string_view part) {
         written = written && std::fwrite(part.data(), 1, part.size(), stdout) == part.size();
     };
     Asn1Ber::ScanStop stop;
-    const bool decoded = DecoderFor(form == "hex" || form == "auto", json,
-                                    encapsulated)(converted ? *converted : in->Bytes, out, &stop);
+    bool decoded = true;
+    if (schema != "none") {
+        const std::optional<std::string> hex = CleanHexOf(*in, form);
+        if (!hex) return ExitInput;
+        const int code =
+            DecodeJsonWithSchema(*hex, encapsulated, schema, modules, out, stop, decoded);
+        if (code != ExitOk) return code;
+        return Decoded(decoded, written, stop);
+    }
+    std::optional<std::string> converted;
+    if (form == "pem" && !(converted = PemOctets(*in))) return ExitInput;
+    if (form == "auto" && !(converted = DetectedHex(*in))) return ExitInput;
+    decoded = DecoderFor(form == "hex" || form == "auto", json,
+                         encapsulated)(converted ? *converted : in->Bytes, out, &stop);
+    return Decoded(decoded, written, stop);
+}
+
+// The exit of a decoding that was written, or not, to standard output.
+int Decoded(bool decoded, bool written, const Asn1Ber::ScanStop& stop) {
     if (!decoded) {
         std::fputs("ASN.1 Decoder Error\n", stderr);
         return ExitDecoderError;
@@ -277,6 +333,8 @@ int Decode(const std::vector<std::string>& args) {
 int Dump(const std::vector<std::string>& args) {
     std::string form = "hex", file, problem, color = "auto";
     bool haveFile = false;
+    std::string schema = "none";
+    std::vector<std::string> modules;
     Asn1Ber::TextDumpOptions options;
     options.DerIssues = true;
     uint64_t maxInput = DefaultMaxInput;
@@ -296,6 +354,12 @@ int Dump(const std::vector<std::string>& args) {
             options.Encapsulated = false;
         } else if (a == "--full") {
             options.Full = true;
+        } else if (a == "--schema" && i + 1 < args.size()) {
+            schema = args[++i];
+        } else if (a.starts_with("--schema=")) {
+            schema = a.substr(9);
+        } else if (a == "--schema-module" && i + 1 < args.size()) {
+            modules.push_back(args[++i]);
         } else if ((a.starts_with("-") && a != "-") || haveFile) {
             return UsageError("unexpected argument '" + a + "'");
         } else {
@@ -311,6 +375,16 @@ int Dump(const std::vector<std::string>& args) {
     const auto in = ReadAll(file, maxInput);
     if (!in) return ExitInput;
     std::optional<std::string> converted;
+    std::unordered_map<int64_t, std::string> labels;
+    if (schema != "none") {
+        if (!(converted = CleanHexOf(*in, form))) return ExitInput;
+        form = "hex";
+        if (const int code = DumpLabels(*converted, schema, modules, labels); code != ExitOk)
+            return code;
+        options.Label = [&labels](const Asn1Ber::OutputList&, int64_t offset, std::string& label) {
+            if (const auto it = labels.find(offset); it != labels.end()) label = it->second;
+        };
+    }
     if (form == "pem" && !(converted = PemOctets(*in))) return ExitInput;
     if (form == "auto" && !(converted = DetectedHex(*in))) return ExitInput;
     bool written = true;
@@ -357,6 +431,8 @@ int Diff(const std::vector<std::string>& args) {
     bool json = false;
     uint64_t maxInput = DefaultMaxInput;
     Asn1Compare::ReportOptions options;
+    std::string schema = "none";
+    std::vector<std::string> modules;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (MaxInputOption(args, i, maxInput, problem)) {
@@ -367,6 +443,12 @@ int Diff(const std::vector<std::string>& args) {
             form = a.substr(7);
         } else if (a == "--json") {
             json = true;
+        } else if (a == "--schema" && i + 1 < args.size()) {
+            schema = args[++i];
+        } else if (a.starts_with("--schema=")) {
+            schema = a.substr(9);
+        } else if (a == "--schema-module" && i + 1 < args.size()) {
+            modules.push_back(args[++i]);
         } else if (a == "--content-only") {
             options.ContentOnly = true;
         } else if (a == "--context" || a.starts_with("--context=")) {
@@ -402,6 +484,19 @@ int Diff(const std::vector<std::string>& args) {
     options.NameA = files[0] == "-" ? "standard input" : files[0];
     options.NameB = files[1] == "-" ? "standard input" : files[1];
 
+    static std::unordered_map<int64_t, std::string> pathsA, pathsB;
+    if (schema != "none") {
+        for (auto [side, paths] : {std::pair(&*a, &pathsA), std::pair(&*b, &pathsB)})
+            if (const int code =
+                    FieldPaths(GenRout::OctetsToHex(side->AllOctets()), schema, modules, *paths);
+                code != ExitOk)
+                return code;
+        options.FieldPath = [](bool left, int64_t offset) {
+            const auto& paths = left ? pathsA : pathsB;
+            const auto it = paths.find(offset);
+            return it == paths.end() ? std::string() : it->second;
+        };
+    }
     result = Asn1Compare::Compare(*a, *b);
     bool written = true;
     const Asn1Compare::ReportSink out = [&written](std::string_view part) {
@@ -491,19 +586,8 @@ int Types(const std::vector<std::string>& args) {
         return UsageError("unknown input form '" + form + "'");
     const auto in = ReadAll(file, maxInput);
     if (!in) return ExitInput;
-    std::optional<std::string> hex;
-    if (form == "hex") hex = GenRout::NormalizeHex(in->Bytes, true);
-    if (form == "der") hex = GenRout::OctetsToHex(in->Bytes);
-    if (form == "pem") {
-        const auto octets = PemOctets(*in);
-        if (!octets) return ExitInput;
-        hex = GenRout::OctetsToHex(*octets);
-    }
-    if (form == "auto") {
-        hex = DetectedHex(*in);
-        if (!hex) return ExitInput;
-        *hex = GenRout::NormalizeHex(*hex, true);
-    }
+    const std::optional<std::string> hex = CleanHexOf(*in, form);
+    if (!hex) return ExitInput;
     return SchemaTypes(*hex, modules);
 }
 

@@ -106,6 +106,8 @@ public:
     // included, as far as the input holds them.
     int64_t EndOffset(ElementIndex e) const;
     // The identifier and length octets (as far as they were read).
+    // Every octet the side was decoded from.
+    std::string_view AllOctets() const { return Octets; }
     std::string_view HeaderOctets(ElementIndex e) const;
     // The content octets of a primitive element, as far as the input holds them; empty for
     // a constructed one.

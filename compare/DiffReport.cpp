@@ -210,6 +210,17 @@ struct Item {
     std::vector<size_t> Before, After; // context rows, in row order
 };
 
+// The caller's paths instead of the structural ones, where it has one.
+void NamedPaths(const DecodedSide& a, const DecodedSide& b, const Difference& d,
+                const ReportOptions& options, Item& item) {
+    if (d.Left != NoElement)
+        if (std::string p = options.FieldPath(true, a.Record(d.Left).Pos); !p.empty())
+            item.PathA = std::move(p);
+    if (d.Right != NoElement)
+        if (std::string p = options.FieldPath(false, b.Record(d.Right).Pos); !p.empty())
+            item.PathB = std::move(p);
+}
+
 // Walks the rows in order and hands each difference that is shown to the writer, with its
 // paths and context.
 template <class Visit>
@@ -244,6 +255,7 @@ void WalkDifferences(const DecodedSide& a, const DecodedSide& b, const Compariso
         item.D = &diffs[next];
         if (item.D->Left != NoElement) item.PathA = PathOf(a, true, rows, path);
         if (item.D->Right != NoElement) item.PathB = PathOf(b, false, rows, path);
+        if (o.FieldPath) NamedPaths(a, b, *item.D, o, item);
         for (int32_t s = previous.empty() ? -1 : previous[r];
              s >= 0 && item.Before.size() < o.Context && !isDifference(size_t(s));
              s = previous[size_t(s)])

@@ -5,6 +5,7 @@
 #include "Asn1Compare.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ struct ReportOptions {
     std::string NameB = "B";
     size_t Context = 0;       // unchanged siblings shown before and after each difference
     bool ContentOnly = false; // leave encoding differences out
+    // A path by the caller's names (a schema's field path) for an element of A (left) or B by
+    // the offset of its identifier octet; an empty answer keeps the structural path.
+    std::function<std::string(bool left, int64_t offset)> FieldPath;
 };
 
 // Receives the report in consecutive parts.

@@ -375,9 +375,10 @@ bool DecodeAsn1Ber(std::string_view hexText, std::string& document) {
 
 namespace {
 
-void Configure(DocumentWriter&, bool) {}
-void Configure(JsonDocumentWriter& writer, bool encapsulated) {
+void Configure(DocumentWriter&, bool, ElementNotes* = nullptr) {}
+void Configure(JsonDocumentWriter& writer, bool encapsulated, ElementNotes* notes = nullptr) {
     writer.SetEncapsulated(encapsulated);
+    writer.SetNotes(notes);
 }
 
 // The checker that the first pass over the records feeds: the JSON view tells DER problems,
@@ -396,13 +397,13 @@ void TakeDerFindings(JsonDocumentWriter& writer, DerChecker& checker) {
 // Streams the decoding of hex text through a writer (the document's or the JSON view's).
 template <class Writer>
 bool StreamHex(std::string_view hexText, const DocumentSink& sink, ScanStop* stop,
-               bool encapsulated = false) {
+               bool encapsulated = false, ElementNotes* notes = nullptr) {
     DecoderStatus status;
     const CleanText text = MakeCleanText(hexText, status);
     const int64_t octets = OctetCount(text, hexText);
     try {
         Writer writer(sink);
-        Configure(writer, encapsulated);
+        Configure(writer, encapsulated, notes);
         LevelTracker tracker(octets);
         DerChecker der(DerOctets::Hex(text.View()));
         ReserveAll(writer, tracker,
@@ -465,6 +466,11 @@ bool DecodeAsn1BerJsonEncapsulated(std::string_view hexText, const DocumentSink&
 bool DecodeAsn1BerOctetsJsonEncapsulated(std::string_view octets, const DocumentSink& sink,
                                          ScanStop* stop) {
     return StreamOctets<JsonDocumentWriter>(octets, sink, stop, true);
+}
+
+bool DecodeAsn1BerJsonNoted(std::string_view hexText, bool encapsulated, ElementNotes& notes,
+                            const DocumentSink& sink, ScanStop* stop) {
+    return StreamHex<JsonDocumentWriter>(hexText, sink, stop, encapsulated, &notes);
 }
 
 } // namespace Asn1Ber

@@ -148,6 +148,12 @@ bool DecodeAsn1BerJsonEncapsulated(std::string_view hexText, const DocumentSink&
 bool DecodeAsn1BerOctetsJsonEncapsulated(std::string_view octets, const DocumentSink& sink,
                                          ScanStop* stop = nullptr);
 
+// The JSON of hex text (with the BER inside contents when encapsulated), each element also
+// with the members the notes give it (ElementNotes.h).
+class ElementNotes;
+bool DecodeAsn1BerJsonNoted(std::string_view hexText, bool encapsulated, ElementNotes& notes,
+                            const DocumentSink& sink, ScanStop* stop = nullptr);
+
 // Scans into a list with levels assigned, as DecodeAsn1Ber does before writing.
 ScanResult ScanAsn1Ber(std::string_view hexText);
 

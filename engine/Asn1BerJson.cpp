@@ -273,6 +273,8 @@ void JsonDocumentWriter::OpenEncapsulated(const OutputList& r, int64_t offset) {
     // The problems of its elements, found before they are written by a scan of their own.
     inner->Elements.Der =
         DerFindingsOfHex(inner->Owned.empty() ? ber : std::string_view(inner->Owned), false);
+    if (Notes != nullptr && Cur->NotesList != ElementNotes::NoList)
+        inner->Elements.NotesList = Notes->ContentList(Cur->NotesList, size_t(Cur->Records - 1));
     Json.Key("encapsulated");
     Json.BeginArray();
     Inners.push_back(std::move(inner));
@@ -337,7 +339,16 @@ void JsonDocumentWriter::WriteHeaderMembers(const OutputList& r) {
     at = JsonWriter::PutDigits(at, uint64_t(r.DataLen));
     at = JsonWriter::PutText(at, r.Indefinite ? std::string_view(",\"indefinite\":true")
                                               : std::string_view(",\"indefinite\":false"));
-    const std::string_view typeName = r.TagClass == 0 ? X680TypeName(r.TagNumber) : "";
+    std::string_view typeName = r.TagClass == 0 ? X680TypeName(r.TagNumber) : "";
+    if (HasNotes()) {
+        const std::string_view named = Notes->TypeName(Cur->NotesList, size_t(Cur->Records - 1));
+        if (!named.empty()) {
+            Json.EndMembersAt(at);
+            Json.Key("typeName");
+            Json.String(named);
+            return;
+        }
+    }
     if (!typeName.empty()) {
         at = JsonWriter::PutText(at, ",\"typeName\":\"");
         at = JsonWriter::PutText(at, typeName);
@@ -354,6 +365,7 @@ void JsonDocumentWriter::WriteElement(const OutputList& r) {
     Json.NewLine();
     Json.BeginObject();
     WriteHeaderMembers(r);
+    if (HasNotes()) Notes->WriteMembers(Json, Cur->NotesList, size_t(Cur->Records - 1));
     WriteTruncation(r);
     WriteDerIssues(der);
     if (r.TagForm == 1) {
@@ -409,6 +421,7 @@ void JsonDocumentWriter::Finish(const DecoderStatistics& stats, const DecoderSta
     Json.Key("errorDescription");
     Json.String(std::string_view(status.Description).substr(0, 100));
     Json.EndObject();
+    if (Notes != nullptr) Notes->WriteSummary(Json);
     Json.EndObject();
     Json.Finish();
 }

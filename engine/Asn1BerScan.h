@@ -3,6 +3,7 @@
 
 #include "Asn1Ber.h"
 #include "DerCheck.h"
+#include "ElementNotes.h"
 #include "JsonWriter.h"
 #include "OidNames.h"
 #include "Readable.h"
@@ -193,6 +194,8 @@ public:
     // The DER problems of the input's records (DerChecker), by index: each element with
     // problems gets "derIssues", and the statistics count them.
     void SetDerFindings(std::vector<DerFinding> findings) { Outer.Der = std::move(findings); }
+    // Notes asked for every element (ElementNotes.h); none by default.
+    void SetNotes(ElementNotes* notes) { Notes = notes; }
     void Begin(int64_t inputLength);
     void Write(const OutputList& r);
     void Finish(const DecoderStatistics& stats, const DecoderStatus& status);
@@ -221,6 +224,7 @@ private:
         std::vector<DerFinding> Der;  // by record index, end-of-contents records counted
         size_t DerNext = 0;
         uint64_t Records = 0;
+        int NotesList = ElementNotes::InputList; // the list the notes know these records as
         // The problems of the next record, which is counted.
         DerFlags TakeDerFlags();
     };
@@ -246,9 +250,11 @@ private:
     void Truncated(int64_t contentPresent);
     void EndOfContents(const OutputList& r);
     void CloseTo(size_t depth, int64_t at);
+    bool HasNotes() const { return Notes != nullptr && Cur->NotesList != ElementNotes::NoList; }
 
     JsonWriter Json;
     bool Encapsulated = false;
+    ElementNotes* Notes = nullptr;
     uint64_t NonDerElements = 0;
     Scope Outer;
     Scope* Cur = &Outer;

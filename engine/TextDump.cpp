@@ -133,6 +133,7 @@ private:
     std::string Name;
     Reading Read;
     std::vector<std::string> Problems;
+    std::string LabelText;
     std::vector<std::unique_ptr<Inner>> Inners; // innermost last
     DerFindingCursor OuterDer;
     // Names of the identifiers met so far by their dotted form, bounded as in the JSON view.
@@ -383,6 +384,16 @@ void DumpWriter::PutElement(const OutputList& r, const Scope& scope, bool holder
         Put("(unreadable identifier)");
         Color(P.Off);
         return;
+    }
+    if (Options.Label) {
+        LabelText.clear();
+        Options.Label(r, scope.Base + r.Pos, LabelText);
+        if (!LabelText.empty()) {
+            Color(P.Quiet);
+            Put(LabelText);
+            Color(P.Off);
+            Chunk.push_back(' ');
+        }
     }
     PutName(r);
     if (r.TagForm == 0) PutValue(r, holder);

@@ -41,6 +41,9 @@ struct TextDumpOptions {
     // written at the end of its line after " ! ", separated by "; ".
     std::function<void(const OutputList& element, int64_t offset, std::vector<std::string>& texts)>
         Problems;
+    // Names of one element (its record and the offset of its identifier in the input),
+    // written after the indent, before its type, followed by a blank when not empty.
+    std::function<void(const OutputList& element, int64_t offset, std::string& label)> Label;
 };
 
 // Writes the dump of a PDU given as any text (only its hex digits count) or as raw octets

@@ -127,8 +127,10 @@ private:
 
 MatchResult Matcher::Run(int root, size_t limit) {
     Out.Root = root;
-    Out.Elements.resize(L.size());
     const size_t n = std::min(limit, L.size());
+    // Only the records within the limit get an entry: a ranking of many candidates over a
+    // large list then costs the budget for each, not the list.
+    Out.Elements.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const OutputList& r = L[i];
         // An end-of-contents record stands at the level of the element it ends.

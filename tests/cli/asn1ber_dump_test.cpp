@@ -73,6 +73,21 @@ void Asn1berDumpTest::listings_data() {
     QTest::newRow("indefinite lengths")
         << QStringList{"dump", dir + "indefinite.hex"} << dir + "indefinite.txt";
     QTest::newRow("cut PDU") << QStringList{"dump", dir + "cut.hex"} << dir + "cut.txt";
+    // Field and type names after the indent: components, CHOICE alternatives, items, an
+    // EXPLICIT wrapper and its element, the BER inside holders.
+    QTest::newRow("certificate, schema auto")
+        << QStringList{"dump", "--schema", "auto", SAMPLES_DIR "/certificate.hex"}
+        << dir + "certificate-schema.txt";
+    QTest::newRow("certificate, schema none")
+        << QStringList{"dump", "--schema", "none", SAMPLES_DIR "/certificate.hex"}
+        << dir + "certificate.txt";
+    QTest::newRow("user module") << QStringList{"dump",
+                                                "--schema",
+                                                "Demo.Record",
+                                                "--schema-module",
+                                                SCHEMA_DIR "/demo.asn",
+                                                dir + "record.hex"}
+                                 << dir + "record-schema.txt";
 }
 
 void Asn1berDumpTest::listings() {

@@ -78,7 +78,7 @@ void BuiltinModulesTest::shapes_data() {
                                "ALGORITHM.&Params({KnownAlgorithms}{@algorithm}) OPTIONAL }");
     row("Certificate",
         "SEQUENCE { tbsCertificate TBSCertificate, signatureAlgorithm AlgorithmIdentifier,"
-        " signature BIT STRING }");
+        " signatureValue BIT STRING }");
     row("TBSCertificate",
         "SEQUENCE { version [0] EXPLICIT Version DEFAULT v1, serialNumber CertificateSerialNumber,"
         " signature AlgorithmIdentifier, issuer Name, validity Validity, subject Name,"

@@ -1,0 +1,305 @@
+#include "SchemaJson.h"
+
+#include "ElementNotes.h"
+#include "Matcher.h"
+#include "Readable.h"
+#include "SchemaCommand.h"
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+constexpr int ExitOk = 0, ExitTrouble = 2;
+
+// The matcher's names of the input's list and of each BER inside a content it matched.
+class SchemaNotes : public Asn1Ber::ElementNotes {
+public:
+    SchemaNotes(const Asn1Schema::Schema& schema, const Asn1Schema::FullMatch& match,
+                const std::vector<Asn1Ber::OutputList>& list)
+        : Schema(schema), Match(match), List(list) {
+        for (size_t k = 0; k < match.Inner.size(); ++k)
+            Contents.emplace(std::pair(match.Inner[k].Outer, match.Inner[k].Holder), int(k));
+    }
+
+    std::vector<Asn1Schema::TypeFit> Candidates;
+    const Asn1Schema::TypeFit* Chosen = nullptr;
+
+    std::string_view TypeName(int list, size_t record) override {
+        if (Unmatched()) return {};
+        // Built once per type: a PDU names few types, each for many elements.
+        const int type = Of(list, record).Type;
+        if (type < 0) return {};
+        if (Names.empty()) Names.resize(Schema.Types.size());
+        std::optional<std::string>& name = Names[size_t(type)];
+        if (!name) name = Asn1Schema::TypeName(Schema, type);
+        return *name;
+    }
+
+    void WriteMembers(Asn1Ber::JsonWriter& json, int list, size_t record) override {
+        if (Unmatched()) return;
+        const Asn1Schema::ElementMatch& m = Of(list, record);
+        if (m.Parent >= 0) WriteField(json, m);
+        // An element the type does not place has no path; "" belongs to the top-level one.
+        const std::string path = Asn1Schema::FullPath(Schema, Match, list, record);
+        if (!path.empty() || (list == InputList && record == 0)) {
+            json.Key("path");
+            json.String(path);
+        }
+        WriteValueName(json, m, RecordOf(list, record));
+        if (m.Status != Asn1Schema::MatchStatus::Matched &&
+            m.Status != Asn1Schema::MatchStatus::None) {
+            json.Key("schemaStatus");
+            json.PlainString(Asn1Schema::MatchStatusText(m.Status));
+        }
+        WriteMissing(json, ResultOf(list), m);
+    }
+
+    int ContentList(int list, size_t holder) override {
+        const auto it = Contents.find(std::pair(list, int64_t(holder)));
+        return it == Contents.end() ? NoList : it->second;
+    }
+
+    void WriteSummary(Asn1Ber::JsonWriter& json) override {
+        json.Key("schema");
+        if (Unmatched()) return json.Null();
+        json.BeginObject();
+        const Asn1Schema::TypeNode& node = Schema.Types[size_t(Match.Outer.Root)];
+        json.Key("module");
+        json.String(node.Module);
+        json.Key("type");
+        json.String(node.Name);
+        json.Key("score");
+        if (Chosen != nullptr)
+            WriteScore(json, Chosen->Score);
+        else
+            json.Null();
+        json.Key("candidates");
+        json.BeginArray();
+        for (const Asn1Schema::TypeFit& fit : Candidates) {
+            const Asn1Schema::TypeNode& c = Schema.Types[size_t(fit.Type)];
+            json.BeginObject();
+            json.Key("type");
+            json.String(c.Name);
+            json.Key("module");
+            json.String(c.Module);
+            json.Key("score");
+            WriteScore(json, fit.Score);
+            json.EndObject();
+        }
+        json.EndArray();
+        json.EndObject();
+    }
+
+private:
+    // No type fits the input's first element: nothing is named.
+    bool Unmatched() const { return Match.Outer.Root < 0; }
+    const Asn1Schema::MatchResult& ResultOf(int list) const {
+        return list < 0 ? Match.Outer : Match.Inner[size_t(list)].Match;
+    }
+    const Asn1Schema::ElementMatch& Of(int list, size_t record) const {
+        return ResultOf(list).Elements[record];
+    }
+    const Asn1Ber::OutputList& RecordOf(int list, size_t record) const {
+        return list < 0 ? List[record] : Match.Inner[size_t(list)].List[record];
+    }
+
+    // The score as a share, three decimals, never below 0.
+    static void WriteScore(Asn1Ber::JsonWriter& json, double score) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.3f", score < 0 ? 0.0 : score);
+        json.Members();
+        json.Reserve(16);
+        json.Text(text);
+    }
+
+    void WriteField(Asn1Ber::JsonWriter& json, const Asn1Schema::ElementMatch& m) {
+        if (m.Field.Valid()) {
+            json.Key("field");
+            json.String(Asn1Schema::ComponentName(Schema, m.Field));
+        } else if (m.Item >= 0) {
+            json.Key("field");
+            json.PlainString("[" + std::to_string(m.Item) + "]");
+        }
+    }
+
+    void WriteValueName(Asn1Ber::JsonWriter& json, const Asn1Schema::ElementMatch& m,
+                        const Asn1Ber::OutputList& r) {
+        const std::vector<std::string_view> names = Asn1Schema::ValueNames(Schema, m, r);
+        if (names.empty()) return;
+        json.Key("valueName");
+        const int resolved = Schema.Resolve(m.Type);
+        const bool bits = resolved >= 0 && Schema.Types[size_t(resolved)].Keyword == "BIT STRING";
+        if (!bits) return json.String(names.front());
+        json.BeginArray();
+        for (const std::string_view name : names)
+            json.String(name);
+        json.EndArray();
+    }
+
+    void WriteMissing(Asn1Ber::JsonWriter& json, const Asn1Schema::MatchResult& result,
+                      const Asn1Schema::ElementMatch& m) {
+        if (m.MissingCount > 0) {
+            json.Key("missing");
+            json.BeginArray();
+            for (uint32_t i = 0; i < m.MissingCount; ++i)
+                json.String(Asn1Schema::ComponentName(Schema, result.Missing[m.MissingFirst + i]));
+            json.EndArray();
+        }
+        if (m.DefaultsCount == 0) return;
+        json.Key("defaults");
+        json.BeginArray();
+        for (uint32_t i = 0; i < m.DefaultsCount; ++i) {
+            const Asn1Schema::ComponentRef ref = result.Defaults[m.DefaultsFirst + i];
+            json.BeginObject();
+            json.Key("name");
+            json.String(Asn1Schema::ComponentName(Schema, ref));
+            json.Key("value");
+            json.String(Schema.Types[size_t(ref.Owner)].Components[size_t(ref.Index)].DefaultValue);
+            json.EndObject();
+        }
+        json.EndArray();
+    }
+
+    const Asn1Schema::Schema& Schema;
+    const Asn1Schema::FullMatch& Match;
+    const std::vector<Asn1Ber::OutputList>& List;
+    std::map<std::pair<int, int64_t>, int> Contents; // the inner list of each holder
+    std::vector<std::optional<std::string>> Names;   // by type, as they are met
+};
+
+// The type named by schemaArg, and its fit among the ranked ones (nullptr when it does not fit
+// the first element); root -1 for auto when none fits. False, after telling, for an unknown
+// type.
+bool ChooseRoot(const Asn1Schema::Schema& schema, const std::string& schemaArg,
+                const std::vector<Asn1Schema::TypeFit>& fits, int& root,
+                const Asn1Schema::TypeFit*& chosen) {
+    if (schemaArg == "auto") {
+        if (!fits.empty()) chosen = &fits.front();
+        // Without a fitting type the JSON is written unnamed, with "schema": null.
+        root = chosen != nullptr ? chosen->Type : -1;
+    } else {
+        root = schema.Find(schemaArg);
+        if (root < 0) {
+            std::fprintf(stderr, "asn1ber: unknown schema type '%s'\n", schemaArg.c_str());
+            return false;
+        }
+        for (const Asn1Schema::TypeFit& fit : fits)
+            if (fit.Type == root) chosen = &fit;
+    }
+    return true;
+}
+
+} // namespace
+
+int DecodeJsonWithSchema(const std::string& cleanHex, bool encapsulated,
+                         const std::string& schemaArg, const std::vector<std::string>& modules,
+                         const Asn1Ber::DocumentSink& sink, Asn1Ber::ScanStop& stop,
+                         bool& decoded) {
+    Asn1Schema::Schema linked;
+    const Asn1Schema::Schema* schema = nullptr;
+    if (!LinkForPdu(modules, linked, schema)) return ExitTrouble;
+    const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(cleanHex);
+    const std::vector<Asn1Schema::TypeFit> fits = RankPduTypes(*schema, modules, scan);
+    int root = -1;
+    const Asn1Schema::TypeFit* chosen = nullptr;
+    if (!ChooseRoot(*schema, schemaArg, fits, root, chosen)) return ExitTrouble;
+    const Asn1Schema::FullMatch match =
+        encapsulated
+            ? Asn1Schema::MatchWithContents(*schema, root, scan.List, scan.Statistics)
+            : Asn1Schema::FullMatch{
+                  Asn1Schema::MatchElements(*schema, root, scan.List, scan.Statistics), {}};
+    SchemaNotes notes(*schema, match, scan.List);
+    notes.Candidates = fits;
+    notes.Chosen = chosen;
+    decoded = Asn1Ber::DecodeAsn1BerJsonNoted(cleanHex, encapsulated, notes, sink, &stop);
+    return ExitOk;
+}
+
+namespace {
+
+// "field" for a component (with " / alternative" for each CHOICE it was taken as), "[i]" for
+// an item, then the schema's type name where it says more than the X.680 name.
+std::string Label(const Asn1Schema::Schema& schema, const Asn1Schema::MatchResult& result,
+                  const Asn1Schema::ElementMatch& m, const Asn1Ber::OutputList& r) {
+    std::string label;
+    if (m.Field.Valid())
+        label = Asn1Schema::ComponentName(schema, m.Field);
+    else if (m.Item >= 0)
+        label = "[" + std::to_string(m.Item) + "]";
+    for (uint32_t i = 0; i < m.AltCount; ++i) {
+        const std::string_view alt =
+            Asn1Schema::ComponentName(schema, result.Alternatives[m.AltFirst + i]);
+        if (alt == label) continue;
+        if (!label.empty()) label += " / ";
+        label += alt;
+    }
+    const std::string type = Asn1Schema::TypeName(schema, m.Type);
+    const std::string_view x680 = r.TagClass == 0 ? Asn1Ber::X680TypeName(r.TagNumber) : "";
+    if (!type.empty() && type != x680) {
+        if (!label.empty()) label += ' ';
+        label += type;
+    }
+    return label;
+}
+
+void AddLabels(const Asn1Schema::Schema& schema, const Asn1Schema::MatchResult& result,
+               const std::vector<Asn1Ber::OutputList>& list, int64_t base,
+               std::unordered_map<int64_t, std::string>& labels) {
+    for (size_t i = 0; i < list.size() && i < result.Elements.size(); ++i) {
+        if (list[i].IsEndOfContents()) continue;
+        std::string label = Label(schema, result, result.Elements[i], list[i]);
+        if (!label.empty()) labels.emplace(base + list[i].Pos, std::move(label));
+    }
+}
+
+} // namespace
+
+int DumpLabels(const std::string& cleanHex, const std::string& schemaArg,
+               const std::vector<std::string>& modules,
+               std::unordered_map<int64_t, std::string>& labels) {
+    Asn1Schema::Schema linked;
+    const Asn1Schema::Schema* schema = nullptr;
+    if (!LinkForPdu(modules, linked, schema)) return ExitTrouble;
+    const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(cleanHex);
+    const std::vector<Asn1Schema::TypeFit> fits = RankPduTypes(*schema, modules, scan);
+    int root = -1;
+    const Asn1Schema::TypeFit* chosen = nullptr;
+    if (!ChooseRoot(*schema, schemaArg, fits, root, chosen)) return ExitTrouble;
+    if (root < 0) return ExitOk;
+    const Asn1Schema::FullMatch match =
+        Asn1Schema::MatchWithContents(*schema, root, scan.List, scan.Statistics);
+    AddLabels(*schema, match.Outer, scan.List, 0, labels);
+    for (const Asn1Schema::InnerMatch& inner : match.Inner)
+        AddLabels(*schema, inner.Match, inner.List, inner.Base, labels);
+    return ExitOk;
+}
+
+int FieldPaths(const std::string& cleanHex, const std::string& schemaArg,
+               const std::vector<std::string>& modules,
+               std::unordered_map<int64_t, std::string>& paths) {
+    Asn1Schema::Schema linked;
+    const Asn1Schema::Schema* schema = nullptr;
+    if (!LinkForPdu(modules, linked, schema)) return ExitTrouble;
+    const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(cleanHex);
+    const std::vector<Asn1Schema::TypeFit> fits = RankPduTypes(*schema, modules, scan);
+    int root = -1;
+    const Asn1Schema::TypeFit* chosen = nullptr;
+    if (!ChooseRoot(*schema, schemaArg, fits, root, chosen)) return ExitTrouble;
+    if (root < 0) return ExitOk;
+    const Asn1Schema::MatchResult match =
+        Asn1Schema::MatchElements(*schema, root, scan.List, scan.Statistics);
+    for (size_t i = 0; i < scan.List.size(); ++i) {
+        const Asn1Ber::OutputList& r = scan.List[i];
+        if (r.IsEndOfContents() || match.Elements[i].Type < 0) continue;
+        // The element inside an EXPLICIT wrapper shares its path; it is told apart by a mark.
+        std::string path = Asn1Schema::ElementPath(*schema, match, i);
+        if (path.empty()) path = Asn1Schema::TypeName(*schema, match.Elements[i].Type);
+        if (match.Elements[i].Inner) path += " (inner)";
+        paths.emplace(r.Pos, std::move(path));
+    }
+    return ExitOk;
+}
