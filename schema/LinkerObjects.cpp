@@ -85,8 +85,8 @@ void Linker::BuildClassField(const Context& c, const Syntax::Type& s, int n) {
         Warn(c, s.At, "'" + s.Name + "' is not a class, '" + N(n).ClassField + "' is read as ANY");
         return;
     }
-    const Syntax::FieldSpec* field = nullptr;
-    for (const Syntax::FieldSpec& f : cls->Def->Fields)
+    const Syntax::ClassFieldDecl* field = nullptr;
+    for (const Syntax::ClassFieldDecl& f : cls->Def->Fields)
         if (f.Name == s.Field) field = &f;
     if (!field) {
         Warn(c, s.At, "class '" + s.Name + "' has no field '" + s.Field + "', read as ANY");
@@ -126,9 +126,9 @@ int Linker::BuildTable(const Context& c, Syntax::Range set, const ClassInfo& cls
     tables_.emplace(key, index);
     // The identifier: the first UNIQUE field, else the first field with a fixed type.
     std::string id;
-    for (const Syntax::FieldSpec& f : cls.Def->Fields)
+    for (const Syntax::ClassFieldDecl& f : cls.Def->Fields)
         if (f.Unique && id.empty()) id = f.Name;
-    for (const Syntax::FieldSpec& f : cls.Def->Fields)
+    for (const Syntax::ClassFieldDecl& f : cls.Def->Fields)
         if (!f.TypeField && !f.SetField && id.empty()) id = f.Name;
     std::vector<TableRow> rows;
     for (const Object& obj : ObjectsOf(c, set, cls)) {
@@ -293,12 +293,12 @@ bool Linker::MatchSyntax(const Context& c, const ClassInfo& cls, size_t first, s
 bool Linker::ReadSetting(const Context& c, const ClassInfo& cls, const std::string& field,
                          size_t& pos, size_t end, Object& obj) {
     Syntax::File& f = FileOf(c);
-    const Syntax::FieldSpec* spec = nullptr;
-    for (const Syntax::FieldSpec& s : cls.Def->Fields)
-        if (s.Name == field) spec = &s;
+    const Syntax::ClassFieldDecl* decl = nullptr;
+    for (const Syntax::ClassFieldDecl& s : cls.Def->Fields)
+        if (s.Name == field) decl = &s;
     Setting setting;
     setting.Where = c;
-    if (spec && spec->TypeField) {
+    if (decl && decl->TypeField) {
         std::vector<Diagnostic> problems;
         const int syntax = ParseTypeAt(f, pos, end, problems);
         for (Diagnostic& d : problems)

@@ -249,7 +249,7 @@ ClassDef Parser::Class() {
     ++pos_;
     Expect("{", "after 'CLASS'");
     while (!Is("}")) {
-        c.Fields.push_back(FieldSpec());
+        c.Fields.push_back(ClassFieldDecl());
         if (Is(",")) {
             ++pos_;
         } else if (!Is("}")) {
@@ -266,8 +266,8 @@ ClassDef Parser::Class() {
     return c;
 }
 
-Syntax::FieldSpec Parser::FieldSpec() {
-    Syntax::FieldSpec s;
+Syntax::ClassFieldDecl Parser::ClassFieldDecl() {
+    Syntax::ClassFieldDecl s;
     s.At = Here();
     if (Kind(pos_) != TokenKind::Field)
         Fail(pos_, "expected a field such as '&id', found " + Found());

@@ -230,7 +230,7 @@ private:
     void Assignment();
     std::vector<Parameter> Parameters();
     ClassDef Class();
-    Syntax::FieldSpec FieldSpec();
+    Syntax::ClassFieldDecl ClassFieldDecl();
     std::vector<SyntaxItem> WithSyntax();
 
     // ---- Types (SchemaParserTypes.cpp) ----

@@ -90,7 +90,7 @@ struct Parameter {
 };
 
 // One field of a CLASS: `&id OBJECT IDENTIFIER UNIQUE`, `&Type OPTIONAL`.
-struct FieldSpec {
+struct ClassFieldDecl {
     std::string Name;
     bool TypeField = false; // &Type: a type is its setting
     bool SetField = false;  // &Values Type, &Objects CLASS: a set is its setting
@@ -110,7 +110,7 @@ struct SyntaxItem {
 };
 
 struct ClassDef {
-    std::vector<FieldSpec> Fields;
+    std::vector<ClassFieldDecl> Fields;
     bool HasSyntax = false;
     std::vector<SyntaxItem> Syntax;
 };
