@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks every #include "..." of the program's folders and their tests against the layers: a
-# folder includes only itself and the folders below it that the table allows, nothing includes
-# app/, and workbench/ and viewer/ never include each other. Headers are included by their bare
-# names, so each name is looked up in the folders; names found nowhere (generated headers, moc
-# files) are skipped. Prints each offending line and exits 1 when there is one.
+# folder includes only itself and the folders below it that the table allows, nothing (tests,
+# benchmarks and fuzzers included) includes app/, and workbench/ and viewer/ never include each
+# other. Headers are included by their bare names, so each name is looked up in the folders;
+# names found nowhere (generated headers, moc files) are skipped. Prints each offending line
+# and exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,10 +20,11 @@ declare -A allowed=(
   [dialogs]="services engine"
   [workbench]="hexgrid services engine"
   [viewer]="resultdoc compare hexgrid dialogs services engine"
-  [app]="formats oidnames compare resultdoc services dialogs hexgrid workbench viewer engine"
+  [mainwindow]="formats oidnames compare resultdoc services dialogs hexgrid workbench viewer engine"
+  [app]="mainwindow formats oidnames compare resultdoc services dialogs hexgrid workbench viewer engine"
   [cli]="engine formats oidnames compare schema"
 )
-folders=(engine formats oidnames compare schema resultdoc services hexgrid dialogs workbench viewer app cli)
+folders=(engine formats oidnames compare schema resultdoc services hexgrid dialogs workbench viewer mainwindow app cli)
 
 # The folder that holds each header name.
 declare -A home
@@ -64,6 +66,17 @@ for folder in "${folders[@]}"; do
   check_folder "$folder" "$folder"
   check_folder "tests/$folder" "$folder"
 done
+
+# Nothing but app/ itself includes app/: not the tests, the benchmarks or the fuzzers either.
+while IFS= read -r hit; do
+  name=${hit#*\"}
+  name=${name%%\"*}
+  if [ "${home[${name##*/}]:-}" = app ]; then
+    echo "${hit%%:*}: includes $name from app/, which nothing includes"
+    bad=1
+  fi
+done < <(grep -rH --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' \
+  "${folders[@]/app/}" tests bench fuzz 2>/dev/null || true)
 
 if [ $bad -ne 0 ]; then
   echo "check-layers: includes that reach across the layers (see scripts/check-layers.sh)" >&2

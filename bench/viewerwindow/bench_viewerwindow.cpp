@@ -2,7 +2,7 @@
 // reports, for each, the time and peak memory of pugixml's parse alone (the
 // floor), the time until the tree, the grid and the value pane have first been
 // painted, and how long selecting a row, clicking an octet and finding a text
-// take to answer. bench/app/bench_road measures the whole road of one decoding,
+// take to answer. bench/mainwindow/bench_road measures the whole road of one decoding,
 // from the main window's Decode key to the painted result window.
 //
 // Each measurement runs in a child process of its own, so that its peak
