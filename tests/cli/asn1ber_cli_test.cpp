@@ -1,28 +1,13 @@
 // The asn1ber executable end to end: inputs, outputs, exit codes and messages.
 #include "Asn1Ber.h"
 #include "OpenSslOidNames.h"
+#include "ToolRun.h"
 
 #include <QtTest>
 
 #include <sys/stat.h>
 
 namespace {
-
-struct Run {
-    int Exit = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-Run Asn1ber(const QStringList& args, const QByteArray& input = {}) {
-    QProcess p;
-    p.start(ASN1BER_EXE, args);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
-}
 
 // Runs the tool with its standard output on the full device ("full") or closed ("closed").
 Run Asn1berWritingTo(const QString& output, const QStringList& args, const QByteArray& input) {

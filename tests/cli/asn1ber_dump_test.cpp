@@ -1,24 +1,10 @@
 // asn1ber dump end to end: listings against literal expected text, colours, cut and whole
 // values, and the line length of a very deep input.
+#include "ToolRun.h"
+
 #include <QtTest>
 
 namespace {
-
-struct Run {
-    int Exit = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-Run Asn1ber(const QStringList& args, const QByteArray& input = {}) {
-    QProcess p;
-    p.start(ASN1BER_EXE, args);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
-}
 
 QByteArray ReadFile(const QString& path) {
     QFile f(path);

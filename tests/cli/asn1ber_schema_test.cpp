@@ -1,23 +1,9 @@
 // asn1ber schema check: module files in, their diagnostics and types out, and the exit codes.
+#include "ToolRun.h"
+
 #include <QtTest>
 
 namespace {
-
-struct Run {
-    int Exit = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-Run Asn1ber(const QStringList& args, const QByteArray& input = {}) {
-    QProcess p;
-    p.start(ASN1BER_EXE, args);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
-}
 
 const QByteArray Record = "Demo { 1 2 3 } DEFINITIONS AUTOMATIC TAGS ::= BEGIN\n"
                           "  Record ::= SEQUENCE { id INTEGER, kind Kind, note Note OPTIONAL }\n"
