@@ -52,6 +52,20 @@ std::optional<uint64_t> ParseSize(std::string_view text) {
     return n << shift;
 }
 
+bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string_view name,
+               std::string& value) {
+    const std::string& a = args[i];
+    if (a == name && i + 1 < args.size()) {
+        value = args[++i];
+        return true;
+    }
+    if (a.size() > name.size() && a.starts_with(name) && a[name.size()] == '=') {
+        value = a.substr(name.size() + 1);
+        return true;
+    }
+    return false;
+}
+
 // Takes "--max-input SIZE" or "--max-input=SIZE" at args[i]. False when args[i] is not
 // that option; problem is set when its size is missing or not valid.
 bool MaxInputOption(const std::vector<std::string>& args, size_t& i, uint64_t& limit,

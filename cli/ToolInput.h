@@ -25,6 +25,10 @@ std::optional<uint64_t> ParseSize(std::string_view text);
 // that option; problem is set when its size is missing or not valid.
 bool MaxInputOption(const std::vector<std::string>& args, size_t& i, uint64_t& limit,
                     std::string& problem);
+// Takes "NAME VALUE" or "NAME=VALUE" at args[i] into value. False when args[i] is neither
+// (a NAME without a value after it included).
+bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string_view name,
+               std::string& value);
 // The whole input ("" or "-": standard input), at most maxBytes of it: an input that never
 // ends (a device, a pipe) is given up once it holds more, instead of filling the memory.
 std::optional<Input> ReadAll(const std::string& path, uint64_t maxBytes);

@@ -126,18 +126,12 @@ int Decode(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (MaxInputOption(args, i, maxInput, problem)) {
             if (!problem.empty()) return UsageError(problem);
-        } else if (a == "--from" && i + 1 < args.size()) {
-            form = args[++i];
-        } else if (a.starts_with("--from=")) {
-            form = a.substr(7);
+        } else if (TakeValue(args, i, "--from", form)) {
         } else if (a == "--json") {
             json = true;
         } else if (a == "--encapsulated") {
             encapsulated = true;
-        } else if (a == "--schema" && i + 1 < args.size()) {
-            schema = args[++i];
-        } else if (a.starts_with("--schema=")) {
-            schema = a.substr(9);
+        } else if (TakeValue(args, i, "--schema", schema)) {
         } else if (a == "--schema-module" && i + 1 < args.size()) {
             modules.push_back(args[++i]);
         } else if ((a.starts_with("-") && a != "-") || haveFile) {
@@ -203,22 +197,13 @@ int Dump(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (MaxInputOption(args, i, maxInput, problem)) {
             if (!problem.empty()) return UsageError(problem);
-        } else if (a == "--from" && i + 1 < args.size()) {
-            form = args[++i];
-        } else if (a.starts_with("--from=")) {
-            form = a.substr(7);
-        } else if (a == "--color" && i + 1 < args.size()) {
-            color = args[++i];
-        } else if (a.starts_with("--color=")) {
-            color = a.substr(8);
+        } else if (TakeValue(args, i, "--from", form)) {
+        } else if (TakeValue(args, i, "--color", color)) {
         } else if (a == "--no-encapsulated") {
             options.Encapsulated = false;
         } else if (a == "--full") {
             options.Full = true;
-        } else if (a == "--schema" && i + 1 < args.size()) {
-            schema = args[++i];
-        } else if (a.starts_with("--schema=")) {
-            schema = a.substr(9);
+        } else if (TakeValue(args, i, "--schema", schema)) {
         } else if (a == "--schema-module" && i + 1 < args.size()) {
             modules.push_back(args[++i]);
         } else if ((a.starts_with("-") && a != "-") || haveFile) {
@@ -298,16 +283,10 @@ int Diff(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (MaxInputOption(args, i, maxInput, problem)) {
             if (!problem.empty()) return UsageError(problem);
-        } else if (a == "--from" && i + 1 < args.size()) {
-            form = args[++i];
-        } else if (a.starts_with("--from=")) {
-            form = a.substr(7);
+        } else if (TakeValue(args, i, "--from", form)) {
         } else if (a == "--json") {
             json = true;
-        } else if (a == "--schema" && i + 1 < args.size()) {
-            schema = args[++i];
-        } else if (a.starts_with("--schema=")) {
-            schema = a.substr(9);
+        } else if (TakeValue(args, i, "--schema", schema)) {
         } else if (a == "--schema-module" && i + 1 < args.size()) {
             modules.push_back(args[++i]);
         } else if (a == "--content-only") {
@@ -432,8 +411,7 @@ int Types(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (MaxInputOption(args, i, maxInput, problem)) {
             if (!problem.empty()) return UsageError(problem);
-        } else if (a == "--from" && i + 1 < args.size()) {
-            form = args[++i];
+        } else if (TakeValue(args, i, "--from", form)) {
         } else if (a == "--schema-module" && i + 1 < args.size()) {
             modules.push_back(args[++i]);
         } else if ((a.starts_with("-") && a != "-") || haveFile) {
