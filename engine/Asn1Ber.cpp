@@ -305,6 +305,30 @@ void ReserveAll(Writer& writer, LevelTracker& tracker, const Extent& extent) {
 
 } // namespace
 
+ScanResult::ScanResult(ScanResult&& other) noexcept {
+    *this = std::move(other);
+}
+
+ScanResult& ScanResult::operator=(ScanResult&& other) noexcept {
+    if (this == &other) return *this;
+    const char* from = other.Text.data();
+    const size_t size = other.Text.size();
+    Text = std::move(other.Text);
+    List = std::move(other.List);
+    Statistics = other.Statistics;
+    Status = std::move(other.Status);
+    other.Text.clear();
+    other.List.clear();
+    if (Text.data() == from) return *this;
+    // Only a text short enough to live inside the object moves; its list is as short.
+    const uintptr_t base = reinterpret_cast<uintptr_t>(from);
+    for (OutputList& r : List) {
+        const uintptr_t at = reinterpret_cast<uintptr_t>(r.Data.data()) - base;
+        if (at <= size) r.Data = std::string_view(Text.data() + at, r.Data.size());
+    }
+    return *this;
+}
+
 ScanResult ScanAsn1Ber(std::string_view hexText) {
     ScanResult result;
     result.Text = GenRout::NormalizeHex(hexText, true);

@@ -110,12 +110,21 @@ struct DecoderStatus {
 // description its characters from the fifth on.
 void SetDecoderStatus(DecoderStatus& status, std::string_view statusText);
 
-// The scanned list together with the cleaned text its Data views point into.
+// The scanned list together with the cleaned text its Data views point into. A move keeps
+// the views on the text they were taken from (a short text lives inside the object, so its
+// octets move with it); a copy could only point them at the original, so there is none.
 struct ScanResult {
     std::string Text;
     std::vector<OutputList> List;
     DecoderStatistics Statistics;
     DecoderStatus Status;
+
+    ScanResult() = default;
+    ScanResult(const ScanResult&) = delete;
+    ScanResult& operator=(const ScanResult&) = delete;
+    ScanResult(ScanResult&& other) noexcept;
+    ScanResult& operator=(ScanResult&& other) noexcept;
+    ~ScanResult() = default;
 };
 
 // Decodes any text (only its hex digits count) into the result document.

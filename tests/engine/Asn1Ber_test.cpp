@@ -80,6 +80,8 @@ private slots:
     void deepIndefiniteNesting();
     void deepDefiniteNesting();
     void statusResetsEachCall();
+    void movedScanKeepsItsViews_data();
+    void movedScanKeepsItsViews();
 };
 
 void Asn1BerTest::records_data() {
@@ -457,6 +459,32 @@ void Asn1BerTest::statusResetsEachCall() {
     const ScanResult s = ScanAsn1Ber("0500");
     QCOMPARE(s.Status.Code, std::string("200"));
     QCOMPARE(s.Status.Description, std::string("OK"));
+}
+
+// A scan handed on by a move (into a struct, out of a helper) still reads its own text: a
+// short text lives inside the object and moves with it, a long one stays where it is.
+void Asn1BerTest::movedScanKeepsItsViews_data() {
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<QString>("lastData");
+    QTest::newRow("short text") << "0401AB"
+                                << "AB";
+    QTest::newRow("long text") << "3012" + QString("0400").repeated(8) + "0401CD"
+                               << "CD";
+}
+
+void Asn1BerTest::movedScanKeepsItsViews() {
+    QFETCH(QString, hex);
+    QFETCH(QString, lastData);
+    ScanResult first = ScanAsn1Ber(hex.toStdString());
+    ScanResult constructed(std::move(first));
+    first = ScanAsn1Ber("0402EEEE");
+    ScanResult assigned;
+    assigned = std::move(constructed);
+    constructed = ScanAsn1Ber("0402FFFF");
+    const std::string_view data = assigned.List.back().Data;
+    QCOMPARE(QString::fromStdString(std::string(data)), lastData);
+    QVERIFY(data.data() >= assigned.Text.data());
+    QVERIFY(data.data() + data.size() <= assigned.Text.data() + assigned.Text.size());
 }
 
 QTEST_APPLESS_MAIN(Asn1BerTest)
