@@ -193,28 +193,46 @@ bool ChooseRoot(const Asn1Schema::Schema& schema, const std::string& schemaArg,
     return true;
 }
 
+// The type a PDU is matched as: the modules linked (the built-in ones alone when none is
+// given), the PDU scanned, the candidates ranked and the root chosen by schemaArg. It is
+// filled in place, as Schema may point at Linked.
+struct PickedType {
+    Asn1Schema::Schema Linked;
+    const Asn1Schema::Schema* Schema = nullptr;
+    Asn1Ber::ScanResult Scan;
+    std::vector<Asn1Schema::TypeFit> Fits;
+    int Root = -1;
+    const Asn1Schema::TypeFit* Chosen = nullptr;
+};
+
+// False, after telling why, when a module cannot be read or the type is unknown.
+bool PickType(const std::string& cleanHex, const std::string& schemaArg,
+              const std::vector<std::string>& modules, PickedType& p) {
+    if (!LinkForPdu(modules, p.Linked, p.Schema)) return false;
+    p.Scan = Asn1Ber::ScanAsn1Ber(cleanHex);
+    p.Fits = RankPduTypes(*p.Schema, modules, p.Scan);
+    return ChooseRoot(*p.Schema, schemaArg, p.Fits, p.Root, p.Chosen);
+}
+
 } // namespace
 
 int DecodeJsonWithSchema(const std::string& cleanHex, bool encapsulated,
                          const std::string& schemaArg, const std::vector<std::string>& modules,
                          const Asn1Ber::DocumentSink& sink, Asn1Ber::ScanStop& stop,
                          bool& decoded) {
-    Asn1Schema::Schema linked;
-    const Asn1Schema::Schema* schema = nullptr;
-    if (!LinkForPdu(modules, linked, schema)) return ExitTrouble;
-    const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(cleanHex);
-    const std::vector<Asn1Schema::TypeFit> fits = RankPduTypes(*schema, modules, scan);
-    int root = -1;
-    const Asn1Schema::TypeFit* chosen = nullptr;
-    if (!ChooseRoot(*schema, schemaArg, fits, root, chosen)) return ExitTrouble;
+    PickedType picked;
+    if (!PickType(cleanHex, schemaArg, modules, picked)) return ExitTrouble;
+    const Asn1Schema::Schema* schema = picked.Schema;
+    const Asn1Ber::ScanResult& scan = picked.Scan;
+    const int root = picked.Root;
     const Asn1Schema::FullMatch match =
         encapsulated
             ? Asn1Schema::MatchWithContents(*schema, root, scan.List, scan.Statistics)
             : Asn1Schema::FullMatch{
                   Asn1Schema::MatchElements(*schema, root, scan.List, scan.Statistics), {}};
     SchemaNotes notes(*schema, match, scan.List);
-    notes.Candidates = fits;
-    notes.Chosen = chosen;
+    notes.Candidates = picked.Fits;
+    notes.Chosen = picked.Chosen;
     decoded = Asn1Ber::DecodeAsn1BerJsonNoted(cleanHex, encapsulated, notes, sink, &stop);
     return ExitOk;
 }
@@ -261,15 +279,12 @@ void AddLabels(const Asn1Schema::Schema& schema, const Asn1Schema::MatchResult& 
 int DumpLabels(const std::string& cleanHex, const std::string& schemaArg,
                const std::vector<std::string>& modules,
                std::unordered_map<int64_t, std::string>& labels) {
-    Asn1Schema::Schema linked;
-    const Asn1Schema::Schema* schema = nullptr;
-    if (!LinkForPdu(modules, linked, schema)) return ExitTrouble;
-    const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(cleanHex);
-    const std::vector<Asn1Schema::TypeFit> fits = RankPduTypes(*schema, modules, scan);
-    int root = -1;
-    const Asn1Schema::TypeFit* chosen = nullptr;
-    if (!ChooseRoot(*schema, schemaArg, fits, root, chosen)) return ExitTrouble;
-    if (root < 0) return ExitOk;
+    PickedType picked;
+    if (!PickType(cleanHex, schemaArg, modules, picked)) return ExitTrouble;
+    if (picked.Root < 0) return ExitOk;
+    const Asn1Schema::Schema* schema = picked.Schema;
+    const Asn1Ber::ScanResult& scan = picked.Scan;
+    const int root = picked.Root;
     const Asn1Schema::FullMatch match =
         Asn1Schema::MatchWithContents(*schema, root, scan.List, scan.Statistics);
     AddLabels(*schema, match.Outer, scan.List, 0, labels);
@@ -281,15 +296,12 @@ int DumpLabels(const std::string& cleanHex, const std::string& schemaArg,
 int FieldPaths(const std::string& cleanHex, const std::string& schemaArg,
                const std::vector<std::string>& modules,
                std::unordered_map<int64_t, std::string>& paths) {
-    Asn1Schema::Schema linked;
-    const Asn1Schema::Schema* schema = nullptr;
-    if (!LinkForPdu(modules, linked, schema)) return ExitTrouble;
-    const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(cleanHex);
-    const std::vector<Asn1Schema::TypeFit> fits = RankPduTypes(*schema, modules, scan);
-    int root = -1;
-    const Asn1Schema::TypeFit* chosen = nullptr;
-    if (!ChooseRoot(*schema, schemaArg, fits, root, chosen)) return ExitTrouble;
-    if (root < 0) return ExitOk;
+    PickedType picked;
+    if (!PickType(cleanHex, schemaArg, modules, picked)) return ExitTrouble;
+    if (picked.Root < 0) return ExitOk;
+    const Asn1Schema::Schema* schema = picked.Schema;
+    const Asn1Ber::ScanResult& scan = picked.Scan;
+    const int root = picked.Root;
     const Asn1Schema::MatchResult match =
         Asn1Schema::MatchElements(*schema, root, scan.List, scan.Statistics);
     for (size_t i = 0; i < scan.List.size(); ++i) {
