@@ -5,6 +5,7 @@
 #include "Matcher.h"
 #include "ModuleSet.h"
 #include "SchemaTypes.h"
+#include "TypePick.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -82,18 +83,15 @@ std::string_view KindText(const Asn1Schema::Schema& schema, int type) {
     return "";
 }
 
-// The built-in modules and the user's, linked together: the built-in ones come first, so that
-// a user's module may import from them. False when a file cannot be read.
+// The built-in modules and the user's files, linked together. False when a file cannot be read.
 bool LinkWithBuiltins(const std::vector<std::string>& files, Asn1Schema::Schema& schema) {
-    Asn1Schema::ModuleSet set;
-    for (const Asn1Schema::ModuleText& builtin : Asn1Schema::BuiltinModuleTexts())
-        set.Add("builtin/" + builtin.FileName, builtin.Text);
+    std::vector<Asn1Schema::ModuleFileText> texts;
     for (const std::string& file : files) {
         std::string text;
         if (!ReadText(file, text)) return false;
-        set.Add(file, std::move(text));
+        texts.push_back({file, std::move(text)});
     }
-    schema = std::move(set).Link();
+    schema = Asn1Schema::LinkWithBuiltins(std::move(texts));
     return true;
 }
 
@@ -141,25 +139,14 @@ bool LinkForPdu(const std::vector<std::string>& moduleFiles, Asn1Schema::Schema&
     return true;
 }
 
-std::vector<Asn1Schema::TypeFit> RankPduTypes(const Asn1Schema::Schema& schema,
-                                              const std::vector<std::string>& moduleFiles,
-                                              const Asn1Ber::ScanResult& scan) {
-    std::vector<int> candidates;
-    for (const std::string& name : Asn1Schema::BuiltinPduTypes())
-        if (const int type = schema.Find(name); type >= 0) candidates.push_back(type);
-    const std::set<std::string> own(moduleFiles.begin(), moduleFiles.end());
-    for (const int type : schema.Unreferenced())
-        if (own.contains(schema.Types[size_t(type)].File)) candidates.push_back(type);
-    return Asn1Schema::RankTypes(schema, candidates, scan.List, scan.Statistics);
-}
-
 int SchemaTypes(const std::string& cleanHex, const std::vector<std::string>& moduleFiles) {
     Asn1Schema::Schema linked;
     const Asn1Schema::Schema* linkedOrBuiltin = nullptr;
     if (!LinkForPdu(moduleFiles, linked, linkedOrBuiltin)) return ExitTrouble;
     const Asn1Schema::Schema& schema = *linkedOrBuiltin;
     const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(cleanHex);
-    const std::vector<Asn1Schema::TypeFit> fits = RankPduTypes(schema, moduleFiles, scan);
+    const std::vector<Asn1Schema::TypeFit> fits =
+        Asn1Schema::RankPduTypes(schema, moduleFiles, scan.List, scan.Statistics);
     std::ostringstream out;
     if (fits.empty()) out << "no type fits the first element\n";
     char score[16];

@@ -4,6 +4,7 @@
 #include "Asn1Ber.h"
 #include "Matcher.h"
 #include "SchemaTypes.h"
+#include "TypePick.h"
 
 #include <string>
 #include <vector>
@@ -24,9 +25,3 @@ int SchemaTypes(const std::string& cleanHex, const std::vector<std::string>& mod
 // other modules are still used. False when a file cannot be read.
 bool LinkForPdu(const std::vector<std::string>& moduleFiles, Asn1Schema::Schema& linked,
                 const Asn1Schema::Schema*& schema);
-
-// The candidates `schema types` ranks (the usual outer built-in types and the user's
-// unreferenced ones), ranked over the scan's list, best first.
-std::vector<Asn1Schema::TypeFit> RankPduTypes(const Asn1Schema::Schema& schema,
-                                              const std::vector<std::string>& moduleFiles,
-                                              const Asn1Ber::ScanResult& scan);

@@ -210,7 +210,7 @@ bool PickType(const std::string& cleanHex, const std::string& schemaArg,
               const std::vector<std::string>& modules, PickedType& p) {
     if (!LinkForPdu(modules, p.Linked, p.Schema)) return false;
     p.Scan = Asn1Ber::ScanAsn1Ber(cleanHex);
-    p.Fits = RankPduTypes(*p.Schema, modules, p.Scan);
+    p.Fits = Asn1Schema::RankPduTypes(*p.Schema, modules, p.Scan.List, p.Scan.Statistics);
     return ChooseRoot(*p.Schema, schemaArg, p.Fits, p.Root, p.Chosen);
 }
 
