@@ -1,6 +1,7 @@
 #include "CompareWindow.h"
 
 #include "CompareBars.h"
+#include "CompareDifferenceList.h"
 #include "CompareTreeView.h"
 #include "appconfig.h"
 #include "fr_HexGrid.h"
@@ -9,12 +10,14 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 using Asn1Compare::ElementIndex;
@@ -75,6 +78,7 @@ TCompareWindow::TCompareWindow(TPduHex hexA, QString nameA, TPduHex hexB, QStrin
     setPalette(palette);
     setAutoFillBackground(true);
     BuildParts();
+    BuildColumnMenu();
     NameParts();
     ConnectParts();
     StatusBar->SetCounts(Pair_->Result.ContentDifferences, Pair_->Result.EncodingDifferences);
@@ -131,6 +135,10 @@ void TCompareWindow::BuildParts() {
 
     StatusBar = new TCompareStatusBar(this);
     layout->addWidget(StatusBar);
+
+    Differences_List = new TCompareDifferenceList(this);
+    Differences_List->setWindowFlags(Qt::Tool);
+    Differences_List->resize(480, 400);
 }
 
 // A side: its caption over its tree.
@@ -149,6 +157,8 @@ void TCompareWindow::NameParts() {
         {LeftGrid, "LeftGrid"},
         {RightGrid, "RightGrid"},
         {StatusBar, "StatusBar"},
+        {Column_Menu, "Column_Menu"},
+        {Differences_List, "Differences_List"},
     };
     for (const auto& [part, name] : parts)
         part->setObjectName(QLatin1String(name));
@@ -194,6 +204,82 @@ QString TCompareWindow::CaptionText(TCompareSide side) const {
     return text;
 }
 
+// A right click on either header offers the columns besides Parameter, each shown or hidden
+// on both sides at once.
+void TCompareWindow::BuildColumnMenu() {
+    Column_Menu = new QMenu(this);
+    const std::pair<int, const char*> columns[] = {
+        {CmpLeftField, "pmiField"},
+        {CmpLeftPos, "pmiPos"},
+        {CmpLeftLen, "pmiLen"},
+        {CmpLeftValue, "pmiValue"},
+    };
+    for (const auto& [column, name] : columns) {
+        QAction* action = Column_Menu->addAction(TCompareModel::HeaderText(column));
+        action->setObjectName(QLatin1String(name));
+        action->setCheckable(true);
+        action->setChecked(true);
+        connect(action, &QAction::toggled, this,
+                [this, column = column](bool on) { SetColumnShown(column, on); });
+    }
+    for (TCompareTreeView* tree : {LeftTree, RightTree})
+        connect(tree, &TCompareTreeView::ColumnMenuAsked, Column_Menu,
+                [this](const QPoint& at) { Column_Menu->popup(at); });
+}
+
+void TCompareWindow::SetColumnShown(int sideColumn, bool shown) {
+    LeftTree->SetColumnShown(sideColumn, shown);
+    RightTree->SetColumnShown(sideColumn, shown);
+    for (QAction* action : Column_Menu->actions())
+        if (action->text() == TCompareModel::HeaderText(sideColumn)) action->setChecked(shown);
+}
+
+void TCompareWindow::SetSchema(const Asn1Schema::Schema* schema) {
+    Pair_->NameFields(schema);
+    Model->FieldsRenamed();
+    ListFilled = false;
+    if (Differences_List->isVisible()) ShowDifferenceList();
+    ShowSelection();
+}
+
+QString TCompareWindow::DifferenceLine(int k) const {
+    const Asn1Compare::Difference& d = Comparison().Differences[static_cast<size_t>(k)];
+    return QStringLiteral("%1  %2  %3")
+        .arg(k + 1)
+        .arg(QLatin1String(DifferenceKindName(d.Kind)), RowPath(static_cast<int32_t>(d.RowIndex)));
+}
+
+// The lines are made when the list is first shown, and again after the fields were named
+// anew; the list stands at the window's right edge.
+void TCompareWindow::ShowDifferenceList() {
+    if (!ListFilled) {
+        Differences_List->Fill(
+            static_cast<int>(std::min<size_t>(Comparison().Differences.size(), INT_MAX)),
+            [this](int k) { return DifferenceLine(k); },
+            [this](int k) {
+                switch (Comparison().Differences[static_cast<size_t>(k)].Kind) {
+                case Asn1Compare::DifferenceKind::Changed:
+                    return CompareColors::Changed;
+                case Asn1Compare::DifferenceKind::Removed:
+                    return CompareColors::LeftOnly;
+                case Asn1Compare::DifferenceKind::Inserted:
+                    return CompareColors::RightOnly;
+                case Asn1Compare::DifferenceKind::Encoding:
+                    break;
+                }
+                return CompareColors::Encoding;
+            });
+        ListFilled = true;
+    }
+    if (!Differences_List->isVisible()) {
+        const QRect frame = frameGeometry();
+        Differences_List->move(frame.right() - Differences_List->width() - 20, frame.top() + 80);
+    }
+    Differences_List->MarkCurrent(Model->Rows().DifferenceAt(CurrentComparisonRow()));
+    Differences_List->show();
+    Differences_List->raise();
+}
+
 void TCompareWindow::ConnectParts() {
     // One selection for both trees: the current row is the same aligned row in each.
     RightTree->setSelectionModel(LeftTree->selectionModel());
@@ -217,6 +303,11 @@ void TCompareWindow::ConnectParts() {
     connect(Top_Panel, &TCompareTopBar::ExpandAllAsked, this, &TCompareWindow::ExpandAll);
     connect(Top_Panel, &TCompareTopBar::ShowDifferencesAsked, this,
             &TCompareWindow::ShowDifferences);
+    connect(Top_Panel, &TCompareTopBar::ListAsked, this, &TCompareWindow::ShowDifferenceList);
+    connect(Differences_List, &TCompareDifferenceList::DifferenceChosen, this, [this](int k) {
+        SelectComparisonRow(
+            static_cast<int32_t>(Comparison().Differences[static_cast<size_t>(k)].RowIndex));
+    });
     connect(Top_Panel, &TCompareTopBar::HelpAsked, this,
             [this] { ShowHelpContext(HelpContextCompare, this); });
     connect(Top_Panel, &TCompareTopBar::ExitAsked, this, &QWidget::close);
@@ -225,6 +316,8 @@ void TCompareWindow::ConnectParts() {
     connect(next, &QShortcut::activated, this, &TCompareWindow::NextDifference);
     auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7), this);
     connect(previous, &QShortcut::activated, this, &TCompareWindow::PreviousDifference);
+    auto* list = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F7), this);
+    connect(list, &QShortcut::activated, this, &TCompareWindow::ShowDifferenceList);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this,
             [this] { ShowHelpContext(HelpContextCompare, this); });
@@ -311,6 +404,7 @@ void TCompareWindow::ShowSelection() {
     ShowElementInGrid(TCompareSide::Right, row);
     InTreeClick = false;
     StatusBar->SetCurrent(CurrentText(row));
+    if (ListFilled) Differences_List->MarkCurrent(Model->Rows().DifferenceAt(row));
 }
 
 // Colours the side's element of a comparison row in its grid, identifier, length and
@@ -377,14 +471,22 @@ void TCompareWindow::SelectElementAtByte(TCompareSide side, int64_t offset) {
     GridClicked = false;
 }
 
-// "Difference 2 of 5, changed: SEQUENCE[0] / INTEGER[1]", or the path alone for a row
+// The left element's path, or the right one's for a row only on the right.
+QString TCompareWindow::RowPath(int32_t row) const {
+    if (row < 0 || static_cast<size_t>(row) >= Comparison().Rows.size()) return {};
+    const Asn1Compare::Row& r = Comparison().Rows[static_cast<size_t>(row)];
+    const bool left = r.Left != NoElement;
+    const ElementIndex e = left ? r.Left : r.Right;
+    const std::string field = (left ? Pair_->FieldsA : Pair_->FieldsB).Path(e);
+    if (!field.empty()) return QString::fromStdString(field);
+    return QString::fromStdString(Asn1Compare::ElementPath(left ? Pair_->A : Pair_->B, e));
+}
+
+// "Difference 2 of 5, changed: tbsCertificate.serialNumber", or the path alone for a row
 // that is no difference.
 QString TCompareWindow::CurrentText(int32_t row) const {
     if (row < 0) return {};
-    const Asn1Compare::Row& r = Comparison().Rows[static_cast<size_t>(row)];
-    const bool left = r.Left != NoElement;
-    QString path = QString::fromStdString(
-        Asn1Compare::ElementPath(left ? Pair_->A : Pair_->B, left ? r.Left : r.Right));
+    QString path = RowPath(row);
     if (path.size() > MostPathCharacters)
         path = path.left(MostPathCharacters / 3) + QStringLiteral(" ... ") +
                path.right(MostPathCharacters * 2 / 3);
