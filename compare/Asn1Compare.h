@@ -83,6 +83,8 @@ public:
     int64_t ContentPresent(ElementIndex e) const;
 
     size_t ElementCount() const { return Elements.size(); }
+    // The offset of the element's identifier: Record(e).Pos, without building the record.
+    int64_t Offset(ElementIndex e) const { return Elements[size_t(e)].Pos; }
     // Whether the element is an OCTET STRING or BIT STRING whose content was opened: a
     // primitive element with children.
     bool OpensContent(ElementIndex e) const {

@@ -1,5 +1,6 @@
 #include "CompareFields.h"
 
+#include "Asn1BerScan.h"
 #include "GenRout.h"
 #include "TypePick.h"
 
@@ -30,23 +31,10 @@ std::string FieldText(const Asn1Schema::Schema& schema, const Asn1Schema::MatchR
     return text;
 }
 
-// Whether the type is the PDU's first top-level element, or nearly: the best of the
-// candidates may still be a poor fit (a SEQUENCE of an INTEGER and a NULL fits many types a
-// little), and a window must not give its elements names they do not have. Only the first
-// element counts, so that a corpus of many certificates is named by its first.
-bool FitsFirstElement(const Asn1Schema::Schema& schema, int type, const Asn1Ber::ScanResult& scan) {
-    constexpr size_t Budget = 4096; // records looked at, as the ranking looks at them
-    constexpr double LeastScore = 0.9;
-    const std::vector<Asn1Ber::OutputList>& list = scan.List;
-    size_t end = 1;
-    while (end < list.size() && end < Budget &&
-           !(list[end].Level == 0 && !list[end].IsEndOfContents()))
-        ++end;
-    const std::vector<Asn1Ber::OutputList> first(list.begin(), list.begin() + std::ptrdiff_t(end));
-    const std::vector<Asn1Schema::TypeFit> fit =
-        Asn1Schema::RankTypes(schema, {type}, first, scan.Statistics, Budget);
-    return !fit.empty() && fit.front().Score >= LeastScore;
-}
+// The best of the candidates may still be a poor fit (a SEQUENCE of an INTEGER and a NULL
+// fits many types a little), and a window must not give elements names they do not have:
+// the type must place nearly all of them.
+constexpr double LeastScore = 0.9;
 
 } // namespace
 
@@ -57,17 +45,35 @@ void TCompareFields::Build(const Asn1Schema::Schema* schema, const Asn1Compare::
     FieldOf.assign(side.ElementCount(), -1);
     Texts.clear();
     Shared.clear();
+    ByKey.clear();
     if (schema == nullptr || side.ElementCount() == 0) return;
-    const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(GenRout::OctetsToHex(side.AllOctets()));
+    // A type is matched as the PDU's first top-level element: the elements after it fit
+    // nowhere and are named by nobody (they rank every candidate alike), so only that
+    // element is scanned and matched. The matcher reads the engine's records with their hex
+    // digits; the digits made here are clean, so they are scanned as they are.
+    const std::string hex =
+        GenRout::OctetsToHex(side.AllOctets().substr(0, size_t(side.EndOffset(0))));
+    Asn1Ber::ScanResult scan;
+    {
+        Asn1Ber::Scanner scanner{Asn1Ber::HexDigits(hex)};
+        Asn1Ber::LevelTracker tracker(scanner.OctetCount());
+        scan.List.reserve(side.ElementCount() + 16);
+        Asn1Ber::OutputList r;
+        while (scanner.Next(r)) {
+            tracker.Assign(r);
+            scan.List.push_back(r);
+        }
+        scan.Statistics = scanner.Statistics();
+    }
     const std::vector<Asn1Schema::TypeFit> fits =
         Asn1Schema::RankPduTypes(*schema, {}, scan.List, scan.Statistics);
-    if (fits.empty() || !FitsFirstElement(*schema, fits.front().Type, scan)) return;
+    if (fits.empty() || fits.front().Score < LeastScore) return;
     Schema_ = schema;
     Match = Asn1Schema::MatchWithContents(*schema, fits.front().Type, scan.List, scan.Statistics);
 
     // The element of each record, per list, to find the holders of the lists inside.
     std::vector<std::vector<ElementIndex>> elementOf(Match.Inner.size() + 1);
-    TieList(side, -1, scan.List, 0, 0, ElementIndex(side.ElementCount()), elementOf);
+    TieList(side, -1, scan.List, 0, 0, side.SubtreeEnd(0), elementOf);
     for (size_t k = 0; k < Match.Inner.size(); ++k) {
         const Asn1Schema::InnerMatch& inner = Match.Inner[k];
         const ElementIndex holder = elementOf[size_t(inner.Outer + 1)][size_t(inner.Holder)];
@@ -80,6 +86,7 @@ void TCompareFields::Build(const Asn1Schema::Schema* schema, const Asn1Compare::
     for (Asn1Schema::InnerMatch& inner : Match.Inner)
         std::vector<Asn1Ber::OutputList>().swap(inner.List);
     Shared.clear();
+    ByKey.clear();
 }
 
 // Walks the list's records and the side's elements [from, to) together, both in the order
@@ -100,22 +107,46 @@ void TCompareFields::TieList(const Asn1Compare::DecodedSide& side, int list,
         const Asn1Ber::OutputList& r = records[i];
         if (r.IsEndOfContents()) continue;
         const int64_t pos = base + r.Pos;
-        while (e < to && side.Record(e).Pos < pos)
+        while (e < to && side.Offset(e) < pos)
             e = next(e);
-        if (e >= to || side.Record(e).Pos != pos) continue;
+        if (e >= to || side.Offset(e) != pos) continue;
         mine[i] = e;
         PlaceOf[size_t(e)] = {list, int32_t(i)};
         const Asn1Schema::ElementMatch& m = result.Elements[i];
-        if (m.Type >= 0) {
-            std::string text = FieldText(*Schema_, result, m);
-            if (!text.empty()) {
-                const auto [it, added] = Shared.emplace(std::move(text), int32_t(Texts.size()));
-                if (added) Texts.push_back(it->first);
-                FieldOf[size_t(e)] = it->second;
-            }
-        }
+        if (m.Type >= 0) FieldOf[size_t(e)] = FieldIndex(result, m);
         e = next(e);
     }
+}
+
+// Most elements share their field with many others (every `[0]`, every `algorithm`): those
+// without CHOICE alternatives, or with one, are found by what makes their text, and only a
+// text not made before is made.
+int32_t TCompareFields::FieldIndex(const Asn1Schema::MatchResult& result,
+                                   const Asn1Schema::ElementMatch& m) {
+    FieldKey key{};
+    const bool keyed = m.AltCount <= 1;
+    if (keyed) {
+        key = {m.Field.Owner,
+               m.Field.Index,
+               m.Field.Valid() ? -1 : m.Item,
+               -1,
+               -1,
+               m.Parent < 0 ? m.Type : -1};
+        if (m.AltCount == 1) {
+            key[3] = result.Alternatives[m.AltFirst].Owner;
+            key[4] = result.Alternatives[m.AltFirst].Index;
+        }
+        if (const auto it = ByKey.find(key); it != ByKey.end()) return it->second;
+    }
+    std::string text = FieldText(*Schema_, result, m);
+    int32_t index = -1;
+    if (!text.empty()) {
+        const auto [it, added] = Shared.emplace(std::move(text), int32_t(Texts.size()));
+        if (added) Texts.push_back(it->first);
+        index = it->second;
+    }
+    if (keyed) ByKey.emplace(key, index);
+    return index;
 }
 
 const Asn1Schema::MatchResult& TCompareFields::ResultOf(int list) const {

@@ -14,6 +14,7 @@
 #include "Matcher.h"
 #include "SchemaTypes.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,12 +52,23 @@ private:
                  Asn1Compare::ElementIndex from, Asn1Compare::ElementIndex to,
                  std::vector<std::vector<Asn1Compare::ElementIndex>>& elementOf);
     const Asn1Schema::MatchResult& ResultOf(int list) const;
-    int32_t FieldIndex(const Asn1Schema::MatchResult& result, size_t record);
+    int32_t FieldIndex(const Asn1Schema::MatchResult& result, const Asn1Schema::ElementMatch& m);
 
     const Asn1Schema::Schema* Schema_ = nullptr;
     Asn1Schema::FullMatch Match;
     std::vector<Place> PlaceOf;   // by element
     std::vector<int32_t> FieldOf; // by element: an index into Texts, -1 for none
     std::vector<std::string> Texts;
-    std::unordered_map<std::string, int32_t> Shared; // while Build runs: Texts by text
+    // While Build runs: Texts by text, and by what makes a text (FieldIndex).
+    using FieldKey = std::array<int32_t, 6>;
+    struct FieldKeyHash {
+        size_t operator()(const FieldKey& k) const {
+            uint64_t h = 0;
+            for (const int32_t v : k)
+                h = (h ^ uint32_t(v)) * 0x100000001B3ULL;
+            return size_t(h ^ (h >> 29));
+        }
+    };
+    std::unordered_map<std::string, int32_t> Shared;
+    std::unordered_map<FieldKey, int32_t, FieldKeyHash> ByKey;
 };
