@@ -93,6 +93,11 @@ void HelpSectionsTest::sectionIsReachedAndTellsItsTexts_data() {
     QTest::newRow("names") << "oid-names"
                            << "Object identifier names"
                            << " (2 5 4 3 ) commonName|2.5.4.3|CN|Object Identifier Names|Find";
+    QTest::newRow("readings")
+        << "readings"
+        << "Readings and DER marks"
+        << "UTF8String|-1234567|2049-01-01 00:00:00Z|Readings|2022-09-07|Type: UTF8String|"
+           "end-of-contents at octet|not DER: length not in the shortest form|elements not DER";
     QTest::newRow("encapsulated")
         << "encapsulated"
         << "BER inside OCTET STRING and BIT STRING"
