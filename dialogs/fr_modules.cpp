@@ -38,7 +38,7 @@ TModules_Frame::TModules_Frame(QWidget* parent) : QWidget(parent), ChooseFiles(C
     layout->addWidget(new QLabel(QStringLiteral("Module files, linked with the built-in modules")));
     layout->addWidget(CreateListRow(), 3);
     AutoPick_CB = new QCheckBox(QStringLiteral("Pick the type automatically"));
-    layout->addWidget(AutoPick_CB);
+    layout->addWidget(AutoPick_CB, 0, Qt::AlignLeft);
     layout->addWidget(new QLabel(QStringLiteral("Errors of the last load")));
     Errors_Memo = new QPlainTextEdit;
     Errors_Memo->setReadOnly(true);
