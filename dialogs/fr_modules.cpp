@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -13,9 +14,9 @@
 
 namespace {
 
-QStringList ChooseFilesDialog(QWidget* parent, const QString& title) {
+QStringList ChooseFilesDialog(QWidget* parent, const QString& title, const QString& folder) {
     return QFileDialog::getOpenFileNames(
-        parent, title, QString(), QStringLiteral("ASN.1 modules (*.asn *.asn1);;All files (*)"));
+        parent, title, folder, QStringLiteral("ASN.1 modules (*.asn *.asn1);;All files (*)"));
 }
 
 } // namespace
@@ -36,14 +37,14 @@ TModules_Frame::TModules_Frame(QWidget* parent) : QWidget(parent), ChooseFiles(C
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(2);
     layout->addWidget(new QLabel(QStringLiteral("Module files, linked with the built-in modules")));
-    layout->addWidget(CreateListRow(), 3);
+    layout->addWidget(CreateListRow(), 1);
     AutoPick_CB = new QCheckBox(QStringLiteral("Pick the type automatically"));
     layout->addWidget(AutoPick_CB, 0, Qt::AlignLeft);
     layout->addWidget(new QLabel(QStringLiteral("Errors of the last load")));
     Errors_Memo = new QPlainTextEdit;
     Errors_Memo->setReadOnly(true);
-    Errors_Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    layout->addWidget(Errors_Memo, 2);
+    Errors_Memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->addWidget(Errors_Memo, 1);
     // Errors of a load that ends while the page is shown (the one at start-up) show at once.
     connect(&UserModules(), &TUserModules::Changed, this, &TModules_Frame::ShowErrors);
 }
@@ -92,10 +93,12 @@ bool TModules_Frame::AutoPick() const {
     return AutoPick_CB->isChecked();
 }
 
-// A file already listed is not listed twice: it would define its modules twice.
+// A file already listed is not listed twice: it would define its modules twice. The chooser
+// starts in the folder of the last file listed, where the next module most likely is.
 void TModules_Frame::Add_ButtonClick() {
-    const QStringList chosen = ChooseFiles(this, QStringLiteral("Add ASN.1 module files"));
     QStringList listed = Files();
+    const QString folder = listed.isEmpty() ? QString() : QFileInfo(listed.last()).absolutePath();
+    const QStringList chosen = ChooseFiles(this, QStringLiteral("Add ASN.1 module files"), folder);
     for (const QString& file : chosen)
         if (!file.isEmpty() && !listed.contains(file)) {
             listed << file;

@@ -23,8 +23,10 @@ public:
     QStringList Files() const;
     bool AutoPick() const;
 
-    // Asks for module files to add; empty when the user cancels. Tests replace it.
-    std::function<QStringList(QWidget* parent, const QString& title)> ChooseFiles;
+    // Asks for module files to add, starting in folder (empty: the current one); empty when
+    // the user cancels. Tests replace it.
+    std::function<QStringList(QWidget* parent, const QString& title, const QString& folder)>
+        ChooseFiles;
 
     QListWidget* Modules_List = nullptr;
     QPushButton* Add_Button = nullptr;

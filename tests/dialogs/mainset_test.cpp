@@ -56,6 +56,7 @@ private:
     QStringList ChooserTitles;
     QString ChooserAnswer;
     QStringList FilesAnswer;
+    QStringList ChooserFolders;
     QScopedPointer<QTemporaryDir> Dir;
 };
 
@@ -70,8 +71,11 @@ void MainSettingTest::init() {
         return ChooserAnswer;
     };
     FilesAnswer.clear();
-    Form->Modules_Frame->ChooseFiles = [this](QWidget*, const QString& title) {
+    ChooserFolders.clear();
+    Form->Modules_Frame->ChooseFiles = [this](QWidget*, const QString& title,
+                                              const QString& folder) {
         ChooserTitles.append(title);
+        ChooserFolders.append(folder);
         return FilesAnswer;
     };
     Dir.reset(new QTemporaryDir);
@@ -399,7 +403,8 @@ void MainSettingTest::modulesAreAddedRemovedAndLoadedOnOk() {
     QTest::mouseClick(page->Add_Button, Qt::LeftButton);
     FilesAnswer = QStringList{bad}; // listed already
     QTest::mouseClick(page->Add_Button, Qt::LeftButton);
-    QCOMPARE(ChooserTitles.size(), 2);
+    QCOMPARE(ChooserTitles, (QStringList{"Add ASN.1 module files", "Add ASN.1 module files"}));
+    QCOMPARE(ChooserFolders, (QStringList{"", Dir->path()}));
     QCOMPARE(ListedModules(), (QStringList{good, bad}));
     QVERIFY(OkAndWaitForLoad());
     QCOMPARE(AppSettings.ModuleFiles, (QStringList{good, bad}));
