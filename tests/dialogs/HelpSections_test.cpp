@@ -102,6 +102,20 @@ void HelpSectionsTest::sectionIsReachedAndTellsItsTexts_data() {
         << "encapsulated"
         << "BER inside OCTET STRING and BIT STRING"
         << "encapsulates|Decode Encapsulated BER|Decode Contents in New Window|unused bits";
+    QTest::newRow("modules") << "context-1011"
+                             << "ASN.1 modules"
+                             << "ASN.1 Modules|Add...|*.asn1|Remove|Pick the type automatically|"
+                                "file:line:column: message|asn1ber schema check|No errors|"
+                                "Built-in modules only|cannot read|Builtin-X509|64 MB";
+    QTest::newRow("field names")
+        << "field-names"
+        << "Field names and types"
+        << "Field|Type|Parameter|Version v3(2)|serialNumber: missing|"
+           "critical BOOLEAN DEFAULT FALSE, absent|Copy Path|names stop at octet";
+    QTest::newRow("type picker") << "type-picker"
+                                 << "The type picker"
+                                 << "Certificate (RFC 5280) 100%|None (universal types only)|"
+                                    "--schema auto|Pick the type automatically";
 }
 
 void HelpSectionsTest::sectionIsReachedAndTellsItsTexts() {
