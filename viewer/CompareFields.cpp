@@ -38,7 +38,8 @@ constexpr double LeastScore = 0.9;
 
 } // namespace
 
-void TCompareFields::Build(const Asn1Schema::Schema* schema, const Asn1Compare::DecodedSide& side) {
+void TCompareFields::Build(const Asn1Schema::Schema* schema, const Asn1Compare::DecodedSide& side,
+                           const std::vector<std::string>& userFiles) {
     Schema_ = nullptr;
     Match = {};
     PlaceOf.assign(side.ElementCount(), Place{});
@@ -66,7 +67,7 @@ void TCompareFields::Build(const Asn1Schema::Schema* schema, const Asn1Compare::
         scan.Statistics = scanner.Statistics();
     }
     const std::vector<Asn1Schema::TypeFit> fits =
-        Asn1Schema::RankPduTypes(*schema, {}, scan.List, scan.Statistics);
+        Asn1Schema::RankPduTypes(*schema, userFiles, scan.List, scan.Statistics);
     if (fits.empty() || fits.front().Score < LeastScore) return;
     Schema_ = schema;
     Match = Asn1Schema::MatchWithContents(*schema, fits.front().Type, scan.List, scan.Statistics);

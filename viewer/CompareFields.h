@@ -23,10 +23,12 @@
 
 class TCompareFields {
 public:
-    // Names the side's elements by schema's best fitting candidate type; nothing is named
-    // when schema is null or no type fits. The schema must outlive this object (or the next
-    // Build).
-    void Build(const Asn1Schema::Schema* schema, const Asn1Compare::DecodedSide& side);
+    // Names the side's elements by schema's best fitting candidate type (the built-in PDU
+    // types and the unreferenced types of the user's module files linked into it); nothing
+    // is named when schema is null or no type fits. The schema must outlive this object (or
+    // the next Build).
+    void Build(const Asn1Schema::Schema* schema, const Asn1Compare::DecodedSide& side,
+               const std::vector<std::string>& userFiles = {});
 
     // Whether a type was found for the side.
     bool Named() const { return Schema_ != nullptr; }

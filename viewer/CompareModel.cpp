@@ -16,9 +16,10 @@ TComparedPair::TComparedPair(TPduHex hexA, QString nameA, TPduHex hexB, QString 
     NameFields(schema);
 }
 
-void TComparedPair::NameFields(const Asn1Schema::Schema* schema) {
-    FieldsA.Build(schema, A);
-    FieldsB.Build(schema, B);
+void TComparedPair::NameFields(const Asn1Schema::Schema* schema,
+                               const std::vector<std::string>& userFiles) {
+    FieldsA.Build(schema, A, userFiles);
+    FieldsB.Build(schema, B, userFiles);
 }
 
 TCompareModel::TCompareModel(const TComparedPair& pair, QObject* parent)

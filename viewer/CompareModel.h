@@ -46,8 +46,10 @@ struct TComparedPair {
     TCompareFields FieldsA; // the field names of each side
     TCompareFields FieldsB;
 
-    // Names the fields anew by another schema (none when null).
-    void NameFields(const Asn1Schema::Schema* schema);
+    // Names the fields anew by another schema (none when null), whose candidate types
+    // include the unreferenced ones of these user module files.
+    void NameFields(const Asn1Schema::Schema* schema,
+                    const std::vector<std::string>& userFiles = {});
 };
 
 enum class TCompareSide : uint8_t { Left, Right };

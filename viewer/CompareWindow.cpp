@@ -6,6 +6,7 @@
 #include "appconfig.h"
 #include "fr_HexGrid.h"
 #include "helpcontext.h"
+#include "usermodules.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -67,7 +68,7 @@ TCompareWindow::TCompareWindow(TPduHex hexA, QString nameA, TPduHex hexB, QStrin
                                QWidget* parent)
     : QWidget(parent, Qt::Window),
       Pair_(std::make_unique<TComparedPair>(std::move(hexA), std::move(nameA), std::move(hexB),
-                                            std::move(nameB))) {
+                                            std::move(nameB), nullptr)) {
     RowOfLeft = RowsOfElements(Pair_->Result, Pair_->A.ElementCount(), true);
     RowOfRight = RowsOfElements(Pair_->Result, Pair_->B.ElementCount(), false);
     setWindowTitle(
@@ -81,6 +82,7 @@ TCompareWindow::TCompareWindow(TPduHex hexA, QString nameA, TPduHex hexB, QStrin
     BuildColumnMenu();
     NameParts();
     ConnectParts();
+    FollowProgramModules();
     StatusBar->SetCounts(Pair_->Result.ContentDifferences, Pair_->Result.EncodingDifferences);
     resize(1300, 800);
     Main_Splitter->setSizes({430, 300});
@@ -234,8 +236,20 @@ void TCompareWindow::SetColumnShown(int sideColumn, bool shown) {
         if (action->text() == TCompareModel::HeaderText(sideColumn)) action->setChecked(shown);
 }
 
-void TCompareWindow::SetSchema(const Asn1Schema::Schema* schema) {
-    Pair_->NameFields(schema);
+void TCompareWindow::FollowProgramModules() {
+    const auto apply = [this] {
+        TUserModules& modules = UserModules();
+        SetSchema(modules.AutoPick() ? modules.Schema() : nullptr, modules.Files());
+    };
+    connect(&UserModules(), &TUserModules::Changed, this, apply);
+    apply();
+}
+
+void TCompareWindow::SetSchema(std::shared_ptr<const Asn1Schema::Schema> schema,
+                               std::vector<std::string> userFiles) {
+    Schema_ = std::move(schema);
+    UserFiles = std::move(userFiles);
+    Pair_->NameFields(Schema_.get(), UserFiles);
     Model->FieldsRenamed();
     ListFilled = false;
     if (Differences_List->isVisible()) ShowDifferenceList();

@@ -63,9 +63,12 @@ public:
     // A grid's report of the octet the user moved to, by side.
     void GridOctetChosen(TCompareSide side, qint64 offset);
 
-    // Names the fields of both sides by the best fitting type of this schema (the built-in
-    // modules at first; the program's user modules may be handed in), or none when null.
-    void SetSchema(const Asn1Schema::Schema* schema);
+    // Names the fields of both sides by the best fitting type of this schema, or none when
+    // null; the unreferenced types of the user's module files linked into it are candidates
+    // too. The window starts with the program's modules (UserModules(): the built-in ones
+    // until the user's are loaded, none when the automatic pick is off) and follows them.
+    void SetSchema(std::shared_ptr<const Asn1Schema::Schema> schema,
+                   std::vector<std::string> userFiles = {});
     // How a row's element is named in the status bar and the list of differences: its field
     // path where the side's type names it, else its structural path.
     QString RowPath(int32_t row) const;
@@ -103,11 +106,14 @@ private:
     void ShowElementInGrid(TCompareSide side, int32_t row);
     void SelectElementAtByte(TCompareSide side, int64_t offset);
     QString CaptionText(TCompareSide side) const;
+    void FollowProgramModules();
     QString CurrentText(int32_t row) const;
     THexGrid_Frame* GridOf(TCompareSide side) const;
     const Asn1Compare::DecodedSide& DecodedOf(TCompareSide side) const;
 
     std::unique_ptr<TComparedPair> Pair_;
+    std::shared_ptr<const Asn1Schema::Schema> Schema_; // the fields' names point into it
+    std::vector<std::string> UserFiles;
     // The comparison row of each element, per side.
     std::vector<int32_t> RowOfLeft;
     std::vector<int32_t> RowOfRight;

@@ -10,6 +10,7 @@
 #include "CompareWindowParts.h"
 #include "HexGridParts.h"
 #include "fr_HexGrid.h"
+#include "usermodules.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -338,14 +339,17 @@ void CompareWindowTest::certificatesByTheirFields() {
     QCOMPARE(Window->CurrentComparisonRow(), bits);
     QCOMPARE(list->currentRow(), 4);
 
-    // Without a schema every name is structural.
-    Window->SetSchema(nullptr);
+    // The window follows the program's modules: with the automatic pick off, every name is
+    // structural.
+    UserModules().SetAutoPick(false);
     QCOMPARE(current->text(), QStringLiteral("Difference 5 of 7, changed: SEQUENCE[0] / "
                                              "SEQUENCE[0] / CONTEXT_3[7] / SEQUENCE[0] / "
                                              "SEQUENCE[3] / OCTETSTRING[2] / BITSTRING[0]"));
     QCOMPARE(fields(bits, CmpLeftField), QString());
     QCOMPARE(list->item(0)->text(),
              QStringLiteral("1  only in B  SEQUENCE[0] / SEQUENCE[0] / SEQUENCE[3] / SET[0]"));
+    UserModules().SetAutoPick(true);
+    QCOMPARE(fields(bits, CmpLeftField), QStringLiteral("KeyUsage"));
 }
 
 // The header's column menu shows and hides the Field column on both sides.
