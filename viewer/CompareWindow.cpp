@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
@@ -256,6 +257,23 @@ void TCompareWindow::SetSchema(std::shared_ptr<const Asn1Schema::Schema> schema,
     ShowSelection();
 }
 
+// As high as its lines (up to 20 of them), beside the window where the screen has room for
+// it, else over the window's top right corner.
+void TCompareWindow::PlaceDifferenceList() {
+    const int lines = std::clamp(Differences_List->count(), 1, 20);
+    const int line = std::max(Differences_List->sizeHintForRow(0), 1);
+    Differences_List->resize(Differences_List->width(),
+                             lines * line + 2 * Differences_List->frameWidth() + 4);
+    const QRect frame = frameGeometry();
+    const QScreen* screen = this->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    if (frame.right() + 8 + Differences_List->frameGeometry().width() <= room.right())
+        Differences_List->move(frame.right() + 8, frame.top());
+    else
+        Differences_List->move(frame.right() - Differences_List->frameGeometry().width() - 20,
+                               frame.top() + 60);
+}
+
 QString TCompareWindow::DifferenceLine(int k) const {
     const Asn1Compare::Difference& d = Comparison().Differences[static_cast<size_t>(k)];
     return QStringLiteral("%1  %2  %3")
@@ -285,10 +303,7 @@ void TCompareWindow::ShowDifferenceList() {
             });
         ListFilled = true;
     }
-    if (!Differences_List->isVisible()) {
-        const QRect frame = frameGeometry();
-        Differences_List->move(frame.right() - Differences_List->width() - 20, frame.top() + 80);
-    }
+    if (!Differences_List->isVisible()) PlaceDifferenceList();
     Differences_List->MarkCurrent(Model->Rows().DifferenceAt(CurrentComparisonRow()));
     Differences_List->show();
     Differences_List->raise();

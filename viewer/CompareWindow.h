@@ -107,6 +107,7 @@ private:
     void SelectElementAtByte(TCompareSide side, int64_t offset);
     QString CaptionText(TCompareSide side) const;
     void FollowProgramModules();
+    void PlaceDifferenceList();
     QString CurrentText(int32_t row) const;
     THexGrid_Frame* GridOf(TCompareSide side) const;
     const Asn1Compare::DecodedSide& DecodedOf(TCompareSide side) const;
