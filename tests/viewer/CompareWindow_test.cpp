@@ -317,6 +317,9 @@ void CompareWindowTest::certificatesByTheirFields() {
     QCOMPARE(fields(0, CmpLeftField), QStringLiteral("Certificate"));
     QCOMPARE(fields(1, CmpRightField), QStringLiteral("tbsCertificate"));
     QCOMPARE(fields(bits, CmpRightPos), QStringLiteral("340"));
+    // An opened content can be closed and opened as a constructed element can.
+    QVERIFY(
+        ModelOf(*Window)->ShowsExpandBox(ModelOf(*Window)->index(VisibleOf(holder), CmpRightName)));
     QTest::keyClick(LeftTreeOf(*Window), Qt::Key_F7);
     QCOMPARE(current->text(), QStringLiteral("Difference 6 of 7, changed: SEQUENCE[0] / "
                                              "BITSTRING[2] / SEQUENCE[0] / INTEGER[0]"));
