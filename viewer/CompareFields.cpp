@@ -77,8 +77,11 @@ void TCompareFields::Build(const Asn1Schema::Schema* schema, const Asn1Compare::
     TieList(side, -1, scan.List, 0, 0, side.SubtreeEnd(0), elementOf);
     for (size_t k = 0; k < Match.Inner.size(); ++k) {
         const Asn1Schema::InnerMatch& inner = Match.Inner[k];
-        const ElementIndex holder = elementOf[size_t(inner.Outer + 1)][size_t(inner.Holder)];
-        // A content the side left closed (opened too deep) keeps its elements unnamed.
+        // A content the side left closed (opened too deep) keeps its elements unnamed, and so
+        // do the contents inside it, whose list was never tied.
+        const std::vector<ElementIndex>& outer = elementOf[size_t(inner.Outer + 1)];
+        const ElementIndex holder =
+            size_t(inner.Holder) < outer.size() ? outer[size_t(inner.Holder)] : NoElement;
         if (holder == NoElement || !side.OpensContent(holder)) continue;
         TieList(side, int(k), inner.List, inner.Base, holder + 1, side.SubtreeEnd(holder),
                 elementOf);
