@@ -166,6 +166,12 @@ std::string_view TCompareFields::Field(ElementIndex e) const {
     return Texts[size_t(FieldOf[size_t(e)])];
 }
 
+bool TCompareFields::HasPath(ElementIndex e) const {
+    if (!Named() || e < 0 || size_t(e) >= PlaceOf.size()) return false;
+    const Place p = PlaceOf[size_t(e)];
+    return p.Record >= 0 && ResultOf(p.List).Elements[size_t(p.Record)].Type >= 0;
+}
+
 std::string TCompareFields::Path(ElementIndex e) const {
     if (!Named() || e < 0 || size_t(e) >= PlaceOf.size()) return {};
     const Place p = PlaceOf[size_t(e)];
