@@ -168,8 +168,7 @@ void ReadReadings(const TResultTree& tree) {
     int64_t marked = 0;
     std::unordered_set<int32_t> offsets;
     for (int32_t n = 0; n < tree.RowCount(); ++n) {
-        (void)tree.ReadingInfo(n);
-        (void)tree.PaneReading(n);
+        (void)tree.PaneReading(n); // ReadingInfo and the Text mode's string
         const Asn1Ber::DerFlags flags = tree.DerFlagsOf(n);
         if (flags == 0) continue;
         Require(tree.HasPdu() && !tree.Row(n).Encapsulated);
