@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -44,7 +45,7 @@ public:
         const Asn1Schema::ElementMatch& m = Of(list, record);
         if (m.Parent >= 0) WriteField(json, m);
         // An element the type does not place has no path; "" belongs to the top-level one.
-        const std::string path = Asn1Schema::FullPath(Schema, Match, list, record);
+        const std::string_view path = PathOf(list, record);
         if (!path.empty() || (list == InputList && record == 0)) {
             json.Key("path");
             json.String(path);
@@ -107,6 +108,25 @@ private:
         return list < 0 ? List[record] : Match.Inner[size_t(list)].List[record];
     }
 
+    // FullPath of the record: the document asks for the records of each list in order, so a
+    // cursor per list builds each path from its parent's.
+    std::string_view PathOf(int list, size_t record) {
+        if (Paths.empty()) Paths.resize(Match.Inner.size() + 1);
+        std::unique_ptr<ListPaths>& paths = Paths[size_t(list + 1)];
+        if (!paths) {
+            paths = std::make_unique<ListPaths>(Schema, ResultOf(list));
+            if (list != InputList) {
+                const Asn1Schema::InnerMatch& inner = Match.Inner[size_t(list)];
+                paths->Prefix =
+                    Asn1Schema::FullPath(Schema, Match, inner.Outer, size_t(inner.Holder)) + "/";
+            }
+        }
+        const std::string_view path = paths->Cursor.Path(record);
+        if (list == InputList) return path;
+        paths->Full.assign(paths->Prefix).append(path);
+        return paths->Full;
+    }
+
     // The score as a share, three decimals, never below 0.
     static void WriteScore(Asn1Ber::JsonWriter& json, double score) {
         char text[16];
@@ -122,7 +142,17 @@ private:
             json.String(Asn1Schema::ComponentName(Schema, m.Field));
         } else if (m.Item >= 0) {
             json.Key("field");
-            json.PlainString("[" + std::to_string(m.Item) + "]");
+            // Written by hand: a printf per element costs more than the rest of its members.
+            char item[16];
+            char* end = item + sizeof item;
+            char* p = end;
+            *--p = ']';
+            for (uint32_t v = uint32_t(m.Item);; v /= 10) {
+                *--p = char('0' + v % 10);
+                if (v < 10) break;
+            }
+            *--p = '[';
+            json.PlainString(std::string_view(p, size_t(end - p)));
         }
     }
 
@@ -169,6 +199,14 @@ private:
     const std::vector<Asn1Ber::OutputList>& List;
     std::map<std::pair<int, int64_t>, int> Contents; // the inner list of each holder
     std::vector<std::optional<std::string>> Names;   // by type, as they are met
+    struct ListPaths {
+        ListPaths(const Asn1Schema::Schema& schema, const Asn1Schema::MatchResult& match)
+            : Cursor(schema, match) {}
+        Asn1Schema::PathCursor Cursor;
+        std::string Prefix; // the holder's path and '/'; "" for the input's list
+        std::string Full;
+    };
+    std::vector<std::unique_ptr<ListPaths>> Paths; // by list + 1, as they are met
 };
 
 // The type named by schemaArg, and its fit among the ranked ones (nullptr when it does not fit

@@ -219,6 +219,18 @@ void MatcherTest::rules() {
     QFETCH(QByteArray, hex);
     QFETCH(QByteArray, expected);
     QCOMPARE(MatchText(body, tags, hex), expected);
+    // A cursor gives each element ElementPath's path, asked in list order or backwards.
+    const Asn1Schema::Schema schema = LinkBody(body, tags);
+    const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(hex.toStdString());
+    const Asn1Schema::MatchResult m =
+        Asn1Schema::MatchElements(schema, schema.Find("T"), scan.List, scan.Statistics);
+    Asn1Schema::PathCursor forward(schema, m), backward(schema, m);
+    const size_t n = scan.List.size();
+    for (size_t i = 0; i < n; ++i) {
+        QCOMPARE(std::string(forward.Path(i)), Asn1Schema::ElementPath(schema, m, i));
+        QCOMPARE(std::string(backward.Path(n - 1 - i)),
+                 Asn1Schema::ElementPath(schema, m, n - 1 - i));
+    }
 }
 
 // 100,000 nested values of a recursive type: every one matched, the deepest one's path names
