@@ -302,13 +302,25 @@ std::string Label(const Asn1Schema::Schema& schema, const Asn1Schema::MatchResul
     return label;
 }
 
+// The value names as the dump shows them: "keyCompromise", "digitalSignature, keyCertSign".
+std::string ValueNamesText(const Asn1Schema::Schema& schema, const Asn1Schema::ElementMatch& m,
+                           const Asn1Ber::OutputList& r) {
+    std::string text;
+    for (const std::string_view name : Asn1Schema::ValueNames(schema, m, r))
+        text.append(text.empty() ? "" : ", ").append(name);
+    return text;
+}
+
 void AddLabels(const Asn1Schema::Schema& schema, const Asn1Schema::MatchResult& result,
                const std::vector<Asn1Ber::OutputList>& list, int64_t base,
-               std::unordered_map<int64_t, std::string>& labels) {
+               std::unordered_map<int64_t, std::string>& labels,
+               std::unordered_map<int64_t, std::string>& valueNames) {
     for (size_t i = 0; i < list.size() && i < result.Elements.size(); ++i) {
         if (list[i].IsEndOfContents()) continue;
         std::string label = Label(schema, result, result.Elements[i], list[i]);
         if (!label.empty()) labels.emplace(base + list[i].Pos, std::move(label));
+        std::string names = ValueNamesText(schema, result.Elements[i], list[i]);
+        if (!names.empty()) valueNames.emplace(base + list[i].Pos, std::move(names));
     }
 }
 
@@ -316,7 +328,8 @@ void AddLabels(const Asn1Schema::Schema& schema, const Asn1Schema::MatchResult& 
 
 int DumpLabels(const std::string& cleanHex, const std::string& schemaArg,
                const std::vector<std::string>& modules,
-               std::unordered_map<int64_t, std::string>& labels) {
+               std::unordered_map<int64_t, std::string>& labels,
+               std::unordered_map<int64_t, std::string>& valueNames) {
     PickedType picked;
     if (!PickType(cleanHex, schemaArg, modules, picked)) return ExitTrouble;
     if (picked.Root < 0) return ExitOk;
@@ -325,9 +338,9 @@ int DumpLabels(const std::string& cleanHex, const std::string& schemaArg,
     const int root = picked.Root;
     const Asn1Schema::FullMatch match =
         Asn1Schema::MatchWithContents(*schema, root, scan.List, scan.Statistics);
-    AddLabels(*schema, match.Outer, scan.List, 0, labels);
+    AddLabels(*schema, match.Outer, scan.List, 0, labels, valueNames);
     for (const Asn1Schema::InnerMatch& inner : match.Inner)
-        AddLabels(*schema, inner.Match, inner.List, inner.Base, labels);
+        AddLabels(*schema, inner.Match, inner.List, inner.Base, labels, valueNames);
     return ExitOk;
 }
 

@@ -221,14 +221,19 @@ int Dump(const std::vector<std::string>& args) {
     const auto in = ReadAll(file, maxInput);
     if (!in) return ExitInput;
     std::optional<std::string> converted;
-    std::unordered_map<int64_t, std::string> labels;
+    std::unordered_map<int64_t, std::string> labels, valueNames;
     if (schema != "none") {
         if (!(converted = CleanHexOf(*in, form))) return ExitInput;
         form = "hex";
-        if (const int code = DumpLabels(*converted, schema, modules, labels); code != ExitOk)
+        if (const int code = DumpLabels(*converted, schema, modules, labels, valueNames);
+            code != ExitOk)
             return code;
         options.Label = [&labels](const Asn1Ber::OutputList&, int64_t offset, std::string& label) {
             if (const auto it = labels.find(offset); it != labels.end()) label = it->second;
+        };
+        options.ValueNames = [&valueNames](const Asn1Ber::OutputList&, int64_t offset,
+                                           std::string& names) {
+            if (const auto it = valueNames.find(offset); it != valueNames.end()) names = it->second;
         };
     }
     if (form == "pem" && !(converted = PemOctets(*in))) return ExitInput;
