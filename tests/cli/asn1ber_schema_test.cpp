@@ -159,7 +159,8 @@ void Asn1berSchemaTest::types() {
 
 // The PKI fixtures of tests/cli/schema/pki (made by make.sh there): the type `schema types`
 // ranks first and `decode --json --schema auto` uses, and a few of the paths that the type,
-// its open types and the BER inside contents give.
+// its open types and the BER inside contents give (a PKCS #8 key by the identifier inside
+// its AlgorithmIdentifier, `@privateKeyAlgorithm.algorithm`).
 void Asn1berSchemaTest::pickedTypes_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("type");
@@ -200,11 +201,13 @@ void Asn1berSchemaTest::pickedTypes_data() {
     QTest::newRow("RSA key, PKCS #8")
         << "rsa-pkcs8.der" << QByteArray("Builtin-PKCS8.PrivateKeyInfo")
         << QStringList{"privateKeyAlgorithm.algorithm OBJECT IDENTIFIER 1.2.840.113549.1.1.1",
-                       "privateKey OCTET STRING"};
+                       "privateKey OCTET STRING", "privateKey/ RSAPrivateKey",
+                       "privateKey/version INTEGER =two-prime", "privateKey/modulus INTEGER"};
     QTest::newRow("EC key, PKCS #8")
         << "ec-pkcs8.der" << QByteArray("Builtin-PKCS8.PrivateKeyInfo")
         << QStringList{"privateKeyAlgorithm.parameters.namedCurve OBJECT IDENTIFIER "
-                       "1.2.840.10045.3.1.7"};
+                       "1.2.840.10045.3.1.7",
+                       "privateKey/ ECPrivateKey", "privateKey/version INTEGER =ecPrivkeyVer1"};
     QTest::newRow("PKCS #12")
         << "bundle.p12" << QByteArray("Builtin-PKCS12.PFX")
         << QStringList{"version INTEGER =v3",
