@@ -43,12 +43,11 @@ public:
     void WriteMembers(Asn1Ber::JsonWriter& json, int list, size_t record) override {
         if (Unmatched()) return;
         const Asn1Schema::ElementMatch& m = Of(list, record);
-        if (m.Parent >= 0) WriteField(json, m);
-        // An element the type does not place has no path; "" belongs to the top-level one.
-        const std::string_view path = PathOf(list, record);
-        if (!path.empty() || (list == InputList && record == 0)) {
+        // An element the type does not place, and all inside it, has neither field nor path.
+        if (Asn1Schema::PlacedByType(m.Status)) {
+            if (m.Parent >= 0) WriteField(json, m);
             json.Key("path");
-            json.String(path);
+            json.String(PathOf(list, record));
         }
         WriteValueName(json, m, RecordOf(list, record));
         if (m.Status != Asn1Schema::MatchStatus::Matched &&
@@ -282,6 +281,7 @@ namespace {
 std::string Label(const Asn1Schema::Schema& schema, const Asn1Schema::MatchResult& result,
                   const Asn1Schema::ElementMatch& m, const Asn1Ber::OutputList& r) {
     std::string label;
+    if (!Asn1Schema::PlacedByType(m.Status)) return label;
     if (m.Field.Valid())
         label = Asn1Schema::ComponentName(schema, m.Field);
     else if (m.Item >= 0)

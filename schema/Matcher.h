@@ -36,6 +36,12 @@ enum class MatchStatus : uint8_t {
 // "matched", "unexpected", "extension", "openTypeUnknown", "stopped"; "" for None.
 const char* MatchStatusText(MatchStatus status);
 
+// Whether the type placed the element (Matched, or OpenTypeUnknown: its component is known,
+// its content read as ANY), so that it has a field and a path.
+inline bool PlacedByType(MatchStatus status) {
+    return status == MatchStatus::Matched || status == MatchStatus::OpenTypeUnknown;
+}
+
 // A component name: schema.Types[Owner].Components[Index].Name.
 struct ComponentRef {
     int32_t Owner = -1;

@@ -79,6 +79,15 @@ void Asn1berDumpTest::listings_data() {
                                                 SCHEMA_DIR "/demo.asn",
                                                 dir + "record.hex"}
                                  << dir + "record-schema.txt";
+    // An element that fits nowhere, and the one inside it, get no names.
+    QTest::newRow("user module, an unexpected element")
+        << QStringList{"dump",
+                       "--schema",
+                       "Demo.Record",
+                       "--schema-module",
+                       SCHEMA_DIR "/demo.asn",
+                       dir + "record-unexpected.hex"}
+        << dir + "record-unexpected-schema.txt";
 }
 
 void Asn1berDumpTest::listings() {
