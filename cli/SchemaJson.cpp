@@ -243,22 +243,22 @@ struct PickedType {
 };
 
 // False, after telling why, when a module cannot be read or the type is unknown.
-bool PickType(const std::string& cleanHex, const std::string& schemaArg,
+// The scan keeps the digits (Scan.Text): a clean text is not copied.
+bool PickType(std::string cleanHex, const std::string& schemaArg,
               const std::vector<std::string>& modules, PickedType& p) {
     if (!LinkForPdu(modules, p.Linked, p.Schema)) return false;
-    p.Scan = Asn1Ber::ScanAsn1Ber(cleanHex);
+    p.Scan = Asn1Ber::ScanAsn1BerOwned(std::move(cleanHex));
     p.Fits = Asn1Schema::RankPduTypes(*p.Schema, modules, p.Scan.List, p.Scan.Statistics);
     return ChooseRoot(*p.Schema, schemaArg, p.Fits, p.Root, p.Chosen);
 }
 
 } // namespace
 
-int DecodeJsonWithSchema(const std::string& cleanHex, bool encapsulated,
-                         const std::string& schemaArg, const std::vector<std::string>& modules,
-                         const Asn1Ber::DocumentSink& sink, Asn1Ber::ScanStop& stop,
-                         bool& decoded) {
+int DecodeJsonWithSchema(std::string cleanHex, bool encapsulated, const std::string& schemaArg,
+                         const std::vector<std::string>& modules, const Asn1Ber::DocumentSink& sink,
+                         Asn1Ber::ScanStop& stop, bool& decoded) {
     PickedType picked;
-    if (!PickType(cleanHex, schemaArg, modules, picked)) return ExitTrouble;
+    if (!PickType(std::move(cleanHex), schemaArg, modules, picked)) return ExitTrouble;
     const Asn1Schema::Schema* schema = picked.Schema;
     const Asn1Ber::ScanResult& scan = picked.Scan;
     const int root = picked.Root;
@@ -270,7 +270,8 @@ int DecodeJsonWithSchema(const std::string& cleanHex, bool encapsulated,
     SchemaNotes notes(*schema, match, scan.List);
     notes.Candidates = picked.Fits;
     notes.Chosen = picked.Chosen;
-    decoded = Asn1Ber::DecodeAsn1BerJsonNoted(cleanHex, encapsulated, notes, sink, &stop);
+    // The scan's digits are the input's, cleaned as the decoding would clean them.
+    decoded = Asn1Ber::DecodeAsn1BerJsonNoted(scan.Text, encapsulated, notes, sink, &stop);
     return ExitOk;
 }
 

@@ -12,9 +12,9 @@
 // schemaArg ("auto": the best ranked candidate, "TYPE" or "Module.TYPE"), to the sink.
 // Exit code: 0, or 2 when a module file cannot be read or the type is unknown (told on
 // standard error); decoded is false when no document could be built.
-int DecodeJsonWithSchema(const std::string& cleanHex, bool encapsulated,
-                         const std::string& schemaArg, const std::vector<std::string>& modules,
-                         const Asn1Ber::DocumentSink& sink, Asn1Ber::ScanStop& stop, bool& decoded);
+int DecodeJsonWithSchema(std::string cleanHex, bool encapsulated, const std::string& schemaArg,
+                         const std::vector<std::string>& modules, const Asn1Ber::DocumentSink& sink,
+                         Asn1Ber::ScanStop& stop, bool& decoded);
 
 // dump --schema: the names of the PDU's elements (and of the BER inside contents the type
 // says holds BER) by the offset of their identifier, as they are shown after the indent, and

@@ -155,10 +155,10 @@ int Decode(const std::vector<std::string>& args) {
     Asn1Ber::ScanStop stop;
     bool decoded = true;
     if (schema != "none") {
-        const std::optional<std::string> hex = CleanHexOf(*in, form);
+        std::optional<std::string> hex = CleanHexOf(*in, form);
         if (!hex) return ExitInput;
-        const int code =
-            DecodeJsonWithSchema(*hex, encapsulated, schema, modules, out, stop, decoded);
+        const int code = DecodeJsonWithSchema(std::move(*hex), encapsulated, schema, modules, out,
+                                              stop, decoded);
         if (code != ExitOk) return code;
         return Decoded(decoded, written, stop);
     }
