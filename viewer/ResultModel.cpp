@@ -10,6 +10,7 @@ void TResultModel::SetTree(TResultTree* tree) {
     beginResetModel();
     Tree_ = tree;
     if (Tree_) Tree_->SetShowObjectIdNames(ShowObjectIdNames_);
+    if (Tree_) Tree_->SetShowReadings(ShowReadings_);
     Visible_.clear();
     Expanded_.clear();
     Claims_.clear();
@@ -38,6 +39,16 @@ void TResultModel::SetShowObjectIdNames(bool show) {
     if (!Visible_.empty())
         emit dataChanged(index(0, ColDescription), index(rowCount() - 1, ColDescription),
                          {Qt::DisplayRole, ResultObjectIdNameRole});
+}
+
+void TResultModel::SetShowReadings(bool show) {
+    if (show == ShowReadings_) return;
+    ShowReadings_ = show;
+    if (!Tree_) return;
+    Tree_->SetShowReadings(show);
+    if (!Visible_.empty())
+        emit dataChanged(index(0, ColDescription), index(rowCount() - 1, ColDescription),
+                         {Qt::DisplayRole, ResultReadingRole});
 }
 
 void TResultModel::SetFocusedRow(int row) {
@@ -319,6 +330,11 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const {
     case ResultObjectIdNameRole:
         if (column != ColDescription) return {};
         return QString::fromStdString(Tree_->ObjectIdNameText(node));
+    case ResultReadingRole:
+        if (column != ColDescription) return {};
+        return QString::fromStdString(Tree_->ReadingText(node));
+    case ResultDerMarkRole:
+        return column == ColParameter && Tree_->DerFlagsOf(node) != 0;
     default:
         return {};
     }

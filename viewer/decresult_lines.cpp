@@ -104,4 +104,7 @@ void TDecoderResult_Form::Result_StatusBarDrawPanel() {
     Result_StatusBar->SetPanelText(4, QStringLiteral("Mark"));
     // The hint of the last copy as text goes with the selection it was about.
     Result_StatusBar->SetPanelText(6, QString());
+    Result_StatusBar->SetRightText(
+        DocumentLoaded ? QString::fromStdString(ResultDer::CountText(ResultTree.NonDerCount()))
+                       : QString());
 }
