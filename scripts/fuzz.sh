@@ -20,7 +20,7 @@ runs_of() {
   *) echo "$runs" ;;
   esac
 }
-targets=(fuzz_decode fuzz_convert fuzz_result fuzz_octets fuzz_formats fuzz_compare fuzz_json fuzz_inifile fuzz_schema fuzz_match)
+targets=(fuzz_decode fuzz_convert fuzz_result fuzz_octets fuzz_formats fuzz_compare fuzz_json fuzz_inifile fuzz_schema fuzz_match fuzz_match_builtin)
 # One target's run; its lines go to a log of its own, printed when it ends.
 run_target() {
   local target=$1 work log n status=0
