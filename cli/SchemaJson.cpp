@@ -360,8 +360,16 @@ int FieldPaths(const std::string& cleanHex, const std::string& schemaArg,
                   Asn1Schema::MatchElements(schema, picked.Root, scan.List, scan.Statistics), {}};
     // Each list by the offset of its elements in the input: the BER inside a content starts
     // at its Base.
+    // Each list's paths come from a cursor (each path from its parent's), after the path of
+    // the content's holder: the cost stays linear in depth.
     auto add = [&](int list, const std::vector<Asn1Ber::OutputList>& records,
                    const Asn1Schema::MatchResult& result, int64_t base) {
+        std::string prefix;
+        if (list >= 0) {
+            const Asn1Schema::InnerMatch& m = match.Inner[size_t(list)];
+            prefix = Asn1Schema::FullPath(schema, match, m.Outer, size_t(m.Holder)) + "/";
+        }
+        Asn1Schema::PathCursor cursor(schema, result);
         for (size_t i = 0; i < records.size(); ++i) {
             const Asn1Ber::OutputList& r = records[i];
             if (r.IsEndOfContents() || result.Elements[i].Type < 0) continue;
@@ -369,7 +377,7 @@ int FieldPaths(const std::string& cleanHex, const std::string& schemaArg,
             // mark.
             // The element that fills a list (the top, or a content: `extnValue/`) adds its
             // type's name.
-            std::string path = Asn1Schema::FullPath(schema, match, list, i);
+            std::string path = prefix + std::string(cursor.Path(i));
             if (path.empty() || path.ends_with('/'))
                 path += Asn1Schema::TypeName(schema, result.Elements[i].Type);
             if (result.Elements[i].Inner) path += " (inner)";
