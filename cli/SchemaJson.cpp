@@ -270,8 +270,8 @@ int DecodeJsonWithSchema(std::string cleanHex, bool encapsulated, const std::str
     SchemaNotes notes(*schema, match, scan.List);
     notes.Candidates = picked.Fits;
     notes.Chosen = picked.Chosen;
-    // The scan's digits are the input's, cleaned as the decoding would clean them.
-    decoded = Asn1Ber::DecodeAsn1BerJsonNoted(scan.Text, encapsulated, notes, sink, &stop);
+    // The matcher's scan is written as it is: the input is scanned once.
+    decoded = Asn1Ber::DecodeAsn1BerJsonNoted(scan, encapsulated, notes, sink, &stop);
     return ExitOk;
 }
 

@@ -269,12 +269,11 @@ struct Extent {
 // A primitive element's content runs from its DatPos to the end of what the scanner
 // consumed for it. Scopes count only as far as the data reaches.
 // When der is given, it checks each record on the way.
-template <class Source> Extent ExtentOf(Source source, int64_t octets, DerChecker* der = nullptr) {
-    ScannerOf<Source> scanner(std::move(source));
+template <class Records> Extent ExtentOfRecords(Records& records, int64_t octets, DerChecker* der) {
     LevelTracker tracker(octets);
     OutputList r;
     Extent e;
-    while (scanner.Next(r)) {
+    while (records.Next(r)) {
         tracker.Assign(r);
         if (der != nullptr) der->Add(r);
         e.MostOpenIndefinite = std::max(e.MostOpenIndefinite, tracker.OpenIndefiniteCount());
@@ -293,6 +292,25 @@ template <class Source> Extent ExtentOf(Source source, int64_t octets, DerChecke
     }
     return e;
 }
+
+template <class Source> Extent ExtentOf(Source source, int64_t octets, DerChecker* der = nullptr) {
+    ScannerOf<Source> scanner(std::move(source));
+    return ExtentOfRecords(scanner, octets, der);
+}
+
+// The records of a list already scanned, read again as a scanner hands them out.
+struct ListRecords {
+    const std::vector<OutputList>& List;
+    const DecoderStatistics& Stats;
+    size_t Next_ = 0;
+
+    bool Next(OutputList& r) {
+        if (Next_ == List.size()) return false;
+        r = List[Next_++];
+        return true;
+    }
+    DecoderStatistics Statistics() const { return Stats; }
+};
 
 // Allocates all that writing the document needs, so that no part goes out before a
 // failure.
@@ -370,8 +388,8 @@ namespace {
 
 // Scans, assigns levels and writes; the document goes to the sink in parts. The input
 // length is given, as a text whose cleaning failed is scanned as empty.
-template <class Source, class Writer>
-DecoderStatistics ScanAndWrite(ScannerOf<Source>& scanner, int64_t octets, Writer& writer,
+template <class Records, class Writer>
+DecoderStatistics ScanAndWrite(Records& scanner, int64_t octets, Writer& writer,
                                LevelTracker& tracker, const DecoderStatus& status) {
     writer.Begin(octets);
     OutputList r;
@@ -513,6 +531,25 @@ bool DecodeAsn1BerOctetsJsonEncapsulated(std::string_view octets, const Document
 bool DecodeAsn1BerJsonNoted(std::string_view hexText, bool encapsulated, ElementNotes& notes,
                             const DocumentSink& sink, ScanStop* stop) {
     return StreamHex<JsonDocumentWriter>(hexText, sink, stop, encapsulated, &notes);
+}
+
+bool DecodeAsn1BerJsonNoted(const ScanResult& scan, bool encapsulated, ElementNotes& notes,
+                            const DocumentSink& sink, ScanStop* stop) {
+    const auto octets = static_cast<int64_t>(scan.Text.size() / 2);
+    try {
+        JsonDocumentWriter writer(sink);
+        Configure(writer, encapsulated, &notes);
+        LevelTracker tracker(octets);
+        DerChecker der(DerOctets::Hex(scan.Text));
+        ListRecords first{scan.List, scan.Statistics};
+        ReserveAll(writer, tracker, ExtentOfRecords(first, octets, &der));
+        TakeDerFindings(writer, der);
+        ListRecords records{scan.List, scan.Statistics};
+        Report(stop, ScanAndWrite(records, octets, writer, tracker, scan.Status));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 } // namespace Asn1Ber

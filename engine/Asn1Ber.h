@@ -162,6 +162,10 @@ bool DecodeAsn1BerOctetsJsonEncapsulated(std::string_view octets, const Document
 class ElementNotes;
 bool DecodeAsn1BerJsonNoted(std::string_view hexText, bool encapsulated, ElementNotes& notes,
                             const DocumentSink& sink, ScanStop* stop = nullptr);
+// The same from a scan already made (ScanAsn1Ber of the same text): its records are written
+// as they are, without scanning the text again.
+bool DecodeAsn1BerJsonNoted(const ScanResult& scan, bool encapsulated, ElementNotes& notes,
+                            const DocumentSink& sink, ScanStop* stop = nullptr);
 
 // Scans into a list with levels assigned, as DecodeAsn1Ber does before writing.
 ScanResult ScanAsn1Ber(std::string_view hexText);
