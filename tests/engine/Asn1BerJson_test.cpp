@@ -1,6 +1,7 @@
 // The JSON view of a decoding against the scanner's records, read back by Qt's JSON parser.
 #include "Asn1Ber.h"
 
+#include "ElementNotes.h"
 #include "JsonWriter.h"
 #include "TestText.h"
 
@@ -23,6 +24,30 @@ Streamed Json(const QByteArray& hex) {
         s.Parts.push_back(part.size());
     });
     return s;
+}
+
+// Notes that add nothing: the noted JSON is the plain one.
+class NoNotes : public ElementNotes {
+public:
+    std::string_view TypeName(int, size_t) override { return {}; }
+    void WriteMembers(JsonWriter&, int, size_t) override {}
+    int ContentList(int, size_t) override { return NoList; }
+    void WriteSummary(JsonWriter&) override {}
+};
+
+// The noted JSON of the text, and of a scan of it, which is written without a new scan.
+std::pair<std::string, std::string> NotedBothWays(const QByteArray& hex, bool encapsulated) {
+    NoNotes notes;
+    std::string fromText, fromScan;
+    ScanStop textStop, scanStop;
+    DecodeAsn1BerJsonNoted(
+        S(hex), encapsulated, notes, [&](std::string_view part) { fromText += part; }, &textStop);
+    const ScanResult scan = ScanAsn1Ber(S(hex));
+    DecodeAsn1BerJsonNoted(
+        scan, encapsulated, notes, [&](std::string_view part) { fromScan += part; }, &scanStop);
+    if (textStop.Offset != scanStop.Offset || textStop.Reason != scanStop.Reason)
+        fromScan += " [another stop]";
+    return {fromText, fromScan};
 }
 
 QJsonObject Parse(const std::string& text) {
@@ -149,6 +174,10 @@ void Asn1BerJsonTest::elementsMatchTheRecords() {
     const ScanResult scan = ScanAsn1Ber(S(hex));
     const Streamed json = Json(hex);
     QVERIFY(json.Ok);
+    for (const bool encapsulated : {false, true}) {
+        const auto [fromText, fromScan] = NotedBothWays(hex, encapsulated);
+        QCOMPARE(fromScan, fromText);
+    }
     const QJsonObject root = Parse(json.Text);
     QVERIFY(!root.isEmpty());
 
