@@ -73,6 +73,12 @@ void TResultSchemaNames::Load(std::shared_ptr<const Asn1Schema::Schema> schema,
     Candidates_ = Asn1Schema::RankPduTypes(*Schema_, userFiles, Scan_.List, Scan_.Statistics);
 }
 
+int TResultSchemaNames::AutoType() const {
+    return !Candidates_.empty() && Candidates_.front().Score >= AutoPickScore
+               ? Candidates_.front().Type
+               : -1;
+}
+
 void TResultSchemaNames::Pick(int type) {
     Match_ = Asn1Schema::FullMatch();
     Entries_.clear();
@@ -190,7 +196,7 @@ void TResultSchemaNames::AddMissing(const Asn1Schema::MatchResult& result,
     }
 }
 
-TSchemaElementNames TResultSchemaNames::NamesAt(int64_t offset, int32_t depth) const {
+TSchemaElementNames TResultSchemaNames::CellNamesAt(int64_t offset, int32_t depth) const {
     TSchemaElementNames names;
     const TEntry* entry = EntryAt(offset, depth);
     if (entry == nullptr) return names;
@@ -200,9 +206,18 @@ TSchemaElementNames TResultSchemaNames::NamesAt(int64_t offset, int32_t depth) c
     names.Status = m.Status;
     if (m.Parent >= 0) names.Field = FieldText(result, m);
     names.Type = Asn1Schema::TypeName(*Schema_, m.Type);
+    names.Values = ValuesText(m, RecordOf(entry->List, entry->Index));
+    return names;
+}
+
+TSchemaElementNames TResultSchemaNames::NamesAt(int64_t offset, int32_t depth) const {
+    TSchemaElementNames names = CellNamesAt(offset, depth);
+    if (!names.Found) return names;
+    const TEntry* entry = EntryAt(offset, depth);
+    const Asn1Schema::MatchResult& result = ResultOf(entry->List);
+    const Asn1Schema::ElementMatch& m = result.Elements[entry->Index];
     // The module that defines the type, not the one that refers to it.
     if (m.Type >= 0) names.Module = Schema_->Types[size_t(Schema_->Resolve(m.Type))].Module;
-    names.Values = ValuesText(m, RecordOf(entry->List, entry->Index));
     // An element the type does not place has no path; "" belongs to the top-level one.
     if (m.Status == MatchStatus::Matched || m.Status == MatchStatus::None)
         names.Path = Asn1Schema::FullPath(*Schema_, Match_, entry->List, entry->Index);

@@ -45,6 +45,11 @@ public:
     const std::vector<Asn1Schema::TypeFit>& Candidates() const { return Candidates_; }
     // The best candidate, -1 without one.
     int BestType() const { return Candidates_.empty() ? -1 : Candidates_.front().Type; }
+    // The type a load picks by itself: the best candidate when it fits at least
+    // AutoPickScore, else -1. A PDU that no type fits well (a short test PDU, a protocol
+    // without a module) would otherwise be shown in names that mislead.
+    static constexpr double AutoPickScore = 0.9;
+    int AutoType() const;
     // Matches the PDU against a type of the schema; -1 names nothing (universal types only).
     void Pick(int type);
     int Picked() const { return Picked_; }
@@ -55,6 +60,8 @@ public:
     // depth, BER inside contents one level below its holder). Found is false when no picked
     // type places an element there.
     TSchemaElementNames NamesAt(int64_t offset, int32_t depth) const;
+    // Only what a row's cells show: Found, Field, Type, Values and Status.
+    TSchemaElementNames CellNamesAt(int64_t offset, int32_t depth) const;
     // The octet of the first element of the PDU the type does not place (unexpected, or
     // where the scan stopped); -1 when every element is placed or nothing is picked.
     int64_t NamesStopAt() const { return StopAt_; }

@@ -40,6 +40,12 @@ void TResultModel::SetShowObjectIdNames(bool show) {
                          {Qt::DisplayRole, ResultObjectIdNameRole});
 }
 
+void TResultModel::SetSchemaNames(const TResultSchemaNames* names) {
+    SchemaNames_ = names;
+    if (!Visible_.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ModelColumnCount - 1));
+}
+
 void TResultModel::SetFocusedRow(int row) {
     const int old = FocusedRow_;
     FocusedRow_ = (row >= 0 && row < rowCount()) ? row : -1;
@@ -50,7 +56,7 @@ void TResultModel::SetFocusedRow(int row) {
 
 void TResultModel::RowChanged(int row) {
     if (row < 0 || row >= rowCount()) return;
-    emit dataChanged(index(row, 0), index(row, ResultColumnCount - 1));
+    emit dataChanged(index(row, 0), index(row, ModelColumnCount - 1));
 }
 
 // ---------------------------------------------------------------- mapping
@@ -217,7 +223,7 @@ QString TResultModel::HeaderText(int column) {
     case ColDescription:
         return QStringLiteral("Description");
     default:
-        return {};
+        return ResultSchemaCells::HeaderText(column);
     }
 }
 
@@ -256,7 +262,7 @@ bool TResultModel::NodeClaimsPastEnd(int32_t node) const {
 
 QModelIndex TResultModel::index(int row, int column, const QModelIndex& parent) const {
     if (parent.isValid() || row < 0 || row >= rowCount() || column < 0 ||
-        column >= ResultColumnCount)
+        column >= ModelColumnCount)
         return {};
     return createIndex(row, column);
 }
@@ -270,7 +276,7 @@ int TResultModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TResultModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : ResultColumnCount;
+    return parent.isValid() ? 0 : ModelColumnCount;
 }
 
 bool TResultModel::hasChildren(const QModelIndex& parent) const {
@@ -288,8 +294,14 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
+        if (column >= ResultColumnCount)
+            return ResultSchemaCells::CellText(SchemaNames_, *Tree_, node, column);
         return QString::fromStdString(Tree_->CellText(node, column));
     case Qt::ForegroundRole:
+        if (column >= ResultColumnCount) {
+            const QColor colour = ResultSchemaCells::Foreground(SchemaNames_, *Tree_, node);
+            return colour.isValid() ? colour : ResultColors::Navy;
+        }
         if (column == ColParameter && Tree_->Row(node).Encapsulated)
             return ResultColors::Encapsulated;
         if (column == ColParameter)
@@ -317,6 +329,8 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const {
     case ResultClaimRole:
         return NodeClaimsPastEnd(node);
     case ResultObjectIdNameRole:
+        if (column == ColType)
+            return ResultSchemaCells::ValueNamesText(SchemaNames_, *Tree_, node, column);
         if (column != ColDescription) return {};
         return QString::fromStdString(Tree_->ObjectIdNameText(node));
     default:
@@ -325,7 +339,7 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= ResultColumnCount) return {};
+    if (orientation != Qt::Horizontal || section < 0 || section >= ModelColumnCount) return {};
     switch (role) {
     case Qt::DisplayRole:
         return HeaderText(section);

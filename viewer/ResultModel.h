@@ -11,10 +11,12 @@
 // removes them, each as one contiguous range; every walk is an explicit loop.
 //
 // Columns are those of TResultColumn (Parameter, Pos, Len, Value, No,
-// Description); the view hides No and moves it first.
+// Description), then Field and Type (TSchemaColumn); the view hides No and moves
+// it first, and shows Field and Type after Parameter.
 #pragma once
 
 #include "FlatTreeModel.h"
+#include "ResultSchemaCells.h"
 #include "ResultTree.h"
 
 #include <QAbstractItemModel>
@@ -66,8 +68,9 @@ enum TResultRole : int {
     // (TResultTree::ClaimOf); such rows get the ClaimsPastEnd background
     // unless focused.
     ResultClaimRole,
-    // QString, column Description only: the object identifier's name that the cell's text
-    // ends with, painted in a colour of its own; empty when there is none.
+    // QString, columns Description and Type only: the object identifier's name (the named
+    // values of Type) that the cell's text ends with, painted in a colour of its own; empty
+    // when there is none.
     ResultObjectIdNameRole,
 };
 
@@ -89,6 +92,10 @@ public:
     // tree set now and to every tree set later.
     void SetShowObjectIdNames(bool show);
     bool ShowObjectIdNames() const { return ShowObjectIdNames_; }
+    // The names of the picked ASN.1 type for the Field and Type columns (nullptr: none);
+    // the caller keeps them alive while set and calls again after a new pick.
+    void SetSchemaNames(const TResultSchemaNames* names);
+    const TResultSchemaNames* SchemaNames() const { return SchemaNames_; }
     // The focused row, whose cells get the focused background; -1 for none.
     // Follows inserted and removed rows.
     void SetFocusedRow(int row);
@@ -165,6 +172,7 @@ private:
     bool NodeClaimsPastEnd(int32_t node) const;
 
     TResultTree* Tree_ = nullptr;
+    const TResultSchemaNames* SchemaNames_ = nullptr;
     std::vector<int32_t> Visible_;  // node of each visible row
     std::vector<uint8_t> Expanded_; // per node
     // Per node: 0 not known yet, 1 claims past the end, 2 does not. An

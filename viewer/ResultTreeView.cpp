@@ -80,7 +80,7 @@ void TResultTreeDelegate::PaintCellText(QPainter* painter, const QRect& rect,
     constexpr auto flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     const QFontMetrics metrics = painter->fontMetrics();
     const QString text = index.data().toString();
-    const QString name = index.column() == ColDescription
+    const QString name = index.column() == ColDescription || index.column() == ColType
                              ? index.data(ResultObjectIdNameRole).toString()
                              : QString();
     painter->setPen(TextColour(index, false));
@@ -177,6 +177,11 @@ void TResultTreeView::SetUpColumns() {
     header->resizeSection(ColValue, DefaultColumnWidth);
     header->resizeSection(ColNo, 10);
     header->resizeSection(ColDescription, 230);
+    // The names of a type read with the element's own name: right after Parameter.
+    header->resizeSection(ColField, 150);
+    header->resizeSection(ColType, 170);
+    header->moveSection(header->visualIndex(ColField), header->visualIndex(ColParameter) + 1);
+    header->moveSection(header->visualIndex(ColType), header->visualIndex(ColField) + 1);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::customContextMenuRequested, this,
             [this](const QPoint& point) { VSTMenu->popup(this->header()->mapToGlobal(point)); });
@@ -227,10 +232,14 @@ void TResultTreeView::BuildColumnMenu() {
     pmiPos = VSTMenu->addAction(QStringLiteral("Pos"));
     pmiLength = VSTMenu->addAction(QStringLiteral("Length"));
     pmiDescription = VSTMenu->addAction(QStringLiteral("Description"));
+    pmiField = VSTMenu->addAction(QStringLiteral("Field"));
+    pmiType = VSTMenu->addAction(QStringLiteral("Type"));
     VSTMenu->addSeparator();
     pmiObjectIdNames = VSTMenu->addAction(QStringLiteral("Object Identifier Names"));
-    for (QAction* item : {pmiPos, pmiLength, pmiDescription, pmiObjectIdNames})
+    for (QAction* item : {pmiPos, pmiLength, pmiDescription, pmiField, pmiType, pmiObjectIdNames})
         item->setCheckable(true);
+    connect(pmiField, &QAction::triggered, this, &TResultTreeView::pmiFieldClick);
+    connect(pmiType, &QAction::triggered, this, &TResultTreeView::pmiTypeClick);
     pmiObjectIdNames->setChecked(ShowObjectIdNames);
     connect(pmiPos, &QAction::triggered, this, &TResultTreeView::pmiPosClick);
     connect(pmiLength, &QAction::triggered, this, &TResultTreeView::pmiLengthClick);
@@ -245,6 +254,8 @@ void TResultTreeView::BuildColumnMenu() {
         {pmiPos, "pmiPos"},
         {pmiLength, "pmiLength"},
         {pmiDescription, "pmiDescription"},
+        {pmiField, "pmiField"},
+        {pmiType, "pmiType"},
         {pmiObjectIdNames, "pmiObjectIdNames"},
         {pmiEncapsulated, "pmiEncapsulated"},
     };
@@ -266,9 +277,18 @@ bool TResultTreeView::ShowsColumn(int column) const {
         return ShowLenColumn;
     case ColDescription:
         return ShowDescriptionColumn;
+    case ColField:
+        return ShowFieldColumn;
+    case ColType:
+        return ShowTypeColumn;
     default:
         return true;
     }
+}
+
+void TResultTreeView::SetSchemaActive(bool active) {
+    SchemaActive = active;
+    ApplyColumnVisibility();
 }
 
 void TResultTreeView::SetDecodeEncapsulated(bool on) {
@@ -282,6 +302,8 @@ void TResultTreeView::ApplyColumnVisibility() {
     header->setSectionHidden(ColPos, !ShowPosColumn);
     header->setSectionHidden(ColLen, !ShowLenColumn);
     header->setSectionHidden(ColDescription, !ShowDescriptionColumn);
+    header->setSectionHidden(ColField, !(SchemaActive && ShowFieldColumn));
+    header->setSectionHidden(ColType, !(SchemaActive && ShowTypeColumn));
     header->setSectionResizeMode(QHeaderView::Interactive);
     if (ShowDescriptionColumn) {
         header->setSectionResizeMode(ColDescription, QHeaderView::Stretch);
@@ -294,6 +316,10 @@ void TResultTreeView::ApplyColumnVisibility() {
         pmiLength->setChecked(!header->isSectionHidden(ColLen));
         pmiDescription->setChecked(!header->isSectionHidden(ColDescription));
         pmiObjectIdNames->setChecked(ShowObjectIdNames);
+        pmiField->setChecked(ShowFieldColumn);
+        pmiType->setChecked(ShowTypeColumn);
+        pmiField->setEnabled(SchemaActive);
+        pmiType->setEnabled(SchemaActive);
     }
     if (Model) Model->SetShowObjectIdNames(ShowObjectIdNames);
 }
@@ -307,7 +333,7 @@ void TResultTreeView::MoveNoColumnFirst() {
 void TResultTreeView::ClearColumnMenu() {
     VSTMenu->clear();
     pmiPos = pmiLength = pmiDescription = pmiObjectIdNames = nullptr;
-    pmiEncapsulated = nullptr;
+    pmiEncapsulated = pmiField = pmiType = nullptr;
 }
 
 void TResultTreeView::pmiPosClick() {
@@ -322,6 +348,16 @@ void TResultTreeView::pmiLengthClick() {
 
 void TResultTreeView::pmiDescriptionClick() {
     ShowDescriptionColumn = pmiDescription->isChecked();
+    ApplyColumnVisibility();
+}
+
+void TResultTreeView::pmiFieldClick() {
+    ShowFieldColumn = pmiField->isChecked();
+    ApplyColumnVisibility();
+}
+
+void TResultTreeView::pmiTypeClick() {
+    ShowTypeColumn = pmiType->isChecked();
     ApplyColumnVisibility();
 }
 

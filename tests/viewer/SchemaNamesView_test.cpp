@@ -1,0 +1,156 @@
+// The result window with names from an ASN.1 type: the Field and Type columns of a
+// certificate and a CRL entry, the type picker switching them off and on again without
+// losing the selection, and the column menu's items for the two columns.
+#include "ResultWindowFixture.h"
+
+#include "ResultTypePicker.h"
+
+#include <QComboBox>
+
+namespace {
+
+QString HexOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(path));
+    QString hex;
+    for (const char c : file.readAll())
+        if (std::isxdigit(static_cast<unsigned char>(c))) hex += QLatin1Char(c);
+    return hex;
+}
+
+QString PduOf(const QByteArray& name) {
+    if (name == "certificate") return HexOf(QStringLiteral(SAMPLES_DIR "/certificate.hex"));
+    return HexOf(QStringLiteral(DATA_DIR "/%1.hex").arg(QLatin1String(name)));
+}
+
+TResultTypePicker* PickerOf(const TDecoderResult_Form& window) {
+    auto* picker = window.findChild<TResultTypePicker*>(QStringLiteral("TypePicker"));
+    if (!picker) qFatal("the result window has no type picker");
+    return picker;
+}
+
+// Chooses an entry as a user does.
+void Choose(TResultTypePicker* picker, const QString& text) {
+    const int index = picker->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    picker->setCurrentIndex(index);
+    emit picker->activated(index);
+}
+
+} // namespace
+
+class SchemaNamesViewTest : public QObject, public TResultWindowFixture {
+    Q_OBJECT
+private slots:
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
+
+    void columnsOfElements_data();
+    void columnsOfElements();
+    void columnsFollowParameter();
+    void pickerSwitchesNamesKeepingTheSelection();
+    void columnMenuHidesAColumn();
+
+private:
+    TDecoderResult_Form& OpenPdu(const QByteArray& name);
+    int RowAtOctet(int offset) const;
+};
+
+TDecoderResult_Form& SchemaNamesViewTest::OpenPdu(const QByteArray& name) {
+    const QString hex = PduOf(name);
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    window.resize(1200, 700);
+    return window;
+}
+
+int SchemaNamesViewTest::RowAtOctet(int offset) const {
+    const TResultModel* model = ModelOf(*Window);
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->Tree()->Row(model->NodeAt(row)).BytePos == offset) return row;
+    return -1;
+}
+
+void SchemaNamesViewTest::columnsOfElements_data() {
+    QTest::addColumn<QByteArray>("pdu");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("valueNames");
+    QTest::addColumn<QString>("picker");
+
+    // clang-format off
+    QTest::newRow("certificate")   << QByteArray("certificate") << 0 << "" << "Certificate" << "" << "Certificate (RFC 5280) 100%";
+    QTest::newRow("version v3")    << QByteArray("certificate") << 10 << "version" << "Version v3(2)" << "v3(2)" << "Certificate (RFC 5280) 100%";
+    QTest::newRow("issuer")        << QByteArray("certificate") << 47 << "issuer / rdnSequence" << "RDNSequence" << "" << "Certificate (RFC 5280) 100%";
+    QTest::newRow("item")          << QByteArray("certificate") << 62 << "[1]" << "RelativeDistinguishedName" << "" << "Certificate (RFC 5280) 100%";
+    QTest::newRow("inside extnValue") << QByteArray("certificate") << 398 << "cA" << "BOOLEAN" << "" << "Certificate (RFC 5280) 100%";
+    QTest::newRow("crl reason")    << QByteArray("crl") << 103 << "" << "CRLReason keyCompromise(1)" << "keyCompromise(1)" << "CertificateList (RFC 5280) 100%";
+    QTest::newRow("crl serial")    << QByteArray("crl") << 74 << "userCertificate" << "CertificateSerialNumber" << "" << "CertificateList (RFC 5280) 100%";
+    // clang-format on
+}
+
+void SchemaNamesViewTest::columnsOfElements() {
+    QFETCH(QByteArray, pdu);
+    QFETCH(int, offset);
+    TDecoderResult_Form& window = OpenPdu(pdu);
+    QTEST(PickerOf(window)->currentText(), "picker");
+    const int row = RowAtOctet(offset);
+    QVERIFY(row >= 0);
+    const TResultModel* model = ModelOf(window);
+    QTEST(model->index(row, ColField).data().toString(), "field");
+    QTEST(model->index(row, ColType).data().toString(), "type");
+    QTEST(model->index(row, ColType).data(ResultObjectIdNameRole).toString(), "valueNames");
+}
+
+void SchemaNamesViewTest::columnsFollowParameter() {
+    TDecoderResult_Form& window = OpenPdu("certificate");
+    const QHeaderView* header = VSTOf(window)->header();
+    QVERIFY(!header->isSectionHidden(ColField));
+    QVERIFY(!header->isSectionHidden(ColType));
+    QCOMPARE(header->visualIndex(ColField), header->visualIndex(ColParameter) + 1);
+    QCOMPARE(header->visualIndex(ColType), header->visualIndex(ColParameter) + 2);
+    QCOMPARE(ModelOf(window)->headerData(ColField, Qt::Horizontal).toString(), "Field");
+    QCOMPARE(ModelOf(window)->headerData(ColType, Qt::Horizontal).toString(), "Type");
+}
+
+void SchemaNamesViewTest::pickerSwitchesNamesKeepingTheSelection() {
+    TDecoderResult_Form& window = OpenPdu("certificate");
+    TResultTypePicker* picker = PickerOf(window);
+    QCOMPARE(picker->itemText(picker->count() - 1), "None (universal types only)");
+    const TResultModel* model = ModelOf(window);
+    const int rows = model->rowCount();
+    const int serial = RowAtOctet(13);
+    ClickRow(serial);
+    QCOMPARE(window.FocusedRow(), serial);
+
+    Choose(picker, QStringLiteral("None (universal types only)"));
+    QVERIFY(VSTOf(window)->header()->isSectionHidden(ColField));
+    QVERIFY(VSTOf(window)->header()->isSectionHidden(ColType));
+    QCOMPARE(model->index(serial, ColField).data().toString(), QString());
+    QCOMPARE(window.FocusedRow(), serial);
+    QCOMPARE(model->rowCount(), rows);
+
+    Choose(picker, QStringLiteral("Certificate (RFC 5280) 100%"));
+    QVERIFY(!VSTOf(window)->header()->isSectionHidden(ColField));
+    QCOMPARE(model->index(serial, ColField).data().toString(), "serialNumber");
+    QCOMPARE(window.FocusedRow(), serial);
+    QCOMPARE(model->rowCount(), rows);
+    QCOMPARE(VSTOf(window)->selectionModel()->selectedRows().size(), 1);
+}
+
+void SchemaNamesViewTest::columnMenuHidesAColumn() {
+    TDecoderResult_Form& window = OpenPdu("certificate");
+    auto* menu = VSTOf(window)->findChild<QMenu*>(QStringLiteral("VSTMenu"));
+    auto* type = menu->findChild<QAction*>(QStringLiteral("pmiType"));
+    if (!type)
+        for (QAction* action : menu->actions())
+            if (action->objectName() == QLatin1String("pmiType")) type = action;
+    QVERIFY(type && type->isChecked() && type->isEnabled());
+    type->trigger();
+    QVERIFY(VSTOf(window)->header()->isSectionHidden(ColType));
+    QVERIFY(!VSTOf(window)->header()->isSectionHidden(ColField));
+    QVERIFY(!VSTOf(window)->ShowsColumn(ColType));
+}
+
+QTEST_MAIN(SchemaNamesViewTest)
+#include "SchemaNamesView_test.moc"
