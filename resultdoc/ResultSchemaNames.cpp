@@ -225,6 +225,21 @@ TSchemaElementNames TResultSchemaNames::NamesAt(int64_t offset, int32_t depth) c
     return names;
 }
 
+bool TResultSchemaNames::MatchesAt(int64_t offset, std::string_view needle) const {
+    const auto it =
+        std::lower_bound(Entries_.begin(), Entries_.end(), offset,
+                         [](const TEntry& e, int64_t value) { return e.Offset < value; });
+    if (needle.empty() || it == Entries_.end() || it->Offset != offset) return false;
+    const TSchemaElementNames names = CellNamesAt(offset, it->Depth);
+    for (const std::string* text : {&names.Field, &names.Type, &names.Values}) {
+        std::string lower = *text;
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (lower.find(needle) != std::string::npos) return true;
+    }
+    return false;
+}
+
 std::string TResultSchemaNames::ExpectedAt(int64_t offset, int32_t depth) const {
     const TEntry* entry = EntryAt(offset, depth);
     if (entry == nullptr) return {};

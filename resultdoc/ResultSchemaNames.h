@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The names of one element; empty texts where the type says nothing.
@@ -62,6 +63,9 @@ public:
     TSchemaElementNames NamesAt(int64_t offset, int32_t depth) const;
     // Only what a row's cells show: Found, Field, Type, Values and Status.
     TSchemaElementNames CellNamesAt(int64_t offset, int32_t depth) const;
+    // Whether the field, type or value names of the element at offset (of the PDU's own
+    // list, at any depth) hold needle, which is in lower case (find).
+    bool MatchesAt(int64_t offset, std::string_view needle) const;
     // The octet of the first element of the PDU the type does not place (unexpected, or
     // where the scan stopped); -1 when every element is placed or nothing is picked.
     int64_t NamesStopAt() const { return StopAt_; }

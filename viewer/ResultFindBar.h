@@ -10,7 +10,9 @@
 
 #include <QFrame>
 
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class QLabel;
@@ -27,6 +29,9 @@ public:
     // The document searched; nullptr while none is loaded. The hits of the
     // previous document are forgotten, since they point into it.
     void SetDocument(const pugi::xml_document* document);
+    // What else an element may match by (TResultFinder::SetExtraMatch), kept across
+    // documents; a search under way starts again.
+    void SetExtraMatch(std::function<bool(pugi::xml_node, std::string_view)> match);
     // Ctrl+F, F3 and Shift+F3 anywhere in the window, which holds the bar.
     void InstallShortcuts(QWidget* window);
 
@@ -61,6 +66,7 @@ private:
 
     const pugi::xml_document* Document = nullptr;
     std::unique_ptr<TResultFinder> Finder;
+    std::function<bool(pugi::xml_node, std::string_view)> ExtraMatch;
     QTimer* Pause_Timer = nullptr;
     QTimer* Slice_Timer = nullptr;
     // The text changed and its hits are not taken yet.

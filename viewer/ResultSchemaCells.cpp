@@ -70,4 +70,46 @@ QColor Foreground(const TResultSchemaNames* names, const TResultTree& tree, int3
     return {};
 }
 
+std::string InfoLines(const TResultSchemaNames* names, const TResultTree& tree, int32_t node) {
+    const TSchemaElementNames n = NamesOf(names, tree, node);
+    if (!n.Found) return {};
+    std::string lines;
+    const auto line = [&lines](const std::string& text) { lines += "\n" + text; };
+    if (!n.Type.empty()) line("Type: " + n.Type + (n.Module.empty() ? "" : ", module " + n.Module));
+    if (!n.Path.empty()) line("Path: " + n.Path);
+    if (!n.Values.empty()) line("Named values: " + n.Values);
+    std::string missing;
+    for (const std::string& name : n.Missing)
+        missing += (missing.empty() ? "" : ", ") + name;
+    if (!missing.empty()) line("Missing: " + missing);
+    for (const std::string& absent : n.Defaults)
+        line("Absent: " + absent);
+    const TResultNodeData& row = tree.Row(node);
+    switch (n.Status) {
+    case MatchStatus::Unexpected: {
+        const std::string expected = names->ExpectedAt(row.BytePos, row.Depth);
+        line(expected.empty() ? "Unexpected here" : "Unexpected here; expected " + expected);
+        break;
+    }
+    case MatchStatus::Extension:
+        line("Extension: an element after the extension marker that the type does not know");
+        break;
+    case MatchStatus::OpenTypeUnknown:
+        line("Open type: its identifier is not in the type's table");
+        break;
+    case MatchStatus::Stopped:
+        line("Names stop at octet " + std::to_string(names->NamesStopAt()) +
+             ": decoding stopped here");
+        break;
+    default:
+        break;
+    }
+    return lines;
+}
+
+QString NamesStopText(const TResultSchemaNames* names) {
+    if (names == nullptr || !names->Active() || names->NamesStopAt() < 0) return {};
+    return QStringLiteral("names stop at octet %1").arg(names->NamesStopAt());
+}
+
 } // namespace ResultSchemaCells

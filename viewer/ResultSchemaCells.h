@@ -9,6 +9,8 @@
 #include <QColor>
 #include <QString>
 
+#include <string>
+
 // The columns after the tree's own; the view shows them right after Parameter.
 enum TSchemaColumn : int {
     ColField = ResultColumnCount,
@@ -34,6 +36,15 @@ QString ValueNamesText(const TResultSchemaNames* names, const TResultTree& tree,
 // The text colour of the two cells: Unexpected for an element the type does not place,
 // else invalid (the column's own).
 QColor Foreground(const TResultSchemaNames* names, const TResultTree& tree, int32_t node);
+
+// The information pane's lines on a node's element, each after a line break as the other
+// notes: "Type: Version, module Builtin-X509", "Path: tbsCertificate.version", "Named
+// values: v3(2)", "Missing: serialNumber", "Absent: critical BOOLEAN DEFAULT FALSE", and
+// for an element the type does not place what was expected or where names stop. Empty
+// without names.
+std::string InfoLines(const TResultSchemaNames* names, const TResultTree& tree, int32_t node);
+// The status bar's "names stop at octet 812"; empty when every element is named.
+QString NamesStopText(const TResultSchemaNames* names);
 
 // The names of a node's element (its first octet and row depth); Found false without.
 TSchemaElementNames NamesOf(const TResultSchemaNames* names, const TResultTree& tree, int32_t node);

@@ -2,6 +2,7 @@
 // load and after a change of the program's modules, and what a pick changes.
 #include "decresult.h"
 
+#include "ResultFindBar.h"
 #include "ResultModel.h"
 #include "ResultTopBar.h"
 #include "ResultTreeView.h"
@@ -42,4 +43,14 @@ void TDecoderResult_Form::ShowSchemaNames() {
     VST->SetSchemaActive(SchemaNames.Active());
     TypePicker->SetChoices(SchemaNames);
     Top_Panel->SetTypePicker(TypePicker);
+    if (SchemaNames.Active()) {
+        FindBar->SetExtraMatch([this](pugi::xml_node element, std::string_view needle) {
+            const int64_t offset = ElementRecord::LeadingNumber(ElementRecord::PosTextOf(element));
+            return SchemaNames.MatchesAt(offset, needle);
+        });
+    } else {
+        FindBar->SetExtraMatch(nullptr);
+    }
+    if (FocusedRow() >= 0) ShowSelection(FocusedRow());
+    Result_StatusBarDrawPanel();
 }

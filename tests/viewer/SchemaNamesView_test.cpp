@@ -20,6 +20,9 @@ QString HexOf(const QString& path) {
 
 QString PduOf(const QByteArray& name) {
     if (name == "certificate") return HexOf(QStringLiteral(SAMPLES_DIR "/certificate.hex"));
+    // The serial number as an OCTET STRING: unexpected there, and missing from tbsCertificate.
+    if (name == "unexpected serial")
+        return PduOf("certificate").replace(26, 2, QStringLiteral("04"));
     return HexOf(QStringLiteral(DATA_DIR "/%1.hex").arg(QLatin1String(name)));
 }
 
@@ -42,7 +45,10 @@ void Choose(TResultTypePicker* picker, const QString& text) {
 class SchemaNamesViewTest : public QObject, public TResultWindowFixture {
     Q_OBJECT
 private slots:
-    void init() { Init(); }
+    void init() {
+        Init();
+        UserModules().SetAutoPick(true);
+    }
     void cleanup() { Cleanup(); }
 
     void columnsOfElements_data();
@@ -50,6 +56,11 @@ private slots:
     void columnsFollowParameter();
     void pickerSwitchesNamesKeepingTheSelection();
     void columnMenuHidesAColumn();
+    void infoPaneNamesTheElement_data();
+    void infoPaneNamesTheElement();
+    void copyPath();
+    void findByFieldName();
+    void statusBarSaysWhereNamesStop();
 
 private:
     TDecoderResult_Form& OpenPdu(const QByteArray& name);
@@ -150,6 +161,76 @@ void SchemaNamesViewTest::columnMenuHidesAColumn() {
     QVERIFY(VSTOf(window)->header()->isSectionHidden(ColType));
     QVERIFY(!VSTOf(window)->header()->isSectionHidden(ColField));
     QVERIFY(!VSTOf(window)->ShowsColumn(ColType));
+}
+
+void SchemaNamesViewTest::infoPaneNamesTheElement_data() {
+    QTest::addColumn<QByteArray>("pdu");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("lines");
+
+    // clang-format off
+    QTest::newRow("serial number") << QByteArray("certificate") << 13
+        << "Type: CertificateSerialNumber, module Builtin-X509\nPath: tbsCertificate.serialNumber";
+    QTest::newRow("named value") << QByteArray("certificate") << 10
+        << "Type: Version, module Builtin-X509\nPath: tbsCertificate.version\nNamed values: v3(2)";
+    QTest::newRow("absent default") << QByteArray("certificate") << 320
+        << "Type: Extension, module Builtin-X509\nPath: tbsCertificate.extensions[0]\nAbsent: critical BOOLEAN DEFAULT FALSE";
+    QTest::newRow("missing") << QByteArray("unexpected serial") << 4
+        << "Type: TBSCertificate, module Builtin-X509\nPath: tbsCertificate\nMissing: serialNumber";
+    QTest::newRow("unexpected") << QByteArray("unexpected serial") << 13
+        << "Unexpected here; expected serialNumber, issuerUniqueID, subjectUniqueID";
+    // clang-format on
+}
+
+void SchemaNamesViewTest::infoPaneNamesTheElement() {
+    QFETCH(QByteArray, pdu);
+    QFETCH(int, offset);
+    QFETCH(QString, lines);
+    TDecoderResult_Form& window = OpenPdu(pdu);
+    const int row = RowAtOctet(offset);
+    VSTOf(window)->scrollTo(ModelOf(window)->index(row, ColParameter));
+    ClickRow(row);
+    QCOMPARE(window.FocusedRow(), row);
+    // The names come first, above the description.
+    const QString info = Text_PanelOf(window)->AddInfo_Memo->toPlainText();
+    QVERIFY2(info == lines || info.startsWith(lines + QLatin1Char('\n')), qPrintable(info));
+}
+
+void SchemaNamesViewTest::copyPath() {
+    OpenPdu("certificate");
+    QApplication::clipboard()->clear();
+    RowMenuCommand(RowAtOctet(398), QStringLiteral("Copy Path"));
+    QCOMPARE(QApplication::clipboard()->text(), "tbsCertificate.extensions[2].extnValue/cA");
+    // The top-level element has no path to copy.
+    RowMenuCommand(0, QStringLiteral("Copy Description"));
+    QVERIFY(!RowMenuOf(*Window)->pmiCopyPath->isEnabled());
+}
+
+void SchemaNamesViewTest::findByFieldName() {
+    TDecoderResult_Form& window = OpenPdu("certificate");
+    TResultFindBar& bar = *FindBarOf(window);
+    QTest::keyClick(VSTOf(window), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(bar.Find_Edit, QStringLiteral("SERIALNUMBER"));
+    QTRY_COMPARE(bar.Find_Label->text(), QStringLiteral("1 of 1"));
+    QCOMPARE(window.FocusedRow(), RowAtOctet(13));
+    // None: the same text finds nothing.
+    Choose(PickerOf(window), QStringLiteral("None (universal types only)"));
+    QTRY_VERIFY(bar.Find_Label->text() != QStringLiteral("1 of 1"));
+    QVERIFY(!bar.Find_Label->text().contains(QStringLiteral(" of ")));
+}
+
+void SchemaNamesViewTest::statusBarSaysWhereNamesStop() {
+    TDecoderResult_Form& window = OpenPdu("unexpected serial");
+    QCOMPARE(PickerOf(window)->currentText(), "Certificate (RFC 5280) 95%");
+    QCOMPARE(Result_StatusBarOf(window)->PanelText(6), "names stop at octet 13");
+    QCOMPARE(ResultSchemaCells::Foreground(ModelOf(window)->SchemaNames(), *ModelOf(window)->Tree(),
+                                           ModelOf(window)->NodeAt(RowAtOctet(13))),
+             ResultSchemaCells::Unexpected);
+    QCOMPARE(ModelOf(window)->index(RowAtOctet(13), ColType).data().toString(), "unexpected");
+    ClickRow(RowAtOctet(35));
+    QCOMPARE(Result_StatusBarOf(window)->PanelText(6), "names stop at octet 13");
+    Choose(PickerOf(window), QStringLiteral("None (universal types only)"));
+    QCOMPARE(Result_StatusBarOf(window)->PanelText(6), QString());
 }
 
 QTEST_MAIN(SchemaNamesViewTest)
