@@ -1,6 +1,7 @@
 #include "ResultSchemaNames.h"
 
 #include "BuiltinModules.h"
+#include "Readable.h"
 #include "TypePick.h"
 
 #include <algorithm>
@@ -223,6 +224,22 @@ TSchemaElementNames TResultSchemaNames::NamesAt(int64_t offset, int32_t depth) c
         names.Path = Asn1Schema::FullPath(*Schema_, Match_, entry->List, entry->Index);
     AddMissing(result, m, names);
     return names;
+}
+
+std::unordered_map<int64_t, std::string> TResultSchemaNames::DumpLabels() const {
+    std::unordered_map<int64_t, std::string> labels;
+    labels.reserve(Entries_.size());
+    for (const TEntry& entry : Entries_) {
+        const Asn1Schema::MatchResult& result = ResultOf(entry.List);
+        const Asn1Schema::ElementMatch& m = result.Elements[entry.Index];
+        const Asn1Ber::OutputList& r = RecordOf(entry.List, entry.Index);
+        std::string label = m.Parent >= 0 ? FieldText(result, m) : std::string();
+        const std::string type = Asn1Schema::TypeName(*Schema_, m.Type);
+        const std::string_view x680 = r.TagClass == 0 ? Asn1Ber::X680TypeName(r.TagNumber) : "";
+        if (!type.empty() && type != x680) label += (label.empty() ? "" : " ") + type;
+        if (!label.empty()) labels.emplace(entry.Offset, std::move(label));
+    }
+    return labels;
 }
 
 bool TResultSchemaNames::MatchesAt(int64_t offset, std::string_view needle) const {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The names of one element; empty texts where the type says nothing.
@@ -66,6 +67,10 @@ public:
     // Whether the field, type or value names of the element at offset (of the PDU's own
     // list, at any depth) hold needle, which is in lower case (find).
     bool MatchesAt(int64_t offset, std::string_view needle) const;
+    // The labels `asn1ber dump --schema` writes before each element's type, by the offset of
+    // its identifier: the field (with " / " and its CHOICE alternatives, "[i]" for an item),
+    // then the type's name where it says more than the X.680 name. Empty without a pick.
+    std::unordered_map<int64_t, std::string> DumpLabels() const;
     // The octet of the first element of the PDU the type does not place (unexpected, or
     // where the scan stopped); -1 when every element is placed or nothing is picked.
     int64_t NamesStopAt() const { return StopAt_; }

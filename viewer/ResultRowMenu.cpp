@@ -160,8 +160,10 @@ void TResultRowMenu::pmiSaveTextClick() {
     const QString path =
         AskFileNameToWrite(owner, QStringLiteral("Save as Text"), QStringLiteral("result.txt"));
     if (path.isEmpty()) return;
-    WriteChosenFile(path, QByteArray::fromStdString(PduDumpText(*PduHex, DumpEncapsulated, true)),
-                    QStringLiteral("result"), owner);
+    const TDumpLabels labels = DumpLabels ? DumpLabels() : TDumpLabels();
+    WriteChosenFile(
+        path, QByteArray::fromStdString(PduDumpText(*PduHex, DumpEncapsulated, true, &labels)),
+        QStringLiteral("result"), owner);
 }
 
 void TResultRowMenu::pmiCopyValueClick() {

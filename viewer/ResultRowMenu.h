@@ -14,8 +14,10 @@
 
 #include <QMenu>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 // Asks for the file to save an element in; an empty answer cancels. A file
 // dialog by default, which does not ask about replacing a file: the menu asks
@@ -44,6 +46,10 @@ public:
     // The element's path in the picked type (`tbsCertificate.serialNumber`), which Copy Path
     // copies; empty (the item disabled) when the type names no path for it.
     void SetTargetPath(const QString& path);
+    // What gives the names Save as Text writes before the elements' types (TDumpLabels of
+    // ResultTextDump.h), asked when it writes; none at first.
+    using TLabelMaker = std::function<std::unordered_map<int64_t, std::string>()>;
+    void SetDumpLabels(TLabelMaker labels) { DumpLabels = std::move(labels); }
 
     void pmiCopyElementHexClick();
     void pmiCopyElementBase64Click();
@@ -83,4 +89,5 @@ private:
     TValueMode ValueMode = TValueMode::Hex;
     bool DumpEncapsulated = true;
     QString TargetPath;
+    TLabelMaker DumpLabels;
 };

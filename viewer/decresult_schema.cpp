@@ -4,6 +4,7 @@
 
 #include "ResultFindBar.h"
 #include "ResultModel.h"
+#include "ResultRowMenu.h"
 #include "ResultTopBar.h"
 #include "ResultTreeView.h"
 #include "ResultTypePicker.h"
@@ -14,6 +15,7 @@ void TDecoderResult_Form::BuildTypePicker() {
     Top_Panel->SetTypePicker(TypePicker);
     TypePicker->SetChoices(SchemaNames);
     connect(TypePicker, &TResultTypePicker::TypeChosen, this, &TDecoderResult_Form::PickType);
+    RowMenu->SetDumpLabels([this] { return SchemaNames.DumpLabels(); });
     // New modules or files: the candidates are ranked again and picked as at load.
     connect(&UserModules(), &TUserModules::Changed, this, [this] {
         if (DocumentLoaded) LoadSchemaNames();

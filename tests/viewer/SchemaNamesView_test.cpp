@@ -61,6 +61,7 @@ private slots:
     void copyPath();
     void findByFieldName();
     void statusBarSaysWhereNamesStop();
+    void textDumpCarriesTheNames();
 
 private:
     TDecoderResult_Form& OpenPdu(const QByteArray& name);
@@ -231,6 +232,33 @@ void SchemaNamesViewTest::statusBarSaysWhereNamesStop() {
     QCOMPARE(Result_StatusBarOf(window)->PanelText(6), "names stop at octet 13");
     Choose(PickerOf(window), QStringLiteral("None (universal types only)"));
     QCOMPARE(Result_StatusBarOf(window)->PanelText(6), QString());
+}
+
+// Ctrl+Shift+C and Save as Text write the names as `asn1ber dump --schema` does.
+void SchemaNamesViewTest::textDumpCarriesTheNames() {
+    TDecoderResult_Form& window = OpenPdu("certificate");
+    const int holder = RowAtOctet(394);
+    VSTOf(window)->scrollTo(ModelOf(window)->index(holder, ColParameter));
+    ClickRow(holder);
+    QTest::keyClick(VSTOf(window), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::clipboard()->text(),
+             "  394  2+5     extnValue OCTET STRING (encapsulated BER)\n"
+             "  396  2+3       BasicConstraints SEQUENCE\n"
+             "  398  2+1         cA BOOLEAN TRUE\n");
+
+    const QString path = Dir->filePath(QStringLiteral("dump.txt"));
+    const TSaveFileNameAsker saved = AskSaveFileName;
+    AskSaveFileName = [path](QWidget*, const QString&, const QString&) { return path; };
+    RowMenuCommand(0, QStringLiteral("Save as Text..."));
+    AskSaveFileName = saved;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY(text.startsWith("    0  4+482   Certificate SEQUENCE\n"
+                            "    4  4+393     tbsCertificate TBSCertificate SEQUENCE\n"
+                            "    8  2+3         version Version [0]\n"
+                            "   10  2+1           version Version INTEGER 2\n"));
+    QVERIFY(text.contains("   47  2+71        issuer / rdnSequence RDNSequence SEQUENCE\n"));
 }
 
 QTEST_MAIN(SchemaNamesViewTest)
