@@ -2,9 +2,11 @@
 
 #include "appconfig.h"
 #include "cl_appdownloader.h"
+#include "fr_modules.h"
 #include "helpcontext.h"
 #include "messages.h"
 #include "monitors.h"
+#include "usermodules.h"
 
 #include "GenRout.h"
 
@@ -22,6 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -108,6 +111,8 @@ TMainSetting_Form::TMainSetting_Form(QWidget* parent)
 
     Main_PageControl = new QTabWidget;
     Main_PageControl->addTab(page, QStringLiteral("Main"));
+    Modules_Frame = new TModules_Frame;
+    Main_PageControl->addTab(Modules_Frame, QStringLiteral("ASN.1 Modules"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -199,8 +204,7 @@ QWidget* TMainSetting_Form::CreateButtonPanel() {
     Help_Button->setAutoDefault(false);
     connect(OK_Button, &QPushButton::clicked, this, &TMainSetting_Form::OK_ButtonClick);
     connect(Cancel_Button, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Help_Button, &QPushButton::clicked, this,
-            [this] { ShowHelpContext(HelpContextSettings, this); });
+    connect(Help_Button, &QPushButton::clicked, this, &TMainSetting_Form::ShowHelp);
     layout->addStretch();
     layout->addWidget(OK_Button);
     layout->addWidget(Cancel_Button);
@@ -217,11 +221,11 @@ void TMainSetting_Form::showEvent(QShowEvent* event) {
 // dialog's help context instead of Qt's "What's This" mode.
 bool TMainSetting_Form::event(QEvent* event) {
     if (event->type() == QEvent::EnterWhatsThisMode || event->type() == QEvent::WhatsThis) {
-        ShowHelpContext(HelpContextSettings, this);
+        ShowHelp();
         return true;
     }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-        ShowHelpContext(HelpContextSettings, this);
+        ShowHelp();
         return true;
     }
     return QDialog::event(event);
@@ -235,6 +239,13 @@ void TMainSetting_Form::FormShow() {
     AutoUpdate_CB->setChecked(AppSettings.AutoUpdate);
     ShowResultDir();
     MaxPDU_Edit->setText(QString::number(AppSettings.MaxPDULength));
+    Modules_Frame->Fill(AppSettings.ModuleFiles, AppSettings.AutoPick);
+}
+
+// The page of modules has a help section of its own.
+void TMainSetting_Form::ShowHelp() {
+    const bool modules = Main_PageControl->currentWidget() == Modules_Frame;
+    ShowHelpContext(modules ? HelpContextModules : HelpContextSettings, this);
 }
 
 void TMainSetting_Form::ShowResultDir() {
@@ -272,7 +283,27 @@ void TMainSetting_Form::OK_ButtonClick() {
     AppSettings.DelTemp = DelTemp_CB->isChecked();
     AppSettings.MaxPDULength = maxPduLength;
     AppSettings.AutoUpdate = AutoUpdate_CB->isChecked();
+    TakeOverModules();
     accept();
+}
+
+// The files are loaded when the list changed, and again when their last load had errors: the
+// user may have corrected a file since.
+void TMainSetting_Form::TakeOverModules() {
+    const QStringList files = Modules_Frame->Files();
+    const std::vector<Asn1Schema::Diagnostic>& errors = UserModules().Errors();
+    const bool hadErrors = std::any_of(errors.begin(), errors.end(), [](const auto& d) {
+        return d.Level == Asn1Schema::Severity::Error;
+    });
+    const bool reload = files != AppSettings.ModuleFiles || hadErrors;
+    AppSettings.ModuleFiles = files;
+    AppSettings.AutoPick = Modules_Frame->AutoPick();
+    UserModules().SetAutoPick(AppSettings.AutoPick);
+    if (!reload) return;
+    std::vector<std::string> paths;
+    for (const QString& file : files)
+        paths.push_back(file.toStdString());
+    UserModules().Load(std::move(paths));
 }
 
 void TMainSetting_Form::CheckUpdate_ButtonClick() {

@@ -13,6 +13,7 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 class TAppDownloader;
+class TModules_Frame;
 
 using TTextWidth = std::function<int(const QString& text)>;
 
@@ -38,6 +39,8 @@ public:
     std::function<QString(QWidget* parent, const QString& title)> ChooseFolder;
 
     QTabWidget* Main_PageControl = nullptr;
+    // The second page, "ASN.1 Modules".
+    TModules_Frame* Modules_Frame = nullptr;
     QLabel* ResultDir_Label = nullptr;
     QToolButton* ResultDir_Button = nullptr;
     QCheckBox* NewResultWnd_CB = nullptr;
@@ -65,6 +68,8 @@ private:
     void MaxPDU_EditChange(const QString& text);
     void OK_ButtonClick();
     void CheckUpdate_ButtonClick();
+    void TakeOverModules();
+    void ShowHelp();
 
     TAppDownloader* Updater = nullptr;
 };

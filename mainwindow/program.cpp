@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include "OpenSslOidNames.h"
+#include "appconfig.h"
 #include "appfolders.h"
 #include "appguard.h"
 #include "frm_about.h"
@@ -8,10 +9,25 @@
 #include "frm_text.h"
 #include "mainset.h"
 #include "qdv_main.h"
+#include "usermodules.h"
 
 #include <QIcon>
 #include <QStringList>
 #include <QTimer>
+
+namespace {
+
+// The user's modules named in the configuration, read while the windows come up; a result
+// decoded before they are linked is named anew when they are.
+void LoadModulesOfSettings() {
+    UserModules().SetAutoPick(AppSettings.AutoPick);
+    std::vector<std::string> files;
+    for (const QString& file : AppSettings.ModuleFiles)
+        files.push_back(file.toStdString());
+    if (!files.empty()) UserModules().Load(std::move(files));
+}
+
+} // namespace
 
 int RunDecoderProgram(int argc, char* argv[],
                       const std::function<void(const TProgramWindows&)>& started) {
@@ -25,6 +41,7 @@ int RunDecoderProgram(int argc, char* argv[],
 
     // The windows in their order; all but the main window stay hidden until needed.
     TQDV_MainForm mainForm;
+    LoadModulesOfSettings();
     TLicense_Form licenseForm;
     TAbout_Form aboutForm(&licenseForm);
     TMainSetting_Form settingsForm;

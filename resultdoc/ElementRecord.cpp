@@ -277,8 +277,12 @@ std::string_view TElementRecord::ValueText() const {
 
 int32_t TElementRecord::TagNumber() const {
     if (TagClass() == TTagClass::Unknown) return -1;
+    // The type follows the class and the form, and may hold underscores itself (UTC_TIME).
     const std::string_view name = Element_.name();
-    const std::string_view last = name.substr(name.rfind('_') + 1);
+    const size_t form = name.find('_');
+    const size_t type = name.find('_', form + 1);
+    if (type == std::string_view::npos) return -1;
+    const std::string_view last = name.substr(type + 1);
     int32_t number = 0;
     const auto [end, ec] = std::from_chars(last.data(), last.data() + last.size(), number);
     if (ec == std::errc() && end == last.data() + last.size() && !last.empty()) return number;

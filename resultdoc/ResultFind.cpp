@@ -2,6 +2,7 @@
 
 #include "ResultNames.h"
 #include "ResultPanes.h"
+#include "ResultReadings.h"
 
 #include <cstdint>
 #include <string>
@@ -71,8 +72,8 @@ void DottedArcs(std::string_view description, std::string& out) {
 bool TResultFinder::Matches(pugi::xml_node element) {
     if (ContainsNoCase(ResultElement::GetDisplayName(element), Needle_)) return true;
     // Each text is read only when the ones before it did not match: a search of a
-    // million elements that have no rows reads no record, and no numbers but an object
-    // identifier's length.
+    // million elements that have no rows reads the record of a universal element only,
+    // for its reading, and last.
     const std::string_view value = ResultElement::GetValueText(element);
     if (ContainsNoCase(value, Needle_)) return true;
     const std::string_view description = ResultElement::GetDescription(element);
@@ -81,17 +82,25 @@ bool TResultFinder::Matches(pugi::xml_node element) {
     const std::string_view name = element.name();
     if (IsTextType(name)) {
         Scratch_ = HexToText(value);
-        return ContainsNoCase(Scratch_, Needle_);
+        if (ContainsNoCase(Scratch_, Needle_)) return true;
     }
     if (IsObjectId(name)) {
         DottedArcs(description, Scratch_);
         if (ContainsNoCase(Scratch_, Needle_)) return true;
         Asn1Ber::OidName oidName;
-        return ResultNames::ObjectIdName(element, oidName) &&
-               (ContainsNoCase(oidName.LongName, Needle_) ||
-                ContainsNoCase(oidName.ShortName, Needle_));
+        if (ResultNames::ObjectIdName(element, oidName) &&
+            (ContainsNoCase(oidName.LongName, Needle_) ||
+             ContainsNoCase(oidName.ShortName, Needle_)))
+            return true;
     }
-    return false;
+    return MatchesReading(element);
+}
+
+// Only universal elements have readings; the record is read for them alone.
+bool TResultFinder::MatchesReading(pugi::xml_node element) {
+    if (std::string_view(element.name()).substr(0, 10) != "UNIVERSAL_") return false;
+    Scratch_ = ResultReadings::SearchText(TElementRecord::Read(element), PduHex_.View());
+    return ContainsNoCase(Scratch_, Needle_);
 }
 
 // The element after node in document order among those searched: into the

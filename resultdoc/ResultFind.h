@@ -19,11 +19,16 @@
 // its description, the value as the Text mode shows it for string and time
 // types, and for an object identifier its arcs joined by points
 // (1.2.840.113549) and its long and short name from the installed table
-// (ResultNames), whether or not the tree shows names. The statistics block
-// is not searched; an empty text finds nothing.
+// (ResultNames), whether or not the tree shows names, and the element's reading
+// (ResultReadings::SearchText: "UTF8String", "2022-09-07 10:11:12Z", "-5224567"), whether
+// or not the tree shows readings. The statistics block is not searched; an empty text finds
+// nothing.
 class TResultFinder {
 public:
-    explicit TResultFinder(const pugi::xml_document& document) : Document_(document) {}
+    // pduHex: the PDU the document was decoded from, which tells the type of an element the
+    // document names RESERVED; without it such an element has no reading.
+    explicit TResultFinder(const pugi::xml_document& document, TPduHex pduHex = {})
+        : Document_(document), PduHex_(std::move(pduHex)) {}
 
     // Starts a search for text. When the last search ran to its end and its
     // text lies within the new one (the user typed on), only its hits are
@@ -48,9 +53,11 @@ public:
 
 private:
     bool Matches(pugi::xml_node element);
+    bool MatchesReading(pugi::xml_node element);
     pugi::xml_node NextInDocument(pugi::xml_node node) const;
 
     const pugi::xml_document& Document_;
+    TPduHex PduHex_;
     std::string Text_;
     std::string Needle_; // Text_ in lower case
     std::vector<pugi::xml_node> Hits_;

@@ -5,6 +5,7 @@
 #include "GenRout.h"
 #include "ResultNames.h"
 #include "ResultPanes.h"
+#include "ResultReadings.h"
 
 #include <algorithm>
 #include <array>
@@ -52,6 +53,7 @@ void TResultTree::Clear() {
     Rows_.clear();
     Rows_.shrink_to_fit();
     Records_.Clear();
+    ReadingCells_.clear();
     InnerDoc_.reset();
     InnerChars_ = 0;
     InnerRoomUsedUp_ = false;
@@ -62,6 +64,7 @@ void TResultTree::Clear() {
 TLoadStatus TResultTree::RebuildRows(const TResultTreeOptions& options) {
     Rows_.clear();
     Records_.Clear();
+    ReadingCells_.clear();
     InnerDoc_.reset();
     InnerChars_ = 0;
     InnerRoomUsedUp_ = false;
@@ -357,6 +360,8 @@ int32_t TResultTree::PreviousNode(int32_t node) const {
 void TResultTree::SetPduHex(TPduHex hex) {
     PduHex_ = std::move(hex);
     HasPdu_ = true;
+    ReadingCells_.clear();
+    DerChecked_ = false;
 }
 
 TElementExtent TResultTree::ExtentOf(int32_t node) const {
@@ -582,6 +587,9 @@ std::string TResultTree::CellText(int32_t node, int column) const {
         std::string text = CellTextStart(record.Description());
         const std::string name = ObjectIdNameText(node);
         if (!name.empty()) text += " " + name;
+        const std::string& reading = ReadingText(node);
+        // An element without a description (one blank) shows its reading after that blank.
+        if (!reading.empty()) text += (text == " " ? "" : " ") + reading;
         return text;
     }
     default:
@@ -595,4 +603,52 @@ std::string TResultTree::ObjectIdNameText(int32_t node) const {
         !ResultNames::ObjectIdName(Record(node), name))
         return {};
     return name.LongName;
+}
+
+const std::string& TResultTree::ReadingText(int32_t node) const {
+    static const std::string none;
+    if (!ShowReadings_ || node < 0 || node >= RowCount()) return none;
+    const auto [it, added] = ReadingCells_.try_emplace(node);
+    if (added)
+        it->second =
+            ResultReadings::DescriptionReading(Record(node), PduHex_.View(), Encapsulates(node));
+    return it->second;
+}
+
+// An element whose type, value and encoding the description and the tree already tell adds
+// no lines; any other gets its type first.
+std::string TResultTree::ReadingInfo(int32_t node) const {
+    if (node < 0 || node >= RowCount()) return {};
+    const TElementRecord& record = Record(node);
+    const std::string_view pdu = PduHex_.View();
+    std::string lines = ResultReadings::ReadingLine(record, pdu, Encapsulates(node));
+    if (HasPdu_ && ElementOctets::IsIndefinite(record, pdu)) {
+        const bool ended = ClaimOf(node).Kind != TClaimKind::EndOfContentsMissing;
+        const TOctetSpan span = ElementOctets::ElementSpan(record, pdu);
+        lines += "\n" + ResultReadings::IndefiniteLine(ended ? span.End - 2 : -1);
+    }
+    lines += ResultDer::ProblemLines(DerFlagsOf(node));
+    if (lines.empty() && ResultReadings::MissingTypeName(record, pdu).empty()) return {};
+    return ResultReadings::TypeLine(record, pdu) + lines;
+}
+
+TPaneReading TResultTree::PaneReading(int32_t node) const {
+    TPaneReading reading;
+    if (node < 0 || node >= RowCount()) return reading;
+    reading.InfoLines = ReadingInfo(node);
+    reading.HasText = ResultReadings::StringText(Record(node), PduHex_.View(), reading.Text);
+    return reading;
+}
+
+const TResultDer& TResultTree::Der() const {
+    if (!DerChecked_) {
+        Der_.Check(HasPdu_ ? PduHex_.View() : std::string_view());
+        DerChecked_ = true;
+    }
+    return Der_;
+}
+
+Asn1Ber::DerFlags TResultTree::DerFlagsOf(int32_t node) const {
+    if (!HasPdu_ || node < 0 || node >= RowCount() || Row(node).Encapsulated) return 0;
+    return Der().FlagsAt(Record(node).Offset());
 }

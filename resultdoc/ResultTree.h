@@ -17,7 +17,9 @@
 #include "ElementRecord.h"
 #include "PduHex.h"
 #include "RecordStore.h"
+#include "ResultDer.h"
 #include "ResultElement.h"
+#include "ResultReadings.h"
 
 #include <pugixml.hpp>
 
@@ -25,6 +27,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Row record of the result tree.
@@ -253,6 +256,26 @@ public:
     // node's element has none.
     std::string ObjectIdNameText(int32_t node) const;
 
+    // Readings in the Description column (ResultReadings), on by default and kept across
+    // loads. With them on, an element whose type or value the description does not say as
+    // users read it ends with what it does: ` UTF8String "Grüße"`, ` -5224567`.
+    void SetShowReadings(bool show) { ShowReadings_ = show; }
+    bool ShowReadings() const { return ShowReadings_; }
+    // The reading the Description cell of a node ends with, read on its first use; empty
+    // when readings are off or the node's element has none to add.
+    const std::string& ReadingText(int32_t node) const;
+    // The information pane's lines below the description: the type, the reading, where an
+    // indefinite length ends, and each way the element departs from DER; only the type when
+    // the element's name does not carry it, and nothing when there is nothing else to say.
+    std::string ReadingInfo(int32_t node) const;
+    // ReadingInfo, and the Text mode's text of a string type (ResultReadings::StringText).
+    TPaneReading PaneReading(int32_t node) const;
+    // The DER problems of a node's element (TResultDer over the PDU, checked on first use
+    // after the PDU is set); 0 without the PDU and for the rows of BER inside a content.
+    Asn1Ber::DerFlags DerFlagsOf(int32_t node) const;
+    // The number of elements of the PDU that are not DER.
+    int64_t NonDerCount() const { return Der().NonDerCount(); }
+
 private:
     TLoadStatus BuildResultTree(const TResultTreeOptions& options);
     TLoadStatus AddTopLevelRows(pugi::xml_node root, const TResultTreeOptions& options);
@@ -289,4 +312,10 @@ private:
     TPduHex PduHex_;
     bool HasPdu_ = false;
     bool ShowObjectIdNames_ = true;
+    const TResultDer& Der() const;
+    // The readings of the rows painted so far, by node; emptied when rows are made again.
+    mutable std::unordered_map<int32_t, std::string> ReadingCells_;
+    mutable TResultDer Der_;
+    mutable bool DerChecked_ = false;
+    bool ShowReadings_ = true;
 };

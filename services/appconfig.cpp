@@ -6,9 +6,12 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 #include <variant>
+#include <vector>
 
 TAppSettings AppSettings;
 
@@ -110,6 +113,50 @@ void WriteKey(TIniText& ini, const TKey& key, const TAppSettings& settings) {
     ini.SetValue(QLatin1String(key.Section), QLatin1String(key.Name), text);
 }
 
+const QString ModulesSection = QStringLiteral("ASN1Modules");
+const QString AutoPickKey = QStringLiteral("AutoPick");
+const QString ModuleKeyPrefix = QStringLiteral("Module");
+
+// The number of a key "Module<n>" (n from 1, decimal digits only); 0 for any other key.
+int ModuleKeyNumber(const QString& key) {
+    if (!key.startsWith(ModuleKeyPrefix, Qt::CaseInsensitive)) return 0;
+    const QString digits = key.mid(ModuleKeyPrefix.size());
+    if (digits.isEmpty() || digits.front() == QLatin1Char('0')) return 0;
+    for (const QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return 0;
+    bool ok = false;
+    const int number = digits.toInt(&ok);
+    return ok ? number : 0;
+}
+
+// The module files in the order of their numbers; empty values are no files.
+void ReadModules(const TIniText& ini, TAppSettings& settings) {
+    settings.AutoPick = ReadBool(ini.Value(ModulesSection, AutoPickKey), settings.AutoPick);
+    std::vector<std::pair<int, QString>> numbered;
+    for (const QString& key : ini.Keys(ModulesSection))
+        if (const int number = ModuleKeyNumber(key); number > 0)
+            if (const std::optional<QString> file = ini.Value(ModulesSection, key);
+                file && !file->isEmpty())
+                numbered.emplace_back(number, *file);
+    std::stable_sort(numbered.begin(), numbered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [number, file] : numbered)
+        settings.ModuleFiles << file;
+}
+
+// "Module1" to "ModuleN" for the files, and no other numbered module key.
+void WriteModules(TIniText& ini, const TAppSettings& settings) {
+    if (settings.ModuleFiles.isEmpty() && settings.AutoPick && !ini.HasSection(ModulesSection))
+        return;
+    ini.SetValue(ModulesSection, AutoPickKey,
+                 settings.AutoPick ? QStringLiteral("1") : QStringLiteral("0"));
+    for (qsizetype i = 0; i < settings.ModuleFiles.size(); ++i)
+        ini.SetValue(ModulesSection, ModuleKeyPrefix + QString::number(i + 1),
+                     settings.ModuleFiles[i]);
+    for (const QString& key : ini.Keys(ModulesSection))
+        if (ModuleKeyNumber(key) > settings.ModuleFiles.size()) ini.RemoveKey(ModulesSection, key);
+}
+
 } // namespace
 
 QString UnreadableConfigText(const QString& problem) {
@@ -133,10 +180,11 @@ void ReadConfiguration() {
     }
     TIniText ini;
     QString problem;
-    if (ini.LoadFile(ConfigFilePath, &problem))
+    if (ini.LoadFile(ConfigFilePath, &problem)) {
         for (const TKey& key : Keys)
             ReadKey(ini, key, settings);
-    else
+        ReadModules(ini, settings);
+    } else
         ShowWarning(UnreadableConfigText(problem));
     AppSettings = settings;
     if (AppSettings.DelTemp) ClearTempFolder();
@@ -158,5 +206,6 @@ bool WriteConfiguration(QString* problem) {
     }
     for (int index : WriteOrder)
         WriteKey(ini, Keys[static_cast<size_t>(index)], AppSettings);
+    WriteModules(ini, AppSettings);
     return ini.SaveFile(ConfigFilePath, problem);
 }

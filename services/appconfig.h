@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // One value per key of the configuration file; read directly by the windows.
 struct TAppSettings {
@@ -41,6 +42,12 @@ struct TAppSettings {
     qint32 MaxPDULength = 2000;
     // "General"
     bool AutoUpdate = false;
+    // "ASN1Modules": the user's module files ("Module1", "Module2", ...) as given, and whether
+    // a loaded result gets its type picked automatically ("AutoPick"). The section is written
+    // only once it differs from these defaults or the file holds it already, so that a file
+    // without modules keeps exactly the keys above.
+    QStringList ModuleFiles;
+    bool AutoPick = true;
 
     bool operator==(const TAppSettings&) const = default;
 };

@@ -5,6 +5,8 @@ class QWidget;
 
 constexpr int HelpContextMain = 1006;
 constexpr int HelpContextSettings = 1010;
+// The settings dialog's page of ASN.1 modules.
+constexpr int HelpContextModules = 1011;
 constexpr int HelpContextViewer = 1020;
 constexpr int HelpContextCompare = 1030;
 

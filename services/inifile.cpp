@@ -260,6 +260,16 @@ bool TIniText::HasSection(const QString& section) const {
     return Impl->Ini.GetSectionSize(Bytes(section).c_str()) >= 0;
 }
 
+QStringList TIniText::Keys(const QString& section) const {
+    CSimpleIniA::TNamesDepend names;
+    if (!Impl->Ini.GetAllKeys(Bytes(section).c_str(), names)) return {};
+    names.sort(CSimpleIniA::Entry::LoadOrder());
+    QStringList keys;
+    for (const CSimpleIniA::Entry& name : names)
+        keys << ValueText(name.pItem);
+    return keys;
+}
+
 std::optional<QString> TIniText::Value(const QString& section, const QString& key) const {
     const char* value = Impl->Ini.GetValue(Bytes(section).c_str(), Bytes(key).c_str(), nullptr);
     if (!value) return std::nullopt;
@@ -287,4 +297,8 @@ void TIniText::SetValue(const QString& section, const QString& key, const QStrin
     if (Value(section, key) == line) return;
     Impl->Ini.SetValue(Bytes(section).c_str(), Bytes(key).c_str(),
                        Impl->Octets(line).toStdString().c_str(), nullptr, true);
+}
+
+void TIniText::RemoveKey(const QString& section, const QString& key) {
+    Impl->Ini.Delete(Bytes(section).c_str(), Bytes(key).c_str(), false);
 }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -36,6 +37,8 @@ public:
     QByteArray Save() const;
 
     bool HasSection(const QString& section) const;
+    // The key names of a section in the order of the file; empty when there is no such section.
+    QStringList Keys(const QString& section) const;
     // nullopt when the key is missing; an empty text when it has no value.
     // A value that is not UTF-8 is read one character per octet (a code page).
     std::optional<QString> Value(const QString& section, const QString& key) const;
@@ -47,6 +50,8 @@ public:
     // A value set to what Value gives keeps its octets; in an 8-bit file that
     // is not UTF-8 a new value takes one octet per character where it can.
     void SetValue(const QString& section, const QString& key, const QString& value);
+    // Removes a key; the section stays, also when it becomes empty.
+    void RemoveKey(const QString& section, const QString& key);
 
 private:
     struct TImpl;

@@ -122,9 +122,11 @@ void TElementPanes::ShowElement(pugi::xml_node element, std::string note) {
     ShowRecord(TElementRecord::Read(element), std::move(note));
 }
 
-void TElementPanes::ShowRecord(const TElementRecord& record, std::string note) {
+void TElementPanes::ShowRecord(const TElementRecord& record, std::string note,
+                               TPaneReading reading) {
     Shown = record;
     Note = std::move(note);
+    Reading = std::move(reading);
     ShowAddInfo();
     ShowValue();
 }
@@ -132,32 +134,49 @@ void TElementPanes::ShowRecord(const TElementRecord& record, std::string note) {
 // The panes show the start of a long text; Copy takes the whole text from
 // the element.
 void TElementPanes::ShowValue() {
+    if (ValueMode == TValueMode::Text && Reading.HasText) {
+        FillPane(Value_Memo, CellTextStart(Reading.Text, 4 * ValuePaneOctets));
+        return;
+    }
     FillPane(Value_Memo, ValuePaneText(Shown.ValueText(), ValueMode).Text);
 }
+
+namespace {
+
+// The reading's lines after the pane's text; alone when the element has no description.
+std::string WithReadingLines(std::string text, const std::string& lines) {
+    if (lines.empty()) return text;
+    if (text.empty() || text == " ") return lines.substr(1);
+    return text + lines;
+}
+
+} // namespace
 
 // A description of one blank (the element has none) adds nothing to a note; an object
 // identifier with a name gets its long and short name and dotted form below.
 std::string TElementPanes::InfoText() const {
     const std::string_view description = Shown.Description();
     const std::string names = ResultNames::ObjectIdInfo(Shown);
-    if (Note.empty()) return AddInfoText(description) + names;
-    if (description == " ") return Note;
-    return Note + "\n" + AddInfoText(description) + names;
+    if (Note.empty()) return WithReadingLines(AddInfoText(description) + names, Reading.InfoLines);
+    if (description == " ") return WithReadingLines(Note, Reading.InfoLines);
+    return WithReadingLines(Note + "\n" + AddInfoText(description) + names, Reading.InfoLines);
 }
 
 void TElementPanes::ShowAddInfo() {
     const std::string_view description = Shown.Description();
     const std::string text = InfoPaneText(description).Text + ResultNames::ObjectIdInfo(Shown);
     if (Note.empty()) {
-        FillPane(AddInfo_Memo, text);
+        FillPane(AddInfo_Memo, WithReadingLines(text, Reading.InfoLines));
         return;
     }
-    FillPane(AddInfo_Memo, description == " " ? Note : Note + "\n" + text);
+    FillPane(AddInfo_Memo,
+             WithReadingLines(description == " " ? Note : Note + "\n" + text, Reading.InfoLines));
 }
 
 void TElementPanes::Clear() {
     Shown = TElementRecord();
     Note.clear();
+    Reading = TPaneReading();
     Value_Memo->clear();
     AddInfo_Memo->clear();
 }
@@ -194,6 +213,7 @@ void CopyText(const std::string& text) {
 } // namespace
 
 void TElementPanes::CopyVal_TBClick() {
+    if (ValueMode == TValueMode::Text && Reading.HasText) return CopyText(Reading.Text);
     CopyText(ValueForMode(Shown.ValueText(), ValueMode));
 }
 

@@ -8,6 +8,7 @@
 
 #include "ElementRecord.h"
 #include "ResultPanes.h"
+#include "ResultReadings.h"
 
 #include <pugixml.hpp>
 
@@ -32,7 +33,9 @@ public:
     // and is copied with it.
     void ShowElement(pugi::xml_node element, std::string note = {});
     // The same from the record of a row's element (TResultTree::Record).
-    void ShowRecord(const TElementRecord& record, std::string note = {});
+    // A reading (TResultTree::PaneReading) adds its lines below the description, and the
+    // Text mode shows a string type's text read by its own encoding.
+    void ShowRecord(const TElementRecord& record, std::string note = {}, TPaneReading reading = {});
     // Empties both panes; they show no element (the owner calls it before
     // the document goes).
     void Clear();
@@ -74,4 +77,5 @@ private:
 
     TElementRecord Shown; // the element the panes show
     std::string Note;     // lines above its description
+    TPaneReading Reading; // its type and value as users read them
 };

@@ -82,10 +82,10 @@ void TResultFindBar::InstallShortcuts(QWidget* window) {
     connect(findPrevious, &QShortcut::activated, this, [this] { FindStep(-1); });
 }
 
-void TResultFindBar::SetDocument(const pugi::xml_document* document) {
+void TResultFindBar::SetDocument(const pugi::xml_document* document, TPduHex pduHex) {
     StopSearch();
     Document = document;
-    Finder = document ? std::make_unique<TResultFinder>(*document) : nullptr;
+    Finder = document ? std::make_unique<TResultFinder>(*document, std::move(pduHex)) : nullptr;
     if (Finder) Finder->SetExtraMatch(ExtraMatch);
     FindHits.clear();
     FindHitIndex = -1;

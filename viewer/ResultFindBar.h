@@ -6,6 +6,8 @@
 // bar tells the hit it goes to by ElementChosen; the window selects it.
 #pragma once
 
+#include "PduHex.h"
+
 #include <pugixml.hpp>
 
 #include <QFrame>
@@ -28,7 +30,8 @@ public:
 
     // The document searched; nullptr while none is loaded. The hits of the
     // previous document are forgotten, since they point into it.
-    void SetDocument(const pugi::xml_document* document);
+    // pduHex: the PDU it was decoded from, for the readings of its elements.
+    void SetDocument(const pugi::xml_document* document, TPduHex pduHex = {});
     // What else an element may match by (TResultFinder::SetExtraMatch), kept across
     // documents; a search under way starts again.
     void SetExtraMatch(std::function<bool(pugi::xml_node, std::string_view)> match);

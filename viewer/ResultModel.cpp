@@ -10,6 +10,7 @@ void TResultModel::SetTree(TResultTree* tree) {
     beginResetModel();
     Tree_ = tree;
     if (Tree_) Tree_->SetShowObjectIdNames(ShowObjectIdNames_);
+    if (Tree_) Tree_->SetShowReadings(ShowReadings_);
     Visible_.clear();
     Expanded_.clear();
     Claims_.clear();
@@ -44,6 +45,16 @@ void TResultModel::SetSchemaNames(const TResultSchemaNames* names) {
     SchemaNames_ = names;
     if (!Visible_.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, ModelColumnCount - 1));
+}
+
+void TResultModel::SetShowReadings(bool show) {
+    if (show == ShowReadings_) return;
+    ShowReadings_ = show;
+    if (!Tree_) return;
+    Tree_->SetShowReadings(show);
+    if (!Visible_.empty())
+        emit dataChanged(index(0, ColDescription), index(rowCount() - 1, ColDescription),
+                         {Qt::DisplayRole, ResultReadingRole});
 }
 
 void TResultModel::SetFocusedRow(int row) {
@@ -333,6 +344,11 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const {
             return ResultSchemaCells::ValueNamesText(SchemaNames_, *Tree_, node, column);
         if (column != ColDescription) return {};
         return QString::fromStdString(Tree_->ObjectIdNameText(node));
+    case ResultReadingRole:
+        if (column != ColDescription) return {};
+        return QString::fromStdString(Tree_->ReadingText(node));
+    case ResultDerMarkRole:
+        return column == ColParameter && Tree_->DerFlagsOf(node) != 0;
     default:
         return {};
     }

@@ -38,6 +38,7 @@ inline const QColor SelectedFocused{255, 255, 255}; // name of the selected row 
 inline const QColor ClaimsPastEnd{255, 214, 214};
 inline const QColor ObjectIdName{0, 128, 0};   // green: an identifier's name after its text
 inline const QColor Encapsulated{0, 128, 128}; // teal: name of a row of BER inside a content
+inline const QColor Reading{128, 0, 128};      // purple: a reading after the description
 } // namespace ResultColors
 
 // Row image kinds (indexes into the window's four tree images).
@@ -72,6 +73,11 @@ enum TResultRole : int {
     // values of Type) that the cell's text ends with, painted in a colour of its own; empty
     // when there is none.
     ResultObjectIdNameRole,
+    // QString, column Description only: the reading the cell's text ends with
+    // (TResultTree::ReadingText), painted in a colour of its own; empty when there is none.
+    ResultReadingRole,
+    // bool, column Parameter only: the row's element is not encoded as DER requires.
+    ResultDerMarkRole,
 };
 
 class TResultModel : public TFlatTreeModel {
@@ -96,6 +102,9 @@ public:
     // the caller keeps them alive while set and calls again after a new pick.
     void SetSchemaNames(const TResultSchemaNames* names);
     const TResultSchemaNames* SchemaNames() const { return SchemaNames_; }
+    // Readings in the Description column; on by default, for this tree and later ones.
+    void SetShowReadings(bool show);
+    bool ShowReadings() const { return ShowReadings_; }
     // The focused row, whose cells get the focused background; -1 for none.
     // Follows inserted and removed rows.
     void SetFocusedRow(int row);
@@ -181,5 +190,6 @@ private:
     mutable std::vector<uint8_t> Claims_;
     bool ShowImages_ = true;
     bool ShowObjectIdNames_ = true;
+    bool ShowReadings_ = true;
     int FocusedRow_ = -1;
 };

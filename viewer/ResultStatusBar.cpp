@@ -39,6 +39,12 @@ QString TResultStatusBar::PanelText(int index) const {
     return index >= 0 && index < PanelCount ? Texts[static_cast<size_t>(index)] : QString();
 }
 
+void TResultStatusBar::SetRightText(const QString& text) {
+    if (Right == text) return;
+    Right = text;
+    update(PanelRect(PanelCount - 1));
+}
+
 QRect TResultStatusBar::PanelRect(int index) const {
     const int last = std::clamp(index, 0, PanelCount - 1);
     int left = 0;
@@ -65,10 +71,16 @@ void TResultStatusBar::paintEvent(QPaintEvent*) {
             painter.drawLine(rect.topRight(), rect.bottomRight());
             painter.setPen(TextColour);
         }
+        QRect clip = HasBevel(i) ? rect.adjusted(1, 1, -1, -1) : rect;
+        if (i == PanelCount - 1 && !Right.isEmpty()) {
+            const int width = painter.fontMetrics().horizontalAdvance(Right) + 6;
+            painter.drawText(rect.adjusted(0, 1, -4, 0), Qt::AlignRight | Qt::AlignTop, Right);
+            clip.setRight(clip.right() - width);
+        }
         const QString& text = Texts[static_cast<size_t>(i)];
         if (text.isEmpty()) continue;
         painter.save();
-        painter.setClipRect(HasBevel(i) ? rect.adjusted(1, 1, -1, -1) : rect);
+        painter.setClipRect(clip);
         painter.drawText(rect.adjusted(3, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
         painter.restore();
     }

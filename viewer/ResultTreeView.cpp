@@ -74,27 +74,42 @@ void TResultTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 }
 
 // A cell's text in its colour; a Description that ends with an object identifier's name
-// shows the name in a colour of its own after the identifier's text.
+// or a reading (or both, the reading last) shows each in a colour of its own after the
+// element's own text.
 void TResultTreeDelegate::PaintCellText(QPainter* painter, const QRect& rect,
                                         const QModelIndex& index) const {
     constexpr auto flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     const QFontMetrics metrics = painter->fontMetrics();
-    const QString text = index.data().toString();
-    const QString name = index.column() == ColDescription || index.column() == ColType
-                             ? index.data(ResultObjectIdNameRole).toString()
-                             : QString();
-    painter->setPen(TextColour(index, false));
-    if (name.isEmpty() || !text.endsWith(name)) {
-        painter->drawText(rect, flags, metrics.elidedText(text, Qt::ElideRight, rect.width()));
-        return;
+    QString own = index.data().toString();
+    // The parts the text ends with, last first, each with its colour.
+    std::vector<std::pair<QString, QColor>> ends;
+    if (index.column() == ColType) {
+        const QString part = index.data(ResultObjectIdNameRole).toString();
+        if (!part.isEmpty() && own.endsWith(part)) {
+            own.chop(part.size());
+            ends.emplace_back(part, ResultColors::ObjectIdName);
+        }
     }
-    const QString own = text.left(text.size() - name.size());
-    painter->drawText(rect, flags, metrics.elidedText(own, Qt::ElideRight, rect.width()));
-    const int ownWidth = metrics.horizontalAdvance(own);
-    if (ownWidth >= rect.width()) return;
-    const QRect rest = rect.adjusted(ownWidth, 0, 0, 0);
-    painter->setPen(ResultColors::ObjectIdName);
-    painter->drawText(rest, flags, metrics.elidedText(name, Qt::ElideRight, rest.width()));
+    if (index.column() == ColDescription) {
+        for (const auto& [role, colour] :
+             {std::pair{int(ResultReadingRole), ResultColors::Reading},
+              std::pair{int(ResultObjectIdNameRole), ResultColors::ObjectIdName}}) {
+            const QString part = index.data(role).toString();
+            if (part.isEmpty() || !own.endsWith(part)) continue;
+            own.chop(part.size());
+            ends.emplace_back(part, colour);
+        }
+    }
+    painter->setPen(TextColour(index, false));
+    QRect rest = rect;
+    painter->drawText(rest, flags, metrics.elidedText(own, Qt::ElideRight, rest.width()));
+    rest.setLeft(rest.left() + metrics.horizontalAdvance(own));
+    for (auto part = ends.rbegin(); part != ends.rend() && rest.width() > 0; ++part) {
+        painter->setPen(part->second);
+        painter->drawText(rest, flags,
+                          metrics.elidedText(part->first, Qt::ElideRight, rest.width()));
+        rest.setLeft(rest.left() + metrics.horizontalAdvance(part->first));
+    }
 }
 
 void TResultTreeDelegate::PaintTreeColumn(QPainter* painter, const QStyleOptionViewItem& option,
@@ -109,6 +124,11 @@ void TResultTreeDelegate::PaintTreeColumn(QPainter* painter, const QStyleOptionV
     if (image >= 0 && image < static_cast<int>(TreeImages.size())) {
         const int top = cell.top() + (cell.height() - ImageSize) / 2;
         painter->drawPixmap(left, top, TreeImages[static_cast<size_t>(image)]);
+        left += ImageSize + 2;
+    }
+    if (index.data(ResultDerMarkRole).toBool() && !DerMark.isNull()) {
+        const int top = cell.top() + (cell.height() - ImageSize) / 2;
+        painter->drawPixmap(left, top, DerMark);
         left += ImageSize + 2;
     }
     painter->setFont(index.data(Qt::FontRole).value<QFont>());
@@ -148,6 +168,8 @@ void TResultTreeView::SetResultModel(TResultModel* model) {
         Delegate_->TreeImages[i] =
             LoadTreeImage(QStringLiteral(":/viewer/images/%1.svg").arg(QLatin1String(images[i])),
                           ImageSize, ratio);
+    Delegate_->DerMark =
+        LoadTreeImage(QStringLiteral(":/viewer/images/der_mark.svg"), ImageSize, ratio);
     SetUpColumns();
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         MeasuredRows = 0; // a load may have replaced the rows
@@ -236,11 +258,15 @@ void TResultTreeView::BuildColumnMenu() {
     pmiType = VSTMenu->addAction(QStringLiteral("Type"));
     VSTMenu->addSeparator();
     pmiObjectIdNames = VSTMenu->addAction(QStringLiteral("Object Identifier Names"));
-    for (QAction* item : {pmiPos, pmiLength, pmiDescription, pmiField, pmiType, pmiObjectIdNames})
+    pmiReadings = VSTMenu->addAction(QStringLiteral("Readings"));
+    for (QAction* item :
+         {pmiPos, pmiLength, pmiDescription, pmiField, pmiType, pmiObjectIdNames, pmiReadings})
         item->setCheckable(true);
     connect(pmiField, &QAction::triggered, this, &TResultTreeView::pmiFieldClick);
     connect(pmiType, &QAction::triggered, this, &TResultTreeView::pmiTypeClick);
     pmiObjectIdNames->setChecked(ShowObjectIdNames);
+    pmiReadings->setChecked(ShowReadings);
+    connect(pmiReadings, &QAction::triggered, this, &TResultTreeView::pmiReadingsClick);
     connect(pmiPos, &QAction::triggered, this, &TResultTreeView::pmiPosClick);
     connect(pmiLength, &QAction::triggered, this, &TResultTreeView::pmiLengthClick);
     connect(pmiDescription, &QAction::triggered, this, &TResultTreeView::pmiDescriptionClick);
@@ -257,6 +283,7 @@ void TResultTreeView::BuildColumnMenu() {
         {pmiField, "pmiField"},
         {pmiType, "pmiType"},
         {pmiObjectIdNames, "pmiObjectIdNames"},
+        {pmiReadings, "pmiReadings"},
         {pmiEncapsulated, "pmiEncapsulated"},
     };
     for (const auto& [object, name] : named)
@@ -320,8 +347,10 @@ void TResultTreeView::ApplyColumnVisibility() {
         pmiType->setChecked(ShowTypeColumn);
         pmiField->setEnabled(SchemaActive);
         pmiType->setEnabled(SchemaActive);
+        pmiReadings->setChecked(ShowReadings);
     }
     if (Model) Model->SetShowObjectIdNames(ShowObjectIdNames);
+    if (Model) Model->SetShowReadings(ShowReadings);
 }
 
 void TResultTreeView::MoveNoColumnFirst() {
@@ -332,7 +361,7 @@ void TResultTreeView::MoveNoColumnFirst() {
 
 void TResultTreeView::ClearColumnMenu() {
     VSTMenu->clear();
-    pmiPos = pmiLength = pmiDescription = pmiObjectIdNames = nullptr;
+    pmiPos = pmiLength = pmiDescription = pmiObjectIdNames = pmiReadings = nullptr;
     pmiEncapsulated = pmiField = pmiType = nullptr;
 }
 
@@ -363,6 +392,11 @@ void TResultTreeView::pmiTypeClick() {
 
 void TResultTreeView::pmiObjectIdNamesClick() {
     ShowObjectIdNames = pmiObjectIdNames->isChecked();
+    ApplyColumnVisibility();
+}
+
+void TResultTreeView::pmiReadingsClick() {
+    ShowReadings = pmiReadings->isChecked();
     ApplyColumnVisibility();
 }
 

@@ -34,6 +34,8 @@ public:
 
     // The four row images (TResultImage), drawn from the window's resources.
     std::array<QPixmap, 4> TreeImages;
+    // The mark before the name of a row whose element is not DER.
+    QPixmap DerMark;
 
     // Cells painted so far; a test reads it to see that only visible rows are painted.
     mutable int64_t PaintedCells = 0;
@@ -68,6 +70,9 @@ public:
     // Names of object identifiers after their text in the Description column (the menu
     // item "Object Identifier Names"); on by default, for this window only.
     bool ShowsObjectIdNames() const { return ShowObjectIdNames; }
+    // Readings after the description (the menu item "Readings"); on by default, for this
+    // window only.
+    bool ShowsReadings() const { return ShowReadings; }
     // Shows and hides the columns as the settings say (No is never shown),
     // makes Description or else Value take the remaining width, and sets the
     // marks of the column menu.
@@ -104,6 +109,7 @@ private:
     void pmiLengthClick();
     void pmiDescriptionClick();
     void pmiObjectIdNamesClick();
+    void pmiReadingsClick();
     void pmiEncapsulatedClick();
     void pmiFieldClick();
     void pmiTypeClick();
@@ -115,12 +121,14 @@ private:
     bool ShowLenColumn = true;
     bool ShowDescriptionColumn = true;
     bool ShowObjectIdNames = true;
+    bool ShowReadings = true;
     bool DecodeEncapsulated = true;
     QMenu* VSTMenu = nullptr;
     QAction* pmiPos = nullptr;
     QAction* pmiLength = nullptr;
     QAction* pmiDescription = nullptr;
     QAction* pmiObjectIdNames = nullptr;
+    QAction* pmiReadings = nullptr;
     QAction* pmiEncapsulated = nullptr;
     QAction* pmiField = nullptr;
     QAction* pmiType = nullptr;

@@ -339,7 +339,7 @@ void TDecoderResult_Form::SetDocumentLoaded(bool loaded) {
     const bool comparable = loaded && CompareHost;
     Top_Panel->SetCompareEnabled(comparable);
     CompareMenu->menuAction()->setEnabled(comparable);
-    FindBar->SetDocument(loaded ? &ResultTree.ResultDoc() : nullptr);
+    FindBar->SetDocument(loaded ? &ResultTree.ResultDoc() : nullptr, ResultTree.PduHex());
 }
 
 void TDecoderResult_Form::ConfigureGrid() {

@@ -105,4 +105,7 @@ void TDecoderResult_Form::Result_StatusBarDrawPanel() {
     // The hint of the last copy as text goes with the selection it was about; where names
     // stop stays.
     Result_StatusBar->SetPanelText(6, ResultSchemaCells::NamesStopText(Model->SchemaNames()));
+    Result_StatusBar->SetRightText(
+        DocumentLoaded ? QString::fromStdString(ResultDer::CountText(ResultTree.NonDerCount()))
+                       : QString());
 }

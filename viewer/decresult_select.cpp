@@ -61,7 +61,8 @@ void TDecoderResult_Form::ShowSelection(int row) {
     const int32_t node = Model->NodeAt(row);
     if (node >= 0) {
         Text_Panel->ShowRecord(ResultTree.Record(node),
-                               PaneNote(ResultTree, node, Model->SchemaNames()));
+                               PaneNote(ResultTree, node, Model->SchemaNames()),
+                               ResultTree.PaneReading(node));
         ClearMarkedRange();
         const TByteSelection h = ResultTree.HighlightOfNode(node);
         SendHighlight(h.Start, true, static_cast<uint32_t>(h.Flags),
@@ -117,7 +118,8 @@ void TDecoderResult_Form::SelectElementAtByte(uint32_t offset) {
     }
     if (found.PanesRow >= 0)
         Text_Panel->ShowRecord(ResultTree.Record(found.PanesRow),
-                               PaneNote(ResultTree, found.PanesRow, Model->SchemaNames()));
+                               PaneNote(ResultTree, found.PanesRow, Model->SchemaNames()),
+                               ResultTree.PaneReading(found.PanesRow));
     SendHighlight(found.Start, false, static_cast<uint32_t>(found.Flags),
                   static_cast<uint32_t>(found.SecondLen), static_cast<uint32_t>(found.TotalLen));
     RefreshStatusCounts();

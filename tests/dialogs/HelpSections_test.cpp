@@ -93,10 +93,29 @@ void HelpSectionsTest::sectionIsReachedAndTellsItsTexts_data() {
     QTest::newRow("names") << "oid-names"
                            << "Object identifier names"
                            << " (2 5 4 3 ) commonName|2.5.4.3|CN|Object Identifier Names|Find";
+    QTest::newRow("readings")
+        << "readings"
+        << "Readings and DER marks"
+        << "UTF8String|-1234567|2049-01-01 00:00:00Z|Readings|2022-09-07|Type: UTF8String|"
+           "end-of-contents at octet|not DER: length not in the shortest form|elements not DER";
     QTest::newRow("encapsulated")
         << "encapsulated"
         << "BER inside OCTET STRING and BIT STRING"
         << "encapsulates|Decode Encapsulated BER|Decode Contents in New Window|unused bits";
+    QTest::newRow("modules") << "context-1011"
+                             << "ASN.1 modules"
+                             << "ASN.1 Modules|Add...|*.asn1|Remove|Pick the type automatically|"
+                                "file:line:column: message|asn1ber schema check|No errors|"
+                                "Built-in modules only|cannot read|Builtin-X509|64 MB";
+    QTest::newRow("field names")
+        << "field-names"
+        << "Field names and types"
+        << "Field|Type|Parameter|Version v3(2)|serialNumber: missing|"
+           "critical BOOLEAN DEFAULT FALSE, absent|Copy Path|names stop at octet";
+    QTest::newRow("type picker") << "type-picker"
+                                 << "The type picker"
+                                 << "Certificate (RFC 5280) 100%|None (universal types only)|"
+                                    "--schema auto|Pick the type automatically";
 }
 
 void HelpSectionsTest::sectionIsReachedAndTellsItsTexts() {

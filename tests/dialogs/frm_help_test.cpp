@@ -78,6 +78,7 @@ void HelpTest::shippedFileHasEverySection_data() {
     QTest::addColumn<QString>("heading");
     QTest::newRow("main window") << 1006 << "Decoding a PDU";
     QTest::newRow("settings") << 1010 << "Settings";
+    QTest::newRow("settings: modules") << 1011 << "ASN.1 modules";
     QTest::newRow("result window") << 1020 << "The result window";
 }
 

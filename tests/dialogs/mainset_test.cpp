@@ -4,14 +4,19 @@
 #include "RecordedHelp.h"
 #include "appconfig.h"
 #include "cl_appdownloader.h"
+#include "fr_modules.h"
 #include "helpcontext.h"
 #include "mainset.h"
 #include "messages.h"
+#include "usermodules.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -35,12 +40,24 @@ private slots:
     void folderChoice();
     void checkForUpdateKeepsTheHintAndTheDialogOpen();
     void helpButtonShowsTheSettingsContext();
+    void modulesPageFitsAndShowsTheSettings();
+    void modulesAreAddedRemovedAndLoadedOnOk();
+    void cancelLoadsNoModules();
+    void modulesPageHasItsOwnHelp();
 
 private:
     void ShowDialog();
+    void ShowModulesPage();
+    // Clicks OK and waits for the load it starts; false when none came.
+    bool OkAndWaitForLoad();
+    QStringList ListedModules() const;
+    QString ErrorsShown() const;
     std::unique_ptr<TMainSetting_Form> Form;
     QStringList ChooserTitles;
     QString ChooserAnswer;
+    QStringList FilesAnswer;
+    QStringList ChooserFolders;
+    QScopedPointer<QTemporaryDir> Dir;
 };
 
 void MainSettingTest::init() {
@@ -53,6 +70,27 @@ void MainSettingTest::init() {
         ChooserTitles.append(title);
         return ChooserAnswer;
     };
+    FilesAnswer.clear();
+    ChooserFolders.clear();
+    Form->Modules_Frame->ChooseFiles = [this](QWidget*, const QString& title,
+                                              const QString& folder) {
+        ChooserTitles.append(title);
+        ChooserFolders.append(folder);
+        return FilesAnswer;
+    };
+    Dir.reset(new QTemporaryDir);
+    QVERIFY(Dir->isValid());
+    const QList<std::pair<QString, QByteArray>> modules{
+        {"good.asn", "Mine DEFINITIONS ::= BEGIN\nFoo ::= INTEGER\nEND\n"},
+        {"bad.asn", "Broken DEFINITIONS ::= BEGIN\nBar ::= SEQUENCE {\n  a INTEGER\n"
+                    "  b BOOLEAN }\nEND\n"}};
+    for (const auto& [name, text] : modules) {
+        QFile file(Dir->filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    UserModules().Load({});
+    UserModules().SetAutoPick(true);
 }
 
 void MainSettingTest::ShowDialog() {
@@ -304,6 +342,127 @@ void MainSettingTest::helpButtonShowsTheSettingsContext() {
     QTest::keyClick(Form.get(), Qt::Key_F1);
     QCOMPARE(help.Contexts, (QList<int>{1010, 1010}));
     QVERIFY(Form->isVisible());
+}
+
+void MainSettingTest::ShowModulesPage() {
+    ShowDialog();
+    QCOMPARE(Form->Main_PageControl->count(), 2);
+    QCOMPARE(Form->Main_PageControl->tabText(1), QStringLiteral("ASN.1 Modules"));
+    Form->Main_PageControl->setCurrentIndex(1);
+    QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+}
+
+bool MainSettingTest::OkAndWaitForLoad() {
+    QSignalSpy changed(&UserModules(), &TUserModules::Changed);
+    QTest::mouseClick(Form->OK_Button, Qt::LeftButton);
+    return QTest::qWaitFor([] { return !UserModules().Loading(); }, 10000) && !changed.isEmpty();
+}
+
+QStringList MainSettingTest::ListedModules() const {
+    QStringList files;
+    for (int row = 0; row < Form->Modules_Frame->Modules_List->count(); ++row)
+        files << Form->Modules_Frame->Modules_List->item(row)->text();
+    return files;
+}
+
+QString MainSettingTest::ErrorsShown() const {
+    return Form->Modules_Frame->Errors_Memo->toPlainText().replace(Dir->path(), "DIR");
+}
+
+void MainSettingTest::modulesPageFitsAndShowsTheSettings() {
+    AppSettings.ModuleFiles = QStringList{"/srv/a.asn", "b.asn1"};
+    AppSettings.AutoPick = false;
+    ShowModulesPage();
+    TModules_Frame* page = Form->Modules_Frame;
+    QCOMPARE(Form->height(), 300);
+    QCOMPARE(ListedModules(), (QStringList{"/srv/a.asn", "b.asn1"}));
+    QVERIFY(!page->AutoPick_CB->isChecked());
+    QCOMPARE(page->AutoPick_CB->text(), QStringLiteral("Pick the type automatically"));
+    QCOMPARE(ErrorsShown(), QStringLiteral("Built-in modules only"));
+    QVERIFY(!page->Remove_Button->isEnabled());
+    const QList<QWidget*> controls{page->Modules_List, page->Add_Button, page->Remove_Button,
+                                   page->AutoPick_CB, page->Errors_Memo};
+    for (QWidget* control : controls) {
+        QVERIFY2(control->height() >= control->minimumSizeHint().height(),
+                 qPrintable(control->metaObject()->className()));
+        const QRect inDialog(control->mapTo(Form.get(), QPoint(0, 0)), control->size());
+        QVERIFY(Form->rect().contains(inDialog));
+    }
+    // The next show opens on "Main" again.
+    Form->hide();
+    ShowDialog();
+    QCOMPARE(Form->Main_PageControl->currentIndex(), 0);
+}
+
+void MainSettingTest::modulesAreAddedRemovedAndLoadedOnOk() {
+    const QString good = Dir->filePath("good.asn");
+    const QString bad = Dir->filePath("bad.asn");
+    ShowModulesPage();
+    TModules_Frame* page = Form->Modules_Frame;
+    FilesAnswer = QStringList{good, bad};
+    QTest::mouseClick(page->Add_Button, Qt::LeftButton);
+    FilesAnswer = QStringList{bad}; // listed already
+    QTest::mouseClick(page->Add_Button, Qt::LeftButton);
+    QCOMPARE(ChooserTitles, (QStringList{"Add ASN.1 module files", "Add ASN.1 module files"}));
+    QCOMPARE(ChooserFolders, (QStringList{"", Dir->path()}));
+    QCOMPARE(ListedModules(), (QStringList{good, bad}));
+    QVERIFY(OkAndWaitForLoad());
+    QCOMPARE(AppSettings.ModuleFiles, (QStringList{good, bad}));
+    QVERIFY(UserModules().Files() ==
+            (std::vector<std::string>{good.toStdString(), bad.toStdString()}));
+    QVERIFY(UserModules().Schema()->Find("Mine.Foo") >= 0);
+
+    ShowModulesPage();
+    QCOMPARE(ErrorsShown(),
+             QStringLiteral("DIR/bad.asn:4:3: expected '}' after component list, found 'b'"));
+    page->Modules_List->item(1)->setSelected(true);
+    QVERIFY(page->Remove_Button->isEnabled());
+    QTest::mouseClick(page->Remove_Button, Qt::LeftButton);
+    QCOMPARE(ListedModules(), QStringList{good});
+    QTest::mouseClick(page->AutoPick_CB, Qt::LeftButton);
+    QVERIFY(OkAndWaitForLoad());
+    QCOMPARE(AppSettings.ModuleFiles, QStringList{good});
+    QVERIFY(!AppSettings.AutoPick);
+    QVERIFY(!UserModules().AutoPick());
+    QVERIFY(UserModules().Files() == std::vector<std::string>{good.toStdString()});
+    ShowModulesPage();
+    QCOMPARE(ErrorsShown(), QStringLiteral("No errors"));
+
+    // The same list again starts no load.
+    QSignalSpy changed(&UserModules(), &TUserModules::Changed);
+    QTest::mouseClick(Form->OK_Button, Qt::LeftButton);
+    QTest::qWait(50);
+    QCOMPARE(changed.size(), 0);
+}
+
+void MainSettingTest::cancelLoadsNoModules() {
+    AppSettings.ModuleFiles = QStringList{"/srv/a.asn"};
+    ShowModulesPage();
+    FilesAnswer = QStringList{Dir->filePath("good.asn")};
+    QTest::mouseClick(Form->Modules_Frame->Add_Button, Qt::LeftButton);
+    Form->Modules_Frame->Modules_List->item(0)->setSelected(true);
+    QTest::mouseClick(Form->Modules_Frame->Remove_Button, Qt::LeftButton);
+    QTest::mouseClick(Form->Modules_Frame->AutoPick_CB, Qt::LeftButton);
+    QSignalSpy changed(&UserModules(), &TUserModules::Changed);
+    QTest::mouseClick(Form->Cancel_Button, Qt::LeftButton);
+    QTest::qWait(50);
+    QCOMPARE(changed.size(), 0);
+    QVERIFY(!UserModules().Loading());
+    QCOMPARE(AppSettings.ModuleFiles, QStringList{"/srv/a.asn"});
+    QVERIFY(AppSettings.AutoPick);
+    ShowModulesPage();
+    QCOMPARE(ListedModules(), QStringList{"/srv/a.asn"});
+    QVERIFY(Form->Modules_Frame->AutoPick_CB->isChecked());
+}
+
+void MainSettingTest::modulesPageHasItsOwnHelp() {
+    TRecordedHelp help;
+    ShowModulesPage();
+    QTest::mouseClick(Form->Help_Button, Qt::LeftButton);
+    QTest::keyClick(Form.get(), Qt::Key_F1);
+    Form->Main_PageControl->setCurrentIndex(0);
+    QTest::mouseClick(Form->Help_Button, Qt::LeftButton);
+    QCOMPARE(help.Contexts, (QList<int>{1011, 1011, 1010}));
 }
 
 QTEST_MAIN(MainSettingTest)

@@ -87,6 +87,11 @@ void ElementRecordTest::read_data() {
         << qint64(4294967296) << true << qint64(0) << qint64(4294967297) << qint64(0) << 0 << 0 << 0
         << " "
         << " " << false << TTagClass::Universal << 5;
+    QTest::newRow("type name with an underscore")
+        << "<UNIVERSAL_PRIMITIVE_UTC_TIME pos=\"0.0\" datlen=\"1\" lenpos=\"1\" datpos=\"2\">"
+           "5A</UNIVERSAL_PRIMITIVE_UTC_TIME>"
+        << qint64(0) << true << qint64(1) << qint64(2) << qint64(1) << 1 << 1 << 3 << " "
+        << "5A" << false << TTagClass::Universal << 23;
     QTest::newRow("absent element")
         << "" << qint64(-1) << false << qint64(-1) << qint64(-1) << qint64(0) << 0 << 0 << 0 << " "
         << " " << false << TTagClass::Unknown << -1;

@@ -58,8 +58,8 @@ void ResultTreeNamesTest::descriptionCell_data() {
     QTest::newRow("known")   << QByteArray("0603550403")             << QByteArray(" (2 5 4 3 ) commonName") << QByteArray("commonName");
     QTest::newRow("long name with blanks") << QByteArray("0603551D0E") << QByteArray(" (2 5 29 14 ) X509v3 Subject Key Identifier") << QByteArray("X509v3 Subject Key Identifier");
     QTest::newRow("unknown") << QByteArray("06072A864886F70D63")     << QByteArray(" (1 2 840 113549 99 )")  << QByteArray();
-    QTest::newRow("arc above 2^64") << QByteArray("060B5582808080808080808000") << QByteArray(" (2 5 -1 )") << QByteArray();
-    QTest::newRow("malformed content") << QByteArray("06025584")   << QByteArray(" (2 5 -1 )")             << QByteArray();
+    QTest::newRow("arc above 2^64") << QByteArray("060B5582808080808080808000") << QByteArray(" (2 5 -1 ) 2.5.18446744073709551616") << QByteArray();
+    QTest::newRow("malformed content") << QByteArray("06025584")   << QByteArray(" (2 5 -1 ) malformed OBJECT IDENTIFIER: bad arcs") << QByteArray();
     QTest::newRow("content cut by the end of the input") << QByteArray("0604550403") << QByteArray(" (2 5 4 3 )") << QByteArray();
     QTest::newRow("not an OBJECT IDENTIFIER") << QByteArray("0403550403") << QByteArray(" ") << QByteArray();
     QTest::newRow("context tag with identifier octets") << QByteArray("8003550403") << QByteArray(" ") << QByteArray();

@@ -66,6 +66,9 @@ private slots:
     void texts();
     void namesMatchInAnyCase();
     void foreignContentIsKept();
+    void moduleSectionIsRead_data();
+    void moduleSectionIsRead();
+    void moduleSectionRoundTrip();
     void codePageValuesKeepTheirOctets();
     void badFilesGiveDefaults_data();
     void badFilesGiveDefaults();
@@ -314,6 +317,82 @@ void AppConfigTest::foreignContentIsKept() {
     ReadConfiguration();
     QCOMPARE(AppSettings.MaxPDULength, 3000);
     QCOMPARE(AppSettings.AutoUpdate, true);
+}
+
+void AppConfigTest::moduleSectionIsRead_data() {
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("autoPick");
+    QTest::newRow("no section") << QByteArray() << QStringList{} << true;
+    QTest::newRow("in the order of the numbers")
+        << QByteArray("[ASN1Modules]\nModule2=b.asn\nModule10=c.asn\nModule1=a.asn\n")
+        << QStringList{"a.asn", "b.asn", "c.asn"} << true;
+    QTest::newRow("any letter case") << QByteArray("[asn1modules]\nautopick=0\nMODULE1=a.asn\n")
+                                     << QStringList{"a.asn"} << false;
+    QTest::newRow("empty values and other keys are no files")
+        << QByteArray("[ASN1Modules]\nModule1=\nModule2=b.asn\nModule0=z.asn\nModuleX=y.asn\n"
+                      "Module01=w.asn\nModule-3=v.asn\n")
+        << QStringList{"b.asn"} << true;
+    QTest::newRow("AutoPick 10 is on")
+        << QByteArray("[ASN1Modules]\nAutoPick=10\n") << QStringList{} << true;
+    QTest::newRow("AutoPick yes is off")
+        << QByteArray("[ASN1Modules]\nAutoPick=yes\n") << QStringList{} << false;
+    QTest::newRow("an empty AutoPick is on")
+        << QByteArray("[ASN1Modules]\nAutoPick=\n") << QStringList{} << true;
+}
+
+void AppConfigTest::moduleSectionIsRead() {
+    QFETCH(QByteArray, section);
+    QFETCH(QStringList, files);
+    QFETCH(bool, autoPick);
+    WriteConfig("[ASN1]\nMaxPDULength=77\n" + section);
+    ReadConfiguration();
+    QCOMPARE(AppSettings.ModuleFiles, files);
+    QCOMPARE(AppSettings.AutoPick, autoPick);
+    QCOMPARE(AppSettings.MaxPDULength, 77);
+}
+
+// The files as given (nothing expanded), after the keys of the program's other sections; a
+// shorter list leaves no key of a longer one behind, and the section's other keys stay.
+void AppConfigTest::moduleSectionRoundTrip() {
+    ReadConfiguration();
+    AppSettings.ModuleFiles = QStringList{"/srv/mods/a.asn", "$HOME/b.asn1", "rel dir/c.asn"};
+    AppSettings.AutoPick = false;
+    QVERIFY(WriteConfiguration());
+    QByteArray text = ReadConfig();
+    QStringList keys = KeyOrder(text);
+    QCOMPARE(keys.size(), 29 + 4);
+    QCOMPARE(keys.mid(0, 2), (QStringList{"Main/ResultDir", "Main/NewResultWnd"}));
+    QCOMPARE(keys.mid(28),
+             (QStringList{"General/AutoUpdate", "ASN1Modules/AutoPick", "ASN1Modules/Module1",
+                          "ASN1Modules/Module2", "ASN1Modules/Module3"}));
+    for (const char* line :
+         {"AutoPick=0", "Module1=/srv/mods/a.asn", "Module2=$HOME/b.asn1", "Module3=rel dir/c.asn"})
+        QVERIFY2(text.contains(line), line);
+    const TAppSettings written = AppSettings;
+    AppSettings = TAppSettings{};
+    ReadConfiguration();
+    QVERIFY(AppSettings == written);
+
+    WriteConfig(text + "Note=kept\n");
+    ReadConfiguration();
+    AppSettings.ModuleFiles = QStringList{"/srv/mods/only.asn"};
+    AppSettings.AutoPick = true;
+    QVERIFY(WriteConfiguration());
+    text = ReadConfig();
+    QCOMPARE(KeyOrder(text).mid(29),
+             (QStringList{"ASN1Modules/AutoPick", "ASN1Modules/Module1", "ASN1Modules/Note"}));
+    for (const char* line : {"AutoPick=1", "Module1=/srv/mods/only.asn", "Note=kept"})
+        QVERIFY2(text.contains(line), line);
+
+    // Back to no modules: the section the file holds stays, without files.
+    AppSettings.ModuleFiles.clear();
+    QVERIFY(WriteConfiguration());
+    QCOMPARE(KeyOrder(ReadConfig()).mid(29),
+             (QStringList{"ASN1Modules/AutoPick", "ASN1Modules/Note"}));
+    ReadConfiguration();
+    QCOMPARE(AppSettings.ModuleFiles, QStringList{});
+    QVERIFY(AppSettings.AutoPick);
 }
 
 // A file saved by an editor in a code page: every text value written back as

@@ -123,12 +123,17 @@ void ClaimsViewTest::rowsInfoGridAndStopLine_data() {
         << "Decoding stopped at octet 4 of 5: length past the end of the input";
     QTest::newRow("indefinite without end-of-contents")
         << "3080020105"
-        << "10" << 0 << "lacks the end-of-contents octets of its indefinite length" << 2
+        << "10" << 0
+        << "lacks the end-of-contents octets of its indefinite length\nType: SEQUENCE\n"
+           "indefinite length, no end-of-contents found\nnot DER: indefinite length"
+        << 2
         << "Decoding stopped at octet 5 of 5: the element at octet 0 lacks the end-of-contents "
            "octets of its indefinite length";
     QTest::newRow("second top-level element claims")
         << "0201053009020106"
-        << "010" << 1 << "claims 9 octets, 3 present" << 5
+        << "010" << 1
+        << "claims 9 octets, 3 present\nType: SEQUENCE\nnot DER: octets after the end of the PDU"
+        << 5
         << "Decoding stopped at octet 8 of 8: the element at octet 3 claims 9 octets, 3 present";
     QTest::newRow("complete PDU") << "3003020105"
                                   << "00" << 0 << " " << 5 << "";

@@ -159,7 +159,7 @@ void EncapsulatedViewTest::infoPaneSaysHowRowsStand_data() {
         << 6
         << "encapsulates 1 element from octet 20\n (30 07 02 02 00 C3 02 01 03 "
            "[0011.0000.0000.0111.0000.0010.0000.0010.0000.0000.1100.0011.0000.0010.0000.0001."
-           "0000.0011.])";
+           "0000.0011.])\nType: BIT STRING\nnot DER: octets after the end of the PDU";
     QTest::newRow("INTEGER in the BIT STRING")
         << 9 << "encapsulated: BER inside the BIT STRING at octet 17\n (3)";
     QTest::newRow("plain BOOLEAN") << 2 << " (true)";

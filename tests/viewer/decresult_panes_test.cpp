@@ -82,7 +82,9 @@ void ResultWindowPanesTest::largeElementInThePanes() {
     const QString bits = QStringLiteral("03824E2100") + Repeat("AA", 20000);
     Open(WriteResult(bits), bits);
     ClickRow(0);
-    const std::string info = AddInfoText(ResultElement::GetDescription(Window->FocusedElement()));
+    // The bits' reading and the type follow the description.
+    const std::string info = AddInfoText(ResultElement::GetDescription(Window->FocusedElement())) +
+                             "\nType: BIT STRING\nReading: 160000 bits";
     QVERIFY(info.size() > InfoPaneOctets);
     const QString shown = Text_PanelOf(*Window)->AddInfo_Memo->toPlainText();
     QVERIFY(shown.size() < 10000);

@@ -127,7 +127,10 @@ void ResultWindowRowsTest::everyMoveOfTheCurrentRowIsShown() {
     const std::string note = window.TestState().ResultTree.EncapsulationNote(node);
     const std::string_view description = ResultElement::GetDescription(data.Element);
     const std::string info = AddInfoText(description);
-    const std::string shown = note.empty() ? info : description == " " ? note : note + "\n" + info;
+    const std::string shown = (note.empty()         ? info
+                               : description == " " ? note
+                                                    : note + "\n" + info) +
+                              window.TestState().ResultTree.ReadingInfo(node);
     QCOMPARE(Text_PanelOf(window)->AddInfo_Memo->toPlainText(), QString::fromStdString(shown));
     QCOMPARE(HexGrid_FrameOf(window)->Logic().HighlightStart, data.BytePos);
     QCOMPARE(HexGrid_FrameOf(window)->Logic().LastTotalLen,
