@@ -99,24 +99,18 @@ const Asn1Ber::OutputList& TResultSchemaNames::RecordOf(int32_t list, uint32_t i
     return list < 0 ? Scan_.List[index] : Match_.Inner[size_t(list)].List[index];
 }
 
-// One entry per element of every list, by offset. An element's depth is its level in its
-// list, below its holder for the BER inside a content, as the window's rows show it.
+// One entry per element of the BER inside contents, by offset; the PDU's own list is in the
+// order of its offsets already. An element's depth is its level in its list, below its holder
+// for the BER inside a content, as the window's rows show it.
 void TResultSchemaNames::BuildEntries() {
-    std::vector<int64_t> innerDepth(Match_.Inner.size(), 0);
-    auto add = [this](int32_t list, const std::vector<Asn1Ber::OutputList>& records, int64_t base,
-                      int64_t depth) {
-        const size_t count = std::min(records.size(), ResultOf(list).Elements.size());
-        for (size_t i = 0; i < count; ++i) {
-            const Asn1Ber::OutputList& r = records[i];
-            if (r.IsEndOfContents()) continue;
-            Entries_.push_back({base + r.Pos, list, int32_t(depth + r.Level), uint32_t(i)});
-            const MatchStatus status = ResultOf(list).Elements[i].Status;
-            if ((status == MatchStatus::Unexpected || status == MatchStatus::Stopped) &&
-                (StopAt_ < 0 || base + r.Pos < StopAt_))
-                StopAt_ = base + r.Pos;
-        }
+    const auto stopsNames = [](MatchStatus status) {
+        return status == MatchStatus::Unexpected || status == MatchStatus::Stopped;
     };
-    add(-1, Scan_.List, 0, 0);
+    const size_t outer = std::min(Scan_.List.size(), Match_.Outer.Elements.size());
+    for (size_t i = 0; i < outer && StopAt_ < 0; ++i)
+        if (!Scan_.List[i].IsEndOfContents() && stopsNames(Match_.Outer.Elements[i].Status))
+            StopAt_ = Scan_.List[i].Pos;
+    std::vector<int64_t> innerDepth(Match_.Inner.size(), 0);
     for (size_t k = 0; k < Match_.Inner.size(); ++k) {
         const Asn1Schema::InnerMatch& inner = Match_.Inner[k];
         const int64_t holderDepth =
@@ -125,18 +119,37 @@ void TResultSchemaNames::BuildEntries() {
                 : innerDepth[size_t(inner.Outer)] +
                       Match_.Inner[size_t(inner.Outer)].List[size_t(inner.Holder)].Level;
         innerDepth[k] = holderDepth + 1;
-        add(int32_t(k), inner.List, inner.Base, innerDepth[k]);
+        const size_t count = std::min(inner.List.size(), inner.Match.Elements.size());
+        for (size_t i = 0; i < count; ++i) {
+            const Asn1Ber::OutputList& r = inner.List[i];
+            if (r.IsEndOfContents()) continue;
+            const int64_t offset = inner.Base + r.Pos;
+            Entries_.push_back({offset, int32_t(k), int32_t(innerDepth[k] + r.Level), uint32_t(i)});
+            if (stopsNames(inner.Match.Elements[i].Status) && (StopAt_ < 0 || offset < StopAt_))
+                StopAt_ = offset;
+        }
     }
     std::sort(Entries_.begin(), Entries_.end(),
               [](const TEntry& a, const TEntry& b) { return a.Offset < b.Offset; });
 }
 
-const TResultSchemaNames::TEntry* TResultSchemaNames::EntryAt(int64_t offset, int32_t depth) const {
+std::optional<TResultSchemaNames::TEntry> TResultSchemaNames::EntryAt(int64_t offset,
+                                                                      int32_t depth) const {
+    const auto& list = Scan_.List;
+    const size_t outer = std::min(list.size(), Match_.Outer.Elements.size());
+    const auto at =
+        std::lower_bound(list.begin(), list.begin() + std::ptrdiff_t(outer), offset,
+                         [](const Asn1Ber::OutputList& r, int64_t value) { return r.Pos < value; });
+    if (at != list.begin() + std::ptrdiff_t(outer) && at->Pos == offset && !at->IsEndOfContents()) {
+        if (depth >= 0 && at->Level != depth) return std::nullopt;
+        return TEntry{offset, -1, int32_t(at->Level), uint32_t(at - list.begin())};
+    }
     const auto it =
         std::lower_bound(Entries_.begin(), Entries_.end(), offset,
                          [](const TEntry& e, int64_t value) { return e.Offset < value; });
-    if (it == Entries_.end() || it->Offset != offset || it->Depth != depth) return nullptr;
-    return &*it;
+    if (it == Entries_.end() || it->Offset != offset || (depth >= 0 && it->Depth != depth))
+        return std::nullopt;
+    return *it;
 }
 
 std::string TResultSchemaNames::FieldText(const Asn1Schema::MatchResult& result,
@@ -199,8 +212,8 @@ void TResultSchemaNames::AddMissing(const Asn1Schema::MatchResult& result,
 
 TSchemaElementNames TResultSchemaNames::CellNamesAt(int64_t offset, int32_t depth) const {
     TSchemaElementNames names;
-    const TEntry* entry = EntryAt(offset, depth);
-    if (entry == nullptr) return names;
+    const std::optional<TEntry> entry = EntryAt(offset, depth);
+    if (!entry) return names;
     const Asn1Schema::MatchResult& result = ResultOf(entry->List);
     const Asn1Schema::ElementMatch& m = result.Elements[entry->Index];
     names.Found = true;
@@ -214,7 +227,7 @@ TSchemaElementNames TResultSchemaNames::CellNamesAt(int64_t offset, int32_t dept
 TSchemaElementNames TResultSchemaNames::NamesAt(int64_t offset, int32_t depth) const {
     TSchemaElementNames names = CellNamesAt(offset, depth);
     if (!names.Found) return names;
-    const TEntry* entry = EntryAt(offset, depth);
+    const std::optional<TEntry> entry = EntryAt(offset, depth);
     const Asn1Schema::MatchResult& result = ResultOf(entry->List);
     const Asn1Schema::ElementMatch& m = result.Elements[entry->Index];
     // The module that defines the type, not the one that refers to it.
@@ -228,8 +241,7 @@ TSchemaElementNames TResultSchemaNames::NamesAt(int64_t offset, int32_t depth) c
 
 std::unordered_map<int64_t, std::string> TResultSchemaNames::DumpLabels() const {
     std::unordered_map<int64_t, std::string> labels;
-    labels.reserve(Entries_.size());
-    for (const TEntry& entry : Entries_) {
+    const auto add = [&](const TEntry& entry) {
         const Asn1Schema::MatchResult& result = ResultOf(entry.List);
         const Asn1Schema::ElementMatch& m = result.Elements[entry.Index];
         const Asn1Ber::OutputList& r = RecordOf(entry.List, entry.Index);
@@ -238,16 +250,21 @@ std::unordered_map<int64_t, std::string> TResultSchemaNames::DumpLabels() const 
         const std::string_view x680 = r.TagClass == 0 ? Asn1Ber::X680TypeName(r.TagNumber) : "";
         if (!type.empty() && type != x680) label += (label.empty() ? "" : " ") + type;
         if (!label.empty()) labels.emplace(entry.Offset, std::move(label));
-    }
+    };
+    if (!Active()) return labels;
+    const size_t outer = std::min(Scan_.List.size(), Match_.Outer.Elements.size());
+    for (size_t i = 0; i < outer; ++i)
+        if (!Scan_.List[i].IsEndOfContents())
+            add({Scan_.List[i].Pos, -1, int32_t(Scan_.List[i].Level), uint32_t(i)});
+    for (const TEntry& entry : Entries_)
+        add(entry);
     return labels;
 }
 
 bool TResultSchemaNames::MatchesAt(int64_t offset, std::string_view needle) const {
-    const auto it =
-        std::lower_bound(Entries_.begin(), Entries_.end(), offset,
-                         [](const TEntry& e, int64_t value) { return e.Offset < value; });
-    if (needle.empty() || it == Entries_.end() || it->Offset != offset) return false;
-    const TSchemaElementNames names = CellNamesAt(offset, it->Depth);
+    const std::optional<TEntry> entry = EntryAt(offset, -1);
+    if (needle.empty() || !entry) return false;
+    const TSchemaElementNames names = CellNamesAt(offset, entry->Depth);
     for (const std::string* text : {&names.Field, &names.Type, &names.Values}) {
         std::string lower = *text;
         for (char& c : lower)
@@ -258,8 +275,8 @@ bool TResultSchemaNames::MatchesAt(int64_t offset, std::string_view needle) cons
 }
 
 std::string TResultSchemaNames::ExpectedAt(int64_t offset, int32_t depth) const {
-    const TEntry* entry = EntryAt(offset, depth);
-    if (entry == nullptr) return {};
+    const std::optional<TEntry> entry = EntryAt(offset, depth);
+    if (!entry) return {};
     const Asn1Schema::MatchResult& result = ResultOf(entry->List);
     const Asn1Schema::ElementMatch& m = result.Elements[entry->Index];
     if (m.Status != MatchStatus::Unexpected || m.Parent < 0) return {};

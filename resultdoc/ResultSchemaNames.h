@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -99,7 +100,9 @@ private:
                           const Asn1Schema::ElementMatch& m) const;
     std::string ValuesText(const Asn1Schema::ElementMatch& m,
                            const Asn1Ber::OutputList& record) const;
-    const TEntry* EntryAt(int64_t offset, int32_t depth) const;
+    // The element at offset: of the PDU's own list (found there by its records' offsets), else
+    // of the BER inside a content; at the depth given, or at any for -1.
+    std::optional<TEntry> EntryAt(int64_t offset, int32_t depth) const;
     void AddMissing(const Asn1Schema::MatchResult& result, const Asn1Schema::ElementMatch& m,
                     TSchemaElementNames& names) const;
 
@@ -108,6 +111,6 @@ private:
     std::vector<Asn1Schema::TypeFit> Candidates_;
     int Picked_ = -1;
     Asn1Schema::FullMatch Match_;
-    std::vector<TEntry> Entries_; // by offset
+    std::vector<TEntry> Entries_; // the elements of the BER inside contents, by offset
     int64_t StopAt_ = -1;
 };
