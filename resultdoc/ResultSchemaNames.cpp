@@ -224,6 +224,16 @@ TSchemaElementNames TResultSchemaNames::CellNamesAt(int64_t offset, int32_t dept
     return names;
 }
 
+void TResultSchemaNames::AbsentCounts(int64_t offset, int32_t depth, int& missing,
+                                      int& defaults) const {
+    missing = defaults = 0;
+    const std::optional<TEntry> entry = EntryAt(offset, depth);
+    if (!entry) return;
+    const Asn1Schema::ElementMatch& m = ResultOf(entry->List).Elements[entry->Index];
+    missing = m.MissingCount;
+    defaults = m.DefaultsCount;
+}
+
 TSchemaElementNames TResultSchemaNames::NamesAt(int64_t offset, int32_t depth) const {
     TSchemaElementNames names = CellNamesAt(offset, depth);
     if (!names.Found) return names;

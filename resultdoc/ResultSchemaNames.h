@@ -63,6 +63,9 @@ public:
     // depth, BER inside contents one level below its holder). Found is false when no picked
     // type places an element there.
     TSchemaElementNames NamesAt(int64_t offset, int32_t depth) const;
+    // How many mandatory components the element lacks and how many DEFAULT ones are absent
+    // from it (the rows shown under it); 0 and 0 without names.
+    void AbsentCounts(int64_t offset, int32_t depth, int& missing, int& defaults) const;
     // Only what a row's cells show: Found, Field, Type, Values and Status.
     TSchemaElementNames CellNamesAt(int64_t offset, int32_t depth) const;
     // Whether the field, type or value names of the element at offset (of the PDU's own

@@ -1,5 +1,7 @@
 #include "ResultSchemaCells.h"
 
+#include <algorithm>
+
 namespace {
 
 using Asn1Schema::MatchStatus;
@@ -68,6 +70,26 @@ QColor Foreground(const TResultSchemaNames* names, const TResultTree& tree, int3
     if (n.Found && n.Status != MatchStatus::Matched && n.Status != MatchStatus::None)
         return Unexpected;
     return {};
+}
+
+int AbsentRowCount(const TResultSchemaNames* names, const TResultTree& tree, int32_t node) {
+    if (names == nullptr || !names->Active() || node < 0 || node >= tree.RowCount()) return 0;
+    const TResultNodeData& row = tree.Row(node);
+    int missing = 0, defaults = 0;
+    names->AbsentCounts(row.BytePos, row.Depth, missing, defaults);
+    return std::min(missing + defaults, MaxAbsentRows);
+}
+
+QString AbsentRowText(const TResultSchemaNames* names, const TResultTree& tree, int32_t node,
+                      int slot, bool& isDefault) {
+    const TSchemaElementNames n = NamesOf(names, tree, node);
+    isDefault = slot >= int(n.Missing.size());
+    if (!isDefault)
+        return QString::fromStdString(n.Missing[size_t(slot)]) + QStringLiteral(": missing");
+    const size_t d = size_t(slot) - n.Missing.size();
+    return d < n.Defaults.size()
+               ? QString::fromStdString(n.Defaults[d]) + QStringLiteral(", absent")
+               : QString();
 }
 
 std::string InfoLines(const TResultSchemaNames* names, const TResultTree& tree, int32_t node) {

@@ -46,6 +46,15 @@ std::string InfoLines(const TResultSchemaNames* names, const TResultTree& tree, 
 // The status bar's "names stop at octet 812"; empty when every element is named.
 QString NamesStopText(const TResultSchemaNames* names);
 
+// The rows without octets under a node's element: first its missing mandatory components
+// ("serialNumber: missing"), then its absent DEFAULTs ("critical BOOLEAN DEFAULT FALSE,
+// absent"), at most MaxAbsentRows.
+constexpr int MaxAbsentRows = 255;
+int AbsentRowCount(const TResultSchemaNames* names, const TResultTree& tree, int32_t node);
+// The text of one of them; isDefault tells an absent DEFAULT from a missing component.
+QString AbsentRowText(const TResultSchemaNames* names, const TResultTree& tree, int32_t node,
+                      int slot, bool& isDefault);
+
 // The names of a node's element (its first octet and row depth); Found false without.
 TSchemaElementNames NamesOf(const TResultSchemaNames* names, const TResultTree& tree, int32_t node);
 

@@ -50,7 +50,7 @@ void TDecoderResult_Form::VSTClick() {
     if (row >= 0) {
         ShowSelection(row);
         VST->FocusRow(row);
-        SelectedNo = ResultTree.Row(Model->NodeAt(row)).No;
+        if (Model->NodeAt(row) >= 0) SelectedNo = ResultTree.Row(Model->NodeAt(row)).No;
     }
     if (VST->isVisible()) VST->setFocus();
     InTreeClick = false;
@@ -67,6 +67,10 @@ void TDecoderResult_Form::ShowSelection(int row) {
         const TByteSelection h = ResultTree.HighlightOfNode(node);
         SendHighlight(h.Start, true, static_cast<uint32_t>(h.Flags),
                       static_cast<uint32_t>(h.SecondLen), static_cast<uint32_t>(h.TotalLen));
+    } else if (Model->IsAbsentRow(row)) {
+        // A component without octets: the panes say what it is; the grid keeps its colours.
+        Text_Panel->ShowRecord(TElementRecord(),
+                               Model->index(row, ColParameter).data().toString().toStdString());
     }
     Result_StatusBarDrawPanel();
 }

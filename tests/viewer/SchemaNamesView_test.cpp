@@ -5,6 +5,7 @@
 
 #include "ResultTypePicker.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 
 namespace {
@@ -62,6 +63,8 @@ private slots:
     void findByFieldName();
     void statusBarSaysWhereNamesStop();
     void textDumpCarriesTheNames();
+    void rowsWithoutOctets_data();
+    void rowsWithoutOctets();
 
 private:
     TDecoderResult_Form& OpenPdu(const QByteArray& name);
@@ -78,7 +81,8 @@ TDecoderResult_Form& SchemaNamesViewTest::OpenPdu(const QByteArray& name) {
 int SchemaNamesViewTest::RowAtOctet(int offset) const {
     const TResultModel* model = ModelOf(*Window);
     for (int row = 0; row < model->rowCount(); ++row)
-        if (model->Tree()->Row(model->NodeAt(row)).BytePos == offset) return row;
+        if (model->NodeAt(row) >= 0 && model->Tree()->Row(model->NodeAt(row)).BytePos == offset)
+            return row;
     return -1;
 }
 
@@ -129,18 +133,20 @@ void SchemaNamesViewTest::pickerSwitchesNamesKeepingTheSelection() {
     TDecoderResult_Form& window = OpenPdu("certificate");
     TResultTypePicker* picker = PickerOf(window);
     QCOMPARE(picker->itemText(picker->count() - 1), "None (universal types only)");
-    const TResultModel* model = ModelOf(window);
+    TResultModel* model = ModelOf(window);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     const int rows = model->rowCount();
     const int serial = RowAtOctet(13);
     ClickRow(serial);
     QCOMPARE(window.FocusedRow(), serial);
 
+    // None: the two absent DEFAULTs (critical of the first two extensions) go.
     Choose(picker, QStringLiteral("None (universal types only)"));
     QVERIFY(VSTOf(window)->header()->isSectionHidden(ColField));
     QVERIFY(VSTOf(window)->header()->isSectionHidden(ColType));
     QCOMPARE(model->index(serial, ColField).data().toString(), QString());
     QCOMPARE(window.FocusedRow(), serial);
-    QCOMPARE(model->rowCount(), rows);
+    QCOMPARE(model->rowCount(), rows - 2);
 
     Choose(picker, QStringLiteral("Certificate (RFC 5280) 100%"));
     QVERIFY(!VSTOf(window)->header()->isSectionHidden(ColField));
@@ -259,6 +265,62 @@ void SchemaNamesViewTest::textDumpCarriesTheNames() {
                             "    8  2+3         version Version [0]\n"
                             "   10  2+1           version Version INTEGER 2\n"));
     QVERIFY(text.contains("   47  2+71        issuer / rdnSequence RDNSequence SEQUENCE\n"));
+}
+
+void SchemaNamesViewTest::rowsWithoutOctets_data() {
+    QTest::addColumn<QByteArray>("pdu");
+    QTest::addColumn<int>("parent");
+    QTest::addColumn<int>("after"); // the parent's last child, which the row follows
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("italic");
+    // clang-format off
+    QTest::newRow("absent DEFAULT") << QByteArray("certificate") << 320 << 327 << "critical BOOLEAN DEFAULT FALSE, absent" << true;
+    QTest::newRow("missing")        << QByteArray("unexpected serial") << 4 << 316 << "serialNumber: missing" << false;
+    // clang-format on
+}
+
+// A grey row under its parent after the parent's children, one level deeper: no node, no
+// octets, passed by the grid and the row menu.
+void SchemaNamesViewTest::rowsWithoutOctets() {
+    QFETCH(QByteArray, pdu);
+    QFETCH(int, parent);
+    QFETCH(int, after);
+    TDecoderResult_Form& window = OpenPdu(pdu);
+    TResultModel* model = ModelOf(window);
+    const int lastChild = RowAtOctet(after);
+    int row = lastChild + 1;
+    // The last child's own subtree comes first.
+    while (row < model->rowCount() && model->RowDepth(row) > model->RowDepth(lastChild))
+        ++row;
+    QVERIFY(model->IsAbsentRow(row));
+    QCOMPARE(model->NodeAt(row), -1);
+    QTEST(model->index(row, ColParameter).data().toString(), "text");
+    QTEST(model->index(row, ColParameter).data(Qt::FontRole).value<QFont>().italic(), "italic");
+    QCOMPARE(model->index(row, ColParameter).data(Qt::ForegroundRole).value<QColor>(),
+             QColor(128, 128, 128));
+    QCOMPARE(model->index(row, ColPos).data().toString(), QString());
+    QCOMPARE(model->RowDepth(row), model->RowDepth(RowAtOctet(parent)) + 1);
+    QVERIFY(model->KeyHasNextSibling(model->RowKey(lastChild)));
+
+    VSTOf(window)->scrollTo(model->index(row, ColParameter));
+    ClickRow(lastChild);
+    const QList<int64_t> highlight = Recorder.LastHighlight();
+    ClickRow(row);
+    QCOMPARE(window.FocusedRow(), row);
+    QCOMPARE(Recorder.LastHighlight(), highlight);
+    QTEST(Text_PanelOf(window)->AddInfo_Memo->toPlainText(), "text");
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    QTest::keyClick(VSTOf(window), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
+    window.ShowRowMenuAt(VSTOf(window)->visualRect(model->index(row, ColParameter)).center());
+    QVERIFY(!RowMenuOf(window)->isVisible());
+
+    // Collapsing the parent takes the row with it; expanding it brings the row back.
+    const int64_t key = model->RowKey(row);
+    model->Collapse(RowAtOctet(parent));
+    QCOMPARE(model->RowOfKey(key), -1);
+    model->Expand(RowAtOctet(parent));
+    QCOMPARE(model->RowOfKey(key), row);
 }
 
 QTEST_MAIN(SchemaNamesViewTest)
