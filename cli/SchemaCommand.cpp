@@ -20,10 +20,6 @@
 namespace {
 
 constexpr int ExitOk = 0, ExitErrors = 1, ExitTrouble = 2;
-// A module text larger than this is refused: the built-in modules together take well under
-// a megabyte, so this leaves room for any real module while a wrong file costs little.
-constexpr std::streamoff MaxModuleText = std::streamoff(64) << 20;
-
 int Usage(const std::string& why) {
     std::fprintf(stderr, "asn1ber: %s\nUsage: asn1ber schema check FILE.asn [FILE.asn ...]\n",
                  why.c_str());
@@ -31,24 +27,10 @@ int Usage(const std::string& why) {
 }
 
 bool ReadText(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "asn1ber: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size > MaxModuleText) {
-        std::fprintf(stderr, "asn1ber: %s is larger than 64 MB, not a module\n", path.c_str());
-        return false;
-    }
-    in.seekg(0);
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        std::fprintf(stderr, "asn1ber: cannot read %s\n", path.c_str());
-        return false;
-    }
-    return true;
+    std::string why;
+    if (Asn1Schema::ReadModuleFile(path, text, why, true)) return true;
+    std::fprintf(stderr, "asn1ber: %s\n", why.c_str());
+    return false;
 }
 
 std::string_view KindText(const Asn1Schema::Schema& schema, int type) {

@@ -99,30 +99,7 @@ std::string ModuleErrorText(const Asn1Schema::Diagnostic& diagnostic) {
 // The file is read in pieces up to one octet past the limit, so that a file that grows while
 // it is read is refused as well; only regular files are opened, since a pipe or a device may
 // never end or never deliver.
+
 bool ReadModuleFile(const std::string& path, std::string& text, std::string& why) {
-    text.clear();
-    const auto fail = [&](const std::string& reason) {
-        why = "cannot read " + path + ": " + reason;
-        text.clear();
-        return false;
-    };
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (error) return fail(error.message());
-    if (std::filesystem::is_directory(status)) return fail("it is a folder");
-    if (!std::filesystem::is_regular_file(status)) return fail("not a regular file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(std::strerror(errno));
-    std::string piece(64 * 1024, '\0');
-    while (in) {
-        in.read(piece.data(), std::streamsize(piece.size()));
-        text.append(piece.data(), size_t(in.gcount()));
-        if (text.size() > size_t(MaxModuleFileSize)) {
-            text.clear();
-            why = path + " is larger than 64 MB, not a module";
-            return false;
-        }
-    }
-    if (in.bad()) return fail("read error");
-    return true;
+    return Asn1Schema::ReadModuleFile(path, text, why, false);
 }

@@ -67,10 +67,6 @@ TUserModules& UserModules();
 // with "warning: "); a file that could not be read as its message alone.
 std::string ModuleErrorText(const Asn1Schema::Diagnostic& diagnostic);
 
-// The most octets read of one module file, as the tool reads them: 64 MiB.
-constexpr long long MaxModuleFileSize = 64ll << 20;
-
-// Reads a module file whole. False, with why ("cannot read FILE: Permission denied",
-// "FILE is larger than 64 MB, not a module"), for a missing or unreadable file, a folder, a
-// device or pipe, or a file above MaxModuleFileSize.
+// Reads a module file whole, as the tool does (Asn1Schema::ReadModuleFile), but only a regular
+// file: the loading thread must not wait on a pipe.
 bool ReadModuleFile(const std::string& path, std::string& text, std::string& why);

@@ -2,7 +2,8 @@
 // them. Input: a selector octet, a file text, then (after an octet F8) values
 // split at octets F9 (octets that UTF-8 never holds). Checks: any octets load or are refused
 // without a crash; every value set (line breaks and other control characters included) comes back
-// the same after a save and a load, and the keys not set keep their values; the placement store
+// the same after a save and a load, and the keys not set keep their values; every key listed
+// is found, and a removed key stays removed; the placement store
 // reads back what it wrote, and leaves a file it cannot read as it was; the 1 MiB size cap holds at
 // its edge.
 #include "inifile.h"
@@ -92,12 +93,23 @@ void CheckRoundTrip(const QByteArray& text, const QList<QByteArray>& values) {
         expected[i] = Expected(value);
         Require(ini.Value(SetKeys[i].Section, SetKeys[i].Key) == expected[i]);
     }
+    // Every key listed is found by its name; a removed key is gone, also after a save and a
+    // load, and the others stay.
+    for (const char* section : {"Main", "Extra"})
+        for (const QString& key : ini.Keys(section))
+            Require(ini.Value(section, key).has_value());
+    const TKeyName removed = OtherKeys[1];
+    ini.RemoveKey(removed.Section, removed.Key);
+    Require(!ini.Value(removed.Section, removed.Key));
+    Require(
+        !ini.Keys(removed.Section).contains(QString::fromLatin1(removed.Key), Qt::CaseInsensitive));
     TIniText again;
     Require(again.Load(ini.Save()));
     for (size_t i = 0; i < SetKeys.size(); ++i)
         Require(again.Value(SetKeys[i].Section, SetKeys[i].Key) == expected[i]);
     for (size_t i = 0; i < OtherKeys.size(); ++i)
-        Require(again.Value(OtherKeys[i].Section, OtherKeys[i].Key) == others[i]);
+        Require(again.Value(OtherKeys[i].Section, OtherKeys[i].Key) ==
+                (i == 1 ? std::nullopt : others[i]));
 }
 
 // The store writes only into a file it could read, and reads back what it wrote.

@@ -3,10 +3,42 @@
 #include "BuiltinModules.h"
 #include "ModuleSet.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <utility>
 
 namespace Asn1Schema {
+
+bool ReadModuleFile(const std::string& path, std::string& text, std::string& why, bool pipesToo) {
+    text.clear();
+    const auto fail = [&](const std::string& reason) {
+        why = "cannot read " + path + ": " + reason;
+        text.clear();
+        return false;
+    };
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error) return fail(error.message());
+    if (std::filesystem::is_directory(status)) return fail("it is a folder");
+    if (!pipesToo && !std::filesystem::is_regular_file(status)) return fail("not a regular file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail(std::strerror(errno));
+    std::string piece(64 * 1024, '\0');
+    while (in) {
+        in.read(piece.data(), std::streamsize(piece.size()));
+        text.append(piece.data(), size_t(in.gcount()));
+        if (text.size() > size_t(MaxModuleFileSize)) {
+            text.clear();
+            why = path + " is larger than 64 MB, not a module";
+            return false;
+        }
+    }
+    if (in.bad()) return fail("read error");
+    return true;
+}
 
 Schema LinkWithBuiltins(std::vector<ModuleFileText> userFiles) {
     ModuleSet set;

@@ -18,6 +18,16 @@ struct ModuleFileText {
     std::string Text;
 };
 
+// The most octets read of one module file: the built-in modules together take well under a
+// megabyte, so this leaves room for any real module while a wrong file costs little.
+inline constexpr long long MaxModuleFileSize = 64ll << 20;
+
+// Reads a module file whole, in parts, so that a pipe or device ends at the cap too. False,
+// with why ("cannot read FILE: No such file or directory", "cannot read FILE: it is a
+// folder", "FILE is larger than 64 MB, not a module"). Only regular files when pipesToo is
+// false (a program that must not wait on a pipe no one writes).
+bool ReadModuleFile(const std::string& path, std::string& text, std::string& why, bool pipesToo);
+
 // The built-in modules and the user's, linked together: the built-in ones come first, so
 // that a user's module may import from them.
 Schema LinkWithBuiltins(std::vector<ModuleFileText> userFiles);

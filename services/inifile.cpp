@@ -266,7 +266,7 @@ QStringList TIniText::Keys(const QString& section) const {
     names.sort(CSimpleIniA::Entry::LoadOrder());
     QStringList keys;
     for (const CSimpleIniA::Entry& name : names)
-        keys << ValueText(name.pItem);
+        if (IsUtf8(name.pItem)) keys << ValueText(name.pItem);
     return keys;
 }
 

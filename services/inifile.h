@@ -38,6 +38,7 @@ public:
 
     bool HasSection(const QString& section) const;
     // The key names of a section in the order of the file; empty when there is no such section.
+    // A name whose octets are not UTF-8 is left out: Value could not find it by its text.
     QStringList Keys(const QString& section) const;
     // nullopt when the key is missing; an empty text when it has no value.
     // A value that is not UTF-8 is read one character per octet (a code page).

@@ -606,6 +606,10 @@ void Asn1berCliTest::diffNamesAsUtf8() {
     QFETCH(QByteArray, shown);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    // Qt cannot remove a file whose name is not UTF-8; the shell that made it can.
+    const auto removeFiles = qScopeGuard([&dir] {
+        QProcess::execute("/bin/sh", {"-c", "rm -f -- \"$0\"/*", dir.path()});
+    });
     // The name's octets reach the tool as they are, whatever Qt makes of them.
     const auto diff = [&](const QString& json) {
         QProcess p;

@@ -31,6 +31,8 @@ private slots:
     void check();
     void types_data();
     void types();
+    void unreadableModules_data();
+    void unreadableModules();
 };
 
 void Asn1berSchemaTest::check_data() {
@@ -81,6 +83,32 @@ void Asn1berSchemaTest::check() {
     QCOMPARE(r.Out, out);
     QCOMPARE(r.Exit, exit);
     QCOMPARE(r.Err, QByteArray());
+}
+
+// A module path that holds no module text is refused with its reason, also one that never
+// ends: a device is read only up to the cap.
+void Asn1berSchemaTest::unreadableModules_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("missing") << "/no/such.asn"
+                             << QByteArray("asn1ber: cannot read /no/such.asn: No such file or "
+                                           "directory\n");
+    QTest::newRow("folder") << "/" << QByteArray("asn1ber: cannot read /: it is a folder\n");
+    QTest::newRow("endless device")
+        << "/dev/zero" << QByteArray("asn1ber: /dev/zero is larger than 64 MB, not a module\n");
+}
+
+void Asn1berSchemaTest::unreadableModules() {
+    QFETCH(QString, path);
+    QFETCH(QByteArray, err);
+    const Run check = Asn1ber({"schema", "check", path});
+    QCOMPARE(check.Err, err);
+    QCOMPARE(check.Exit, 2);
+    QCOMPARE(check.Out, QByteArray());
+    const Run types = Asn1ber({"schema", "types", "--schema-module", path, "--from", "hex"},
+                              QByteArray("3003020105"));
+    QCOMPARE(types.Err, err);
+    QCOMPARE(types.Exit, 2);
 }
 
 void Asn1berSchemaTest::types_data() {

@@ -43,6 +43,7 @@ private slots:
     void modulesPageFitsAndShowsTheSettings();
     void modulesAreAddedRemovedAndLoadedOnOk();
     void cancelLoadsNoModules();
+    void aLoadEndingWhileThePageShowsUpdatesIt();
     void modulesPageHasItsOwnHelp();
 
 private:
@@ -453,6 +454,16 @@ void MainSettingTest::cancelLoadsNoModules() {
     ShowModulesPage();
     QCOMPARE(ListedModules(), QStringList{"/srv/a.asn"});
     QVERIFY(Form->Modules_Frame->AutoPick_CB->isChecked());
+}
+
+// The load at start-up may end while the user has the page open.
+void MainSettingTest::aLoadEndingWhileThePageShowsUpdatesIt() {
+    ShowModulesPage();
+    QCOMPARE(ErrorsShown(), QStringLiteral("Built-in modules only"));
+    QSignalSpy changed(&UserModules(), &TUserModules::Changed);
+    UserModules().Load({Dir->filePath("gone.asn").toStdString()});
+    QVERIFY(changed.wait(10000));
+    QCOMPARE(ErrorsShown(), QStringLiteral("cannot read DIR/gone.asn: No such file or directory"));
 }
 
 void MainSettingTest::modulesPageHasItsOwnHelp() {

@@ -31,6 +31,7 @@ class IniFileTest : public QObject {
     Q_OBJECT
 private slots:
     void namesMatchInAnyCase();
+    void keysAreListedAndRemoved();
     void keepsWhatItDoesNotSet_data();
     void keepsWhatItDoesNotSet();
     void lineBreaksCannotAddKeys();
@@ -67,6 +68,30 @@ void IniFileTest::namesMatchInAnyCase() {
     QCOMPARE(saved.count("[main]") + saved.count("[MAIN]"), 1);
     QVERIFY(ini.Load(saved));
     QCOMPARE(ini.Value("main", "deltemp"), std::optional<QString>("1"));
+}
+
+// Keys in the order of the file, those whose names are not UTF-8 left out (no lookup by text
+// finds them); a removed key is gone after a save, its section, the other keys and their
+// comments stay.
+void IniFileTest::keysAreListedAndRemoved() {
+    TIniText ini;
+    QVERIFY(ini.Load("[S]\nb=1\na=2\nM\xFC=3\n; note on c\nc=\n\xEF\xBB\xBF"
+                     "d=5\n[T]\nb=4\n"));
+    // A byte order mark that begins a name is a character of the name, as in a value.
+    QCOMPARE(ini.Keys("s"), (QStringList{"b", "a", "c", QStringLiteral("\uFEFFd")}));
+    QCOMPARE(ini.Value("S", ini.Keys("S").last()), QStringLiteral("5"));
+    QCOMPARE(ini.Keys("none"), QStringList{});
+    ini.RemoveKey("S", "A");
+    ini.RemoveKey("S", "missing");
+    TIniText again;
+    QVERIFY(again.Load(ini.Save()));
+    QCOMPARE(again.Keys("S"), (QStringList{"b", "c", QStringLiteral("\uFEFFd")}));
+    QVERIFY(!again.Value("S", "a"));
+    QCOMPARE(again.Value("T", "b"), QStringLiteral("4"));
+    QVERIFY(again.Save().contains("; note on c"));
+    again.RemoveKey("T", "b");
+    QVERIFY(again.HasSection("T"));
+    QCOMPARE(again.Keys("T"), QStringList{});
 }
 
 void IniFileTest::keepsWhatItDoesNotSet_data() {
