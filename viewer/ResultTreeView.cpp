@@ -200,8 +200,8 @@ void TResultTreeView::SetUpColumns() {
     header->resizeSection(ColNo, 10);
     header->resizeSection(ColDescription, 230);
     // The names of a type read with the element's own name: right after Parameter.
-    header->resizeSection(ColField, 150);
-    header->resizeSection(ColType, 170);
+    header->resizeSection(ColField, 160);
+    header->resizeSection(ColType, 220);
     header->moveSection(header->visualIndex(ColField), header->visualIndex(ColParameter) + 1);
     header->moveSection(header->visualIndex(ColType), header->visualIndex(ColField) + 1);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
