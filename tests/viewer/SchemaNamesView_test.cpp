@@ -63,6 +63,7 @@ private slots:
     void findByFieldName();
     void statusBarSaysWhereNamesStop();
     void textDumpCarriesTheNames();
+    void modulesChangedPickAgain();
     void rowsWithoutOctets_data();
     void rowsWithoutOctets();
 
@@ -265,6 +266,20 @@ void SchemaNamesViewTest::textDumpCarriesTheNames() {
                             "    8  2+3         version Version [0]\n"
                             "   10  2+1           version Version INTEGER 2\n"));
     QVERIFY(text.contains("   47  2+71        issuer / rdnSequence RDNSequence SEQUENCE\n"));
+}
+
+// A change of the program's modules ranks and picks again, as at load.
+void SchemaNamesViewTest::modulesChangedPickAgain() {
+    TDecoderResult_Form& window = OpenPdu("certificate");
+    const int serial = RowAtOctet(13);
+    ClickRow(serial);
+    UserModules().SetAutoPick(false);
+    QCOMPARE(PickerOf(window)->currentText(), "None (universal types only)");
+    QVERIFY(VSTOf(window)->header()->isSectionHidden(ColField));
+    UserModules().SetAutoPick(true);
+    QCOMPARE(PickerOf(window)->currentText(), "Certificate (RFC 5280) 100%");
+    QCOMPARE(ModelOf(window)->index(serial, ColField).data().toString(), "serialNumber");
+    QCOMPARE(window.FocusedRow(), serial);
 }
 
 void SchemaNamesViewTest::rowsWithoutOctets_data() {
