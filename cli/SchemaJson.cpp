@@ -294,24 +294,38 @@ int DumpLabels(const std::string& cleanHex, const std::string& schemaArg,
 }
 
 int FieldPaths(const std::string& cleanHex, const std::string& schemaArg,
-               const std::vector<std::string>& modules,
+               const std::vector<std::string>& modules, bool contents,
                std::unordered_map<int64_t, std::string>& paths) {
     PickedType picked;
     if (!PickType(cleanHex, schemaArg, modules, picked)) return ExitTrouble;
     if (picked.Root < 0) return ExitOk;
-    const Asn1Schema::Schema* schema = picked.Schema;
+    const Asn1Schema::Schema& schema = *picked.Schema;
     const Asn1Ber::ScanResult& scan = picked.Scan;
-    const int root = picked.Root;
-    const Asn1Schema::MatchResult match =
-        Asn1Schema::MatchElements(*schema, root, scan.List, scan.Statistics);
-    for (size_t i = 0; i < scan.List.size(); ++i) {
-        const Asn1Ber::OutputList& r = scan.List[i];
-        if (r.IsEndOfContents() || match.Elements[i].Type < 0) continue;
-        // The element inside an EXPLICIT wrapper shares its path; it is told apart by a mark.
-        std::string path = Asn1Schema::ElementPath(*schema, match, i);
-        if (path.empty()) path = Asn1Schema::TypeName(*schema, match.Elements[i].Type);
-        if (match.Elements[i].Inner) path += " (inner)";
-        paths.emplace(r.Pos, std::move(path));
-    }
+    const Asn1Schema::FullMatch match =
+        contents
+            ? Asn1Schema::MatchWithContents(schema, picked.Root, scan.List, scan.Statistics)
+            : Asn1Schema::FullMatch{
+                  Asn1Schema::MatchElements(schema, picked.Root, scan.List, scan.Statistics), {}};
+    // Each list by the offset of its elements in the input: the BER inside a content starts
+    // at its Base.
+    auto add = [&](int list, const std::vector<Asn1Ber::OutputList>& records,
+                   const Asn1Schema::MatchResult& result, int64_t base) {
+        for (size_t i = 0; i < records.size(); ++i) {
+            const Asn1Ber::OutputList& r = records[i];
+            if (r.IsEndOfContents() || result.Elements[i].Type < 0) continue;
+            // The element inside an EXPLICIT wrapper shares its path; it is told apart by a
+            // mark.
+            // The element that fills a list (the top, or a content: `extnValue/`) adds its
+            // type's name.
+            std::string path = Asn1Schema::FullPath(schema, match, list, i);
+            if (path.empty() || path.ends_with('/'))
+                path += Asn1Schema::TypeName(schema, result.Elements[i].Type);
+            if (result.Elements[i].Inner) path += " (inner)";
+            paths.emplace(base + r.Pos, std::move(path));
+        }
+    };
+    add(-1, scan.List, match.Outer, 0);
+    for (size_t k = 0; k < match.Inner.size(); ++k)
+        add(int(k), match.Inner[k].List, match.Inner[k].Match, match.Inner[k].Base);
     return ExitOk;
 }

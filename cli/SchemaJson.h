@@ -25,7 +25,8 @@ int DumpLabels(const std::string& cleanHex, const std::string& schemaArg,
 
 // diff --schema: the field path of each element the type names, by the offset of its
 // identifier; the top-level element by its type's name, the element inside an EXPLICIT
-// wrapper with " (inner)" after the wrapper's path. Exit code as above.
+// wrapper with " (inner)" after the wrapper's path. With contents, also the elements of the
+// BER inside contents the type says hold BER (`...extnValue/cA`). Exit code as above.
 int FieldPaths(const std::string& cleanHex, const std::string& schemaArg,
-               const std::vector<std::string>& modules,
+               const std::vector<std::string>& modules, bool contents,
                std::unordered_map<int64_t, std::string>& paths);

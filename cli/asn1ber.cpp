@@ -35,7 +35,8 @@ const char* const Usage =
     "                    [--full] [--schema auto|TYPE|Module.TYPE|none]\n"
     "                    [--schema-module FILE.asn]... [FILE|-]\n"
     "       asn1ber diff [--from hex|der|pem|auto] [--json] [--context N] [--content-only]\n"
-    "                    [--schema auto|TYPE|Module.TYPE|none] [--schema-module FILE.asn]... A B\n"
+    "                    [--no-encapsulated] [--schema auto|TYPE|Module.TYPE|none]\n"
+    "                    [--schema-module FILE.asn]... A B\n"
     "       asn1ber convert TYPE [FILE|-]\n"
     "       asn1ber schema check FILE.asn [FILE.asn ...]\n"
     "       asn1ber schema types [--from hex|der|pem|auto] [--schema-module FILE.asn]...\n"
@@ -69,8 +70,10 @@ const char* const Usage =
     "         differences with their paths and offsets (--from as for decode, default\n"
     "         auto; one of A and B may be '-'). --json: the same as JSON; --context N:\n"
     "         N unchanged siblings around each difference; --content-only: leaves out\n"
-    "         differences of encoding alone (indefinite or longer lengths);\n"
-    "         --schema, --schema-module (as for decode): paths by the type's fields.\n"
+    "         differences of encoding alone (indefinite or longer lengths); BER\n"
+    "         inside OCTET and BIT STRINGs is compared element by element unless\n"
+    "         --no-encapsulated; --schema, --schema-module (as for decode): paths by\n"
+    "         the type's fields, inside contents too (extnValue/cA).\n"
     "         Exit code 0: equal, 1: different, 2: trouble.\n"
     "schema check FILE.asn...: parses and links ASN.1 modules and lists their\n"
     "         errors and warnings (file:line:column: message), then each module's\n"
@@ -251,30 +254,32 @@ int Dump(const std::vector<std::string>& args) {
 
 // One side of a comparison: read and decoded. DER and PEM are scanned as octets, the octets
 // read kept as the side's own; hex text, and what --from auto finds, go through its digits.
-std::optional<Asn1Compare::DecodedSide> DecodedInput(const std::string& path,
-                                                     const std::string& form, uint64_t maxInput) {
+// With contents, the BER inside OCTET and BIT STRINGs is opened.
+std::optional<Asn1Compare::DecodedSide>
+DecodedInput(const std::string& path, const std::string& form, uint64_t maxInput, bool contents) {
     auto in = ReadAll(path, maxInput);
     if (!in) return std::nullopt;
+    using Asn1Compare::DecodedSide;
     // An empty input is an empty PDU here, so that it compares as one without elements.
-    if (in->Bytes.empty()) return Asn1Compare::DecodedSide::FromOctets({});
-    if (form == "der") return Asn1Compare::DecodedSide::FromOctets(std::move(in->Bytes));
-    if (form == "hex") return Asn1Compare::DecodedSide::FromHex(in->Bytes);
+    if (in->Bytes.empty()) return DecodedSide::FromOctets({});
+    if (form == "der") return DecodedSide::FromOctets(std::move(in->Bytes), contents);
+    if (form == "hex") return DecodedSide::FromHex(in->Bytes, contents);
     if (form == "pem") {
         auto octets = PemOctets(*in);
         if (!octets) return std::nullopt;
         in->Bytes = std::string();
-        return Asn1Compare::DecodedSide::FromOctets(std::move(*octets));
+        return DecodedSide::FromOctets(std::move(*octets), contents);
     }
     const auto hex = DetectedHex(*in);
     if (!hex) return std::nullopt;
     in->Bytes = std::string();
-    return Asn1Compare::DecodedSide::FromHex(*hex);
+    return DecodedSide::FromHex(*hex, contents);
 }
 
 int Diff(const std::vector<std::string>& args) {
     std::string form = "auto", problem;
     std::vector<std::string> files;
-    bool json = false;
+    bool json = false, contents = true;
     uint64_t maxInput = DefaultMaxInput;
     Asn1Compare::ReportOptions options;
     std::string schema = "none";
@@ -286,6 +291,8 @@ int Diff(const std::vector<std::string>& args) {
         } else if (TakeValue(args, i, "--from", form)) {
         } else if (a == "--json") {
             json = true;
+        } else if (a == "--no-encapsulated") {
+            contents = false;
         } else if (TakeValue(args, i, "--schema", schema)) {
         } else if (a == "--schema-module" && i + 1 < args.size()) {
             modules.push_back(args[++i]);
@@ -317,9 +324,9 @@ int Diff(const std::vector<std::string>& args) {
     };
     static Held* const held = new Held;
     auto& [a, b, result] = *held;
-    a = DecodedInput(files[0], form, maxInput);
+    a = DecodedInput(files[0], form, maxInput, contents);
     if (!a) return ExitInput;
-    b = DecodedInput(files[1], form, maxInput);
+    b = DecodedInput(files[1], form, maxInput, contents);
     if (!b) return ExitInput;
     options.NameA = files[0] == "-" ? "standard input" : files[0];
     options.NameB = files[1] == "-" ? "standard input" : files[1];
@@ -327,8 +334,8 @@ int Diff(const std::vector<std::string>& args) {
     static std::unordered_map<int64_t, std::string> pathsA, pathsB;
     if (schema != "none") {
         for (auto [side, paths] : {std::pair(&*a, &pathsA), std::pair(&*b, &pathsB)})
-            if (const int code =
-                    FieldPaths(GenRout::OctetsToHex(side->AllOctets()), schema, modules, *paths);
+            if (const int code = FieldPaths(GenRout::OctetsToHex(side->AllOctets()), schema,
+                                            modules, contents, *paths);
                 code != ExitOk)
                 return code;
         options.FieldPath = [](bool left, int64_t offset) {

@@ -120,10 +120,13 @@ void DecodedSide::HashContents() {
         if (pending.size() < d + 2) pending.resize(d + 2, 0);
         const uint64_t children = std::exchange(pending[d + 1], 0);
         // A stop reason is below 256; a content cut or whole is counted from there.
+        // An opened content is its BER: equal BER, equal content, as with a constructed one.
+        const bool opened = r.TagForm != 1 && HasChildren(ElementIndex(i));
         const uint64_t content =
-            r.TagForm != 1 ? PrimitiveHash(*this, ElementIndex(i), r)
-            : Cut(r)       ? children ^ Mix(uint64_t(r.Stop))
-                           : children ^ Mix(ConstructedCut(*this, ElementIndex(i), r) + 256);
+            opened           ? children ^ Mix(512)
+            : r.TagForm != 1 ? PrimitiveHash(*this, ElementIndex(i), r)
+            : Cut(r)         ? children ^ Mix(uint64_t(r.Stop))
+                             : children ^ Mix(ConstructedCut(*this, ElementIndex(i), r) + 256);
         HashOf[i] = Mix(IdentityKey(r) * 0x9E3779B97F4A7C15ULL ^ content);
         if (d > 0) pending[d] = Mix(pending[d] + HashOf[i] + 1);
     }
@@ -420,9 +423,14 @@ void Comparer::EmitPair(Frame& f, const Entry& entry) {
     row.EncodingDiffers = !(StyleOf(x) == StyleOf(y));
     // A constructed element that the input cuts off, in its header or in its content,
     // holds what is not known: it differs from one held whole, or cut off otherwise.
-    const bool changed = x.TagForm != 1 ? !SameContent(A, entry.Left, x, B, entry.Right, y)
-                                        : x.Stop != y.Stop || ConstructedCut(A, entry.Left, x) !=
-                                                                  ConstructedCut(B, entry.Right, y);
+    // Two opened contents are compared inside, as constructed elements are; one opened
+    // against one that holds no BER differs in its octets.
+    const bool bothOpened = A.OpensContent(entry.Left) && B.OpensContent(entry.Right);
+    const bool changed = bothOpened ? false
+                         : x.TagForm != 1
+                             ? !SameContent(A, entry.Left, x, B, entry.Right, y)
+                             : x.Stop != y.Stop || ConstructedCut(A, entry.Left, x) !=
+                                                       ConstructedCut(B, entry.Right, y);
     row.Kind = changed ? RowKind::Changed : row.EncodingDiffers ? RowKind::Encoding : RowKind::Same;
     row.SubtreeDiffers = changed;
     row.SubtreeEncodingDiffers = row.EncodingDiffers;
@@ -437,7 +445,9 @@ void Comparer::EmitPair(Frame& f, const Entry& entry) {
                                       rowIndex, entry.Left, entry.Right, x.Pos, y.Pos});
         ++(isChange ? Result.ContentDifferences : Result.EncodingDifferences);
     }
-    if (x.TagForm == 1 && (A.HasChildren(entry.Left) || B.HasChildren(entry.Right)))
+    // Aligned elements have the same form; a primitive one has children when its content
+    // was opened.
+    if (A.HasChildren(entry.Left) || B.HasChildren(entry.Right))
         OpenFrame(rowIndex, entry.Left, entry.Right, f.Depth + 1); // f may move now
 }
 

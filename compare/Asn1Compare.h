@@ -4,6 +4,10 @@
 // element tree over them. Elements are numbered 0, 1, 2, ... in the order of their
 // identifier octets, end-of-contents records left out: the order of the result document's
 // element lines and of `asn1ber decode --json`, so element e is the e-th element of either.
+// A side may also open the BER inside OCTET STRING and BIT STRING contents (the engine's
+// FindEncapsulatedBer rule, as the result window opens it): the elements of that BER are the
+// holder's children, numbered in the same order of their (input) offsets, and two holders
+// are then compared inside as constructed elements are.
 //
 // Compare() walks both trees at once. The children of two aligned elements are aligned by
 // a shortest edit script (SiblingDiff), first over identity and content, so that equal
@@ -56,10 +60,11 @@ public:
     // Decodes octets (the DER or BER as it is) and builds the tree as the decoding goes,
     // keeping the octets and no hex text. Throws std::length_error for an input of 2^31
     // octets or more, or more elements than an ElementIndex counts.
-    static DecodedSide FromOctets(std::string octets);
+    // With openContents, the BER inside contents becomes the holders' children.
+    static DecodedSide FromOctets(std::string octets, bool openContents = false);
     // The same for any text whose hex digits are the octets (other characters ignored, an
     // odd last digit dropped).
-    static DecodedSide FromHex(std::string_view hexText);
+    static DecodedSide FromHex(std::string_view hexText, bool openContents = false);
     DecodedSide(DecodedSide&& other) noexcept = default;
     DecodedSide& operator=(DecodedSide&& other) noexcept = default;
     DecodedSide(const DecodedSide&) = delete;
@@ -78,6 +83,17 @@ public:
     int64_t ContentPresent(ElementIndex e) const;
 
     size_t ElementCount() const { return Elements.size(); }
+    // The offset of the element's identifier: Record(e).Pos, without building the record.
+    int64_t Offset(ElementIndex e) const { return Elements[size_t(e)].Pos; }
+    // Whether the element is an OCTET STRING or BIT STRING whose content was opened: a
+    // primitive element with children.
+    bool OpensContent(ElementIndex e) const {
+        return (Elements[size_t(e)].Bits & FormBit) == 0 && HasChildren(e);
+    }
+    // Contents are opened only so many holders deep; ContentsCapped() tells that a holder
+    // deeper than that was left closed.
+    static constexpr size_t MostOpenContents = 64;
+    bool ContentsCapped() const { return Capped; }
     // The element's record as the decoding gave it; its Level is its depth in the tree. Its
     // Data stays empty (ContentOctets has the content) and its EocLevel 0.
     Asn1Ber::OutputList Record(ElementIndex e) const;
@@ -139,8 +155,11 @@ private:
         std::vector<ElementIndex> Opened;
         std::vector<OpenIndefinite> Awaiting;
     };
+    struct ContentScan; // the BER inside a content being read
     DecodedSide() = default;
-    void Scan();
+    void Scan(bool openContents);
+    bool NextInner(std::vector<ContentScan>& inner, Asn1Ber::OutputList& r, bool& last);
+    void OpenContent(const Asn1Ber::OutputList& r, std::vector<ContentScan>& inner, Builder& b);
     void Reserve(int64_t octets);
     void Add(const Asn1Ber::OutputList& r, Builder& b);
     void Finish(Builder& b);
@@ -153,6 +172,7 @@ private:
     std::vector<Element> Elements;
     std::vector<std::pair<ElementIndex, int64_t>> LongLengths; // by element
     int64_t StoppedStrucLen = 0; // of the last element, when the scan stopped there
+    bool Capped = false;
     std::vector<int32_t> DepthOf;
     std::vector<ElementIndex> EndOf;
     std::vector<uint64_t> HashOf;

@@ -2,6 +2,7 @@
 #include "Asn1Compare.h"
 
 #include "Asn1BerScan.h"
+#include "Encapsulated.h"
 #include "GenRout.h"
 
 #include <algorithm>
@@ -28,15 +29,27 @@ uint8_t NarrowSmall(int64_t value) {
 
 } // namespace
 
-DecodedSide DecodedSide::FromOctets(std::string octets) {
+// Its scanner, its levels, where it starts in the input and the depth of its top-level
+// elements.
+struct DecodedSide::ContentScan {
+    ContentScan(std::string_view ber, int64_t base, int32_t depth)
+        : Scanner(Asn1Ber::RawOctets(ber, false)), Tracker(int64_t(ber.size())), Base(base),
+          Depth(depth) {}
+    Asn1Ber::ScannerOf<Asn1Ber::RawOctets> Scanner;
+    Asn1Ber::LevelTracker Tracker;
+    int64_t Base;
+    int32_t Depth;
+};
+
+DecodedSide DecodedSide::FromOctets(std::string octets, bool openContents) {
     if (int64_t(octets.size()) >= MostOctets) throw std::length_error("too large to compare");
     DecodedSide side;
     side.Octets = std::move(octets);
-    side.Scan();
+    side.Scan(openContents);
     return side;
 }
 
-DecodedSide DecodedSide::FromHex(std::string_view hexText) {
+DecodedSide DecodedSide::FromHex(std::string_view hexText, bool openContents) {
     std::string octets;
     {
         const std::string clean = GenRout::NormalizeHex(hexText, true);
@@ -46,24 +59,74 @@ DecodedSide DecodedSide::FromHex(std::string_view hexText) {
         for (size_t i = 0; i < octets.size(); ++i)
             octets[i] = char(GenRout::OctetFromDigits(clean[2 * i], clean[2 * i + 1]));
     }
-    return FromOctets(std::move(octets));
+    return FromOctets(std::move(octets), openContents);
 }
 
 // The scan reads the octets themselves, writing no digits: contents are found again by
-// their offsets.
-void DecodedSide::Scan() {
+// their offsets. The BER inside a content is read whole right after its holder, innermost
+// first, so that the elements keep the order of their offsets.
+void DecodedSide::Scan(bool openContents) {
     Asn1Ber::ScannerOf<Asn1Ber::RawOctets> scanner{Asn1Ber::RawOctets(Octets, false)};
     Asn1Ber::LevelTracker tracker(scanner.OctetCount());
     Reserve(scanner.OctetCount());
     Builder b;
+    std::vector<ContentScan> inner;
     Asn1Ber::OutputList r;
-    while (scanner.Next(r)) {
-        tracker.Assign(r);
+    for (;;) {
+        bool last = false;
+        if (inner.empty()) {
+            if (!scanner.Next(r)) break;
+            tracker.Assign(r);
+        } else if (!NextInner(inner, r, last)) {
+            continue;
+        }
         Add(r, b);
+        // A holder that ends its BER closes that BER's scan first: a chain of contents, each
+        // holding the next, keeps one scan open, not one per link.
+        if (last) inner.pop_back();
+        if (openContents) OpenContent(r, inner, b);
     }
     Finish(b);
     Statistics = scanner.Statistics();
     HashContents();
+}
+
+// The next record of the innermost content being read, its offsets counted in the input and
+// its level in the tree; false (and that scan closed) at its end. last tells that the record
+// ends the content.
+bool DecodedSide::NextInner(std::vector<ContentScan>& inner, Asn1Ber::OutputList& r, bool& last) {
+    ContentScan& in = inner.back();
+    if (!in.Scanner.Next(r)) {
+        inner.pop_back();
+        return false;
+    }
+    in.Tracker.Assign(r);
+    last = !r.IsEndOfContents() && r.Pos + r.StrucLen == in.Scanner.OctetCount();
+    r.Pos += in.Base;
+    r.LenPos += in.Base;
+    r.DatPos += in.Base;
+    r.Level += in.Depth;
+    return true;
+}
+
+// Opens the content of the element just added when it holds BER: the element becomes the
+// parent of that BER's elements.
+void DecodedSide::OpenContent(const Asn1Ber::OutputList& r, std::vector<ContentScan>& inner,
+                              Builder& b) {
+    if (r.IsEndOfContents() || r.Stop != Asn1Ber::StopReason::None || r.Indefinite ||
+        !Asn1Ber::MayEncapsulate(r.TagClass, r.TagForm, r.TagNumber) ||
+        r.DataLen > int64_t(Octets.size()) - r.DatPos)
+        return;
+    const std::string_view content =
+        std::string_view(Octets).substr(size_t(r.DatPos), size_t(r.DataLen));
+    int64_t offset = 0;
+    if (!Asn1Ber::FindEncapsulatedBerInOctets(r.TagNumber, content, offset)) return;
+    if (inner.size() >= MostOpenContents) {
+        Capped = true;
+        return;
+    }
+    b.Opened.push_back(ElementIndex(Elements.size()) - 1);
+    inner.emplace_back(content.substr(size_t(offset)), r.DatPos + offset, int32_t(b.Opened.size()));
 }
 
 // Every element but a last cut one takes two octets or more; room for that many is taken

@@ -21,6 +21,11 @@ constexpr size_t MostValueText = 200;    // characters of a value text on a line
 constexpr std::string_view GreedyAlignmentNote =
     "alignment: greedy past the search bound, some differences may not be the fewest";
 
+// The listing's line for a side whose contents were opened only so deep.
+const std::string ContentsCappedNote = "BER inside contents opened only " +
+                                       std::to_string(DecodedSide::MostOpenContents) +
+                                       " holders deep";
+
 const char* KindText(DifferenceKind kind) {
     switch (kind) {
     case DifferenceKind::Changed:
@@ -290,6 +295,8 @@ public:
                "\n";
         if (C.StopA.Stopped()) Out += "! A: " + Asn1Ber::StopMessage(C.StopA) + "\n";
         if (C.StopB.Stopped()) Out += "! B: " + Asn1Ber::StopMessage(C.StopB) + "\n";
+        if (A.ContentsCapped()) Out += "! A: " + std::string(ContentsCappedNote) + "\n";
+        if (B.ContentsCapped()) Out += "! B: " + std::string(ContentsCappedNote) + "\n";
         if (C.GreedyAlignment) Out += "! " + std::string(GreedyAlignmentNote) + "\n";
     }
 
@@ -462,6 +469,10 @@ private:
             Json.String(Asn1Ber::StopMessage(stop));
         else
             Json.Null();
+        if (side.ContentsCapped()) {
+            Json.Key("contentsCapped");
+            Json.Bool(true);
+        }
         Json.EndObject();
     }
 
@@ -485,8 +496,10 @@ private:
         Json.EndArray();
     }
 
-    // One element's members, its object left open for a constructed one.
-    void Members(const DecodedSide& side, ElementIndex e) {
+    // One element's members, its object left open for a constructed one. Within a whole
+    // subtree an opened content has its elements under "encapsulated" instead of its value,
+    // as `decode --json --encapsulated` writes it.
+    void Members(const DecodedSide& side, ElementIndex e, bool whole) {
         const auto& r = side.Record(e);
         Json.BeginObject();
         Json.Key("name");
@@ -504,7 +517,7 @@ private:
             Json.Key("contentPresent");
             Json.Number(uint64_t(std::max<int64_t>(side.ContentPresent(e), 0)));
         }
-        if (r.TagForm == 1) return;
+        if (r.TagForm == 1 || (whole && side.OpensContent(e))) return;
         const std::string hex = GenRout::OctetsToHex(side.ContentOctets(e));
         Json.Key("valueHex");
         Json.String(hex);
@@ -532,9 +545,12 @@ private:
                 Json.EndObject();
                 open.pop_back();
             }
-            Members(side, e);
-            if (whole && side.Record(e).TagForm == 1) {
-                Json.Key("children");
+            Members(side, e, whole);
+            // The BER inside an opened content is nested as `decode --json --encapsulated`
+            // nests it.
+            const bool constructed = side.Record(e).TagForm == 1;
+            if (whole && (constructed || side.OpensContent(e))) {
+                Json.Key(constructed ? "children" : "encapsulated");
                 Json.BeginArray();
                 open.push_back(side.Depth(e));
             } else {
@@ -561,6 +577,9 @@ std::string ElementValue(const DecodedSide& side, ElementIndex e, size_t around)
     if (r.TagForm == 1) return {};
     const std::string_view octets = side.ContentOctets(e);
     std::string out = Preview(octets, around);
+    // An opened content is told by the elements inside it; reading it whole here would cost
+    // a chain of contents, each holding the next, its length once per link.
+    if (side.OpensContent(e)) return out;
     // The value texts read hex digits; one element's are made for the time of its line.
     const std::string hex = GenRout::OctetsToHex(octets);
     std::string text;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace Asn1Ber {
@@ -21,11 +22,11 @@ struct Scope {
     int64_t Limit;
 };
 
-// True when the BER of ber (clean hex digits) decodes exactly and completely. Every
-// element is checked as the scanner hands it over, so a content that is no BER is refused
-// at the first element that does not fit.
-bool DecodesExactly(std::string_view ber) {
-    Scanner scanner{HexDigits(ber)};
+// True when the BER of the source decodes exactly and completely. Every element is checked
+// as the scanner hands it over, so a content that is no BER is refused at the first element
+// that does not fit.
+template <class Source> bool DecodesExactly(Source source) {
+    ScannerOf<Source> scanner{std::move(source)};
     const int64_t n = scanner.OctetCount();
     std::vector<Scope> open;
     bool constructed = false;
@@ -76,7 +77,7 @@ bool ContentHoldsBer(int32_t tagNumber, std::string_view contentHex, int64_t& be
     // An element takes at least an identifier and a length octet.
     if (ber.size() < 4) return false;
     try {
-        if (!DecodesExactly(ber)) return false;
+        if (!DecodesExactly(HexDigits(ber))) return false;
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -112,6 +113,25 @@ bool FindEncapsulatedBer(const OutputList& element, int64_t& berOffset) {
         element.Data.size() / 2 != uint64_t(element.DataLen))
         return false;
     return ContentHoldsBer(element.TagNumber, element.Data, berOffset);
+}
+
+bool FindEncapsulatedBerInOctets(int32_t tagNumber, std::string_view content, int64_t& berOffset) {
+    int64_t skip = 0;
+    if (tagNumber == BitStringTag) {
+        if (content.empty() || content[0] != 0) return false;
+        skip = 1;
+    } else if (tagNumber != OctetStringTag) {
+        return false;
+    }
+    const std::string_view ber = content.substr(size_t(skip));
+    if (ber.size() < 2) return false;
+    try {
+        if (!DecodesExactly(RawOctets(ber, false))) return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    berOffset = skip;
+    return true;
 }
 
 bool WriteEncapsulatedDocument(std::string_view berHex, int64_t base, std::string& document) {

@@ -41,6 +41,11 @@ bool FindEncapsulatedBer(int32_t tagNumber, std::string_view contentHex, int64_t
 // that a chain of contents each holding the next costs one pass over the input.
 bool FindEncapsulatedBer(const OutputList& element, int64_t& berOffset);
 
+// The rule above on a content given as its octets (as a comparison keeps them), for an
+// element that is all there. It looks only at the elements of the BER, not into their
+// contents, so a chain of contents each holding the next costs one pass over the input.
+bool FindEncapsulatedBerInOctets(int32_t tagNumber, std::string_view content, int64_t& berOffset);
+
 // The result document of BER found inside a PDU, exactly as DecodeAsn1Ber writes the
 // document of berHex except that every position (pos, lenpos, datpos) is counted from the
 // PDU's start: base is the offset of the BER's first octet in the PDU. False only when

@@ -10,8 +10,9 @@
 //
 // The input: a flags octet (bits 0-1: context siblings; bit 2: content only; bit 3: B in
 // lower-case digits; bit 4: B is A with the rest put in at an offset; bit 5: put in over A's
-// octets instead of between them), two octets with A's length (low first), one octet with
-// that offset, then A's octets and the rest.
+// octets instead of between them; bit 6: the BER inside OCTET and BIT STRINGs opened, an
+// opened content equal to another of equal elements), two octets with A's length (low first), one
+// octet with that offset, then A's octets and the rest.
 #include "Asn1Compare.h"
 #include "DiffReport.h"
 #include "GenRout.h"
@@ -64,18 +65,29 @@ NoCoverage int CutReason(const DecodedSide& side, ElementIndex e) {
 }
 
 // For each element of a decoding (end-of-contents records left out), whether it has an
-// indefinite length closed by an end-of-contents record of its level later in the scan.
-NoCoverage std::vector<uint8_t> ClosedIndefinite(std::string_view hex) {
+// indefinite length closed by an end-of-contents record of its level later in the scan. The
+// elements of an opened content, which decodes exactly, are all closed; the others are the
+// scan's, found by their offsets.
+NoCoverage std::vector<uint8_t> ClosedIndefinite(const DecodedSide& side, std::string_view hex) {
     const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(hex);
-    std::vector<uint8_t> closed;
+    std::vector<uint8_t> outer;
+    std::vector<int64_t> offsets;
     for (size_t i = 0; i < scan.List.size(); ++i) {
         const auto& r = scan.List[i];
         if (r.IsEndOfContents()) continue;
         bool found = false;
         for (size_t k = i + 1; k < scan.List.size() && r.Indefinite && !found; ++k)
             found = scan.List[k].IsEndOfContents() && scan.List[k].EocLevel == r.EocLevel;
-        closed.push_back(found ? 1 : 0);
+        outer.push_back(found ? 1 : 0);
+        offsets.push_back(r.Pos);
     }
+    std::vector<uint8_t> closed;
+    size_t k = 0;
+    for (ElementIndex e = 0; e < ElementIndex(side.ElementCount()); ++e) {
+        const bool mine = k < offsets.size() && offsets[k] == side.Offset(e);
+        closed.push_back(mine ? outer[k++] : 1);
+    }
+    Require(k == offsets.size());
     return closed;
 }
 
@@ -121,7 +133,12 @@ public:
             const auto& r = side.Record(e);
             std::string key = std::to_string(r.TagClass) + ',' + std::to_string(r.TagForm) + ',' +
                               std::to_string(r.TagNumber);
-            if (r.TagForm == 1) {
+            if (r.TagForm != 1 && side.OpensContent(e)) {
+                // An opened content equals another opened one of equal elements.
+                key += 'E';
+                for (const ElementIndex c : kids[size_t(e)])
+                    key += std::to_string(number[size_t(c)]) + ',';
+            } else if (r.TagForm == 1) {
                 key += 'C' + std::to_string(CutReason(side, e)) + EndCut(side, closed, e) + ':';
                 for (const ElementIndex c : kids[size_t(e)])
                     key += std::to_string(number[size_t(c)]) + ',';
@@ -191,7 +208,12 @@ NoCoverage void CheckPairs(const Comparison& c, const Side& a, const Side& b) {
         const auto& y = b.Decoded->Record(row.Right);
         Require(SameIdentity(x, y));
         const bool equal = a.Class[size_t(row.Left)] == b.Class[size_t(row.Right)];
-        if (x.TagForm != 1) Require((row.Kind == RowKind::Changed) == !equal);
+        // Two opened contents are compared inside; one opened against one that holds no BER
+        // differs as octets do.
+        const bool bothOpened =
+            a.Decoded->OpensContent(row.Left) && b.Decoded->OpensContent(row.Right);
+        if (x.TagForm != 1 && bothOpened) Require(row.Kind != RowKind::Changed);
+        if (x.TagForm != 1 && !bothOpened) Require((row.Kind == RowKind::Changed) == !equal);
         if (x.TagForm == 1)
             Require((row.Kind == RowKind::Changed) ==
                     (CutReason(*a.Decoded, row.Left) != CutReason(*b.Decoded, row.Right) ||
@@ -232,7 +254,9 @@ NoCoverage void CheckAlignment(const Comparison& c, const Side& a, const Side& b
     for (size_t r = 0; r < c.Rows.size(); ++r) {
         const Row& row = c.Rows[r];
         if (row.Left == NoElement || row.Right == NoElement) continue;
-        if (a.Decoded->Record(row.Left).TagForm != 1) continue;
+        if (a.Decoded->Record(row.Left).TagForm != 1 &&
+            !(a.Decoded->OpensContent(row.Left) && b.Decoded->OpensContent(row.Right)))
+            continue;
         CheckEqualPairs(c, a, b, r + 1, size_t(row.End), row.Depth + 1, a.Kids[size_t(row.Left)],
                         b.Kids[size_t(row.Right)]);
     }
@@ -443,7 +467,7 @@ NoCoverage std::string Lower(std::string hex) {
 
 NoCoverage Side Numbered(const DecodedSide& decoded, std::string_view hex,
                          EqualityClasses& classes) {
-    Side side{&decoded, ClosedIndefinite(hex), {}, {}, {}};
+    Side side{&decoded, ClosedIndefinite(decoded, hex), {}, {}, {}};
     side.Class = classes.Number(decoded, side.Closed, side.Kids, side.Tops);
     return side;
 }
@@ -465,10 +489,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string hexA = GenRout::OctetsToHex(octetsA);
     const std::string hexB =
         flags & 0x08 ? Lower(GenRout::OctetsToHex(octetsB)) : GenRout::OctetsToHex(octetsB);
-    const auto decodedA = DecodedSide::FromHex(hexA);
-    const auto decodedB = DecodedSide::FromHex(hexB);
-    const auto lowerA = DecodedSide::FromHex(Lower(hexA));
-    const auto octetsSideA = DecodedSide::FromOctets(octetsA);
+    const bool open = (flags & 0x40) != 0;
+    const auto decodedA = DecodedSide::FromHex(hexA, open);
+    const auto decodedB = DecodedSide::FromHex(hexB, open);
+    const auto lowerA = DecodedSide::FromHex(Lower(hexA), open);
+    const auto octetsSideA = DecodedSide::FromOctets(octetsA, open);
     EqualityClasses classes;
     const Side a = Numbered(decodedA, hexA, classes);
     const Side b = Numbered(decodedB, hexB, classes);

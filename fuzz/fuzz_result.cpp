@@ -149,6 +149,34 @@ std::string PaddedNo(uint32_t no) {
     return text;
 }
 
+// The Description cell: the element's description as the reference reads it, then the
+// row's reading when it has one (after a blank, unless the description is a blank alone).
+void RequireDescriptionCell(const TResultTree& tree, int32_t node, const std::string& want) {
+    const std::string cell = tree.CellText(node, ColDescription);
+    const std::string& reading = tree.ReadingText(node);
+    if (reading.empty()) return Reference::RequireCell(cell, want);
+    Require(cell.size() > reading.size() &&
+            cell.compare(cell.size() - reading.size(), reading.size(), reading) == 0);
+    std::string own = cell.substr(0, cell.size() - reading.size());
+    if (own != " ") own.pop_back();
+    Reference::RequireCell(own, want);
+}
+
+// The readings of every row: the type and reading lines, the DER marks (which only rows
+// of the PDU's own elements carry, each at most once for an element) and their count.
+void ReadReadings(const TResultTree& tree) {
+    int64_t marked = 0;
+    std::unordered_set<int32_t> offsets;
+    for (int32_t n = 0; n < tree.RowCount(); ++n) {
+        (void)tree.PaneReading(n); // ReadingInfo and the Text mode's string
+        const Asn1Ber::DerFlags flags = tree.DerFlagsOf(n);
+        if (flags == 0) continue;
+        Require(tree.HasPdu() && !tree.Row(n).Encapsulated);
+        if (offsets.insert(tree.Row(n).BytePos).second) ++marked;
+    }
+    Require(marked <= tree.NonDerCount());
+}
+
 // With every subtree built: the rows in the reference's order, each
 // element's pos attribute as inheritance leaves it (and untouched on
 // elements without a row), and every cell text.
@@ -171,7 +199,7 @@ void CheckRowsAgainstReference(const TResultTree& tree, const pugi::xml_document
         Require(tree.CellText(n, ColLen) == Reference::LenText(e));
         Reference::RequireCell(tree.CellText(n, ColValue), Reference::ValueText(e));
         Require(tree.CellText(n, ColNo) == (want.Depth == 0 ? PaddedNo(want.No) : ""));
-        Reference::RequireCell(tree.CellText(n, ColDescription), Reference::Description(e));
+        RequireDescriptionCell(tree, n, Reference::Description(e));
     }
     Require(i == rows.size());
     // Both documents node by node in document order.
@@ -231,7 +259,7 @@ std::vector<pugi::xml_node> SearchedElements(const pugi::xml_document& doc) {
 
 // Find hits every element whose name, value or description holds the text,
 // letter case aside, and only elements it looks at, each once in document
-// order; a hit beyond those is a universal primitive whose shown text holds it.
+// order; a hit beyond those is a universal element whose shown text or reading holds it.
 void CheckFindReference(const pugi::xml_document& doc, std::string_view text) {
     const std::vector<pugi::xml_node> hits = ResultFind::FindElements(doc, text);
     size_t h = 0;
@@ -241,8 +269,7 @@ void CheckFindReference(const pugi::xml_document& doc, std::string_view text) {
                            ContainsNoCase(Reference::Description(e), text);
         const bool hit = h < hits.size() && hits[h] == e;
         if (plain) Require(hit);
-        if (hit && !plain)
-            Require(std::string_view(e.name()).rfind("UNIVERSAL_PRIMITIVE_", 0) == 0);
+        if (hit && !plain) Require(std::string_view(e.name()).rfind("UNIVERSAL_", 0) == 0);
         if (hit) ++h;
     }
     Require(h == hits.size());
@@ -365,6 +392,7 @@ void CheckDecodedPdu(const uint8_t* data, size_t size) {
     CheckLinks(tree);
     CheckOrder(tree);
     ReadCells(tree);
+    ReadReadings(tree);
     CheckExtents(tree, hex);
     for (int32_t n = 0; n < tree.RowCount(); ++n) {
         const TResultNodeData& row = tree.Row(n);
@@ -414,6 +442,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckLinks(tree);
     CheckOrder(tree);
     ReadCells(tree);
+    ReadReadings(tree);
     if (status == TLoadStatus::Ok && built == TLoadStatus::Ok && !buildFailed)
         CheckRowsAgainstReference(tree, ref, options);
     CheckSelection(tree, offset);

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 // What the result window's panes show of a reading: the information pane's lines below the
 // description, and for a string type the text the Text mode shows instead of the content
@@ -20,6 +22,34 @@ struct TPaneReading {
     std::string InfoLines;
     bool HasText = false;
     std::string Text;
+};
+
+// The Description readings of the rows drawn so far, by node: a bit for each row asked
+// about, and the text only for the rows that have one, so that scrolling through a million
+// rows without readings keeps an eighth of an octet for each.
+class TReadingCache {
+public:
+    void Clear() {
+        Known_.clear();
+        Texts_.clear();
+    }
+    // The reading of a node, made by make on its first use.
+    template <typename Make> const std::string& Get(int32_t node, Make make) {
+        static const std::string none;
+        const size_t n = static_cast<size_t>(node);
+        if (n >= Known_.size()) Known_.resize(n + 1, false);
+        if (!Known_[n]) {
+            Known_[n] = true;
+            std::string text = make();
+            if (!text.empty()) Texts_.emplace(node, std::move(text));
+        }
+        const auto it = Texts_.find(node);
+        return it == Texts_.end() ? none : it->second;
+    }
+
+private:
+    std::vector<bool> Known_;
+    std::unordered_map<int32_t, std::string> Texts_;
 };
 
 namespace ResultReadings {

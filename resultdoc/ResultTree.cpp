@@ -53,7 +53,7 @@ void TResultTree::Clear() {
     Rows_.clear();
     Rows_.shrink_to_fit();
     Records_.Clear();
-    ReadingCells_.clear();
+    ReadingCells_.Clear();
     InnerDoc_.reset();
     InnerChars_ = 0;
     InnerRoomUsedUp_ = false;
@@ -64,7 +64,7 @@ void TResultTree::Clear() {
 TLoadStatus TResultTree::RebuildRows(const TResultTreeOptions& options) {
     Rows_.clear();
     Records_.Clear();
-    ReadingCells_.clear();
+    ReadingCells_.Clear();
     InnerDoc_.reset();
     InnerChars_ = 0;
     InnerRoomUsedUp_ = false;
@@ -360,7 +360,7 @@ int32_t TResultTree::PreviousNode(int32_t node) const {
 void TResultTree::SetPduHex(TPduHex hex) {
     PduHex_ = std::move(hex);
     HasPdu_ = true;
-    ReadingCells_.clear();
+    ReadingCells_.Clear();
     DerChecked_ = false;
 }
 
@@ -608,11 +608,9 @@ std::string TResultTree::ObjectIdNameText(int32_t node) const {
 const std::string& TResultTree::ReadingText(int32_t node) const {
     static const std::string none;
     if (!ShowReadings_ || node < 0 || node >= RowCount()) return none;
-    const auto [it, added] = ReadingCells_.try_emplace(node);
-    if (added)
-        it->second =
-            ResultReadings::DescriptionReading(Record(node), PduHex_.View(), Encapsulates(node));
-    return it->second;
+    return ReadingCells_.Get(node, [&] {
+        return ResultReadings::DescriptionReading(Record(node), PduHex_.View(), Encapsulates(node));
+    });
 }
 
 // An element whose type, value and encoding the description and the tree already tell adds

@@ -27,7 +27,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // Row record of the result tree.
@@ -314,7 +313,7 @@ private:
     bool ShowObjectIdNames_ = true;
     const TResultDer& Der() const;
     // The readings of the rows painted so far, by node; emptied when rows are made again.
-    mutable std::unordered_map<int32_t, std::string> ReadingCells_;
+    mutable TReadingCache ReadingCells_;
     mutable TResultDer Der_;
     mutable bool DerChecked_ = false;
     bool ShowReadings_ = true;

@@ -3,6 +3,7 @@
 #include "Matcher.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace Asn1Schema {
 
@@ -93,8 +94,7 @@ class Matcher {
 public:
     Matcher(const Schema& schema, const std::vector<OutputList>& list,
             const Asn1Ber::DecoderStatistics& stats)
-        : S(schema), L(list), Stats(stats), Tags(schema.Types.size()),
-          HaveTags(schema.Types.size(), 0) {}
+        : S(schema), L(list), Stats(stats) {}
 
     // Matches the first limit records; elements still open after them report nothing missing.
     MatchResult Run(int root, size_t limit);
@@ -117,8 +117,9 @@ private:
     const Schema& S;
     const std::vector<OutputList>& L;
     const Asn1Ber::DecoderStatistics& Stats;
-    std::vector<OuterTags> Tags;
-    std::vector<uint8_t> HaveTags;
+    // The outer tags of the types met so far: a matcher runs once for every content that
+    // holds BER, so it must not cost what the schema holds, only what it meets.
+    std::unordered_map<int, OuterTags> Tags;
     std::vector<Frame> Stack;
     std::vector<int32_t> Seen;
     MatchResult Out;
@@ -330,11 +331,9 @@ void Matcher::Push(size_t i, FrameKind kind, int type, MatchStatus childStatus) 
 
 bool Matcher::Fits(int type, const OutputList& r) {
     if (type < 0) return true;
-    if (!HaveTags[size_t(type)]) {
-        Tags[size_t(type)] = S.OuterTagsOf(type);
-        HaveTags[size_t(type)] = 1;
-    }
-    const OuterTags& tags = Tags[size_t(type)];
+    const auto [it, added] = Tags.try_emplace(type);
+    if (added) it->second = S.OuterTagsOf(type);
+    const OuterTags& tags = it->second;
     if (tags.Any) return true;
     const Tag tag{TagClass(r.TagClass), uint32_t(r.TagNumber)};
     for (const Tag& t : tags.Tags)

@@ -9,10 +9,12 @@ CC=clang CXX=clang++ scripts/build.sh build-fuzz -DASN1BER_FUZZ=ON -DASN1BER_SAN
 # Runs of one target. Slower runs get fewer, so that each target takes about the time of the
 # others: fuzz_compare decodes three PDUs, compares twice and writes both reports;
 # fuzz_inifile writes and reads files (200000 runs took three minutes on one core);
-# fuzz_json decodes each input four times and reads every text back.
+# fuzz_json decodes each input four times and reads every text back; fuzz_result loads each
+# input twice as rows and reads every row's cells, readings and DER marks (200000 runs took
+# 3m50 on one core under load, against 2m20 before the readings).
 runs_of() {
   case $1 in
-  fuzz_compare | fuzz_inifile) echo $(((runs + 1) / 2)) ;;
+  fuzz_compare | fuzz_inifile | fuzz_result) echo $(((runs + 1) / 2)) ;;
   fuzz_json) echo $((runs / 4)) ;;
   fuzz_schema) echo $(((runs + 1) / 2)) ;; # whole module texts parsed and linked: 200000 took 2 min
   # every built-in candidate ranked and one matched, each input: about 300 runs a second

@@ -16,11 +16,14 @@ TCompareTopBar::TCompareTopBar(QWidget* parent) : QFrame(parent) {
     Next_TB = TopBarButton(this, "diff_next", QStringLiteral("Next Difference (F7)"));
     Expand_TB = TopBarButton(this, "expand_all", QStringLiteral("Expand All"));
     Differences_TB = TopBarButton(this, "collapse_all", QStringLiteral("Collapse Unchanged"));
+    List_TB = TopBarButton(this, "diff_list", QStringLiteral("List of Differences (Ctrl+F7)"));
     Help_TB = TopBarButton(this, "help", QStringLiteral("Help"));
     Exit_TB = TopBarButton(this, "exit", QStringLiteral("Exit"));
     const std::pair<QToolButton*, const char*> named[] = {
-        {Previous_TB, "Previous_TB"},       {Next_TB, "Next_TB"}, {Expand_TB, "Expand_TB"},
-        {Differences_TB, "Differences_TB"}, {Help_TB, "Help_TB"}, {Exit_TB, "Exit_TB"},
+        {Previous_TB, "Previous_TB"}, {Next_TB, "Next_TB"},
+        {Expand_TB, "Expand_TB"},     {Differences_TB, "Differences_TB"},
+        {List_TB, "List_TB"},         {Help_TB, "Help_TB"},
+        {Exit_TB, "Exit_TB"},
     };
     for (const auto& [button, name] : named)
         button->setObjectName(QLatin1String(name));
@@ -28,6 +31,7 @@ TCompareTopBar::TCompareTopBar(QWidget* parent) : QFrame(parent) {
     connect(Next_TB, &QToolButton::clicked, this, &TCompareTopBar::NextAsked);
     connect(Expand_TB, &QToolButton::clicked, this, &TCompareTopBar::ExpandAllAsked);
     connect(Differences_TB, &QToolButton::clicked, this, &TCompareTopBar::ShowDifferencesAsked);
+    connect(List_TB, &QToolButton::clicked, this, &TCompareTopBar::ListAsked);
     connect(Help_TB, &QToolButton::clicked, this, &TCompareTopBar::HelpAsked);
     connect(Exit_TB, &QToolButton::clicked, this, &TCompareTopBar::ExitAsked);
 }
@@ -43,7 +47,7 @@ void TCompareTopBar::PlaceButtons() {
     Exit_TB->move(width() - Exit_TB->width() - 4, top);
     Help_TB->move(Exit_TB->x() - Help_TB->width() - 2, top);
     int left = 4;
-    for (QToolButton* button : {Previous_TB, Next_TB, Expand_TB, Differences_TB}) {
+    for (QToolButton* button : {Previous_TB, Next_TB, Expand_TB, Differences_TB, List_TB}) {
         button->move(left, top);
         left += button->width() + 2;
     }

@@ -1,7 +1,7 @@
 // The compare window's bars: TCompareTopBar, the buttons along the top (previous and next
-// difference, expand all, back to the differences, help, exit), which tell what was asked
-// by a signal; and TCompareStatusBar, which counts the differences and tells where the
-// current row stands.
+// difference, expand all, back to the differences, the list of differences, help, exit), which tell
+// what was asked by a signal; and TCompareStatusBar, which counts the differences and tells where
+// the current row stands.
 #pragma once
 
 #include <QFrame>
@@ -21,6 +21,7 @@ signals:
     void NextAsked();
     void ExpandAllAsked();
     void ShowDifferencesAsked();
+    void ListAsked();
     void HelpAsked();
     void ExitAsked();
 
@@ -35,6 +36,7 @@ private:
     QToolButton* Next_TB = nullptr;
     QToolButton* Expand_TB = nullptr;
     QToolButton* Differences_TB = nullptr;
+    QToolButton* List_TB = nullptr;
     QToolButton* Help_TB = nullptr;
     QToolButton* Exit_TB = nullptr;
 };

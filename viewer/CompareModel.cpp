@@ -8,10 +8,19 @@ using Asn1Compare::ElementIndex;
 using Asn1Compare::NoElement;
 using Asn1Compare::RowKind;
 
-TComparedPair::TComparedPair(TPduHex hexA, QString nameA, TPduHex hexB, QString nameB)
+TComparedPair::TComparedPair(TPduHex hexA, QString nameA, TPduHex hexB, QString nameB,
+                             const Asn1Schema::Schema* schema)
     : HexA(std::move(hexA)), HexB(std::move(hexB)), NameA(std::move(nameA)),
-      NameB(std::move(nameB)), A(Asn1Compare::DecodedSide::FromHex(HexA.View())),
-      B(Asn1Compare::DecodedSide::FromHex(HexB.View())), Result(Asn1Compare::Compare(A, B)) {}
+      NameB(std::move(nameB)), A(Asn1Compare::DecodedSide::FromHex(HexA.View(), true)),
+      B(Asn1Compare::DecodedSide::FromHex(HexB.View(), true)), Result(Asn1Compare::Compare(A, B)) {
+    NameFields(schema);
+}
+
+void TComparedPair::NameFields(const Asn1Schema::Schema* schema,
+                               const std::vector<std::string>& userFiles) {
+    FieldsA.Build(schema, A, userFiles);
+    FieldsB.Build(schema, B, userFiles);
+}
 
 TCompareModel::TCompareModel(const TComparedPair& pair, QObject* parent)
     : TFlatTreeModel(parent), Pair_(pair), Rows_(pair.Result) {}
@@ -104,6 +113,11 @@ QString TCompareModel::CellText(int32_t row, int column) const {
         return QString::fromStdString(
             Asn1Ber::ElementName(r.TagClass, r.TagForm, r.TagNumber, other));
     }
+    case CmpLeftField: {
+        const std::string_view field =
+            (side == TCompareSide::Left ? Pair_.FieldsA : Pair_.FieldsB).Field(e);
+        return QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size()));
+    }
     case CmpLeftPos:
         return QString::number(r.Pos);
     case CmpLeftLen:
@@ -113,6 +127,12 @@ QString TCompareModel::CellText(int32_t row, int column) const {
     default:
         return {};
     }
+}
+
+void TCompareModel::FieldsRenamed() {
+    if (rowCount() == 0) return;
+    emit dataChanged(index(0, CmpLeftField), index(rowCount() - 1, CmpLeftField));
+    emit dataChanged(index(0, CmpRightField), index(rowCount() - 1, CmpRightField));
 }
 
 QColor TCompareModel::CellBackground(int32_t row, int column) const {
@@ -139,6 +159,8 @@ QString TCompareModel::HeaderText(int column) {
     switch (column % CompareSideColumns) {
     case CmpLeftName:
         return QStringLiteral("Parameter");
+    case CmpLeftField:
+        return QStringLiteral("Field");
     case CmpLeftPos:
         return QStringLiteral("Pos");
     case CmpLeftLen:
@@ -213,6 +235,9 @@ QVariant TCompareModel::data(const QModelIndex& index, int role) const {
         return e != NoElement;
     case CompareConstructedRole:
         return e != NoElement && SideOfPair(Pair_, side).Record(e).TagForm == 1;
+    case CompareOpensRole:
+        return e != NoElement && (SideOfPair(Pair_, side).Record(e).TagForm == 1 ||
+                                  SideOfPair(Pair_, side).OpensContent(e));
     default:
         return {};
     }
@@ -245,7 +270,7 @@ int TCompareModel::RowDepth(int visible) const {
 }
 
 bool TCompareModel::ShowsExpandBox(const QModelIndex& index) const {
-    return RowHasChildren(index.row()) && data(index, CompareConstructedRole).toBool();
+    return RowHasChildren(index.row()) && data(index, CompareOpensRole).toBool();
 }
 
 void TCompareModel::SetRowExpanded(int visible, bool expanded) {

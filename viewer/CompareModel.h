@@ -8,12 +8,14 @@
 // TCompareRows's business; the model announces its changes as one inserted or removed
 // range, or as a reset.
 //
-// Both sides are column groups of the one model (Name, Pos, Len, Value on the left, the
-// same on the right); each tree of the window shows one group, so one row number is the
+// Both sides are column groups of the one model (Name, Field, Pos, Len, Value on the left,
+// the same on the right); each tree of the window shows one group, so one row number is the
 // same aligned row in both.
 #pragma once
 
 #include "Asn1Compare.h"
+#include "BuiltinModules.h"
+#include "CompareFields.h"
 #include "CompareRows.h"
 #include "FlatTreeModel.h"
 #include "PduHex.h"
@@ -25,9 +27,12 @@
 #include <cstdint>
 #include <string>
 
-// Two PDUs, their decodings and their comparison. Decodes and compares at construction.
+// Two PDUs, their decodings and their comparison. Decodes (the BER inside OCTET and BIT
+// STRINGs opened), compares and names the fields of each side by schema (none when null) at
+// construction.
 struct TComparedPair {
-    TComparedPair(TPduHex hexA, QString nameA, TPduHex hexB, QString nameB);
+    TComparedPair(TPduHex hexA, QString nameA, TPduHex hexB, QString nameB,
+                  const Asn1Schema::Schema* schema = &Asn1Schema::BuiltinSchema());
     TComparedPair(const TComparedPair&) = delete;
     TComparedPair& operator=(const TComparedPair&) = delete;
 
@@ -38,6 +43,13 @@ struct TComparedPair {
     Asn1Compare::DecodedSide A;
     Asn1Compare::DecodedSide B;
     Asn1Compare::Comparison Result;
+    TCompareFields FieldsA; // the field names of each side
+    TCompareFields FieldsB;
+
+    // Names the fields anew by another schema (none when null), whose candidate types
+    // include the unreferenced ones of these user module files.
+    void NameFields(const Asn1Schema::Schema* schema,
+                    const std::vector<std::string>& userFiles = {});
 };
 
 enum class TCompareSide : uint8_t { Left, Right };
@@ -45,10 +57,12 @@ enum class TCompareSide : uint8_t { Left, Right };
 // Columns: a group per side.
 enum TCompareColumn : int {
     CmpLeftName = 0,
+    CmpLeftField,
     CmpLeftPos,
     CmpLeftLen,
     CmpLeftValue,
     CmpRightName,
+    CmpRightField,
     CmpRightPos,
     CmpRightLen,
     CmpRightValue,
@@ -65,6 +79,7 @@ enum TCompareRole : int {
     CompareKindRole,                     // int: Asn1Compare::RowKind
     ComparePresentRole,                  // bool: the cell's side has an element in the row
     CompareConstructedRole,              // bool: the cell's element is constructed
+    CompareOpensRole, // bool: the cell's element holds others (constructed, or an opened content)
 };
 
 // Row colours of the compare window.
@@ -101,11 +116,13 @@ public:
     void ShowDifferences();
     void ExpandAll();
 
-    // The text of a cell: the element's name as the result document writes it, its
-    // offset, its content length ("indef" for an indefinite length), and its value
-    // (content digits, value text and an object identifier's name). Empty for a side
-    // without element.
+    // The text of a cell: the element's name as the result document writes it, its field
+    // (TCompareFields::Field), its offset, its content length ("indef" for an indefinite
+    // length), and its value (content digits, value text and an object identifier's name).
+    // Empty for a side without element.
     QString CellText(int32_t row, int column) const;
+    // The fields were named anew: every Field cell changes.
+    void FieldsRenamed();
     // The cell's background: the colour of the row's kind on the side it concerns, the
     // empty cell's grey on the other side, none for an unchanged row.
     QColor CellBackground(int32_t row, int column) const;
@@ -127,7 +144,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // TFlatTreeModel; a row's key is its comparison row. A cell shows its expand box only
-    // where its side has a constructed element.
+    // where its side's element holds others.
     int RowDepth(int visible) const override;
     bool RowHasChildren(int visible) const override { return Rows_.HasChildren(RowAt(visible)); }
     bool RowExpanded(int visible) const override { return IsExpanded(visible); }

@@ -94,7 +94,20 @@ void TCompareTreeView::SetCompareModel(TCompareModel* model) {
     for (int column = 0; column < CompareColumnCount; ++column)
         header->setSectionHidden(column, column < first || column >= first + CompareSideColumns);
     const QFontMetrics metrics(TResultModel::TreeFont());
-    header->resizeSection(first + CmpLeftName, 320);
+    header->resizeSection(first + CmpLeftName, 300);
+    header->resizeSection(first + CmpLeftField, 150);
     header->resizeSection(first + CmpLeftPos, metrics.horizontalAdvance(QStringLiteral("0000000")));
     header->resizeSection(first + CmpLeftLen, metrics.horizontalAdvance(QStringLiteral("000000")));
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this,
+            [this, header](const QPoint& at) { emit ColumnMenuAsked(header->mapToGlobal(at)); });
+}
+
+void TCompareTreeView::SetColumnShown(int sideColumn, bool shown) {
+    if (sideColumn <= CmpLeftName || sideColumn >= CompareSideColumns) return;
+    header()->setSectionHidden(NameColumn() + sideColumn, !shown);
+}
+
+bool TCompareTreeView::ShowsColumn(int sideColumn) const {
+    return !header()->isSectionHidden(NameColumn() + sideColumn);
 }

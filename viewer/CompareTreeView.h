@@ -31,6 +31,14 @@ public:
     TCompareSide Side() const { return Side_; }
     // The Parameter column of this view's side.
     int NameColumn() const;
+    // Shows or hides a column of this view's side, given as the left side's column
+    // (CmpLeftField, CmpLeftPos, CmpLeftLen, CmpLeftValue); the Parameter column stays.
+    void SetColumnShown(int sideColumn, bool shown);
+    bool ShowsColumn(int sideColumn) const;
+
+signals:
+    // A right click on the header, at this global position: the window offers its columns.
+    void ColumnMenuAsked(const QPoint& globalPos);
 
 private:
     TCompareSide Side_;

@@ -1,20 +1,25 @@
 #include "CompareWindow.h"
 
 #include "CompareBars.h"
+#include "CompareDifferenceList.h"
 #include "CompareTreeView.h"
 #include "appconfig.h"
 #include "fr_HexGrid.h"
 #include "helpcontext.h"
+#include "usermodules.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 using Asn1Compare::ElementIndex;
@@ -64,7 +69,7 @@ TCompareWindow::TCompareWindow(TPduHex hexA, QString nameA, TPduHex hexB, QStrin
                                QWidget* parent)
     : QWidget(parent, Qt::Window),
       Pair_(std::make_unique<TComparedPair>(std::move(hexA), std::move(nameA), std::move(hexB),
-                                            std::move(nameB))) {
+                                            std::move(nameB), nullptr)) {
     RowOfLeft = RowsOfElements(Pair_->Result, Pair_->A.ElementCount(), true);
     RowOfRight = RowsOfElements(Pair_->Result, Pair_->B.ElementCount(), false);
     setWindowTitle(
@@ -75,8 +80,10 @@ TCompareWindow::TCompareWindow(TPduHex hexA, QString nameA, TPduHex hexB, QStrin
     setPalette(palette);
     setAutoFillBackground(true);
     BuildParts();
+    BuildColumnMenu();
     NameParts();
     ConnectParts();
+    FollowProgramModules();
     StatusBar->SetCounts(Pair_->Result.ContentDifferences, Pair_->Result.EncodingDifferences);
     resize(1300, 800);
     Main_Splitter->setSizes({430, 300});
@@ -131,6 +138,10 @@ void TCompareWindow::BuildParts() {
 
     StatusBar = new TCompareStatusBar(this);
     layout->addWidget(StatusBar);
+
+    Differences_List = new TCompareDifferenceList(this);
+    Differences_List->setWindowFlags(Qt::Tool);
+    Differences_List->resize(480, 400);
 }
 
 // A side: its caption over its tree.
@@ -149,6 +160,8 @@ void TCompareWindow::NameParts() {
         {LeftGrid, "LeftGrid"},
         {RightGrid, "RightGrid"},
         {StatusBar, "StatusBar"},
+        {Column_Menu, "Column_Menu"},
+        {Differences_List, "Differences_List"},
     };
     for (const auto& [part, name] : parts)
         part->setObjectName(QLatin1String(name));
@@ -194,6 +207,108 @@ QString TCompareWindow::CaptionText(TCompareSide side) const {
     return text;
 }
 
+// A right click on either header offers the columns besides Parameter, each shown or hidden
+// on both sides at once.
+void TCompareWindow::BuildColumnMenu() {
+    Column_Menu = new QMenu(this);
+    const std::pair<int, const char*> columns[] = {
+        {CmpLeftField, "pmiField"},
+        {CmpLeftPos, "pmiPos"},
+        {CmpLeftLen, "pmiLen"},
+        {CmpLeftValue, "pmiValue"},
+    };
+    for (const auto& [column, name] : columns) {
+        QAction* action = Column_Menu->addAction(TCompareModel::HeaderText(column));
+        action->setObjectName(QLatin1String(name));
+        action->setCheckable(true);
+        action->setChecked(true);
+        connect(action, &QAction::toggled, this,
+                [this, column = column](bool on) { SetColumnShown(column, on); });
+    }
+    for (TCompareTreeView* tree : {LeftTree, RightTree})
+        connect(tree, &TCompareTreeView::ColumnMenuAsked, Column_Menu,
+                [this](const QPoint& at) { Column_Menu->popup(at); });
+}
+
+void TCompareWindow::SetColumnShown(int sideColumn, bool shown) {
+    LeftTree->SetColumnShown(sideColumn, shown);
+    RightTree->SetColumnShown(sideColumn, shown);
+    for (QAction* action : Column_Menu->actions())
+        if (action->text() == TCompareModel::HeaderText(sideColumn)) action->setChecked(shown);
+}
+
+void TCompareWindow::FollowProgramModules() {
+    const auto apply = [this] {
+        TUserModules& modules = UserModules();
+        SetSchema(modules.AutoPick() ? modules.Schema() : nullptr, modules.Files());
+    };
+    connect(&UserModules(), &TUserModules::Changed, this, apply);
+    apply();
+}
+
+void TCompareWindow::SetSchema(std::shared_ptr<const Asn1Schema::Schema> schema,
+                               std::vector<std::string> userFiles) {
+    Schema_ = std::move(schema);
+    UserFiles = std::move(userFiles);
+    Pair_->NameFields(Schema_.get(), UserFiles);
+    Model->FieldsRenamed();
+    ListFilled = false;
+    if (Differences_List->isVisible()) ShowDifferenceList();
+    ShowSelection();
+}
+
+// As high as its lines (up to 20 of them), beside the window where the screen has room for
+// it, else over the window's top right corner.
+void TCompareWindow::PlaceDifferenceList() {
+    const int lines = std::clamp(Differences_List->count(), 1, 20);
+    const int line = std::max(Differences_List->sizeHintForRow(0), 1);
+    Differences_List->resize(Differences_List->width(),
+                             lines * line + 2 * Differences_List->frameWidth() + 4);
+    const QRect frame = frameGeometry();
+    const QScreen* screen = this->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    if (frame.right() + 8 + Differences_List->frameGeometry().width() <= room.right())
+        Differences_List->move(frame.right() + 8, frame.top());
+    else
+        Differences_List->move(frame.right() - Differences_List->frameGeometry().width() - 20,
+                               frame.top() + 60);
+}
+
+QString TCompareWindow::DifferenceLine(int k) const {
+    const Asn1Compare::Difference& d = Comparison().Differences[static_cast<size_t>(k)];
+    return QStringLiteral("%1  %2  %3")
+        .arg(k + 1)
+        .arg(QLatin1String(DifferenceKindName(d.Kind)), RowPath(static_cast<int32_t>(d.RowIndex)));
+}
+
+// The lines are made when the list is first shown, and again after the fields were named
+// anew; the list stands at the window's right edge.
+void TCompareWindow::ShowDifferenceList() {
+    if (!ListFilled) {
+        Differences_List->Fill(
+            static_cast<int>(std::min<size_t>(Comparison().Differences.size(), INT_MAX)),
+            [this](int k) { return DifferenceLine(k); },
+            [this](int k) {
+                switch (Comparison().Differences[static_cast<size_t>(k)].Kind) {
+                case Asn1Compare::DifferenceKind::Changed:
+                    return CompareColors::Changed;
+                case Asn1Compare::DifferenceKind::Removed:
+                    return CompareColors::LeftOnly;
+                case Asn1Compare::DifferenceKind::Inserted:
+                    return CompareColors::RightOnly;
+                case Asn1Compare::DifferenceKind::Encoding:
+                    break;
+                }
+                return CompareColors::Encoding;
+            });
+        ListFilled = true;
+    }
+    if (!Differences_List->isVisible()) PlaceDifferenceList();
+    Differences_List->MarkCurrent(Model->Rows().DifferenceAt(CurrentComparisonRow()));
+    Differences_List->show();
+    Differences_List->raise();
+}
+
 void TCompareWindow::ConnectParts() {
     // One selection for both trees: the current row is the same aligned row in each.
     RightTree->setSelectionModel(LeftTree->selectionModel());
@@ -217,6 +332,11 @@ void TCompareWindow::ConnectParts() {
     connect(Top_Panel, &TCompareTopBar::ExpandAllAsked, this, &TCompareWindow::ExpandAll);
     connect(Top_Panel, &TCompareTopBar::ShowDifferencesAsked, this,
             &TCompareWindow::ShowDifferences);
+    connect(Top_Panel, &TCompareTopBar::ListAsked, this, &TCompareWindow::ShowDifferenceList);
+    connect(Differences_List, &TCompareDifferenceList::DifferenceChosen, this, [this](int k) {
+        SelectComparisonRow(
+            static_cast<int32_t>(Comparison().Differences[static_cast<size_t>(k)].RowIndex));
+    });
     connect(Top_Panel, &TCompareTopBar::HelpAsked, this,
             [this] { ShowHelpContext(HelpContextCompare, this); });
     connect(Top_Panel, &TCompareTopBar::ExitAsked, this, &QWidget::close);
@@ -225,6 +345,8 @@ void TCompareWindow::ConnectParts() {
     connect(next, &QShortcut::activated, this, &TCompareWindow::NextDifference);
     auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7), this);
     connect(previous, &QShortcut::activated, this, &TCompareWindow::PreviousDifference);
+    auto* list = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F7), this);
+    connect(list, &QShortcut::activated, this, &TCompareWindow::ShowDifferenceList);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this,
             [this] { ShowHelpContext(HelpContextCompare, this); });
@@ -311,6 +433,7 @@ void TCompareWindow::ShowSelection() {
     ShowElementInGrid(TCompareSide::Right, row);
     InTreeClick = false;
     StatusBar->SetCurrent(CurrentText(row));
+    if (ListFilled) Differences_List->MarkCurrent(Model->Rows().DifferenceAt(row));
 }
 
 // Colours the side's element of a comparison row in its grid, identifier, length and
@@ -377,14 +500,35 @@ void TCompareWindow::SelectElementAtByte(TCompareSide side, int64_t offset) {
     GridClicked = false;
 }
 
-// "Difference 2 of 5, changed: SEQUENCE[0] / INTEGER[1]", or the path alone for a row
+// The left element's path, or the right one's for a row only on the right.
+QString TCompareWindow::RowPath(int32_t row) const {
+    if (row < 0 || static_cast<size_t>(row) >= Comparison().Rows.size()) return {};
+    const Asn1Compare::Row& r = Comparison().Rows[static_cast<size_t>(row)];
+    const bool left = r.Left != NoElement;
+    const ElementIndex e = left ? r.Left : r.Right;
+    const TCompareFields& fields = left ? Pair_->FieldsA : Pair_->FieldsB;
+    const Asn1Compare::DecodedSide& side = left ? Pair_->A : Pair_->B;
+    // Below the nearest element the type names (inside a content the type does not open, or
+    // an ANY), the path goes on by structure.
+    std::vector<ElementIndex> below;
+    ElementIndex named = e;
+    while (named != NoElement && !fields.HasPath(named)) {
+        below.push_back(named);
+        named = side.Parent(named);
+    }
+    if (named == NoElement) return QString::fromStdString(Asn1Compare::ElementPath(side, e));
+    std::string path = fields.Path(named);
+    for (size_t k = below.size(); k-- > 0;)
+        path += " / " + Asn1Compare::PathName(side.Record(below[k])) + '[' +
+                std::to_string(side.SiblingIndex(below[k])) + ']';
+    return QString::fromStdString(path);
+}
+
+// "Difference 2 of 5, changed: tbsCertificate.serialNumber", or the path alone for a row
 // that is no difference.
 QString TCompareWindow::CurrentText(int32_t row) const {
     if (row < 0) return {};
-    const Asn1Compare::Row& r = Comparison().Rows[static_cast<size_t>(row)];
-    const bool left = r.Left != NoElement;
-    QString path = QString::fromStdString(
-        Asn1Compare::ElementPath(left ? Pair_->A : Pair_->B, left ? r.Left : r.Right));
+    QString path = RowPath(row);
     if (path.size() > MostPathCharacters)
         path = path.left(MostPathCharacters / 3) + QStringLiteral(" ... ") +
                path.right(MostPathCharacters * 2 / 3);

@@ -23,6 +23,8 @@
 #include <vector>
 
 class QLabel;
+class QMenu;
+class TCompareDifferenceList;
 class QSplitter;
 class THexGrid_Frame;
 class TCompareStatusBar;
@@ -53,9 +55,28 @@ public:
     // Every row expanded / back to the subtrees with differences; the current row stays.
     void ExpandAll();
     void ShowDifferences();
+    // Shows the list of every difference beside the window, the current one marked.
+    void ShowDifferenceList();
+    // The list's line of difference k: "3  changed  PATH".
+    QString DifferenceLine(int k) const;
 
     // A grid's report of the octet the user moved to, by side.
     void GridOctetChosen(TCompareSide side, qint64 offset);
+
+    // Names the fields of both sides by the best fitting type of this schema, or none when
+    // null; the unreferenced types of the user's module files linked into it are candidates
+    // too. The window starts with the program's modules (UserModules(): the built-in ones
+    // until the user's are loaded, none when the automatic pick is off) and follows them.
+    void SetSchema(std::shared_ptr<const Asn1Schema::Schema> schema,
+                   std::vector<std::string> userFiles = {});
+    // How a row's element is named in the status bar and the list of differences: its field
+    // path where the side's type names it, the nearest named element's path and the
+    // structure below it where the type names an element above it only
+    // (`signatureValue / SEQUENCE[0] / INTEGER[1]`), else its structural path.
+    QString RowPath(int32_t row) const;
+    // Shows or hides a column (CmpLeftField, CmpLeftPos, CmpLeftLen, CmpLeftValue) on both
+    // sides, as the header's column menu does.
+    void SetColumnShown(int sideColumn, bool shown);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -74,21 +95,28 @@ private:
     THexGrid_Frame* LeftGrid = nullptr;
     THexGrid_Frame* RightGrid = nullptr;
     TCompareStatusBar* StatusBar = nullptr;
+    QMenu* Column_Menu = nullptr;                       // the trees' header menu: the columns shown
+    TCompareDifferenceList* Differences_List = nullptr; // a tool window of its own
 
     void BuildParts();
     void NameParts();
     QWidget* BuildSide(TCompareSide side);
     void ConnectParts();
+    void BuildColumnMenu();
     void ConfigureGrid(TCompareSide side, const TPduHex& hex);
     void ShowSelection();
     void ShowElementInGrid(TCompareSide side, int32_t row);
     void SelectElementAtByte(TCompareSide side, int64_t offset);
     QString CaptionText(TCompareSide side) const;
+    void FollowProgramModules();
+    void PlaceDifferenceList();
     QString CurrentText(int32_t row) const;
     THexGrid_Frame* GridOf(TCompareSide side) const;
     const Asn1Compare::DecodedSide& DecodedOf(TCompareSide side) const;
 
     std::unique_ptr<TComparedPair> Pair_;
+    std::shared_ptr<const Asn1Schema::Schema> Schema_; // the fields' names point into it
+    std::vector<std::string> UserFiles;
     // The comparison row of each element, per side.
     std::vector<int32_t> RowOfLeft;
     std::vector<int32_t> RowOfRight;
@@ -96,6 +124,7 @@ private:
     // a click.
     bool InTreeClick = false;
     bool Shown = false;
+    bool ListFilled = false; // the list holds the lines of the current names
     // Set while a grid click selects its row, with the side of the grid.
     bool GridClicked = false;
     TCompareSide ClickedSide = TCompareSide::Left;

@@ -16,6 +16,7 @@
 //
 //   bench_viewer [--reps N] [--keep DIR] [CASE...]
 #include "Asn1Ber.h"
+#include "GenRout.h"
 #include "OpenSslOidNames.h"
 #include "ResultModel.h"
 #include "ResultTree.h"
@@ -85,9 +86,12 @@ std::string CaseHex(const std::string& name) {
     return hex;
 }
 
+// The document, and beside it the PDU's clean hex digits (NAME.hex) for the readings.
 bool WriteDocument(const std::string& name, const fs::path& path) {
     const std::string hex = CaseHex(name);
     if (hex.empty()) return false;
+    std::ofstream(fs::path(path).replace_extension(".hex"), std::ios::binary)
+        << GenRout::NormalizeHex(hex, true);
     std::ofstream out(path, std::ios::binary);
     const bool ok = Asn1Ber::DecodeAsn1Ber(hex, [&out](std::string_view part) {
         out.write(part.data(), std::streamsize(part.size()));
@@ -183,6 +187,54 @@ bool EveryCellNamesOn(const fs::path& path, double* extra) {
 }
 bool EveryCellNamesOff(const fs::path& path, double* extra) {
     return LoadNamed(path, false, true, extra);
+}
+
+// Readings and DER marks: the whole load with the PDU's hex set, as the window does, the
+// first screen of rows (or every row built) with its Description cell, reading and DER mark,
+// and the status bar's count of elements that are not DER; against readings off without the
+// DER check, as before both. The time of reading the PDU's hex from its file is left out:
+// extra[0] is the CPU time of the rest.
+bool LoadReadings(const fs::path& path, bool on, bool everyCell, double* extra) {
+    std::ifstream in(fs::path(path).replace_extension(".hex"), std::ios::binary);
+    std::string hex((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const double t = CpuSeconds();
+    TResultTreeOptions options;
+    if (everyCell) options.IniThreshold = std::numeric_limits<int32_t>::max();
+    TResultTree tree;
+    tree.SetPduHex(std::move(hex));
+    if (tree.LoadFile(path, options) != TLoadStatus::Ok) return false;
+    TResultModel model;
+    model.SetShowReadings(on);
+    model.SetTree(&tree);
+    model.ExpandAll();
+    const int rows = everyCell ? model.rowCount() : std::min(model.rowCount(), 60);
+    size_t sink = 0;
+    int read = 0, marked = 0;
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex cell = model.index(row, ColDescription);
+        sink += size_t(cell.data().toString().size());
+        read += !cell.data(ResultReadingRole).toString().isEmpty();
+        if (on) marked += model.index(row, ColParameter).data(ResultDerMarkRole).toBool();
+    }
+    const double nonDer = on ? double(tree.NonDerCount()) : 0;
+    extra[0] = CpuSeconds() - t;
+    extra[1] = read;
+    extra[2] = nonDer;
+    extra[3] = double(sink) + marked;
+    return true;
+}
+
+bool LoadReadingsOn(const fs::path& path, double* extra) {
+    return LoadReadings(path, true, false, extra);
+}
+bool LoadReadingsOff(const fs::path& path, double* extra) {
+    return LoadReadings(path, false, false, extra);
+}
+bool EveryCellReadingsOn(const fs::path& path, double* extra) {
+    return LoadReadings(path, true, true, extra);
+}
+bool EveryCellReadingsOff(const fs::path& path, double* extra) {
+    return LoadReadings(path, false, true, extra);
 }
 
 // The two loads with the rows of BER inside OCTET STRINGs and BIT STRINGs
@@ -331,6 +383,20 @@ int RunCase(const std::string& name, const fs::path& dir, int reps) {
                 namesOn.Seconds, namesOff.Seconds, namesOn.Seconds / namesOff.Seconds,
                 cellsOn.Seconds, cellsOff.Seconds, cellsOn.Seconds / cellsOff.Seconds,
                 cellsOn.Extra[1], cellsOn.Extra[0]);
+    TSample readOn, readOff, readCellsOn, readCellsOff;
+    if (!Best(LoadReadingsOn, path, reps, readOn) || !Best(LoadReadingsOff, path, reps, readOff) ||
+        !Best(EveryCellReadingsOn, path, reps, readCellsOn) ||
+        !Best(EveryCellReadingsOff, path, reps, readCellsOff)) {
+        std::fprintf(stderr, "bench_viewer: readings of case '%s' failed\n", name.c_str());
+        return 1;
+    }
+    std::printf("   readings and DER marks: whole load on %.3f s / off %.3f s CPU (%.2fx);"
+                " every row built and its Description read: on %.3f s / off %.3f s (%.2fx),"
+                " %.0f rows with a reading, %.0f not DER\n",
+                readOn.Extra[0], readOff.Extra[0], readOn.Extra[0] / readOff.Extra[0],
+                readCellsOn.Extra[0], readCellsOff.Extra[0],
+                readCellsOn.Extra[0] / readCellsOff.Extra[0], readCellsOn.Extra[1],
+                readOn.Extra[2]);
     std::printf("   encapsulated BER off: whole load %7.3f s, all built %7.3f s (%.0f rows);"
                 " on/off %.2fx and %.2fx\n",
                 loadPlain.Seconds, builtPlain.Seconds, builtPlain.Extra[0],

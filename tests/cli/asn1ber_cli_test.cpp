@@ -62,6 +62,8 @@ private slots:
     void failedWritesAreReported();
     void diff_data();
     void diff();
+    void diffInsideContents_data();
+    void diffInsideContents();
     void diffNamesAsUtf8_data();
     void diffNamesAsUtf8();
 };
@@ -552,6 +554,36 @@ void Asn1berCliTest::diff_data() {
     QTest::newRow("an empty PEM block")
         << QByteArray("30 03 02 01 05") << QByteArray("-----BEGIN X-----\n-----END X-----\n")
         << QStringList() << 2 << QByteArray() << QByteArray("holds no data.");
+    QTest::newRow("BER inside an OCTET STRING")
+        << QByteArray("30 07 04 05 30 03 02 01 05") << QByteArray("30 07 04 05 30 03 02 01 06")
+        << QStringList() << 1
+        << header + "@@ -6 +6 @@ changed SEQUENCE[0] / OCTETSTRING[0] / SEQUENCE[0] / INTEGER[0]\n"
+                    "- INTEGER 05 (5)\n+ INTEGER 06 (6)\n"
+        << QByteArray();
+    QTest::newRow("BER inside an OCTET STRING, not opened")
+        << QByteArray("30 07 04 05 30 03 02 01 05") << QByteArray("30 07 04 05 30 03 02 01 06")
+        << QStringList{"--no-encapsulated"} << 1
+        << header + "@@ -2 +2 @@ changed SEQUENCE[0] / OCTETSTRING[0]\n"
+                    "- OCTETSTRING 3003020105\n+ OCTETSTRING 3003020106\n"
+        << QByteArray();
+    QTest::newRow("a removed OCTET STRING holding BER, json")
+        << QByteArray("30 07 04 05 30 03 02 01 05") << QByteArray("30 00") << QStringList{"--json"}
+        << 1
+        << QByteArray(R"j({"a":{"name":"%A","elements":4,"stopped":null},)j"
+                      R"j("b":{"name":"%B","elements":1,"stopped":null},)j"
+                      R"j("equal":false,"contentDifferences":1,"encodingDifferences":0,)j"
+                      R"j("differences":[)j"
+                      "\n"
+                      R"j({"kind":"removed","pathA":"SEQUENCE[0] / OCTETSTRING[0]","pathB":null,)j"
+                      R"j("offsetA":2,"offsetB":2,"a":{"name":"UNIVERSAL_PRIMITIVE_OCTETSTRING",)j"
+                      R"j("offset":2,"header":"0405","indefinite":false,"encapsulated":[)j"
+                      R"j({"name":"UNIVERSAL_CONSTRUCTED_SEQUENCE","offset":4,"header":"3003",)j"
+                      R"j("indefinite":false,"children":[{"name":"UNIVERSAL_PRIMITIVE_INTEGER",)j"
+                      R"j("offset":6,"header":"0201","indefinite":false,"valueHex":"05",)j"
+                      R"j("valueText":" (5)","objectName":null}]}]},"b":null,"before":[],)j"
+                      R"j("after":[]}]})j"
+                      "\n")
+        << QByteArray();
     QTest::newRow("invalid pem") << QByteArray("30 03 02 01 05")
                                  << QByteArray("-----BEGIN X-----\n*\n")
                                  << QStringList{"--from", "pem"} << 2 << QByteArray()
@@ -588,6 +620,52 @@ void Asn1berCliTest::diff() {
         QCOMPARE(r.Out,
                  QByteArray(out).replace("%A", pathA.toUtf8()).replace("%B", "standard input"));
     }
+}
+
+// Two certificates that differ in their keyUsage extension (and, being signed anew, in their
+// ECDSA signatures): the first block names the bits inside the extension's OCTET STRING, by
+// structure or by the certificate's fields.
+void Asn1berCliTest::diffInsideContents_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArrayList>("block");
+    QTest::newRow("structural path")
+        << QStringList()
+        << QByteArrayList{"@@ -302 +302 @@ changed SEQUENCE[0] / SEQUENCE[0] / "
+                          "CONTEXT_3[7] / SEQUENCE[0] / SEQUENCE[3] / "
+                          "OCTETSTRING[2] / BITSTRING[0]",
+                          "- BITSTRING 0780 (01 [1])", "+ BITSTRING 0204 (01 [0000.01])"};
+    QTest::newRow("field path")
+        << QStringList{"--schema", "auto"}
+        << QByteArrayList{"@@ -302 +302 @@ changed tbsCertificate.extensions[3].extnValue/KeyUsage",
+                          "- BITSTRING 0780 (01 [1])", "+ BITSTRING 0204 (01 [0000.01])"};
+    QTest::newRow("field path, contents not opened")
+        << QStringList{"--no-encapsulated", "--schema", "auto"}
+        << QByteArrayList{"@@ -300 +300 @@ changed tbsCertificate.extensions[3].extnValue",
+                          "- OCTETSTRING 03020780", "+ OCTETSTRING 03020204"};
+    QTest::newRow("field path, json")
+        << QStringList{"--json", "--schema", "auto"}
+        << QByteArrayList{R"j({"kind":"changed","pathA":"tbsCertificate.extensions[3].)j"
+                          R"j(extnValue/KeyUsage","pathB":"tbsCertificate.extensions[3].)j"
+                          R"j(extnValue/KeyUsage","offsetA":302,"offsetB":302,)j"
+                          R"j("a":{"name":"UNIVERSAL_PRIMITIVE_BITSTRING","offset":302,)j"
+                          R"j("header":"0302","indefinite":false,"valueHex":"0780",)j"
+                          R"j("valueText":" (01 [1])","objectName":null},)j"
+                          R"j("b":{"name":"UNIVERSAL_PRIMITIVE_BITSTRING","offset":302,)j"
+                          R"j("header":"0302","indefinite":false,"valueHex":"0204",)j"
+                          R"j("valueText":" (01 [0000.01])","objectName":null},)j"
+                          R"j("before":[],"after":[]},)j"};
+}
+
+void Asn1berCliTest::diffInsideContents() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArrayList, block);
+    const Run r = Asn1ber(QStringList{"diff"} + args +
+                          QStringList{DIFF_DIR "/keyusage-a.pem", DIFF_DIR "/keyusage-b.pem"});
+    QCOMPARE(r.Exit, 1);
+    const QByteArrayList lines = r.Out.split('\n');
+    const qsizetype first = args.contains("--json") ? 1 : 2;
+    QVERIFY2(lines.size() > first + block.size(), r.Out.constData());
+    QCOMPARE(lines.mid(first, block.size()), block);
 }
 
 // The names of the inputs, as the listing and the JSON give them: UTF-8, with the octets

@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <cstdio>
 #include <random>
 
 using namespace Asn1Compare;
@@ -101,6 +102,9 @@ private slots:
     void jsonReportText();
     void objectIdentifierNames();
     void deepPair();
+    void encapsulated_data();
+    void encapsulated();
+    void encapsulatedChains();
 };
 
 void Asn1CompareTest::pairs_data() {
@@ -680,6 +684,115 @@ void Asn1CompareTest::deepPair() {
     QCOMPARE(gone.Differences.size(), size_t(1));
     QCOMPARE(gone.Rows.size(), size_t(depth + 1));
     QCOMPARE(gone.Rows[size_t(depth)].Depth, depth);
+}
+
+// An identifier and the DER length of n content octets, as hex.
+std::string Header(const char* identifier, size_t n) {
+    char length[32];
+    if (n < 0x80)
+        std::snprintf(length, sizeof length, "%02zX", n);
+    else if (n < 0x100)
+        std::snprintf(length, sizeof length, "81%02zX", n);
+    else if (n < 0x10000)
+        std::snprintf(length, sizeof length, "82%04zX", n);
+    else
+        std::snprintf(length, sizeof length, "83%06zX", n);
+    return identifier + std::string(length);
+}
+
+std::string Wrap(const char* identifier, const std::string& hex) {
+    return Header(identifier, hex.size() / 2) + hex;
+}
+
+void Asn1CompareTest::encapsulated_data() {
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<int>("elementsA");
+    QTest::addColumn<QStringList>("differences");
+
+    QTest::newRow("same BER inside")
+        << QByteArray("30 09 02 01 01 04 04 30 02 05 00") << QByteArray("3009020101040430020500")
+        << true << 5 << QStringList();
+    QTest::newRow("changed inside an OCTET STRING")
+        << QByteArray("30 0A 02 01 01 04 05 30 03 01 01 FF")
+        << QByteArray("30 0A 02 01 01 04 05 30 03 01 01 00") << true << 5
+        << QStringList{"changed SEQUENCE[0] / OCTETSTRING[1] / SEQUENCE[0] / BOOLEAN[0] 9 9"};
+    QTest::newRow("closed contents compared as octets")
+        << QByteArray("30 0A 02 01 01 04 05 30 03 01 01 FF")
+        << QByteArray("30 0A 02 01 01 04 05 30 03 01 01 00") << false << 3
+        << QStringList{"changed SEQUENCE[0] / OCTETSTRING[1] 5 5"};
+    QTest::newRow("changed inside a BIT STRING")
+        << QByteArray("03 06 00 30 03 02 01 05") << QByteArray("03 06 00 30 03 02 01 06") << true
+        << 3 << QStringList{"changed BITSTRING[0] / SEQUENCE[0] / INTEGER[0] 5 5"};
+    QTest::newRow("a BIT STRING with unused bits holds no BER")
+        << QByteArray("03 06 01 30 03 02 01 05") << QByteArray("03 06 01 30 03 02 01 06") << true
+        << 1 << QStringList{"changed BITSTRING[0] 0 0"};
+    QTest::newRow("one side holds no BER")
+        << QByteArray("04 05 30 03 02 01 05") << QByteArray("04 02 FF FF") << true << 3
+        << QStringList{"changed OCTETSTRING[0] 0 0", "removed OCTETSTRING[0] / SEQUENCE[0] 2 2"};
+    QTest::newRow("encoded differently inside")
+        << QByteArray("04 05 30 03 02 01 05") << QByteArray("04 06 30 81 03 02 01 05") << true << 3
+        << QStringList{"encoding OCTETSTRING[0] / SEQUENCE[0] 2 2"};
+    QTest::newRow("an OCTET STRING inside an OCTET STRING")
+        << QByteArray("04 05 04 03 01 01 00") << QByteArray("04 05 04 03 01 01 FF") << true << 3
+        << QStringList{"changed OCTETSTRING[0] / OCTETSTRING[0] / BOOLEAN[0] 4 4"};
+}
+
+// With contents opened, the BER inside OCTET and BIT STRINGs is compared element by element.
+void Asn1CompareTest::encapsulated() {
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(bool, open);
+    const auto left = DecodedSide::FromHex(a.toStdString(), open);
+    const auto right = DecodedSide::FromHex(b.toStdString(), open);
+    QTEST(int(left.ElementCount()), "elementsA");
+    const Comparison c = Compare(left, right);
+    QTEST(Describe(left, right, c), "differences");
+    QFETCH(QStringList, differences);
+    QCOMPARE(c.Equal(), differences.isEmpty());
+}
+
+// A chain of 100,000 OCTET STRINGs, each holding the next, opens to the last link; contents
+// nested inside others that are not their holders' last element open only so deep, and say
+// so.
+void Asn1CompareTest::encapsulatedChains() {
+    const int links = 100000;
+    // The headers, innermost first; each link's length counts the links inside it.
+    std::vector<std::string> headers;
+    size_t inside = 3;
+    for (int k = 0; k < links; ++k) {
+        headers.push_back(Header("04", inside));
+        inside += headers.back().size() / 2;
+    }
+    std::string prefix;
+    for (size_t k = headers.size(); k-- > 0;)
+        prefix += headers[k];
+    const std::string a = prefix + "020105", b = prefix + "020106";
+    const auto left = DecodedSide::FromHex(a, true);
+    const auto right = DecodedSide::FromHex(b, true);
+    QCOMPARE(left.ElementCount(), size_t(links + 1));
+    QCOMPARE(left.Depth(links), links);
+    QVERIFY(!left.ContentsCapped());
+    const Comparison c = Compare(left, right);
+    QCOMPARE(c.Differences.size(), size_t(1));
+    QCOMPARE(c.Differences[0].Left, links);
+
+    std::string nested = "0500";
+    for (int k = 0; k < 70; ++k)
+        nested = Wrap("04", Wrap("30", nested + "0500"));
+    const auto deep = DecodedSide::FromHex(nested, true);
+    QVERIFY(deep.ContentsCapped());
+    int32_t deepest = 0;
+    for (ElementIndex e = 0; e < ElementIndex(deep.ElementCount()); ++e)
+        deepest = std::max(deepest, deep.Depth(e));
+    QCOMPARE(deepest, 2 * 64); // the 65th holder, left closed
+    const std::string out = Report(deep, right, ReportOptions());
+    QVERIFY2(out.find("\n! A: BER inside contents opened only 64 holders deep\n") !=
+                 std::string::npos,
+             out.c_str());
+    QVERIFY(Report(deep, right, ReportOptions(), true).find("\"contentsCapped\":true") !=
+            std::string::npos);
 }
 
 QTEST_APPLESS_MAIN(Asn1CompareTest)

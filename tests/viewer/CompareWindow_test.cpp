@@ -10,8 +10,12 @@
 #include "CompareWindowParts.h"
 #include "HexGridParts.h"
 #include "fr_HexGrid.h"
+#include "usermodules.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -50,6 +54,16 @@ std::string DeepPdu(int depth, const char* value) {
     return hex;
 }
 
+// The hex digits of a PEM file's octets.
+std::string PemHex(const char* path) {
+    QFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", path);
+    QByteArray base64;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.startsWith("-----")) base64 += line.trimmed();
+    return QByteArray::fromBase64(base64).toHex().toUpper().toStdString();
+}
+
 } // namespace
 
 namespace QTest {
@@ -73,6 +87,8 @@ private slots:
     void expandButtonAndKeys();
     void equalPduHasNoDifferenceToGoTo();
     void hundredThousandDeep();
+    void certificatesByTheirFields();
+    void theFieldColumnHides();
 
 private:
     void Open(const std::string& a, const std::string& b);
@@ -273,6 +289,91 @@ void CompareWindowTest::hundredThousandDeep() {
     QTest::keyClick(LeftTreeOf(*Window), Qt::Key_End);
     QCOMPARE(Window->CurrentComparisonRow(), Depth);
     QVERIFY(!Window->grab().isNull());
+}
+
+// Two certificates: B's issuer and subject have an organization more, its validity and its
+// keyUsage differ, and each is signed anew. Each side's elements are named by its own fields
+// (B's stand 19 and 38 octets later); the signature's INTEGERs, inside a BIT STRING that the
+// type does not open, are named by the BIT STRING's path and their structure below it.
+void CompareWindowTest::certificatesByTheirFields() {
+    Open(PemHex(DIFF_DIR "/keyusage-a.pem"), PemHex(DIFF_DIR "/keyusage-c.pem"));
+    QLabel* current = LabelOf(*StatusBarOf(*Window), "Current_Label");
+    QCOMPARE(current->text(),
+             QStringLiteral("Difference 1 of 7, only in B: tbsCertificate.issuer.rdnSequence[0]"));
+    for (int k = 0; k < 4; ++k)
+        QTest::keyClick(LeftTreeOf(*Window), Qt::Key_F7);
+    QCOMPARE(current->text(), QStringLiteral("Difference 5 of 7, changed: "
+                                             "tbsCertificate.extensions[3].extnValue/KeyUsage"));
+    const int32_t bits = Window->CurrentComparisonRow();
+    const TCompareRows& rows = ModelOf(*Window)->Rows();
+    const int32_t holder = rows.Parent(bits), extension = rows.Parent(holder);
+    const auto fields = [this](int32_t row, int column) {
+        return ModelOf(*Window)->CellText(row, column);
+    };
+    QCOMPARE(fields(bits, CmpLeftField), QStringLiteral("KeyUsage"));
+    QCOMPARE(fields(bits, CmpRightField), QStringLiteral("KeyUsage"));
+    QCOMPARE(fields(holder, CmpRightField), QStringLiteral("extnValue"));
+    QCOMPARE(fields(extension, CmpLeftField), QStringLiteral("[3]"));
+    QCOMPARE(fields(0, CmpLeftField), QStringLiteral("Certificate"));
+    QCOMPARE(fields(1, CmpRightField), QStringLiteral("tbsCertificate"));
+    QCOMPARE(fields(bits, CmpRightPos), QStringLiteral("340"));
+    // An opened content can be closed and opened as a constructed element can.
+    QVERIFY(
+        ModelOf(*Window)->ShowsExpandBox(ModelOf(*Window)->index(VisibleOf(holder), CmpRightName)));
+    QTest::keyClick(LeftTreeOf(*Window), Qt::Key_F7);
+    QCOMPARE(
+        current->text(),
+        QStringLiteral("Difference 6 of 7, changed: signatureValue / SEQUENCE[0] / INTEGER[0]"));
+    QCOMPARE(fields(Window->CurrentComparisonRow(), CmpLeftField), QString());
+
+    // The list of differences, the current one marked; a click goes to another.
+    QTest::keyClick(LeftTreeOf(*Window), Qt::Key_F7, Qt::ControlModifier);
+    auto* list = Window->findChild<QListWidget*>(QStringLiteral("Differences_List"));
+    QVERIFY(list && list->isVisible());
+    QCOMPARE(list->count(), 7);
+    QCOMPARE(list->item(0)->text(),
+             QStringLiteral("1  only in B  tbsCertificate.issuer.rdnSequence[0]"));
+    QCOMPARE(list->item(1)->text(),
+             QStringLiteral("2  changed  tbsCertificate.validity.notBefore.utcTime"));
+    QCOMPARE(list->item(4)->text(),
+             QStringLiteral("5  changed  tbsCertificate.extensions[3].extnValue/KeyUsage"));
+    QCOMPARE(list->item(6)->text(),
+             QStringLiteral("7  changed  signatureValue / SEQUENCE[0] / INTEGER[1]"));
+    QCOMPARE(list->currentRow(), 5);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(4)).center());
+    QCOMPARE(Window->CurrentComparisonRow(), bits);
+    QCOMPARE(list->currentRow(), 4);
+
+    // The window follows the program's modules: with the automatic pick off, every name is
+    // structural.
+    UserModules().SetAutoPick(false);
+    QCOMPARE(current->text(), QStringLiteral("Difference 5 of 7, changed: SEQUENCE[0] / "
+                                             "SEQUENCE[0] / CONTEXT_3[7] / SEQUENCE[0] / "
+                                             "SEQUENCE[3] / OCTETSTRING[2] / BITSTRING[0]"));
+    QCOMPARE(fields(bits, CmpLeftField), QString());
+    QCOMPARE(list->item(0)->text(),
+             QStringLiteral("1  only in B  SEQUENCE[0] / SEQUENCE[0] / SEQUENCE[3] / SET[0]"));
+    UserModules().SetAutoPick(true);
+    QCOMPARE(fields(bits, CmpLeftField), QStringLiteral("KeyUsage"));
+}
+
+// The header's column menu shows and hides the Field column on both sides.
+void CompareWindowTest::theFieldColumnHides() {
+    Open(PemHex(DIFF_DIR "/keyusage-a.pem"), PemHex(DIFF_DIR "/keyusage-c.pem"));
+    auto* menu = Window->findChild<QMenu*>(QStringLiteral("Column_Menu"));
+    QVERIFY(menu);
+    auto* field = menu->findChild<QAction*>(QStringLiteral("pmiField"));
+    QVERIFY(field && field->isChecked());
+    QVERIFY(!LeftTreeOf(*Window)->header()->isSectionHidden(CmpLeftField));
+    QVERIFY(!RightTreeOf(*Window)->header()->isSectionHidden(CmpRightField));
+    field->trigger();
+    QVERIFY(LeftTreeOf(*Window)->header()->isSectionHidden(CmpLeftField));
+    QVERIFY(RightTreeOf(*Window)->header()->isSectionHidden(CmpRightField));
+    QVERIFY(!RightTreeOf(*Window)->header()->isSectionHidden(CmpRightPos));
+    field->trigger();
+    QVERIFY(!LeftTreeOf(*Window)->header()->isSectionHidden(CmpLeftField));
+    QVERIFY(!RightTreeOf(*Window)->header()->isSectionHidden(CmpRightField));
 }
 
 QTEST_MAIN(CompareWindowTest)
