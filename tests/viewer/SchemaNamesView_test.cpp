@@ -22,6 +22,8 @@ QString HexOf(const QString& path) {
 QString PduOf(const QByteArray& name) {
     if (name == "certificate") return HexOf(QStringLiteral(SAMPLES_DIR "/certificate.hex"));
     // The serial number as an OCTET STRING: unexpected there, and missing from tbsCertificate.
+    // The first 300 octets: the input ends inside the public key at octet 248.
+    if (name == "cut") return PduOf("certificate").left(600);
     if (name == "unexpected serial")
         return PduOf("certificate").replace(26, 2, QStringLiteral("04"));
     return HexOf(QStringLiteral(DATA_DIR "/%1.hex").arg(QLatin1String(name)));
@@ -185,6 +187,8 @@ void SchemaNamesViewTest::infoPaneNamesTheElement_data() {
         << "Type: Extension, module Builtin-X509\nPath: tbsCertificate.extensions[0]\nAbsent: critical BOOLEAN DEFAULT FALSE";
     QTest::newRow("missing") << QByteArray("unexpected serial") << 4
         << "Type: TBSCertificate, module Builtin-X509\nPath: tbsCertificate\nMissing: serialNumber";
+    QTest::newRow("cut") << QByteArray("cut") << 248
+        << "Names stop at octet 248: decoding stopped here";
     QTest::newRow("unexpected") << QByteArray("unexpected serial") << 13
         << "Unexpected here; expected serialNumber, issuerUniqueID, subjectUniqueID";
     // clang-format on
@@ -199,9 +203,9 @@ void SchemaNamesViewTest::infoPaneNamesTheElement() {
     VSTOf(window)->scrollTo(ModelOf(window)->index(row, ColParameter));
     ClickRow(row);
     QCOMPARE(window.FocusedRow(), row);
-    // The names come first, above the description.
+    // Whole lines of the pane, which holds the other notes and the description too.
     const QString info = Text_PanelOf(window)->AddInfo_Memo->toPlainText();
-    QVERIFY2(info == lines || info.startsWith(lines + QLatin1Char('\n')), qPrintable(info));
+    QVERIFY2(("\n" + info + "\n").contains("\n" + lines + "\n"), qPrintable(info));
 }
 
 void SchemaNamesViewTest::copyPath() {
