@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -42,12 +43,11 @@ public:
     void WriteMembers(Asn1Ber::JsonWriter& json, int list, size_t record) override {
         if (Unmatched()) return;
         const Asn1Schema::ElementMatch& m = Of(list, record);
-        if (m.Parent >= 0) WriteField(json, m);
-        // An element the type does not place has no path; "" belongs to the top-level one.
-        const std::string path = Asn1Schema::FullPath(Schema, Match, list, record);
-        if (!path.empty() || (list == InputList && record == 0)) {
+        // An element the type does not place, and all inside it, has neither field nor path.
+        if (Asn1Schema::PlacedByType(m.Status)) {
+            if (m.Parent >= 0) WriteField(json, m);
             json.Key("path");
-            json.String(path);
+            json.String(PathOf(list, record));
         }
         WriteValueName(json, m, RecordOf(list, record));
         if (m.Status != Asn1Schema::MatchStatus::Matched &&
@@ -107,6 +107,25 @@ private:
         return list < 0 ? List[record] : Match.Inner[size_t(list)].List[record];
     }
 
+    // FullPath of the record: the document asks for the records of each list in order, so a
+    // cursor per list builds each path from its parent's.
+    std::string_view PathOf(int list, size_t record) {
+        if (Paths.empty()) Paths.resize(Match.Inner.size() + 1);
+        std::unique_ptr<ListPaths>& paths = Paths[size_t(list + 1)];
+        if (!paths) {
+            paths = std::make_unique<ListPaths>(Schema, ResultOf(list));
+            if (list != InputList) {
+                const Asn1Schema::InnerMatch& inner = Match.Inner[size_t(list)];
+                paths->Prefix =
+                    Asn1Schema::FullPath(Schema, Match, inner.Outer, size_t(inner.Holder)) + "/";
+            }
+        }
+        const std::string_view path = paths->Cursor.Path(record);
+        if (list == InputList) return path;
+        paths->Full.assign(paths->Prefix).append(path);
+        return paths->Full;
+    }
+
     // The score as a share, three decimals, never below 0.
     static void WriteScore(Asn1Ber::JsonWriter& json, double score) {
         char text[16];
@@ -122,7 +141,17 @@ private:
             json.String(Asn1Schema::ComponentName(Schema, m.Field));
         } else if (m.Item >= 0) {
             json.Key("field");
-            json.PlainString("[" + std::to_string(m.Item) + "]");
+            // Written by hand: a printf per element costs more than the rest of its members.
+            char item[16];
+            char* end = item + sizeof item;
+            char* p = end;
+            *--p = ']';
+            for (uint32_t v = uint32_t(m.Item);; v /= 10) {
+                *--p = char('0' + v % 10);
+                if (v < 10) break;
+            }
+            *--p = '[';
+            json.PlainString(std::string_view(p, size_t(end - p)));
         }
     }
 
@@ -169,6 +198,14 @@ private:
     const std::vector<Asn1Ber::OutputList>& List;
     std::map<std::pair<int, int64_t>, int> Contents; // the inner list of each holder
     std::vector<std::optional<std::string>> Names;   // by type, as they are met
+    struct ListPaths {
+        ListPaths(const Asn1Schema::Schema& schema, const Asn1Schema::MatchResult& match)
+            : Cursor(schema, match) {}
+        Asn1Schema::PathCursor Cursor;
+        std::string Prefix; // the holder's path and '/'; "" for the input's list
+        std::string Full;
+    };
+    std::vector<std::unique_ptr<ListPaths>> Paths; // by list + 1, as they are met
 };
 
 // The type named by schemaArg, and its fit among the ranked ones (nullptr when it does not fit
@@ -206,22 +243,22 @@ struct PickedType {
 };
 
 // False, after telling why, when a module cannot be read or the type is unknown.
-bool PickType(const std::string& cleanHex, const std::string& schemaArg,
+// The scan keeps the digits (Scan.Text): a clean text is not copied.
+bool PickType(std::string cleanHex, const std::string& schemaArg,
               const std::vector<std::string>& modules, PickedType& p) {
     if (!LinkForPdu(modules, p.Linked, p.Schema)) return false;
-    p.Scan = Asn1Ber::ScanAsn1Ber(cleanHex);
+    p.Scan = Asn1Ber::ScanAsn1BerOwned(std::move(cleanHex));
     p.Fits = Asn1Schema::RankPduTypes(*p.Schema, modules, p.Scan.List, p.Scan.Statistics);
     return ChooseRoot(*p.Schema, schemaArg, p.Fits, p.Root, p.Chosen);
 }
 
 } // namespace
 
-int DecodeJsonWithSchema(const std::string& cleanHex, bool encapsulated,
-                         const std::string& schemaArg, const std::vector<std::string>& modules,
-                         const Asn1Ber::DocumentSink& sink, Asn1Ber::ScanStop& stop,
-                         bool& decoded) {
+int DecodeJsonWithSchema(std::string cleanHex, bool encapsulated, const std::string& schemaArg,
+                         const std::vector<std::string>& modules, const Asn1Ber::DocumentSink& sink,
+                         Asn1Ber::ScanStop& stop, bool& decoded) {
     PickedType picked;
-    if (!PickType(cleanHex, schemaArg, modules, picked)) return ExitTrouble;
+    if (!PickType(std::move(cleanHex), schemaArg, modules, picked)) return ExitTrouble;
     const Asn1Schema::Schema* schema = picked.Schema;
     const Asn1Ber::ScanResult& scan = picked.Scan;
     const int root = picked.Root;
@@ -233,7 +270,8 @@ int DecodeJsonWithSchema(const std::string& cleanHex, bool encapsulated,
     SchemaNotes notes(*schema, match, scan.List);
     notes.Candidates = picked.Fits;
     notes.Chosen = picked.Chosen;
-    decoded = Asn1Ber::DecodeAsn1BerJsonNoted(cleanHex, encapsulated, notes, sink, &stop);
+    // The scan's digits are the input's, cleaned as the decoding would clean them.
+    decoded = Asn1Ber::DecodeAsn1BerJsonNoted(scan.Text, encapsulated, notes, sink, &stop);
     return ExitOk;
 }
 
@@ -244,6 +282,7 @@ namespace {
 std::string Label(const Asn1Schema::Schema& schema, const Asn1Schema::MatchResult& result,
                   const Asn1Schema::ElementMatch& m, const Asn1Ber::OutputList& r) {
     std::string label;
+    if (!Asn1Schema::PlacedByType(m.Status)) return label;
     if (m.Field.Valid())
         label = Asn1Schema::ComponentName(schema, m.Field);
     else if (m.Item >= 0)
@@ -264,13 +303,25 @@ std::string Label(const Asn1Schema::Schema& schema, const Asn1Schema::MatchResul
     return label;
 }
 
+// The value names as the dump shows them: "keyCompromise", "digitalSignature, keyCertSign".
+std::string ValueNamesText(const Asn1Schema::Schema& schema, const Asn1Schema::ElementMatch& m,
+                           const Asn1Ber::OutputList& r) {
+    std::string text;
+    for (const std::string_view name : Asn1Schema::ValueNames(schema, m, r))
+        text.append(text.empty() ? "" : ", ").append(name);
+    return text;
+}
+
 void AddLabels(const Asn1Schema::Schema& schema, const Asn1Schema::MatchResult& result,
                const std::vector<Asn1Ber::OutputList>& list, int64_t base,
-               std::unordered_map<int64_t, std::string>& labels) {
+               std::unordered_map<int64_t, std::string>& labels,
+               std::unordered_map<int64_t, std::string>& valueNames) {
     for (size_t i = 0; i < list.size() && i < result.Elements.size(); ++i) {
         if (list[i].IsEndOfContents()) continue;
         std::string label = Label(schema, result, result.Elements[i], list[i]);
         if (!label.empty()) labels.emplace(base + list[i].Pos, std::move(label));
+        std::string names = ValueNamesText(schema, result.Elements[i], list[i]);
+        if (!names.empty()) valueNames.emplace(base + list[i].Pos, std::move(names));
     }
 }
 
@@ -278,7 +329,8 @@ void AddLabels(const Asn1Schema::Schema& schema, const Asn1Schema::MatchResult& 
 
 int DumpLabels(const std::string& cleanHex, const std::string& schemaArg,
                const std::vector<std::string>& modules,
-               std::unordered_map<int64_t, std::string>& labels) {
+               std::unordered_map<int64_t, std::string>& labels,
+               std::unordered_map<int64_t, std::string>& valueNames) {
     PickedType picked;
     if (!PickType(cleanHex, schemaArg, modules, picked)) return ExitTrouble;
     if (picked.Root < 0) return ExitOk;
@@ -287,9 +339,9 @@ int DumpLabels(const std::string& cleanHex, const std::string& schemaArg,
     const int root = picked.Root;
     const Asn1Schema::FullMatch match =
         Asn1Schema::MatchWithContents(*schema, root, scan.List, scan.Statistics);
-    AddLabels(*schema, match.Outer, scan.List, 0, labels);
+    AddLabels(*schema, match.Outer, scan.List, 0, labels, valueNames);
     for (const Asn1Schema::InnerMatch& inner : match.Inner)
-        AddLabels(*schema, inner.Match, inner.List, inner.Base, labels);
+        AddLabels(*schema, inner.Match, inner.List, inner.Base, labels, valueNames);
     return ExitOk;
 }
 
@@ -308,8 +360,16 @@ int FieldPaths(const std::string& cleanHex, const std::string& schemaArg,
                   Asn1Schema::MatchElements(schema, picked.Root, scan.List, scan.Statistics), {}};
     // Each list by the offset of its elements in the input: the BER inside a content starts
     // at its Base.
+    // Each list's paths come from a cursor (each path from its parent's), after the path of
+    // the content's holder: the cost stays linear in depth.
     auto add = [&](int list, const std::vector<Asn1Ber::OutputList>& records,
                    const Asn1Schema::MatchResult& result, int64_t base) {
+        std::string prefix;
+        if (list >= 0) {
+            const Asn1Schema::InnerMatch& m = match.Inner[size_t(list)];
+            prefix = Asn1Schema::FullPath(schema, match, m.Outer, size_t(m.Holder)) + "/";
+        }
+        Asn1Schema::PathCursor cursor(schema, result);
         for (size_t i = 0; i < records.size(); ++i) {
             const Asn1Ber::OutputList& r = records[i];
             if (r.IsEndOfContents() || result.Elements[i].Type < 0) continue;
@@ -317,7 +377,7 @@ int FieldPaths(const std::string& cleanHex, const std::string& schemaArg,
             // mark.
             // The element that fills a list (the top, or a content: `extnValue/`) adds its
             // type's name.
-            std::string path = Asn1Schema::FullPath(schema, match, list, i);
+            std::string path = prefix + std::string(cursor.Path(i));
             if (path.empty() || path.ends_with('/'))
                 path += Asn1Schema::TypeName(schema, result.Elements[i].Type);
             if (result.Elements[i].Inner) path += " (inner)";

@@ -158,10 +158,10 @@ int Decode(const std::vector<std::string>& args) {
     Asn1Ber::ScanStop stop;
     bool decoded = true;
     if (schema != "none") {
-        const std::optional<std::string> hex = CleanHexOf(*in, form);
+        std::optional<std::string> hex = CleanHexOf(*in, form);
         if (!hex) return ExitInput;
-        const int code =
-            DecodeJsonWithSchema(*hex, encapsulated, schema, modules, out, stop, decoded);
+        const int code = DecodeJsonWithSchema(std::move(*hex), encapsulated, schema, modules, out,
+                                              stop, decoded);
         if (code != ExitOk) return code;
         return Decoded(decoded, written, stop);
     }
@@ -224,14 +224,19 @@ int Dump(const std::vector<std::string>& args) {
     const auto in = ReadAll(file, maxInput);
     if (!in) return ExitInput;
     std::optional<std::string> converted;
-    std::unordered_map<int64_t, std::string> labels;
+    std::unordered_map<int64_t, std::string> labels, valueNames;
     if (schema != "none") {
         if (!(converted = CleanHexOf(*in, form))) return ExitInput;
         form = "hex";
-        if (const int code = DumpLabels(*converted, schema, modules, labels); code != ExitOk)
+        if (const int code = DumpLabels(*converted, schema, modules, labels, valueNames);
+            code != ExitOk)
             return code;
         options.Label = [&labels](const Asn1Ber::OutputList&, int64_t offset, std::string& label) {
             if (const auto it = labels.find(offset); it != labels.end()) label = it->second;
+        };
+        options.ValueNames = [&valueNames](const Asn1Ber::OutputList&, int64_t offset,
+                                           std::string& names) {
+            if (const auto it = valueNames.find(offset); it != valueNames.end()) names = it->second;
         };
     }
     if (form == "pem" && !(converted = PemOctets(*in))) return ExitInput;

@@ -329,9 +329,9 @@ ScanResult& ScanResult::operator=(ScanResult&& other) noexcept {
     return *this;
 }
 
-ScanResult ScanAsn1Ber(std::string_view hexText) {
-    ScanResult result;
-    result.Text = GenRout::NormalizeHex(hexText, true);
+namespace {
+
+void ScanText(ScanResult& result) {
     Scanner scanner{HexDigits(result.Text)};
     LevelTracker tracker(scanner.OctetCount());
     // Every record but a last cut one takes two octets or more. Room for that many is
@@ -345,6 +345,24 @@ ScanResult ScanAsn1Ber(std::string_view hexText) {
         result.List.push_back(r);
     }
     result.Statistics = scanner.Statistics();
+}
+
+} // namespace
+
+ScanResult ScanAsn1Ber(std::string_view hexText) {
+    ScanResult result;
+    result.Text = GenRout::NormalizeHex(hexText, true);
+    ScanText(result);
+    return result;
+}
+
+ScanResult ScanAsn1BerOwned(std::string&& hexText) {
+    ScanResult result;
+    if (GenRout::IsNormalizedHex(hexText, true))
+        result.Text = std::move(hexText);
+    else
+        result.Text = GenRout::NormalizeHex(hexText, true);
+    ScanText(result);
     return result;
 }
 

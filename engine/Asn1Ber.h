@@ -165,6 +165,9 @@ bool DecodeAsn1BerJsonNoted(std::string_view hexText, bool encapsulated, Element
 
 // Scans into a list with levels assigned, as DecodeAsn1Ber does before writing.
 ScanResult ScanAsn1Ber(std::string_view hexText);
+// ScanAsn1Ber for a text the result may keep: one already clean (as NormalizeHex(text, true)
+// gives it) becomes the result's Text without a copy, and its digits are those scanned.
+ScanResult ScanAsn1BerOwned(std::string&& hexText);
 
 // Nesting levels of a list the scanner built, in time linear in its length.
 void AssignLevels(std::vector<OutputList>& list);

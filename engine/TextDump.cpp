@@ -106,6 +106,7 @@ private:
     void PutName(const OutputList& r);
     void PutElement(const OutputList& r, const Scope& scope, bool holder);
     void PutValue(const OutputList& r, bool holder);
+    void PutValueNames(const OutputList& r, const Scope& scope);
     void PutCutElement(const OutputList& r, const Scope& scope);
     void PutReading(const OutputList& r);
     void PutHugeInteger(const OutputList& r);
@@ -396,8 +397,23 @@ void DumpWriter::PutElement(const OutputList& r, const Scope& scope, bool holder
         }
     }
     PutName(r);
-    if (r.TagForm == 0) PutValue(r, holder);
+    if (r.TagForm == 0) {
+        PutValue(r, holder);
+        PutValueNames(r, scope);
+    }
     PutCutElement(r, scope);
+}
+
+void DumpWriter::PutValueNames(const OutputList& r, const Scope& scope) {
+    if (!Options.ValueNames) return;
+    LabelText.clear();
+    Options.ValueNames(r, scope.Base + r.Pos, LabelText);
+    if (LabelText.empty()) return;
+    Put(" (");
+    Color(P.Text);
+    Put(LabelText);
+    Color(P.Off);
+    Put(")");
 }
 
 void DumpWriter::WriteRecord(const OutputList& r, const Scope& scope) {

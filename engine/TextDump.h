@@ -44,6 +44,10 @@ struct TextDumpOptions {
     // Names of one element (its record and the offset of its identifier in the input),
     // written after the indent, before its type, followed by a blank when not empty.
     std::function<void(const OutputList& element, int64_t offset, std::string& label)> Label;
+    // Names of a primitive element's value (its record and the offset of its identifier in
+    // the input), written after its value in parentheses, as an object identifier's name is,
+    // when not empty.
+    std::function<void(const OutputList& element, int64_t offset, std::string& names)> ValueNames;
 };
 
 // Writes the dump of a PDU given as any text (only its hex digits count) or as raw octets

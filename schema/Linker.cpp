@@ -30,6 +30,11 @@ Schema Linker::Run() {
     for (size_t f = 0; f + 1 < files_.size(); ++f)
         for (const Diagnostic& d : files_[f].Diagnostics)
             out_.Diagnostics.push_back(d);
+    // Most syntax types become one node; instances of parameterised types add some.
+    size_t syntaxTypes = 0;
+    for (const Syntax::File& f : files_)
+        syntaxTypes += f.Types.size();
+    out_.Types.reserve(syntaxTypes + syntaxTypes / 2);
     IndexModules();
     CheckImports();
     BuildAll();

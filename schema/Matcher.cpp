@@ -111,6 +111,8 @@ private:
     bool Fits(int type, const OutputList& r);
     bool Resolve(int slot, const OutputList& r, Fit& fit);
     int OpenTypeRow(int openType, const Frame* parent) const;
+    int64_t ComponentInside(int64_t element, std::string_view name) const;
+    int64_t InsideWrapper(int64_t element) const;
     void NoteHolder(size_t i, const TypeNode& content, const Frame* parent);
     bool Whole(const Frame& f) const;
 
@@ -383,13 +385,14 @@ void Matcher::NoteHolder(size_t i, const TypeNode& content, const Frame* parent)
 
 // The table's type for the identifier that the open type's IdPath names: the value of a
 // component already matched in an enclosing SEQUENCE or SET (`@.id` the innermost, `@..id`
-// one further out, `@id` the nearest that has such a component). -1: no such value, or the
-// table has no type for it.
+// one further out, `@id` the nearest that has such a component), and for `@a.b` the
+// component b inside the value of a, and so on. -1: no such value, or the table has no type
+// for it.
 int Matcher::OpenTypeRow(int openType, const Frame* parent) const {
     const TypeNode& node = S.Types[size_t(openType)];
-    if (!parent || node.IdPath.Names.size() != 1 || size_t(node.TableIndex) >= S.Tables.size())
+    if (!parent || node.IdPath.Names.empty() || size_t(node.TableIndex) >= S.Tables.size())
         return -1;
-    const std::string& name = node.IdPath.Names[0];
+    const std::vector<std::string>& names = node.IdPath.Names;
     int structures = 0;
     for (size_t k = Stack.size(); k-- > 0;) {
         const Frame& f = Stack[k];
@@ -398,10 +401,12 @@ int Matcher::OpenTypeRow(int openType, const Frame* parent) const {
         if (node.IdPath.Up > 0 && structures != node.IdPath.Up) continue;
         const std::vector<Component>& comps = S.Types[size_t(f.Type)].Components;
         for (size_t c = 0; c < comps.size(); ++c) {
-            if (comps[c].Name != name) continue;
-            const int32_t element = Seen[f.SeenAt + c];
+            if (comps[c].Name != names[0]) continue;
+            int64_t element = Seen[f.SeenAt + c];
+            for (size_t n = 1; n < names.size() && element >= 0; ++n)
+                element = ComponentInside(element, names[n]);
             if (element < 0) return -1;
-            const std::string id = IdentifierText(L[size_t(element)]);
+            const std::string id = IdentifierText(L[size_t(InsideWrapper(element))]);
             for (const TableRow& row : S.Tables[size_t(node.TableIndex)].Rows)
                 if (!id.empty() && row.Id == id) return row.Type;
             return -1;
@@ -409,6 +414,29 @@ int Matcher::OpenTypeRow(int openType, const Frame* parent) const {
         if (node.IdPath.Up > 0) return -1;
     }
     return -1;
+}
+
+// The element that fills the component name inside the (closed) element, or -1. Only its
+// first records are looked at: an identifier stands near the start of its SEQUENCE, and a
+// bound per look keeps a value with many such references linear.
+int64_t Matcher::ComponentInside(int64_t element, std::string_view name) const {
+    constexpr int64_t MostLooked = 256;
+    const int64_t level = L[size_t(element)].Level;
+    const int64_t end = std::min<int64_t>(int64_t(Out.Elements.size()), element + 1 + MostLooked);
+    for (int64_t i = element + 1; i < end && L[size_t(i)].Level > level; ++i) {
+        const ElementMatch& e = Out.Elements[size_t(i)];
+        if (e.Parent == element && !e.Inner && ComponentName(S, e.Field) == name) return i;
+    }
+    return -1;
+}
+
+// The element inside an EXPLICIT wrapper (the identifier itself), else the element.
+int64_t Matcher::InsideWrapper(int64_t element) const {
+    const size_t next = size_t(element) + 1;
+    if (L[size_t(element)].TagForm == 1 && next < Out.Elements.size() &&
+        Out.Elements[next].Parent == element && Out.Elements[next].Inner)
+        return int64_t(next);
+    return element;
 }
 
 } // namespace

@@ -36,6 +36,12 @@ enum class MatchStatus : uint8_t {
 // "matched", "unexpected", "extension", "openTypeUnknown", "stopped"; "" for None.
 const char* MatchStatusText(MatchStatus status);
 
+// Whether the type placed the element (Matched, or OpenTypeUnknown: its component is known,
+// its content read as ANY), so that it has a field and a path.
+inline bool PlacedByType(MatchStatus status) {
+    return status == MatchStatus::Matched || status == MatchStatus::OpenTypeUnknown;
+}
+
 // A component name: schema.Types[Owner].Components[Index].Name.
 struct ComponentRef {
     int32_t Owner = -1;
@@ -136,6 +142,29 @@ std::vector<TypeFit> RankTypes(const Schema& schema, const std::vector<int>& can
 // `[i]`, each CHOICE alternative as one more name; "" for the top-level element. An EXPLICIT
 // wrapper and the element inside it have the same path.
 std::string ElementPath(const Schema& schema, const MatchResult& match, size_t element);
+
+// ElementPath of the elements of one list, asked in list order (as a document writes them):
+// the paths of the open ancestors are kept, so each costs the length of its own part and the
+// copy of its parent's, not a walk to the top. An element asked out of that order costs the
+// walk once, and the order goes on from it.
+class PathCursor {
+public:
+    PathCursor(const Schema& schema, const MatchResult& match) : S(schema), M(match) {}
+    // The path of the element; the view holds until the next call.
+    std::string_view Path(size_t element);
+
+private:
+    struct Open {
+        int64_t Element;
+        size_t Length; // of its path in Raw, the leading '.' kept
+    };
+    void Push(size_t element);
+
+    const Schema& S;
+    const MatchResult& M;
+    std::vector<Open> Stack;
+    std::string Raw; // the last path asked, with its leading '.'
+};
 
 // The name a type is shown with: its assignment's or reference's name, else its keyword
 // ("INTEGER", "SEQUENCE OF", ...); tags are looked through. "" for -1.

@@ -58,6 +58,30 @@ std::string ElementPath(const Schema& schema, const MatchResult& match, size_t e
     return path;
 }
 
+void PathCursor::Push(size_t element) {
+    Raw.resize(Stack.empty() ? 0 : Stack.back().Length);
+    AppendSegment(S, M, M.Elements[element], Raw);
+    Stack.push_back({int64_t(element), Raw.size()});
+}
+
+std::string_view PathCursor::Path(size_t element) {
+    const int64_t parent = M.Elements[element].Parent;
+    while (!Stack.empty() && Stack.back().Element != parent)
+        Stack.pop_back();
+    if (Stack.empty() && parent >= 0) {
+        // Not after its parent: the ancestors are put back, outermost first.
+        std::vector<int64_t> chain;
+        for (int64_t i = parent; i >= 0; i = M.Elements[size_t(i)].Parent)
+            chain.push_back(i);
+        for (size_t k = chain.size(); k-- > 0;)
+            Push(size_t(chain[k]));
+    }
+    Push(element);
+    std::string_view path = Raw;
+    if (!path.empty() && path[0] == '.') path.remove_prefix(1);
+    return path;
+}
+
 std::string TypeName(const Schema& schema, int type) {
     for (size_t guard = 0; type >= 0 && guard <= schema.Types.size(); ++guard) {
         const TypeNode& node = schema.Types[size_t(type)];

@@ -170,8 +170,10 @@ private:
     void Symbol() {
         const std::string_view rest = text_.substr(pos_);
         size_t n = 1;
+        // Most symbols are one character: only these few start a longer one.
+        const char c = rest[0];
         for (std::string_view s : {"::=", "...", "..", "[[", "]]"}) {
-            if (rest.substr(0, s.size()) == s) {
+            if (c == s[0] && rest.substr(0, s.size()) == s) {
                 n = s.size();
                 break;
             }

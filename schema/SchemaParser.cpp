@@ -350,6 +350,8 @@ Syntax::File ParseFile(std::string fileName, std::string text) {
     f.Text = std::move(text);
     LexResult lexed = Lex(f.Text);
     f.Tokens = std::move(lexed.Tokens);
+    // A type takes a few tokens at least; room for them up front spares the moves of growing.
+    f.Types.reserve(f.Tokens.size() / 4);
     for (const LexProblem& p : lexed.Problems) {
         if (f.Diagnostics.size() >= MaxErrorsPerFile / 2) break; // room for the parser's
         f.Diagnostics.push_back({Severity::Error, f.Name, p.Line, p.Column, p.Message});

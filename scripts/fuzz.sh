@@ -22,7 +22,7 @@ runs_of() {
   *) echo "$runs" ;;
   esac
 }
-targets=(fuzz_decode fuzz_convert fuzz_result fuzz_octets fuzz_formats fuzz_compare fuzz_json fuzz_inifile fuzz_schema fuzz_match fuzz_schemanames)
+targets=(fuzz_decode fuzz_convert fuzz_result fuzz_octets fuzz_formats fuzz_compare fuzz_json fuzz_inifile fuzz_schema fuzz_match fuzz_match_builtin fuzz_schemanames)
 # One target's run; its lines go to a log of its own, printed when it ends.
 run_target() {
   local target=$1 work log n status=0

@@ -60,10 +60,15 @@ void Asn1berDumpTest::listings_data() {
         << QStringList{"dump", dir + "indefinite.hex"} << dir + "indefinite.txt";
     QTest::newRow("cut PDU") << QStringList{"dump", dir + "cut.hex"} << dir + "cut.txt";
     // Field and type names after the indent: components, CHOICE alternatives, items, an
-    // EXPLICIT wrapper and its element, the BER inside holders.
+    // EXPLICIT wrapper and its element, the BER inside holders; the names of values after
+    // them (named numbers, ENUMERATED items and named bits in the user module's record).
     QTest::newRow("certificate, schema auto")
         << QStringList{"dump", "--schema", "auto", SAMPLES_DIR "/certificate.hex"}
         << dir + "certificate-schema.txt";
+    // Value names after the value: a named number, an ENUMERATED item in an extension value.
+    QTest::newRow("CRL, schema auto")
+        << QStringList{"dump", "--schema", "auto", "--from", "der", PKI_DIR "/crl.der"}
+        << dir + "crl-schema.txt";
     QTest::newRow("certificate, schema none")
         << QStringList{"dump", "--schema", "none", SAMPLES_DIR "/certificate.hex"}
         << dir + "certificate.txt";
@@ -74,6 +79,15 @@ void Asn1berDumpTest::listings_data() {
                                                 SCHEMA_DIR "/demo.asn",
                                                 dir + "record.hex"}
                                  << dir + "record-schema.txt";
+    // An element that fits nowhere, and the one inside it, get no names.
+    QTest::newRow("user module, an unexpected element")
+        << QStringList{"dump",
+                       "--schema",
+                       "Demo.Record",
+                       "--schema-module",
+                       SCHEMA_DIR "/demo.asn",
+                       dir + "record-unexpected.hex"}
+        << dir + "record-unexpected-schema.txt";
 }
 
 void Asn1berDumpTest::listings() {

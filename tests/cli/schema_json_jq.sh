@@ -34,6 +34,8 @@ check "$full" "$c[6].encapsulated[0].path == \"body/\" and $c[6].encapsulated[0]
 # A matched element has no schemaStatus; an element that fits nowhere is unexpected.
 check "$full" "[.. | objects | select(has(\"schemaStatus\"))] == []"
 check '30 1D 020105 0A0101 030205A0 30030C0161 A0030C0162 04053003020107 0500' "$c[-1].schemaStatus == \"unexpected\" and $c[-1].typeName == \"NULL\" and ($c[-1] | has(\"path\") or has(\"field\") | not)"
+# Inside an unexpected element nothing is placed either: no field, no path (not "[0]").
+check '30 20 020105 0A0101 030205A0 30030C0161 A0030C0162 04053003020107 3003020101' "$c[-1].schemaStatus == \"unexpected\" and ($c[-1].children[0] | .schemaStatus == \"unexpected\" and (has(\"path\") or has(\"field\") | not))"
 # Absent mandatory components and absent DEFAULT ones with their value.
 check '30 00' "$e.missing == [\"id\", \"kind\", \"flags\", \"items\", \"body\"] and $e.defaults == [{\"name\": \"version\", \"value\": \"v1\"}]"
 check "$full" "($e | has(\"missing\") or has(\"defaults\")) | not"

@@ -82,6 +82,8 @@ private slots:
     void statusResetsEachCall();
     void movedScanKeepsItsViews_data();
     void movedScanKeepsItsViews();
+    void ownedScanReadsItsText_data();
+    void ownedScanReadsItsText();
 };
 
 void Asn1BerTest::records_data() {
@@ -485,6 +487,30 @@ void Asn1BerTest::movedScanKeepsItsViews() {
     QCOMPARE(QString::fromStdString(std::string(data)), lastData);
     QVERIFY(data.data() >= assigned.Text.data());
     QVERIFY(data.data() + data.size() <= assigned.Text.data() + assigned.Text.size());
+}
+
+// A scan that keeps the text it is given: a clean one as it is, any other cleaned first; the
+// records read the result's own text either way.
+void Asn1BerTest::ownedScanReadsItsText_data() {
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("clean, short") << "0401AB"
+                                  << "0401AB";
+    QTest::newRow("clean, long") << "3012" + QString("0400").repeated(8) + "0401AB"
+                                 << "3012" + QString("0400").repeated(8) + "0401AB";
+    QTest::newRow("blanks and a line feed") << "04 01\nAB"
+                                            << "0401AB";
+}
+
+void Asn1BerTest::ownedScanReadsItsText() {
+    QFETCH(QString, hex);
+    QFETCH(QString, text);
+    const ScanResult s = ScanAsn1BerOwned(hex.toStdString());
+    QCOMPARE(QString::fromStdString(s.Text), text);
+    const std::string_view data = s.List.back().Data;
+    QCOMPARE(QString::fromStdString(std::string(data)), QString("AB"));
+    QVERIFY(data.data() >= s.Text.data());
+    QVERIFY(data.data() + data.size() <= s.Text.data() + s.Text.size());
 }
 
 QTEST_APPLESS_MAIN(Asn1BerTest)

@@ -78,6 +78,16 @@ const QByteArray OpenBody =
     "OPTIONAL }\n"
     "Algs ALG ::= { { INTEGER IDENTIFIED BY { 1 2 3 } } | { Pair IDENTIFIED BY { 1 2 4 } } }\n"
     "Pair ::= SEQUENCE { x INTEGER, y INTEGER }";
+// An OCTET STRING holding the type that the identifier inside a SEQUENCE beside it names.
+QByteArray DottedBody(const QByteArray& path) {
+    return "ALG ::= TYPE-IDENTIFIER\n"
+           "T ::= SEQUENCE { alg Alg, key OCTET STRING (CONTAINING ALG.&Type({Keys}{" +
+           path +
+           "})) }\n"
+           "Alg ::= SEQUENCE { id ALG.&id({Keys}) }\n"
+           "Keys ALG ::= { { Key IDENTIFIED BY { 1 2 5 } } }\n"
+           "Key ::= SEQUENCE { n INTEGER }";
+}
 const QByteArray ThreeBody = "T ::= SEQUENCE { a INTEGER, b BOOLEAN, c UTF8String }";
 
 } // namespace
@@ -219,6 +229,18 @@ void MatcherTest::rules() {
     QFETCH(QByteArray, hex);
     QFETCH(QByteArray, expected);
     QCOMPARE(MatchText(body, tags, hex), expected);
+    // A cursor gives each element ElementPath's path, asked in list order or backwards.
+    const Asn1Schema::Schema schema = LinkBody(body, tags);
+    const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(hex.toStdString());
+    const Asn1Schema::MatchResult m =
+        Asn1Schema::MatchElements(schema, schema.Find("T"), scan.List, scan.Statistics);
+    Asn1Schema::PathCursor forward(schema, m), backward(schema, m);
+    const size_t n = scan.List.size();
+    for (size_t i = 0; i < n; ++i) {
+        QCOMPARE(std::string(forward.Path(i)), Asn1Schema::ElementPath(schema, m, i));
+        QCOMPARE(std::string(backward.Path(n - 1 - i)),
+                 Asn1Schema::ElementPath(schema, m, n - 1 - i));
+    }
 }
 
 // 100,000 nested values of a recursive type: every one matched, the deepest one's path names
@@ -258,6 +280,19 @@ void MatcherTest::contents_data() {
         << QByteArray("- T matched\nextnID OBJECT IDENTIFIER matched\n"
                       "extnValue OCTET STRING matched\nextnValue/ Basic matched\n"
                       "extnValue/ca BOOLEAN matched\nat 8\n");
+    // `@alg.id`: the component id inside the value of alg, from the outside or relative.
+    QTest::newRow("an open type by a dotted path")
+        << DottedBody("@alg.id") << QByteArray("300D 300406022A05 04053003020107")
+        << QByteArray("- T matched\nalg Alg matched\nalg.id OBJECT IDENTIFIER matched\n"
+                      "key OCTET STRING matched\nkey/ Key matched\nkey/n INTEGER matched\nat 10\n");
+    QTest::newRow("an open type by a relative dotted path")
+        << DottedBody("@.alg.id") << QByteArray("300D 300406022A05 04053003020107")
+        << QByteArray("- T matched\nalg Alg matched\nalg.id OBJECT IDENTIFIER matched\n"
+                      "key OCTET STRING matched\nkey/ Key matched\nkey/n INTEGER matched\nat 10\n");
+    QTest::newRow("a dotted path to an identifier the table does not hold")
+        << DottedBody("@alg.id") << QByteArray("300D 300406022A06 04053003020107")
+        << QByteArray("- T matched\nalg Alg matched\nalg.id OBJECT IDENTIFIER matched\n"
+                      "key OCTET STRING matched\nat\n");
     QTest::newRow("a BIT STRING holding a key that holds an OCTET STRING's INTEGER")
         << QByteArray("T ::= SEQUENCE { key BIT STRING (CONTAINING Key) }\n"
                       "Key ::= SEQUENCE { n INTEGER, e OCTET STRING (CONTAINING INTEGER) }")
