@@ -78,6 +78,7 @@ bool TResultFinder::Matches(pugi::xml_node element) {
     if (ContainsNoCase(value, Needle_)) return true;
     const std::string_view description = ResultElement::GetDescription(element);
     if (ContainsNoCase(description, Needle_)) return true;
+    if (Extra_ && Extra_(element, Needle_)) return true;
     const std::string_view name = element.name();
     if (IsTextType(name)) {
         Scratch_ = HexToText(value);
@@ -123,6 +124,11 @@ pugi::xml_node TResultFinder::NextInDocument(pugi::xml_node node) const {
         if (node.parent() == root && IsStatistics(node)) continue;
         return node;
     }
+}
+
+void TResultFinder::SetExtraMatch(TExtraMatch match) {
+    Extra_ = std::move(match);
+    Needle_.clear();
 }
 
 void TResultFinder::Start(std::string_view text) {

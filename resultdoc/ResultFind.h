@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,11 @@ public:
     const std::string& Text() const { return Text_; }
     // Start and Continue to the end.
     const std::vector<pugi::xml_node>& Run(std::string_view text);
+    // A further test an element may pass (the names a schema gives it), asked with the text
+    // in lower case; none at first. The next search covers the whole document again, as the
+    // last one's hits were found without it.
+    using TExtraMatch = std::function<bool(pugi::xml_node element, std::string_view needle)>;
+    void SetExtraMatch(TExtraMatch match);
 
 private:
     bool Matches(pugi::xml_node element);
@@ -61,6 +67,7 @@ private:
     bool Narrowing_ = false;
     bool Done_ = true;
     std::string Scratch_; // a converted text, kept to reuse its memory
+    TExtraMatch Extra_;
 };
 
 namespace ResultFind {

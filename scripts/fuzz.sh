@@ -17,10 +17,12 @@ runs_of() {
   fuzz_compare | fuzz_inifile | fuzz_result) echo $(((runs + 1) / 2)) ;;
   fuzz_json) echo $((runs / 4)) ;;
   fuzz_schema) echo $(((runs + 1) / 2)) ;; # whole module texts parsed and linked: 200000 took 2 min
+  # every built-in candidate ranked and one matched, each input: about 300 runs a second
+  fuzz_schemanames) echo $(((runs + 4) / 5)) ;;
   *) echo "$runs" ;;
   esac
 }
-targets=(fuzz_decode fuzz_convert fuzz_result fuzz_octets fuzz_formats fuzz_compare fuzz_json fuzz_inifile fuzz_schema fuzz_match fuzz_match_builtin)
+targets=(fuzz_decode fuzz_convert fuzz_result fuzz_octets fuzz_formats fuzz_compare fuzz_json fuzz_inifile fuzz_schema fuzz_match fuzz_match_builtin fuzz_schemanames)
 # One target's run; its lines go to a log of its own, printed when it ends.
 run_target() {
   local target=$1 work log n status=0

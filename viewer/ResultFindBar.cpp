@@ -86,8 +86,15 @@ void TResultFindBar::SetDocument(const pugi::xml_document* document, TPduHex pdu
     StopSearch();
     Document = document;
     Finder = document ? std::make_unique<TResultFinder>(*document, std::move(pduHex)) : nullptr;
+    if (Finder) Finder->SetExtraMatch(ExtraMatch);
     FindHits.clear();
     FindHitIndex = -1;
+}
+
+void TResultFindBar::SetExtraMatch(std::function<bool(pugi::xml_node, std::string_view)> match) {
+    ExtraMatch = std::move(match);
+    if (Finder) Finder->SetExtraMatch(ExtraMatch);
+    if (!Find_Edit->text().isEmpty()) Find_EditChanged();
 }
 
 void TResultFindBar::ShowFindBar() {

@@ -12,7 +12,9 @@
 
 #include <QFrame>
 
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class QLabel;
@@ -30,6 +32,9 @@ public:
     // previous document are forgotten, since they point into it.
     // pduHex: the PDU it was decoded from, for the readings of its elements.
     void SetDocument(const pugi::xml_document* document, TPduHex pduHex = {});
+    // What else an element may match by (TResultFinder::SetExtraMatch), kept across
+    // documents; a search under way starts again.
+    void SetExtraMatch(std::function<bool(pugi::xml_node, std::string_view)> match);
     // Ctrl+F, F3 and Shift+F3 anywhere in the window, which holds the bar.
     void InstallShortcuts(QWidget* window);
 
@@ -64,6 +69,7 @@ private:
 
     const pugi::xml_document* Document = nullptr;
     std::unique_ptr<TResultFinder> Finder;
+    std::function<bool(pugi::xml_node, std::string_view)> ExtraMatch;
     QTimer* Pause_Timer = nullptr;
     QTimer* Slice_Timer = nullptr;
     // The text changed and its hits are not taken yet.

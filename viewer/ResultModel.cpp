@@ -14,6 +14,8 @@ void TResultModel::SetTree(TResultTree* tree) {
     Visible_.clear();
     Expanded_.clear();
     Claims_.clear();
+    Absent_.clear();
+    AbsentOf_.clear();
     FocusedRow_ = -1;
     if (Tree_) {
         Visible_.resize(static_cast<size_t>(Tree_->TopCount()));
@@ -41,6 +43,33 @@ void TResultModel::SetShowObjectIdNames(bool show) {
                          {Qt::DisplayRole, ResultObjectIdNameRole});
 }
 
+// The rows without octets change with the names: the visible rows are listed again, and the
+// view's current and selected rows follow their nodes (a layout change, not a reset).
+void TResultModel::SetSchemaNames(const TResultSchemaNames* names) {
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int64_t> keys;
+    keys.reserve(size_t(before.size()));
+    for (const QModelIndex& i : before)
+        keys.push_back(RowKey(i.row()));
+    const int32_t focused = NodeAt(FocusedRow_);
+    SchemaNames_ = names;
+    Absent_.clear();
+    AbsentOf_.clear();
+    if (Tree_) {
+        Visible_.clear();
+        AppendVisibleSubtree(-1, Visible_);
+    }
+    FocusedRow_ = focused >= 0 ? RowOfNode(focused) : -1;
+    QModelIndexList after;
+    for (qsizetype k = 0; k < before.size(); ++k) {
+        const int row = keys[size_t(k)] < AbsentKeyBase ? RowOfKey(keys[size_t(k)]) : -1;
+        after.append(row >= 0 ? index(row, before[k].column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+}
+
 void TResultModel::SetShowReadings(bool show) {
     if (show == ShowReadings_) return;
     ShowReadings_ = show;
@@ -61,14 +90,46 @@ void TResultModel::SetFocusedRow(int row) {
 
 void TResultModel::RowChanged(int row) {
     if (row < 0 || row >= rowCount()) return;
-    emit dataChanged(index(row, 0), index(row, ResultColumnCount - 1));
+    emit dataChanged(index(row, 0), index(row, ModelColumnCount - 1));
 }
 
 // ---------------------------------------------------------------- mapping
 
 int32_t TResultModel::NodeAt(int row) const {
     if (row < 0 || row >= rowCount()) return -1;
-    return Visible_[static_cast<size_t>(row)];
+    return std::max(Visible_[static_cast<size_t>(row)], int32_t{-1});
+}
+
+bool TResultModel::IsAbsentRow(int row) const {
+    return AbsentAt(row) != nullptr;
+}
+
+const TResultModel::TAbsentRow* TResultModel::AbsentAt(int row) const {
+    if (row < 0 || row >= rowCount()) return nullptr;
+    const int32_t v = Visible_[static_cast<size_t>(row)];
+    return v <= -2 ? &Absent_[static_cast<size_t>(-2 - v)] : nullptr;
+}
+
+// Each parent's entries are made the first time its rows are shown and kept, so that
+// expanding and collapsing again costs nothing more.
+void TResultModel::AppendAbsentRows(int32_t parent, std::vector<int32_t>& out) {
+    if (!SchemaNames_) return;
+    auto it = AbsentOf_.find(parent);
+    if (it == AbsentOf_.end()) {
+        const int count = ResultSchemaCells::AbsentRowCount(SchemaNames_, *Tree_, parent);
+        if (count == 0) return;
+        it = AbsentOf_.emplace(parent, static_cast<int32_t>(Absent_.size())).first;
+        for (int slot = 0; slot < count; ++slot)
+            Absent_.push_back({parent, slot});
+    }
+    for (size_t i = static_cast<size_t>(it->second);
+         i < Absent_.size() && Absent_[i].Parent == parent; ++i)
+        out.push_back(-2 - static_cast<int32_t>(i));
+}
+
+bool TResultModel::ParentHasAbsentRows(int32_t node) const {
+    const int32_t parent = Tree_->Row(node).Parent;
+    return parent >= 0 && ResultSchemaCells::AbsentRowCount(SchemaNames_, *Tree_, parent) > 0;
 }
 
 int TResultModel::RowOfNode(int32_t node) const {
@@ -96,7 +157,7 @@ bool TResultModel::IsExpanded(int row) const {
 // Appends the rows that show below node while it is expanded: its children,
 // and below each expanded child its own visible rows, in display order; node
 // -1 stands for the top level. Walks the row links without a stack.
-void TResultModel::AppendVisibleSubtree(int32_t node, std::vector<int32_t>& out) const {
+void TResultModel::AppendVisibleSubtree(int32_t node, std::vector<int32_t>& out) {
     int32_t n = Tree_->ChildNode(node, 0);
     while (n >= 0) {
         out.push_back(n);
@@ -104,11 +165,15 @@ void TResultModel::AppendVisibleSubtree(int32_t node, std::vector<int32_t>& out)
             n = Tree_->Row(n).FirstChild;
             continue;
         }
-        // On to the next sibling of n or of its nearest ancestor below node.
-        while (n >= 0 && n != node && !Tree_->HasNextSibling(n))
+        // On to the next sibling of n or of its nearest ancestor below node; each ancestor
+        // left behind ends with its rows without octets.
+        while (n >= 0 && n != node && !Tree_->HasNextSibling(n)) {
             n = Tree_->Row(n).Parent;
+            if (n >= 0 && n != node) AppendAbsentRows(n, out);
+        }
         n = (n < 0 || n == node) ? -1 : n + 1;
     }
+    if (node >= 0) AppendAbsentRows(node, out);
 }
 
 // Builds the subtree of the row's node when it is not built yet.
@@ -144,7 +209,7 @@ void TResultModel::Collapse(int row) {
     SetNodeExpanded(node, false);
     const int32_t depth = Tree_->Row(node).Depth;
     int end = row + 1;
-    while (end < rowCount() && Tree_->Row(NodeAt(end)).Depth > depth)
+    while (end < rowCount() && RowDepth(end) > depth)
         ++end;
     if (end > row + 1) {
         beginRemoveRows({}, row + 1, end - 1);
@@ -228,7 +293,7 @@ QString TResultModel::HeaderText(int column) {
     case ColDescription:
         return QStringLiteral("Description");
     default:
-        return {};
+        return ResultSchemaCells::HeaderText(column);
     }
 }
 
@@ -267,7 +332,7 @@ bool TResultModel::NodeClaimsPastEnd(int32_t node) const {
 
 QModelIndex TResultModel::index(int row, int column, const QModelIndex& parent) const {
     if (parent.isValid() || row < 0 || row >= rowCount() || column < 0 ||
-        column >= ResultColumnCount)
+        column >= ModelColumnCount)
         return {};
     return createIndex(row, column);
 }
@@ -281,7 +346,7 @@ int TResultModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TResultModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : ResultColumnCount;
+    return parent.isValid() ? 0 : ModelColumnCount;
 }
 
 bool TResultModel::hasChildren(const QModelIndex& parent) const {
@@ -293,14 +358,63 @@ Qt::ItemFlags TResultModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
+QVariant TResultModel::AbsentRowData(const TAbsentRow& absent, int column, int role) const {
+    bool isDefault = false;
+    switch (role) {
+    case Qt::DisplayRole:
+        if (column != ColParameter) return QString();
+        return ResultSchemaCells::AbsentRowText(SchemaNames_, *Tree_, absent.Parent, absent.Slot,
+                                                isDefault);
+    case Qt::ForegroundRole:
+        return ResultColors::Gray;
+    case Qt::FontRole: {
+        ResultSchemaCells::AbsentRowText(SchemaNames_, *Tree_, absent.Parent, absent.Slot,
+                                         isDefault);
+        QFont font = TreeFont();
+        font.setItalic(isDefault);
+        return font;
+    }
+    case ResultAbsentDefaultRole:
+        ResultSchemaCells::AbsentRowText(SchemaNames_, *Tree_, absent.Parent, absent.Slot,
+                                         isDefault);
+        return isDefault;
+    case ResultDepthRole:
+        return Tree_->Row(absent.Parent).Depth + 1;
+    case ResultHasChildrenRole:
+    case ResultExpandedRole:
+    case ResultClaimRole:
+        return false;
+    case ResultImageRole:
+        return int(ImageNone);
+    case ResultNodeRole:
+        return -1;
+    case ResultHasNextSiblingRole:
+        return absent.Slot + 1 <
+               ResultSchemaCells::AbsentRowCount(SchemaNames_, *Tree_, absent.Parent);
+    default:
+        return {};
+    }
+}
+
 QVariant TResultModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !Tree_ || index.row() >= rowCount()) return {};
+    if (const TAbsentRow* absent = AbsentAt(index.row())) {
+        if (role == Qt::BackgroundRole && index.row() == FocusedRow_)
+            return ResultColors::FocusedBackground;
+        return AbsentRowData(*absent, index.column(), role);
+    }
     const int32_t node = NodeAt(index.row());
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
+        if (column >= ResultColumnCount)
+            return ResultSchemaCells::CellText(SchemaNames_, *Tree_, node, column);
         return QString::fromStdString(Tree_->CellText(node, column));
     case Qt::ForegroundRole:
+        if (column >= ResultColumnCount) {
+            const QColor colour = ResultSchemaCells::Foreground(SchemaNames_, *Tree_, node);
+            return colour.isValid() ? colour : ResultColors::Navy;
+        }
         if (column == ColParameter && Tree_->Row(node).Encapsulated)
             return ResultColors::Encapsulated;
         if (column == ColParameter)
@@ -324,10 +438,12 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const {
     case ResultNodeRole:
         return node;
     case ResultHasNextSiblingRole:
-        return Tree_->HasNextSibling(node);
+        return KeyHasNextSibling(node);
     case ResultClaimRole:
         return NodeClaimsPastEnd(node);
     case ResultObjectIdNameRole:
+        if (column == ColType)
+            return ResultSchemaCells::ValueNamesText(SchemaNames_, *Tree_, node, column);
         if (column != ColDescription) return {};
         return QString::fromStdString(Tree_->ObjectIdNameText(node));
     case ResultReadingRole:
@@ -341,7 +457,7 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= ResultColumnCount) return {};
+    if (orientation != Qt::Horizontal || section < 0 || section >= ModelColumnCount) return {};
     switch (role) {
     case Qt::DisplayRole:
         return HeaderText(section);
@@ -357,8 +473,15 @@ QVariant TResultModel::headerData(int section, Qt::Orientation orientation, int 
 // ---------------------------------------------------------------- flat tree
 
 int TResultModel::RowDepth(int row) const {
+    if (const TAbsentRow* absent = AbsentAt(row)) return Tree_->Row(absent->Parent).Depth + 1;
     const int32_t node = NodeAt(row);
     return node < 0 ? 0 : Tree_->Row(node).Depth;
+}
+
+int64_t TResultModel::RowKey(int row) const {
+    if (const TAbsentRow* absent = AbsentAt(row))
+        return AbsentKeyBase + (int64_t{absent->Parent} << 8) + absent->Slot;
+    return NodeAt(row);
 }
 
 bool TResultModel::RowHasChildren(int row) const {
@@ -374,13 +497,26 @@ void TResultModel::SetRowExpanded(int row, bool expanded) {
 }
 
 int TResultModel::RowOfKey(int64_t key) const {
+    if (Tree_ && key >= AbsentKeyBase) {
+        for (int row = 0; row < rowCount(); ++row)
+            if (RowKey(row) == key) return row;
+        return -1;
+    }
     return Tree_ && key >= 0 && key < Tree_->RowCount() ? RowOfNode(static_cast<int32_t>(key)) : -1;
 }
 
 int64_t TResultModel::ParentKey(int64_t key) const {
+    if (key >= AbsentKeyBase) return (key - AbsentKeyBase) >> 8;
     return Tree_->Row(static_cast<int32_t>(key)).Parent;
 }
 
+// The last child of an element with rows without octets still has rows after it.
 bool TResultModel::KeyHasNextSibling(int64_t key) const {
-    return Tree_->HasNextSibling(static_cast<int32_t>(key));
+    if (key >= AbsentKeyBase) {
+        const auto parent = static_cast<int32_t>((key - AbsentKeyBase) >> 8);
+        return ((key - AbsentKeyBase) & 0xFF) + 1 <
+               ResultSchemaCells::AbsentRowCount(SchemaNames_, *Tree_, parent);
+    }
+    const auto node = static_cast<int32_t>(key);
+    return Tree_->HasNextSibling(node) || ParentHasAbsentRows(node);
 }

@@ -11,10 +11,12 @@
 // removes them, each as one contiguous range; every walk is an explicit loop.
 //
 // Columns are those of TResultColumn (Parameter, Pos, Len, Value, No,
-// Description); the view hides No and moves it first.
+// Description), then Field and Type (TSchemaColumn); the view hides No and moves
+// it first, and shows Field and Type after Parameter.
 #pragma once
 
 #include "FlatTreeModel.h"
+#include "ResultSchemaCells.h"
 #include "ResultTree.h"
 
 #include <QAbstractItemModel>
@@ -22,6 +24,7 @@
 #include <QFont>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 // Colours of the result tree.
@@ -67,8 +70,12 @@ enum TResultRole : int {
     // (TResultTree::ClaimOf); such rows get the ClaimsPastEnd background
     // unless focused.
     ResultClaimRole,
-    // QString, column Description only: the object identifier's name that the cell's text
-    // ends with, painted in a colour of its own; empty when there is none.
+    // bool: a row without octets is an absent DEFAULT (grey italic) rather than a missing
+    // component (grey).
+    ResultAbsentDefaultRole = Qt::UserRole + 40,
+    // QString, columns Description and Type only: the object identifier's name (the named
+    // values of Type) that the cell's text ends with, painted in a colour of its own; empty
+    // when there is none.
     ResultObjectIdNameRole,
     // QString, column Description only: the reading the cell's text ends with
     // (TResultTree::ReadingText), painted in a colour of its own; empty when there is none.
@@ -95,6 +102,10 @@ public:
     // tree set now and to every tree set later.
     void SetShowObjectIdNames(bool show);
     bool ShowObjectIdNames() const { return ShowObjectIdNames_; }
+    // The names of the picked ASN.1 type for the Field and Type columns (nullptr: none);
+    // the caller keeps them alive while set and calls again after a new pick.
+    void SetSchemaNames(const TResultSchemaNames* names);
+    const TResultSchemaNames* SchemaNames() const { return SchemaNames_; }
     // Readings in the Description column; on by default, for this tree and later ones.
     void SetShowReadings(bool show);
     bool ShowReadings() const { return ShowReadings_; }
@@ -104,7 +115,11 @@ public:
     int FocusedRow() const { return FocusedRow_; }
 
     // Mapping between visible rows and tree nodes.
-    int32_t NodeAt(int row) const;     // -1 for a row out of range
+    int32_t NodeAt(int row) const; // -1 for a row out of range or a row without octets
+    // The rows without octets that the names of a type add below an expanded element, after
+    // its children: its missing mandatory components and its absent DEFAULTs. They have no
+    // node (NodeAt -1), so the grid, the panes, the row menu and the text dump pass them by.
+    bool IsAbsentRow(int row) const;
     int RowOfNode(int32_t node) const; // -1 when the node is not visible
 
     // Expanding and collapsing one visible row. Expanding a row whose
@@ -155,7 +170,7 @@ public:
     bool RowHasChildren(int row) const override;
     bool RowExpanded(int row) const override { return IsExpanded(row); }
     void SetRowExpanded(int row, bool expanded) override;
-    int64_t RowKey(int row) const override { return NodeAt(row); }
+    int64_t RowKey(int row) const override;
     int RowOfKey(int64_t key) const override;
     int64_t ParentKey(int64_t key) const override;
     bool KeyHasNextSibling(int64_t key) const override;
@@ -166,7 +181,9 @@ signals:
 
 private:
     bool EnsureBuilt(int row);
-    void AppendVisibleSubtree(int32_t node, std::vector<int32_t>& out) const;
+    struct TAbsentRow;
+    QVariant AbsentRowData(const TAbsentRow& absent, int column, int role) const;
+    void AppendVisibleSubtree(int32_t node, std::vector<int32_t>& out);
     void RowChanged(int row);
     bool NodeExpanded(int32_t node) const;
     void SetNodeExpanded(int32_t node, bool expanded);
@@ -174,6 +191,19 @@ private:
     bool NodeClaimsPastEnd(int32_t node) const;
 
     TResultTree* Tree_ = nullptr;
+    const TResultSchemaNames* SchemaNames_ = nullptr;
+    // The rows without octets: Visible_ holds -(2 + i) for Absent_[i]; AbsentOf_ maps a parent
+    // node to the first of its entries, made once for each parent while the names stay.
+    struct TAbsentRow {
+        int32_t Parent = -1;
+        int32_t Slot = 0;
+    };
+    std::vector<TAbsentRow> Absent_;
+    std::unordered_map<int32_t, int32_t> AbsentOf_;
+    void AppendAbsentRows(int32_t parent, std::vector<int32_t>& out);
+    const TAbsentRow* AbsentAt(int row) const;
+    bool ParentHasAbsentRows(int32_t node) const;
+    static constexpr int64_t AbsentKeyBase = int64_t{1} << 40;
     std::vector<int32_t> Visible_;  // node of each visible row
     std::vector<uint8_t> Expanded_; // per node
     // Per node: 0 not known yet, 1 claims past the end, 2 does not. An

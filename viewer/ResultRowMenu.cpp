@@ -34,6 +34,9 @@ TResultRowMenu::TResultRowMenu(QWidget* parent) : QMenu(parent) {
     addSeparator();
     pmiCopyValue = addAction(QStringLiteral("Copy Value"));
     pmiCopyDescription = addAction(QStringLiteral("Copy Description"));
+    pmiCopyPath = addAction(QStringLiteral("Copy Path"));
+    pmiCopyPath->setEnabled(false);
+    connect(pmiCopyPath, &QAction::triggered, this, &TResultRowMenu::pmiCopyPathClick);
     addSeparator();
     pmiDecodeContents = addAction(QStringLiteral("Decode Contents in New Window"));
     connect(pmiDecodeContents, &QAction::triggered, this, &TResultRowMenu::pmiDecodeContentsClick);
@@ -157,14 +160,25 @@ void TResultRowMenu::pmiSaveTextClick() {
     const QString path =
         AskFileNameToWrite(owner, QStringLiteral("Save as Text"), QStringLiteral("result.txt"));
     if (path.isEmpty()) return;
-    WriteChosenFile(path, QByteArray::fromStdString(PduDumpText(*PduHex, DumpEncapsulated, true)),
-                    QStringLiteral("result"), owner);
+    const TDumpLabels labels = DumpLabels ? DumpLabels() : TDumpLabels();
+    WriteChosenFile(
+        path, QByteArray::fromStdString(PduDumpText(*PduHex, DumpEncapsulated, true, &labels)),
+        QStringLiteral("result"), owner);
 }
 
 void TResultRowMenu::pmiCopyValueClick() {
     if (!Target.Element()) return;
     QApplication::clipboard()->setText(
         QString::fromStdString(ValueForMode(Target.ValueText(), ValueMode)));
+}
+
+void TResultRowMenu::SetTargetPath(const QString& path) {
+    TargetPath = path;
+    pmiCopyPath->setEnabled(!path.isEmpty());
+}
+
+void TResultRowMenu::pmiCopyPathClick() {
+    if (!TargetPath.isEmpty()) QApplication::clipboard()->setText(TargetPath);
 }
 
 void TResultRowMenu::pmiCopyDescriptionClick() {

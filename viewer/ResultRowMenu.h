@@ -2,7 +2,8 @@
 // element's octets as hex digits or base64, saves them as a DER file (asking
 // before it replaces one, and keeping the old file when writing fails), saves
 // the whole PDU as the text dump (ResultTextDump.h) the same way, copies
-// the value (in the value pane's mode) or the description, and asks for the
+// the value (in the value pane's mode), the description or the path a type gives the
+// element, and asks for the
 // content of a primitive element to be decoded in a window of its own.
 #pragma once
 
@@ -13,8 +14,10 @@
 
 #include <QMenu>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 // Asks for the file to save an element in; an empty answer cancels. A file
 // dialog by default, which does not ask about replacing a file: the menu asks
@@ -40,6 +43,13 @@ public:
     // Whether Save as Text opens the BER inside OCTET and BIT STRINGs, as the
     // tree does (on at first).
     void SetDumpEncapsulated(bool on) { DumpEncapsulated = on; }
+    // The element's path in the picked type (`tbsCertificate.serialNumber`), which Copy Path
+    // copies; empty (the item disabled) when the type names no path for it.
+    void SetTargetPath(const QString& path);
+    // What gives the names Save as Text writes before the elements' types (TDumpLabels of
+    // ResultTextDump.h), asked when it writes; none at first.
+    using TLabelMaker = std::function<std::unordered_map<int64_t, std::string>()>;
+    void SetDumpLabels(TLabelMaker labels) { DumpLabels = std::move(labels); }
 
     void pmiCopyElementHexClick();
     void pmiCopyElementBase64Click();
@@ -48,6 +58,7 @@ public:
     void pmiCopyValueClick();
     void pmiCopyDescriptionClick();
     void pmiDecodeContentsClick();
+    void pmiCopyPathClick();
 
     QAction* pmiCopyElementHex = nullptr;
     QAction* pmiCopyElementBase64 = nullptr;
@@ -56,6 +67,7 @@ public:
     QAction* pmiSaveText = nullptr;
     QAction* pmiCopyValue = nullptr;
     QAction* pmiCopyDescription = nullptr;
+    QAction* pmiCopyPath = nullptr;
     // Enabled for a primitive element with content octets.
     QAction* pmiDecodeContents = nullptr;
 
@@ -76,4 +88,6 @@ private:
     const std::string* PduHex = nullptr;
     TValueMode ValueMode = TValueMode::Hex;
     bool DumpEncapsulated = true;
+    QString TargetPath;
+    TLabelMaker DumpLabels;
 };

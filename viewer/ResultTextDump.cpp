@@ -7,7 +7,12 @@
 
 namespace {
 
-std::string DumpText(std::string_view pduHex, const Asn1Ber::TextDumpOptions& options) {
+std::string DumpText(std::string_view pduHex, Asn1Ber::TextDumpOptions& options,
+                     const TDumpLabels* labels) {
+    if (labels != nullptr && !labels->empty())
+        options.Label = [labels](const Asn1Ber::OutputList&, int64_t offset, std::string& label) {
+            if (const auto it = labels->find(offset); it != labels->end()) label = it->second;
+        };
     std::string text;
     if (pduHex.empty()) return text;
     Asn1Ber::WriteTextDump(pduHex, options, [&text](std::string_view part) { text += part; });
@@ -23,19 +28,21 @@ TDumpRange DumpRangeOf(const TResultTree& tree, int32_t node) {
     return {extent.Start, extent.Start + std::max<int64_t>(extent.TotalLength, 1)};
 }
 
-std::string ElementDumpText(std::string_view pduHex, TDumpRange range, bool encapsulated) {
+std::string ElementDumpText(std::string_view pduHex, TDumpRange range, bool encapsulated,
+                            const TDumpLabels* labels) {
     Asn1Ber::TextDumpOptions options;
     options.Encapsulated = encapsulated;
     options.DerIssues = true;
     options.From = range.From;
     options.To = range.To;
-    return DumpText(pduHex, options);
+    return DumpText(pduHex, options, labels);
 }
 
-std::string PduDumpText(std::string_view pduHex, bool encapsulated, bool full) {
+std::string PduDumpText(std::string_view pduHex, bool encapsulated, bool full,
+                        const TDumpLabels* labels) {
     Asn1Ber::TextDumpOptions options;
     options.Encapsulated = encapsulated;
     options.DerIssues = true;
     options.Full = full;
-    return DumpText(pduHex, options);
+    return DumpText(pduHex, options, labels);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 class TResultTree;
 
@@ -21,6 +22,11 @@ TDumpRange DumpRangeOf(const TResultTree& tree, int32_t node);
 
 // The lines of the elements whose identifier octet lies in the range, depths counted from
 // the first; long values cut as `asn1ber dump` cuts them. Empty for a PDU without digits.
-std::string ElementDumpText(std::string_view pduHex, TDumpRange range, bool encapsulated);
+// Labels, when given, are the names a type gives the elements, by the offset of their
+// identifier (TResultSchemaNames::DumpLabels), written as `asn1ber dump --schema` writes them.
+using TDumpLabels = std::unordered_map<int64_t, std::string>;
+std::string ElementDumpText(std::string_view pduHex, TDumpRange range, bool encapsulated,
+                            const TDumpLabels* labels = nullptr);
 // The dump of the whole PDU; full says whether long values are written whole.
-std::string PduDumpText(std::string_view pduHex, bool encapsulated, bool full);
+std::string PduDumpText(std::string_view pduHex, bool encapsulated, bool full,
+                        const TDumpLabels* labels = nullptr);

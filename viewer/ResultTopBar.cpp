@@ -4,6 +4,7 @@
 
 #include <QToolButton>
 
+#include <algorithm>
 #include <utility>
 
 QToolButton* TopBarButton(QWidget* parent, const char* image, const QString& hint) {
@@ -76,6 +77,19 @@ void TResultTopBar::Top_PanelResize() {
         button->move(left, top);
         left += button->width() + 2;
     }
+    if (!TypePicker) return;
+    // As wide as its longest entry, but never over Help.
+    const int room = Help_TB->x() - 8 - (left + 6);
+    TypePicker->resize(std::max(0, std::min(TypePicker->sizeHint().width(), room)),
+                       std::min(TypePicker->sizeHint().height(), height() - 4));
+    TypePicker->move(left + 6, (height() - TypePicker->height()) / 2);
+}
+
+void TResultTopBar::SetTypePicker(QWidget* picker) {
+    TypePicker = picker;
+    picker->setParent(this);
+    picker->show();
+    Top_PanelResize();
 }
 
 void TResultTopBar::SetCompareEnabled(bool enabled) {

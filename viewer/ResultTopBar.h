@@ -26,6 +26,8 @@ public:
     // The menu the Compare with... button opens.
     void SetCompareMenu(QMenu* menu);
     void SetCompareEnabled(bool enabled);
+    // A widget (the type picker) placed after the buttons at the left; the bar owns it.
+    void SetTypePicker(QWidget* picker);
 
 signals:
     void ExpandAllAsked();
@@ -53,4 +55,5 @@ private:
     QToolButton* Help_TB = nullptr;
     QToolButton* About_TB = nullptr;
     QToolButton* Exit_TB = nullptr;
+    QWidget* TypePicker = nullptr;
 };

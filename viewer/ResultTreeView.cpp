@@ -83,6 +83,13 @@ void TResultTreeDelegate::PaintCellText(QPainter* painter, const QRect& rect,
     QString own = index.data().toString();
     // The parts the text ends with, last first, each with its colour.
     std::vector<std::pair<QString, QColor>> ends;
+    if (index.column() == ColType) {
+        const QString part = index.data(ResultObjectIdNameRole).toString();
+        if (!part.isEmpty() && own.endsWith(part)) {
+            own.chop(part.size());
+            ends.emplace_back(part, ResultColors::ObjectIdName);
+        }
+    }
     if (index.column() == ColDescription) {
         for (const auto& [role, colour] :
              {std::pair{int(ResultReadingRole), ResultColors::Reading},
@@ -192,6 +199,11 @@ void TResultTreeView::SetUpColumns() {
     header->resizeSection(ColValue, DefaultColumnWidth);
     header->resizeSection(ColNo, 10);
     header->resizeSection(ColDescription, 230);
+    // The names of a type read with the element's own name: right after Parameter.
+    header->resizeSection(ColField, 160);
+    header->resizeSection(ColType, 220);
+    header->moveSection(header->visualIndex(ColField), header->visualIndex(ColParameter) + 1);
+    header->moveSection(header->visualIndex(ColType), header->visualIndex(ColField) + 1);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::customContextMenuRequested, this,
             [this](const QPoint& point) { VSTMenu->popup(this->header()->mapToGlobal(point)); });
@@ -242,11 +254,16 @@ void TResultTreeView::BuildColumnMenu() {
     pmiPos = VSTMenu->addAction(QStringLiteral("Pos"));
     pmiLength = VSTMenu->addAction(QStringLiteral("Length"));
     pmiDescription = VSTMenu->addAction(QStringLiteral("Description"));
+    pmiField = VSTMenu->addAction(QStringLiteral("Field"));
+    pmiType = VSTMenu->addAction(QStringLiteral("Type"));
     VSTMenu->addSeparator();
     pmiObjectIdNames = VSTMenu->addAction(QStringLiteral("Object Identifier Names"));
     pmiReadings = VSTMenu->addAction(QStringLiteral("Readings"));
-    for (QAction* item : {pmiPos, pmiLength, pmiDescription, pmiObjectIdNames, pmiReadings})
+    for (QAction* item :
+         {pmiPos, pmiLength, pmiDescription, pmiField, pmiType, pmiObjectIdNames, pmiReadings})
         item->setCheckable(true);
+    connect(pmiField, &QAction::triggered, this, &TResultTreeView::pmiFieldClick);
+    connect(pmiType, &QAction::triggered, this, &TResultTreeView::pmiTypeClick);
     pmiObjectIdNames->setChecked(ShowObjectIdNames);
     pmiReadings->setChecked(ShowReadings);
     connect(pmiReadings, &QAction::triggered, this, &TResultTreeView::pmiReadingsClick);
@@ -263,6 +280,8 @@ void TResultTreeView::BuildColumnMenu() {
         {pmiPos, "pmiPos"},
         {pmiLength, "pmiLength"},
         {pmiDescription, "pmiDescription"},
+        {pmiField, "pmiField"},
+        {pmiType, "pmiType"},
         {pmiObjectIdNames, "pmiObjectIdNames"},
         {pmiReadings, "pmiReadings"},
         {pmiEncapsulated, "pmiEncapsulated"},
@@ -285,9 +304,18 @@ bool TResultTreeView::ShowsColumn(int column) const {
         return ShowLenColumn;
     case ColDescription:
         return ShowDescriptionColumn;
+    case ColField:
+        return ShowFieldColumn;
+    case ColType:
+        return ShowTypeColumn;
     default:
         return true;
     }
+}
+
+void TResultTreeView::SetSchemaActive(bool active) {
+    SchemaActive = active;
+    ApplyColumnVisibility();
 }
 
 void TResultTreeView::SetDecodeEncapsulated(bool on) {
@@ -301,6 +329,8 @@ void TResultTreeView::ApplyColumnVisibility() {
     header->setSectionHidden(ColPos, !ShowPosColumn);
     header->setSectionHidden(ColLen, !ShowLenColumn);
     header->setSectionHidden(ColDescription, !ShowDescriptionColumn);
+    header->setSectionHidden(ColField, !(SchemaActive && ShowFieldColumn));
+    header->setSectionHidden(ColType, !(SchemaActive && ShowTypeColumn));
     header->setSectionResizeMode(QHeaderView::Interactive);
     if (ShowDescriptionColumn) {
         header->setSectionResizeMode(ColDescription, QHeaderView::Stretch);
@@ -313,6 +343,10 @@ void TResultTreeView::ApplyColumnVisibility() {
         pmiLength->setChecked(!header->isSectionHidden(ColLen));
         pmiDescription->setChecked(!header->isSectionHidden(ColDescription));
         pmiObjectIdNames->setChecked(ShowObjectIdNames);
+        pmiField->setChecked(ShowFieldColumn);
+        pmiType->setChecked(ShowTypeColumn);
+        pmiField->setEnabled(SchemaActive);
+        pmiType->setEnabled(SchemaActive);
         pmiReadings->setChecked(ShowReadings);
     }
     if (Model) Model->SetShowObjectIdNames(ShowObjectIdNames);
@@ -328,7 +362,7 @@ void TResultTreeView::MoveNoColumnFirst() {
 void TResultTreeView::ClearColumnMenu() {
     VSTMenu->clear();
     pmiPos = pmiLength = pmiDescription = pmiObjectIdNames = pmiReadings = nullptr;
-    pmiEncapsulated = nullptr;
+    pmiEncapsulated = pmiField = pmiType = nullptr;
 }
 
 void TResultTreeView::pmiPosClick() {
@@ -343,6 +377,16 @@ void TResultTreeView::pmiLengthClick() {
 
 void TResultTreeView::pmiDescriptionClick() {
     ShowDescriptionColumn = pmiDescription->isChecked();
+    ApplyColumnVisibility();
+}
+
+void TResultTreeView::pmiFieldClick() {
+    ShowFieldColumn = pmiField->isChecked();
+    ApplyColumnVisibility();
+}
+
+void TResultTreeView::pmiTypeClick() {
+    ShowTypeColumn = pmiType->isChecked();
     ApplyColumnVisibility();
 }
 

@@ -1,8 +1,8 @@
 // TResultTreeView: the result window's tree, a TFlatTreeView over a TResultModel. Its
 // delegate paints the tree lines, expand boxes, row images and names of the Parameter
 // column and the other columns' texts in their colours. The view sets up its columns and
-// header, and its column menu (a right click on the header) shows and hides the Pos, Len
-// and Description columns and the names of object identifiers.
+// header, and its column menu (a right click on the header) shows and hides the Pos, Len,
+// Description, Field and Type columns and the names of object identifiers.
 #pragma once
 
 #include "FlatTreeView.h"
@@ -61,8 +61,12 @@ public:
     // The window's copies of the column settings Pos, Len and Description; the column
     // menu changes them for this window only. ApplyColumnVisibility shows them.
     void SetColumnSettings(bool pos, bool len, bool description);
-    // Whether the settings show a column (Pos, Len or Description; the others always).
+    // Whether the settings show a column (Pos, Len, Description, Field or Type; the others
+    // always).
     bool ShowsColumn(int column) const;
+    // Whether a type names the elements: the Field and Type columns (their menu items
+    // "Field" and "Type", on at first) show only then.
+    void SetSchemaActive(bool active);
     // Names of object identifiers after their text in the Description column (the menu
     // item "Object Identifier Names"); on by default, for this window only.
     bool ShowsObjectIdNames() const { return ShowObjectIdNames; }
@@ -107,8 +111,13 @@ private:
     void pmiObjectIdNamesClick();
     void pmiReadingsClick();
     void pmiEncapsulatedClick();
+    void pmiFieldClick();
+    void pmiTypeClick();
 
     bool ShowPosColumn = true;
+    bool ShowFieldColumn = true;
+    bool ShowTypeColumn = true;
+    bool SchemaActive = false;
     bool ShowLenColumn = true;
     bool ShowDescriptionColumn = true;
     bool ShowObjectIdNames = true;
@@ -121,6 +130,8 @@ private:
     QAction* pmiObjectIdNames = nullptr;
     QAction* pmiReadings = nullptr;
     QAction* pmiEncapsulated = nullptr;
+    QAction* pmiField = nullptr;
+    QAction* pmiType = nullptr;
 
     TResultModel* Model = nullptr;
     TResultTreeDelegate* Delegate_ = nullptr;

@@ -70,6 +70,7 @@ void TDecoderResult_Form::FormCreate() {
     setAutoFillBackground(true);
     BuildParts();
     ConnectParts();
+    BuildTypePicker();
 
     ResultClose_Timer = new QTimer(this);
     ResultClose_Timer->setInterval(100);
@@ -369,6 +370,7 @@ void TDecoderResult_Form::LoadResult() {
     const TLoadStatus status =
         ResultTree.LoadFile(std::filesystem::path(ResultPath.toStdU16String()), TreeOptions);
     Model->SetTree(&ResultTree);
+    LoadSchemaNames();
     VST->show();
     EndBusy();
     ShowTreeResult(status);

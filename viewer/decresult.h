@@ -17,6 +17,7 @@
 #pragma once
 
 #include "ElementOctets.h"
+#include "ResultSchemaNames.h"
 #include "ResultTree.h"
 
 #include <QWidget>
@@ -42,6 +43,7 @@ class TResultModel;
 class TResultRowMenu;
 class TResultStatusBar;
 class TResultTopBar;
+class TResultTypePicker;
 class TResultTreeView;
 class TViewerHost;
 struct TAppSettings;
@@ -172,6 +174,16 @@ private:
     TElementPanes* Text_Panel = nullptr;
     TResultStatusBar* Result_StatusBar = nullptr;
     QTimer* ResultClose_Timer = nullptr;
+
+    // Names from an ASN.1 type (decresult_schema.cpp): the PDU's candidates ranked at load
+    // and again when the program's modules change, the pick applied at once to the columns,
+    // panes and status bar, keeping the selection and the expanded rows.
+    TResultSchemaNames SchemaNames;
+    TResultTypePicker* TypePicker = nullptr;
+    void BuildTypePicker();
+    void LoadSchemaNames();
+    void PickType(int type);
+    void ShowSchemaNames();
 
     // Loading.
     void LoadResult();

@@ -102,8 +102,9 @@ void TDecoderResult_Form::Result_StatusBarDrawPanel() {
     Result_StatusBar->SetPanelText(
         3, QString::fromStdString(FileSizeText(static_cast<int64_t>(ResultTree.FileSize()))));
     Result_StatusBar->SetPanelText(4, QStringLiteral("Mark"));
-    // The hint of the last copy as text goes with the selection it was about.
-    Result_StatusBar->SetPanelText(6, QString());
+    // The hint of the last copy as text goes with the selection it was about; where names
+    // stop stays.
+    Result_StatusBar->SetPanelText(6, ResultSchemaCells::NamesStopText(Model->SchemaNames()));
     Result_StatusBar->SetRightText(
         DocumentLoaded ? QString::fromStdString(ResultDer::CountText(ResultTree.NonDerCount()))
                        : QString());

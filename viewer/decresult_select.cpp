@@ -16,12 +16,14 @@
 namespace {
 
 // The lines the information pane shows above a row's description: what its element claims
-// past the end of the PDU, and how it stands to encapsulated BER.
-std::string PaneNote(const TResultTree& tree, int32_t node) {
+// past the end of the PDU, how it stands to encapsulated BER, and the names a type gives it.
+std::string PaneNote(const TResultTree& tree, int32_t node, const TResultSchemaNames* names) {
     const std::string claim = ElementOctets::ClaimText(tree.ClaimOf(node));
     const std::string encapsulation = tree.EncapsulationNote(node);
-    if (claim.empty() || encapsulation.empty()) return claim + encapsulation;
-    return claim + "\n" + encapsulation;
+    std::string note = claim.empty() || encapsulation.empty() ? claim + encapsulation
+                                                              : claim + "\n" + encapsulation;
+    const std::string schema = ResultSchemaCells::InfoLines(names, tree, node);
+    return note.empty() && !schema.empty() ? schema.substr(1) : note + schema;
 }
 
 } // namespace
@@ -48,7 +50,7 @@ void TDecoderResult_Form::VSTClick() {
     if (row >= 0) {
         ShowSelection(row);
         VST->FocusRow(row);
-        SelectedNo = ResultTree.Row(Model->NodeAt(row)).No;
+        if (Model->NodeAt(row) >= 0) SelectedNo = ResultTree.Row(Model->NodeAt(row)).No;
     }
     if (VST->isVisible()) VST->setFocus();
     InTreeClick = false;
@@ -58,12 +60,17 @@ void TDecoderResult_Form::VSTClick() {
 void TDecoderResult_Form::ShowSelection(int row) {
     const int32_t node = Model->NodeAt(row);
     if (node >= 0) {
-        Text_Panel->ShowRecord(ResultTree.Record(node), PaneNote(ResultTree, node),
+        Text_Panel->ShowRecord(ResultTree.Record(node),
+                               PaneNote(ResultTree, node, Model->SchemaNames()),
                                ResultTree.PaneReading(node));
         ClearMarkedRange();
         const TByteSelection h = ResultTree.HighlightOfNode(node);
         SendHighlight(h.Start, true, static_cast<uint32_t>(h.Flags),
                       static_cast<uint32_t>(h.SecondLen), static_cast<uint32_t>(h.TotalLen));
+    } else if (Model->IsAbsentRow(row)) {
+        // A component without octets: the panes say what it is; the grid keeps its colours.
+        Text_Panel->ShowRecord(TElementRecord(),
+                               Model->index(row, ColParameter).data().toString().toStdString());
     }
     Result_StatusBarDrawPanel();
 }
@@ -115,7 +122,7 @@ void TDecoderResult_Form::SelectElementAtByte(uint32_t offset) {
     }
     if (found.PanesRow >= 0)
         Text_Panel->ShowRecord(ResultTree.Record(found.PanesRow),
-                               PaneNote(ResultTree, found.PanesRow),
+                               PaneNote(ResultTree, found.PanesRow, Model->SchemaNames()),
                                ResultTree.PaneReading(found.PanesRow));
     SendHighlight(found.Start, false, static_cast<uint32_t>(found.Flags),
                   static_cast<uint32_t>(found.SecondLen), static_cast<uint32_t>(found.TotalLen));
@@ -175,5 +182,7 @@ void TDecoderResult_Form::ShowRowMenuAt(const QPoint& point) {
     VSTClick();
     RowMenu->SetTargetRecord(FocusedRecord(), &HexGrid_Frame->Hex().Text(), Text_Panel->ValueMode);
     RowMenu->SetDumpEncapsulated(ResultTree.Options().Encapsulated);
+    RowMenu->SetTargetPath(QString::fromStdString(
+        ResultSchemaCells::NamesOf(Model->SchemaNames(), ResultTree, Model->NodeAt(row)).Path));
     RowMenu->popup(VST->viewport()->mapToGlobal(point));
 }

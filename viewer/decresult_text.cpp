@@ -11,6 +11,8 @@
 #include <QClipboard>
 #include <QShortcut>
 
+#include <memory>
+
 // The key belongs to the tree: in the find bar or a pane Ctrl+Shift+C is left to them.
 void TDecoderResult_Form::BuildTextCommands() {
     auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), VST);
@@ -27,16 +29,19 @@ void TDecoderResult_Form::CopyElementAsText() {
         Result_StatusBar->SetPanelText(6, QStringLiteral("No PDU octets to copy as text"));
         return;
     }
+    const TDumpLabels labels = SchemaNames.DumpLabels();
     const std::string text = ElementDumpText(InputHex_.View(), DumpRangeOf(ResultTree, node),
-                                             ResultTree.Options().Encapsulated);
+                                             ResultTree.Options().Encapsulated, &labels);
     QApplication::clipboard()->setText(QString::fromStdString(text));
     Result_StatusBar->SetPanelText(6, QStringLiteral("Element copied as text"));
 }
 
-// The listing holds its own share of the PDU: the text window outlives this window.
+// The listing holds its own share of the PDU and the names of the type picked now: the text
+// window outlives this window.
 std::function<QString()> TDecoderResult_Form::ListingMaker() const {
     if (InputHex_.empty()) return {};
-    return [hex = InputHex_, encapsulated = ResultTree.Options().Encapsulated] {
-        return QString::fromStdString(PduDumpText(hex.View(), encapsulated, false));
+    auto labels = std::make_shared<const TDumpLabels>(SchemaNames.DumpLabels());
+    return [hex = InputHex_, encapsulated = ResultTree.Options().Encapsulated, labels] {
+        return QString::fromStdString(PduDumpText(hex.View(), encapsulated, false, labels.get()));
     };
 }

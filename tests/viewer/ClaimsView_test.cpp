@@ -12,6 +12,7 @@
 #include "appstate.h"
 #include "fr_HexGrid.h"
 #include "messages.h"
+#include "usermodules.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -59,6 +60,8 @@ private:
 };
 
 void ClaimsViewTest::init() {
+    // The panes as they are without names from a schema.
+    UserModules().SetAutoPick(false);
     Dir = std::make_unique<QTemporaryDir>();
     Messages = std::make_unique<TRecordedMessages>();
 }

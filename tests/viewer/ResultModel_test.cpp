@@ -106,7 +106,7 @@ void ResultModelTest::cellsOfWorkedExample() {
     model.SetTree(&tree);
     model.ExpandAll();
     QCOMPARE(model.rowCount(), 2);
-    QCOMPARE(model.columnCount(), 6);
+    QCOMPARE(model.columnCount(), 8);
     const QStringList seq{"UNIVERSAL_CONSTRUCTED_SEQUENCE", "0.0", "3.0", " ", "0001", " "};
     const QStringList integer{"UNIVERSAL_PRIMITIVE_INTEGER", "2.0", "1.0", "05", "", " (5)"};
     for (int c = 0; c < 6; ++c) {
@@ -126,8 +126,9 @@ void ResultModelTest::cellsOfWorkedExample() {
 
 void ResultModelTest::headers() {
     TResultModel model;
-    const QStringList texts{"Parameter", "Pos", "Len", "Value", "No", "Description"};
-    for (int c = 0; c < 6; ++c)
+    const QStringList texts{"Parameter", "Pos",         "Len",   "Value",
+                            "No",        "Description", "Field", "Type"};
+    for (int c = 0; c < 8; ++c)
         QCOMPARE(model.headerData(c, Qt::Horizontal).toString(), texts[c]);
     const QFont font = qvariant_cast<QFont>(model.headerData(0, Qt::Horizontal, Qt::FontRole));
     QVERIFY(font.bold());
@@ -135,7 +136,7 @@ void ResultModelTest::headers() {
     QCOMPARE(font.family(), QString("Arial"));
     QCOMPARE(qvariant_cast<QColor>(model.headerData(0, Qt::Horizontal, Qt::ForegroundRole)),
              QColor(0, 0, 128));
-    QVERIFY(!model.headerData(6, Qt::Horizontal).isValid());
+    QVERIFY(!model.headerData(8, Qt::Horizontal).isValid());
     QVERIFY(!model.headerData(0, Qt::Vertical).isValid());
 }
 

@@ -85,9 +85,10 @@ void ResultRowMenuTest::commandsInOrder() {
     QStringList texts;
     for (QAction* action : menu.actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    QCOMPARE(texts, (QStringList{"Copy Element as Hex", "Copy Element as Base64",
-                                 "Save Element as DER...", "Save as Text...", "-", "Copy Value",
-                                 "Copy Description", "-", "Decode Contents in New Window"}));
+    QCOMPARE(texts,
+             (QStringList{"Copy Element as Hex", "Copy Element as Base64", "Save Element as DER...",
+                          "Save as Text...", "-", "Copy Value", "Copy Description", "Copy Path",
+                          "-", "Decode Contents in New Window"}));
 }
 
 // Two sample certificates in one SEQUENCE: every fifth element copies the

@@ -25,6 +25,7 @@
 #include "frm_text.h"
 #include "helpcontext.h"
 #include "messages.h"
+#include "usermodules.h"
 
 #include <QAction>
 #include <QApplication>
@@ -114,7 +115,10 @@ protected:
     int FileCount = 0;
 };
 
+// The windows open without names from a schema, as the tests of rows, panes and octets
+// expect them; the tests of the names switch the automatic pick on.
 inline void TResultWindowFixture::Init() {
+    UserModules().SetAutoPick(false);
     Dir = std::make_unique<QTemporaryDir>();
     Messages = std::make_unique<TRecordedMessages>();
     Host = std::make_unique<TRecordingHost>();

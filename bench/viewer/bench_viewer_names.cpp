@@ -1,0 +1,107 @@
+// Times loading a result into the viewer's row tree and model with names from an ASN.1 type
+// and without: the PDU scanned, its candidate types ranked and the best one matched with the
+// BER inside contents (TResultSchemaNames), as a result window does at load. Goal: names on
+// within 1.2 times names off.
+//
+// Cases: certs, samples/certificate.hex repeated 4,000 times (about 250,000 elements; the
+// type names the first certificate, the matcher still walks every element); one, a single
+// certificate loaded 500 times, the size a user mostly opens. The best of --reps runs (by
+// CPU time) is shown.
+//
+//   bench_viewer_names [--reps N]
+#include "Asn1Ber.h"
+#include "BuiltinModules.h"
+#include "ResultModel.h"
+#include "ResultSchemaNames.h"
+#include "ResultTree.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <string>
+#include <time.h>
+
+namespace {
+
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+std::string CertificateHex() {
+    std::ifstream f(SAMPLES_DIR "/certificate.hex", std::ios::binary);
+    std::string hex;
+    for (char c; f.get(c);)
+        if (std::isxdigit(static_cast<unsigned char>(c))) hex += c;
+    return hex;
+}
+
+std::shared_ptr<const Asn1Schema::Schema> Builtins() {
+    return {std::shared_ptr<void>(), &Asn1Schema::BuiltinSchema()};
+}
+
+// One load as the window makes it: rows, the model with every row expanded, and with names
+// the pick of the best candidate.
+double LoadOnce(const std::string& document, const TPduHex& pdu, bool names) {
+    const double start = CpuSeconds();
+    TResultTree tree;
+    tree.SetPduHex(pdu);
+    if (tree.LoadText(document, TResultTreeOptions()) != TLoadStatus::Ok) std::abort();
+    TResultModel model;
+    model.SetTree(&tree);
+    TResultSchemaNames schemaNames;
+    if (names) {
+        schemaNames.Load(Builtins(), {}, pdu);
+        schemaNames.Pick(schemaNames.BestType());
+        model.SetSchemaNames(&schemaNames);
+    }
+    model.ExpandAll();
+    const double seconds = CpuSeconds() - start;
+    model.SetTree(nullptr);
+    return seconds;
+}
+
+double Best(int reps, int loads, const std::string& document, const TPduHex& pdu, bool names) {
+    double best = std::numeric_limits<double>::max();
+    for (int r = 0; r < reps; ++r) {
+        double total = 0;
+        for (int i = 0; i < loads; ++i)
+            total += LoadOnce(document, pdu, names);
+        best = std::min(best, total);
+    }
+    return best;
+}
+
+void RunCase(const char* name, const std::string& hex, int reps, int loads) {
+    std::string document;
+    if (!Asn1Ber::DecodeAsn1Ber(hex, document)) std::abort();
+    const TPduHex pdu(hex);
+    Asn1Schema::BuiltinSchema(); // linked once, as the program does before its first window
+    const double off = Best(reps, loads, document, pdu, false);
+    const double on = Best(reps, loads, document, pdu, true);
+    std::printf("%-6s %8zu octets x %3d loads: names off %8.1f ms, on %8.1f ms CPU, ratio %.2f\n",
+                name, hex.size() / 2, loads, off * 1e3, on * 1e3, on / off);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    int reps = 3;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--reps") == 0) reps = std::max(1, std::atoi(argv[i + 1]));
+    const std::string cert = CertificateHex();
+    std::string certs;
+    for (int i = 0; i < 4000; ++i)
+        certs += cert;
+    RunCase("certs", certs, reps, 1);
+    RunCase("one", cert, reps, 500);
+    return 0;
+}
