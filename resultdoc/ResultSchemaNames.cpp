@@ -103,13 +103,17 @@ const Asn1Ber::OutputList& TResultSchemaNames::RecordOf(int32_t list, uint32_t i
 // order of its offsets already. An element's depth is its level in its list, below its holder
 // for the BER inside a content, as the window's rows show it.
 void TResultSchemaNames::BuildEntries() {
-    const auto stopsNames = [](MatchStatus status) {
-        return status == MatchStatus::Unexpected || status == MatchStatus::Stopped;
-    };
+    // Names stop where the scan stopped, and at a second top-level element, after which
+    // nothing is named; past an unexpected element inside a structure its siblings still are.
+    const auto stopsNames = [](MatchStatus status) { return status == MatchStatus::Stopped; };
     const size_t outer = std::min(Scan_.List.size(), Match_.Outer.Elements.size());
-    for (size_t i = 0; i < outer && StopAt_ < 0; ++i)
-        if (!Scan_.List[i].IsEndOfContents() && stopsNames(Match_.Outer.Elements[i].Status))
-            StopAt_ = Scan_.List[i].Pos;
+    for (size_t i = 0; i < outer && StopAt_ < 0; ++i) {
+        const Asn1Ber::OutputList& r = Scan_.List[i];
+        const MatchStatus status = Match_.Outer.Elements[i].Status;
+        if (!r.IsEndOfContents() &&
+            (stopsNames(status) || (r.Level == 0 && status == MatchStatus::Unexpected)))
+            StopAt_ = r.Pos;
+    }
     std::vector<int64_t> innerDepth(Match_.Inner.size(), 0);
     for (size_t k = 0; k < Match_.Inner.size(); ++k) {
         const Asn1Schema::InnerMatch& inner = Match_.Inner[k];

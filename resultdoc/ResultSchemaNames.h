@@ -75,8 +75,9 @@ public:
     // its identifier: the field (with " / " and its CHOICE alternatives, "[i]" for an item),
     // then the type's name where it says more than the X.680 name. Empty without a pick.
     std::unordered_map<int64_t, std::string> DumpLabels() const;
-    // The octet of the first element of the PDU the type does not place (unexpected, or
-    // where the scan stopped); -1 when every element is placed or nothing is picked.
+    // The octet where names stop: the element at which the scan stopped, or a top-level
+    // element after the first (the type places one); -1 when names reach the end or nothing
+    // is picked. An unexpected element inside a structure is marked, not a stop.
     int64_t NamesStopAt() const { return StopAt_; }
     // For an unexpected element: what its parent's type could take there ("version,
     // serialNumber"); empty for any other. It walks the parent's children, so only the

@@ -133,8 +133,9 @@ void ResultSchemaNamesTest::pickAsTheToolDoes() {
     QTEST(QString::fromStdString(names.CandidateText(names.Candidates().front())), "best");
 }
 
-// An INTEGER where the record's name belongs: unexpected, names stop there, and the
-// information pane can say what the record could take.
+// An INTEGER where the record's name belongs: unexpected, names go on past it, and the
+// information pane can say what the record could take. A second top-level element is
+// where names stop.
 void ResultSchemaNamesTest::unexpectedElement() {
     TResultSchemaNames names;
     names.Load(DemoSchema(), {"demo.asn"}, "3006020105020107");
@@ -142,9 +143,12 @@ void ResultSchemaNamesTest::unexpectedElement() {
     const TSchemaElementNames n = names.NamesAt(5, 1);
     QCOMPARE(n.Status, Asn1Schema::MatchStatus::Unexpected);
     QCOMPARE(QString::fromStdString(n.Path), QString());
-    QCOMPARE(names.NamesStopAt(), int64_t{5});
+    QCOMPARE(names.NamesStopAt(), int64_t{-1});
     QCOMPARE(QString::fromStdString(names.ExpectedAt(5, 1)), "name, critical, kind");
     QCOMPARE(QString::fromStdString(names.ExpectedAt(2, 1)), QString());
+    names.Load(DemoSchema(), {"demo.asn"}, "30060201050201070500");
+    names.Pick(DemoSchema()->Find("Demo.Record"));
+    QCOMPARE(names.NamesStopAt(), int64_t{8});
 }
 
 void ResultSchemaNamesTest::noneNamesNothing() {

@@ -24,6 +24,7 @@ QString PduOf(const QByteArray& name) {
     // The serial number as an OCTET STRING: unexpected there, and missing from tbsCertificate.
     // The first 300 octets: the input ends inside the public key at octet 248.
     if (name == "cut") return PduOf("certificate").left(600);
+    if (name == "two certificates") return PduOf("certificate").repeated(2);
     if (name == "unexpected serial")
         return PduOf("certificate").replace(26, 2, QStringLiteral("04"));
     return HexOf(QStringLiteral(DATA_DIR "/%1.hex").arg(QLatin1String(name)));
@@ -232,17 +233,24 @@ void SchemaNamesViewTest::findByFieldName() {
 }
 
 void SchemaNamesViewTest::statusBarSaysWhereNamesStop() {
+    // An unexpected element inside is marked; names go on past it.
     TDecoderResult_Form& window = OpenPdu("unexpected serial");
     QCOMPARE(PickerOf(window)->currentText(), "Certificate (RFC 5280) 95%");
-    QCOMPARE(Result_StatusBarOf(window)->PanelText(6), "names stop at octet 13");
+    QCOMPARE(Result_StatusBarOf(window)->PanelText(6), QString());
     QCOMPARE(ResultSchemaCells::Foreground(ModelOf(window)->SchemaNames(), *ModelOf(window)->Tree(),
                                            ModelOf(window)->NodeAt(RowAtOctet(13))),
              ResultSchemaCells::Unexpected);
     QCOMPARE(ModelOf(window)->index(RowAtOctet(13), ColType).data().toString(), "unexpected");
-    ClickRow(RowAtOctet(35));
-    QCOMPARE(Result_StatusBarOf(window)->PanelText(6), "names stop at octet 13");
-    Choose(PickerOf(window), QStringLiteral("None (universal types only)"));
-    QCOMPARE(Result_StatusBarOf(window)->PanelText(6), QString());
+    QCOMPARE(ModelOf(window)->index(RowAtOctet(35), ColField).data().toString(), "signature");
+    // The type places the first certificate only: names stop at the second.
+    TDecoderResult_Form& two = OpenPdu("two certificates");
+    const int certificate =
+        PickerOf(two)->findText(QStringLiteral("Certificate (RFC 5280)"), Qt::MatchStartsWith);
+    QVERIFY(certificate >= 0);
+    Choose(PickerOf(two), PickerOf(two)->itemText(certificate));
+    QCOMPARE(Result_StatusBarOf(two)->PanelText(6), "names stop at octet 486");
+    Choose(PickerOf(two), QStringLiteral("None (universal types only)"));
+    QCOMPARE(Result_StatusBarOf(two)->PanelText(6), QString());
 }
 
 // Ctrl+Shift+C and Save as Text write the names as `asn1ber dump --schema` does.
