@@ -57,14 +57,17 @@ void WriteUnifiedReport(const DecodedSide& a, const DecodedSide& b, const Compar
 //       {"kind":"changed","pathA":"SEQUENCE[0] / INTEGER[1]","pathB":"...",
 //        "offsetA":15,"offsetB":15,"a":ELEMENT,"b":ELEMENT,"before":[...],"after":[...]}]}
 //
-// "stopped" is null or the text of where and why that side's decoding stopped;
+// "stopped" is null or the text of where and why that side's decoding stopped, and
+// "contentsCapped":true follows it when that side left contents closed past
+// DecodedSide::MostOpenContents holders (the listing says so in a "! A: ..." line);
 // "greedyAlignment":true follows "encodingDifferences" when the alignment fell back to the
 // greedy one (and is left out otherwise). A missing
 // side's path and element are null. ELEMENT: "name" (as the result document names it),
 // "offset", "header" (identifier and length octets as hex), "indefinite", and for a
 // primitive "valueHex", "valueText" (as `decode --json` gives it) and "objectName" (the
 // object identifier's name, or null); a removed or inserted constructed element has
-// "children", nested. "before" and "after" hold the context elements.
+// "children", nested, and a removed or inserted opened content its elements under
+// "encapsulated" instead of its value. "before" and "after" hold the context elements.
 void WriteJsonReport(const DecodedSide& a, const DecodedSide& b, const Comparison& c,
                      const ReportOptions& options, const ReportSink& sink);
 

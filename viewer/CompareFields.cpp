@@ -77,8 +77,11 @@ void TCompareFields::Build(const Asn1Schema::Schema* schema, const Asn1Compare::
     TieList(side, -1, scan.List, 0, 0, side.SubtreeEnd(0), elementOf);
     for (size_t k = 0; k < Match.Inner.size(); ++k) {
         const Asn1Schema::InnerMatch& inner = Match.Inner[k];
-        const ElementIndex holder = elementOf[size_t(inner.Outer + 1)][size_t(inner.Holder)];
-        // A content the side left closed (opened too deep) keeps its elements unnamed.
+        // A content the side left closed (opened too deep) keeps its elements unnamed, and so
+        // do the contents inside it, whose list was never tied.
+        const std::vector<ElementIndex>& outer = elementOf[size_t(inner.Outer + 1)];
+        const ElementIndex holder =
+            size_t(inner.Holder) < outer.size() ? outer[size_t(inner.Holder)] : NoElement;
         if (holder == NoElement || !side.OpensContent(holder)) continue;
         TieList(side, int(k), inner.List, inner.Base, holder + 1, side.SubtreeEnd(holder),
                 elementOf);
@@ -161,6 +164,12 @@ std::string TCompareFields::TypeName() const {
 std::string_view TCompareFields::Field(ElementIndex e) const {
     if (e < 0 || size_t(e) >= FieldOf.size() || FieldOf[size_t(e)] < 0) return {};
     return Texts[size_t(FieldOf[size_t(e)])];
+}
+
+bool TCompareFields::HasPath(ElementIndex e) const {
+    if (!Named() || e < 0 || size_t(e) >= PlaceOf.size()) return false;
+    const Place p = PlaceOf[size_t(e)];
+    return p.Record >= 0 && ResultOf(p.List).Elements[size_t(p.Record)].Type >= 0;
 }
 
 std::string TCompareFields::Path(ElementIndex e) const {

@@ -42,6 +42,8 @@ public:
     // The element's field path (`tbsCertificate.extensions[2].extnValue/cA`), "" for an
     // element the type does not name.
     std::string Path(Asn1Compare::ElementIndex e) const;
+    // Whether Path(e) is not empty, in constant time.
+    bool HasPath(Asn1Compare::ElementIndex e) const;
 
 private:
     // Where an element's entry is: its list (-1: the PDU's, k: Inner[k]) and its record.

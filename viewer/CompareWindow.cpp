@@ -506,9 +506,22 @@ QString TCompareWindow::RowPath(int32_t row) const {
     const Asn1Compare::Row& r = Comparison().Rows[static_cast<size_t>(row)];
     const bool left = r.Left != NoElement;
     const ElementIndex e = left ? r.Left : r.Right;
-    const std::string field = (left ? Pair_->FieldsA : Pair_->FieldsB).Path(e);
-    if (!field.empty()) return QString::fromStdString(field);
-    return QString::fromStdString(Asn1Compare::ElementPath(left ? Pair_->A : Pair_->B, e));
+    const TCompareFields& fields = left ? Pair_->FieldsA : Pair_->FieldsB;
+    const Asn1Compare::DecodedSide& side = left ? Pair_->A : Pair_->B;
+    // Below the nearest element the type names (inside a content the type does not open, or
+    // an ANY), the path goes on by structure.
+    std::vector<ElementIndex> below;
+    ElementIndex named = e;
+    while (named != NoElement && !fields.HasPath(named)) {
+        below.push_back(named);
+        named = side.Parent(named);
+    }
+    if (named == NoElement) return QString::fromStdString(Asn1Compare::ElementPath(side, e));
+    std::string path = fields.Path(named);
+    for (size_t k = below.size(); k-- > 0;)
+        path += " / " + Asn1Compare::PathName(side.Record(below[k])) + '[' +
+                std::to_string(side.SiblingIndex(below[k])) + ']';
+    return QString::fromStdString(path);
 }
 
 // "Difference 2 of 5, changed: tbsCertificate.serialNumber", or the path alone for a row

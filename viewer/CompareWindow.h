@@ -70,7 +70,9 @@ public:
     void SetSchema(std::shared_ptr<const Asn1Schema::Schema> schema,
                    std::vector<std::string> userFiles = {});
     // How a row's element is named in the status bar and the list of differences: its field
-    // path where the side's type names it, else its structural path.
+    // path where the side's type names it, the nearest named element's path and the
+    // structure below it where the type names an element above it only
+    // (`signatureValue / SEQUENCE[0] / INTEGER[1]`), else its structural path.
     QString RowPath(int32_t row) const;
     // Shows or hides a column (CmpLeftField, CmpLeftPos, CmpLeftLen, CmpLeftValue) on both
     // sides, as the header's column menu does.

@@ -294,7 +294,7 @@ void CompareWindowTest::hundredThousandDeep() {
 // Two certificates: B's issuer and subject have an organization more, its validity and its
 // keyUsage differ, and each is signed anew. Each side's elements are named by its own fields
 // (B's stand 19 and 38 octets later); the signature's INTEGERs, inside a BIT STRING that the
-// type does not open, keep their structural paths.
+// type does not open, are named by the BIT STRING's path and their structure below it.
 void CompareWindowTest::certificatesByTheirFields() {
     Open(PemHex(DIFF_DIR "/keyusage-a.pem"), PemHex(DIFF_DIR "/keyusage-c.pem"));
     QLabel* current = LabelOf(*StatusBarOf(*Window), "Current_Label");
@@ -317,9 +317,13 @@ void CompareWindowTest::certificatesByTheirFields() {
     QCOMPARE(fields(0, CmpLeftField), QStringLiteral("Certificate"));
     QCOMPARE(fields(1, CmpRightField), QStringLiteral("tbsCertificate"));
     QCOMPARE(fields(bits, CmpRightPos), QStringLiteral("340"));
+    // An opened content can be closed and opened as a constructed element can.
+    QVERIFY(
+        ModelOf(*Window)->ShowsExpandBox(ModelOf(*Window)->index(VisibleOf(holder), CmpRightName)));
     QTest::keyClick(LeftTreeOf(*Window), Qt::Key_F7);
-    QCOMPARE(current->text(), QStringLiteral("Difference 6 of 7, changed: SEQUENCE[0] / "
-                                             "BITSTRING[2] / SEQUENCE[0] / INTEGER[0]"));
+    QCOMPARE(
+        current->text(),
+        QStringLiteral("Difference 6 of 7, changed: signatureValue / SEQUENCE[0] / INTEGER[0]"));
     QCOMPARE(fields(Window->CurrentComparisonRow(), CmpLeftField), QString());
 
     // The list of differences, the current one marked; a click goes to another.
@@ -333,6 +337,8 @@ void CompareWindowTest::certificatesByTheirFields() {
              QStringLiteral("2  changed  tbsCertificate.validity.notBefore.utcTime"));
     QCOMPARE(list->item(4)->text(),
              QStringLiteral("5  changed  tbsCertificate.extensions[3].extnValue/KeyUsage"));
+    QCOMPARE(list->item(6)->text(),
+             QStringLiteral("7  changed  signatureValue / SEQUENCE[0] / INTEGER[1]"));
     QCOMPARE(list->currentRow(), 5);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(4)).center());

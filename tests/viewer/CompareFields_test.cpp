@@ -1,0 +1,92 @@
+// The field names of a compared side: by the type that fits it, inside contents that hold
+// BER, and not past the contents the side leaves closed.
+#include "BuiltinModules.h"
+#include "CompareFields.h"
+#include "TypePick.h"
+
+#include <QtTest>
+
+#include <cstdio>
+#include <string>
+
+using Asn1Compare::DecodedSide;
+using Asn1Compare::ElementIndex;
+
+namespace {
+
+// An identifier and the DER length of n content octets, as hex.
+std::string Header(const char* identifier, size_t n) {
+    char length[32];
+    if (n < 0x80)
+        std::snprintf(length, sizeof length, "%02zX", n);
+    else if (n < 0x100)
+        std::snprintf(length, sizeof length, "81%02zX", n);
+    else
+        std::snprintf(length, sizeof length, "82%04zX", n);
+    return identifier + std::string(length);
+}
+
+std::string Wrap(const char* identifier, const std::string& hex) {
+    return Header(identifier, hex.size() / 2) + hex;
+}
+
+const char* const DeepModule = "Deep DEFINITIONS ::= BEGIN\n"
+                               "Top ::= T\n"
+                               "T ::= SEQUENCE { inner OCTET STRING (CONTAINING T) OPTIONAL, "
+                               "n NULL }\n"
+                               "END\n";
+
+} // namespace
+
+class CompareFieldsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void contentsNamedUpToThoseLeftClosed();
+    void noTypeNoNames();
+};
+
+// T inside T, 70 deep, each content holding one more level before its NULL: the side opens
+// 64 contents, so the elements of the first 64 levels are named and nothing inside the 65th
+// holder, which the side keeps closed, is looked for.
+void CompareFieldsTest::contentsNamedUpToThoseLeftClosed() {
+    const Asn1Schema::Schema schema = Asn1Schema::LinkWithBuiltins({{"deep.asn", DeepModule}});
+    std::string hex = Wrap("30", "0500");
+    for (int k = 0; k < 70; ++k)
+        hex = Wrap("30", Wrap("04", hex) + "0500");
+    const DecodedSide side = DecodedSide::FromHex(hex, true);
+    QVERIFY(side.ContentsCapped());
+    TCompareFields fields;
+    fields.Build(&schema, side, {"deep.asn"});
+    QVERIFY(fields.Named());
+    QCOMPARE(fields.TypeName(), std::string("Top"));
+    QCOMPARE(fields.Field(0), std::string_view("Top"));
+    QCOMPARE(fields.Field(1), std::string_view("inner"));
+    QCOMPARE(fields.Field(2), std::string_view("T")); // fills the content
+    QCOMPARE(fields.Path(3), std::string("inner/inner"));
+    QCOMPARE(fields.Path(4), std::string("inner/inner/T"));
+    // The last content opened and the holder inside it.
+    ElementIndex closed = 0;
+    while (closed < ElementIndex(side.ElementCount()) &&
+           !(side.Depth(closed) == 129 && side.Record(closed).TagForm == 0))
+        ++closed;
+    QVERIFY(closed < ElementIndex(side.ElementCount()));
+    QVERIFY(!side.OpensContent(closed));
+    QCOMPARE(fields.Field(closed), std::string_view("inner"));
+    QCOMPARE(fields.Field(closed - 1), std::string_view("T"));
+    QCOMPARE(fields.Field(closed + 1), std::string_view("n"));
+}
+
+// A PDU that no type places nine tenths of gets no names.
+void CompareFieldsTest::noTypeNoNames() {
+    const DecodedSide side = DecodedSide::FromHex("300C 020105 0402AABB 0500 020107", true);
+    TCompareFields fields;
+    fields.Build(&Asn1Schema::BuiltinSchema(), side);
+    QVERIFY(!fields.Named());
+    QCOMPARE(fields.Field(1), std::string_view());
+    QCOMPARE(fields.Path(1), std::string());
+    fields.Build(nullptr, side);
+    QVERIFY(!fields.Named());
+}
+
+QTEST_APPLESS_MAIN(CompareFieldsTest)
+#include "CompareFields_test.moc"
