@@ -332,6 +332,7 @@ private:
     void Room(size_t more);
     void EmitPair(Frame& f, const Entry& entry);
     void EmitOneSided(Frame& f, const Entry& entry);
+    void AddDifference(const Difference& d);
     int64_t InsertionOffset(const DecodedSide& side, ElementIndex parent, ElementIndex last) const;
     void OpenFrame(size_t row, ElementIndex left, ElementIndex right, int32_t depth);
     void CloseFrame();
@@ -428,6 +429,29 @@ void Comparer::Align(ElementIndex left, ElementIndex right) {
     }
 }
 
+// Without rows a difference that follows the last run (the next row, the next element on each
+// side that has one, the same offset on a side without) extends it.
+void Comparer::AddDifference(const Difference& d) {
+    if (KeepRows) {
+        Result.Differences.push_back(d);
+        return;
+    }
+    if (!Result.Runs.empty()) {
+        DifferenceRun& run = Result.Runs.back();
+        const auto count = ElementIndex(run.Count);
+        if (run.Kind == d.Kind && size_t(run.RowIndex) + run.Count == d.RowIndex &&
+            (run.Left == NoElement ? d.Left == NoElement && d.OffsetA == run.OffsetA
+                                   : d.Left == run.Left + count) &&
+            (run.Right == NoElement ? d.Right == NoElement && d.OffsetB == run.OffsetB
+                                    : d.Right == run.Right + count)) {
+            ++run.Count;
+            return;
+        }
+    }
+    Result.Runs.push_back({uint32_t(d.RowIndex), d.Left, d.Right, uint32_t(d.OffsetA),
+                           uint32_t(d.OffsetB), 1, d.Kind});
+}
+
 int64_t Comparer::InsertionOffset(const DecodedSide& side, ElementIndex parent,
                                   ElementIndex last) const {
     if (last != NoElement) return side.EndOffset(last);
@@ -497,8 +521,8 @@ void Comparer::EmitPair(Frame& f, const Entry& entry) {
     f.EncodingDiffers = f.EncodingDiffers || row.EncodingDiffers;
     if (row.Kind != RowKind::Same) {
         const bool isChange = row.Kind == RowKind::Changed;
-        Result.Differences.push_back({isChange ? DifferenceKind::Changed : DifferenceKind::Encoding,
-                                      rowIndex, entry.Left, entry.Right, x.Pos, y.Pos});
+        AddDifference({isChange ? DifferenceKind::Changed : DifferenceKind::Encoding, rowIndex,
+                       entry.Left, entry.Right, x.Pos, y.Pos});
         ++(isChange ? Result.ContentDifferences : Result.EncodingDifferences);
     }
     // Aligned elements have the same form; a primitive one has children when its content
@@ -526,12 +550,12 @@ void Comparer::EmitOneSided(Frame& f, const Entry& entry) {
     }
     const int64_t pos = side.Record(root).Pos;
     if (left) {
-        Result.Differences.push_back({DifferenceKind::Removed, first, root, NoElement, pos,
-                                      InsertionOffset(B, f.RightParent, f.LastRight)});
+        AddDifference({DifferenceKind::Removed, first, root, NoElement, pos,
+                       InsertionOffset(B, f.RightParent, f.LastRight)});
         f.LastLeft = root;
     } else {
-        Result.Differences.push_back({DifferenceKind::Inserted, first, NoElement, root,
-                                      InsertionOffset(A, f.LeftParent, f.LastLeft), pos});
+        AddDifference({DifferenceKind::Inserted, first, NoElement, root,
+                       InsertionOffset(A, f.LeftParent, f.LastLeft), pos});
         f.LastRight = root;
     }
     ++Result.ContentDifferences;

@@ -296,10 +296,31 @@ struct Difference {
     int64_t OffsetB = 0;
 };
 
+// Differences one after another, as CompareWithoutRows keeps them: Count differences of one
+// kind in consecutive rows, whose elements follow one another on each side that has them (a
+// long list of inserted primitives is one run). The k-th is at RowIndex + k, its elements
+// Left + k and Right + k, its offsets theirs, or for a side without one the same as the
+// first's. Offsets and rows in 32 bits: a side holds less than 2^31 octets and elements.
+struct DifferenceRun {
+    uint32_t RowIndex = 0;
+    ElementIndex Left = NoElement, Right = NoElement;
+    uint32_t OffsetA = 0, OffsetB = 0;
+    uint32_t Count = 0;
+    DifferenceKind Kind = DifferenceKind::Changed;
+    Difference At(const DecodedSide& a, const DecodedSide& b, uint32_t k) const {
+        const auto step = ElementIndex(k);
+        Difference d{Kind, size_t(RowIndex) + k, Left, Right, OffsetA, OffsetB};
+        if (Left != NoElement) d.OffsetA = a.Offset(d.Left += step);
+        if (Right != NoElement) d.OffsetB = b.Offset(d.Right += step);
+        return d;
+    }
+};
+
 struct Comparison {
     std::vector<Row> Rows; // empty unless RowsKept
     bool RowsKept = true;
-    std::vector<Difference> Differences; // in row order
+    std::vector<Difference> Differences; // in row order; empty unless RowsKept
+    std::vector<DifferenceRun> Runs;     // the differences when not RowsKept
     size_t ContentDifferences = 0;       // Changed, Removed and Inserted
     size_t EncodingDifferences = 0;
     // Where each side's decoding ended short (DecodedSide::EndedShort), if it did: that side
@@ -313,6 +334,15 @@ struct Comparison {
         return ContentDifferences == 0 && (contentOnly || EncodingDifferences == 0);
     }
     bool Incomplete() const { return StopA.Stopped() || StopB.Stopped(); }
+    // Hands every difference to visit in row order, from Differences or from Runs.
+    template <class Visit>
+    void ForEachDifference(const DecodedSide& a, const DecodedSide& b, Visit&& visit) const {
+        for (const Difference& d : Differences)
+            visit(d);
+        for (const DifferenceRun& run : Runs)
+            for (uint32_t k = 0; k < run.Count; ++k)
+                visit(run.At(a, b, k));
+    }
 };
 
 // The bound on the search for the fewest differences, in search steps (sibling keys tried
@@ -325,9 +355,9 @@ Comparison Compare(const DecodedSide& a, const DecodedSide& b);
 // The same with another bound on the search (GreedyAlignmentSteps gives the usual one).
 Comparison Compare(const DecodedSide& a, const DecodedSide& b, int64_t alignmentSteps);
 
-// The same without the rows (RowsKept false): the differences, their RowIndex still counting
-// the rows before them, and the counts; enough for the reports without context siblings, in
-// a fraction of the memory.
+// The same without the rows (RowsKept false): the differences in Runs, their RowIndex still
+// counting the rows before them, and the counts; enough for the reports without context
+// siblings, in a fraction of the memory.
 Comparison CompareWithoutRows(const DecodedSide& a, const DecodedSide& b);
 
 // How an element is named in a path: the universal type name as the result document

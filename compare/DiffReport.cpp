@@ -263,15 +263,15 @@ template <class Visit>
 void WalkDifferencesAlone(const DecodedSide& a, const DecodedSide& b, const Comparison& c,
                           const ReportOptions& o, Visit&& visit) {
     SidePath pathA(a), pathB(b);
-    for (const Difference& d : c.Differences) {
-        if (!Shown(d, o)) continue;
+    c.ForEachDifference(a, b, [&](const Difference& d) {
+        if (!Shown(d, o)) return;
         Item item;
         item.D = &d;
         if (d.Left != NoElement) item.PathA = pathA.To(d.Left);
         if (d.Right != NoElement) item.PathB = pathB.To(d.Right);
         if (o.FieldPath) NamedPaths(a, b, d, o, item);
         visit(item);
-    }
+    });
 }
 
 // Walks the rows in order and hands each difference that is shown to the writer, with its
