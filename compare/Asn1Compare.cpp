@@ -3,6 +3,7 @@
 #include "SiblingDiff.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -343,7 +344,9 @@ private:
     bool KeepRows;
     size_t RowCount = 0; // rows emitted, kept or not
     Comparison Result;
-    std::vector<Frame> Frames;     // Frames[0 .. Top) are open; the rest kept for reuse
+    // Frames[0 .. Top) are open; the rest kept for reuse. A deque grows without copying
+    // what it holds: one frame per nesting level of a deep input.
+    std::deque<Frame> Frames;
     std::vector<EntryRun> Entries; // of the open frames, the innermost's on top
     size_t ListFrom = 0;           // where the list being aligned starts in Entries
     size_t Top = 0;
