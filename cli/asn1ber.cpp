@@ -349,7 +349,9 @@ int Diff(const std::vector<std::string>& args) {
             return it == paths.end() ? std::string() : it->second;
         };
     }
-    result = Asn1Compare::Compare(*a, *b);
+    // The rows are needed only for the context siblings.
+    result = options.Context > 0 ? Asn1Compare::Compare(*a, *b)
+                                 : Asn1Compare::CompareWithoutRows(*a, *b);
     bool written = true;
     const Asn1Compare::ReportSink out = [&written](std::string_view part) {
         written = written && std::fwrite(part.data(), 1, part.size(), stdout) == part.size();

@@ -3,6 +3,7 @@
 #include "SiblingDiff.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -157,6 +158,30 @@ std::string ElementPath(const DecodedSide& side, ElementIndex e) {
 
 namespace {
 
+// The gaps of y, the unmatched elements between two matched ones: gap g stands between its
+// matched elements g - 1 and g. Each is found by a scan from the one before, so that going
+// through them in order costs one pass over y and keeps nothing per element.
+class Gaps {
+public:
+    explicit Gaps(const std::vector<uint8_t>& unmatched) : Unmatched(unmatched) {}
+    // [first, last) of gap g, g at least as large as at the call before.
+    std::pair<size_t, size_t> At(size_t g) {
+        const size_t m = Unmatched.size();
+        for (; G < g && From < m; ++G)
+            From = std::min(EndOf(From) + 1, m); // past gap G and the matched element after it
+        return {From, EndOf(From)};
+    }
+
+private:
+    size_t EndOf(size_t from) const {
+        while (from < Unmatched.size() && Unmatched[from])
+            ++from;
+        return from;
+    }
+    const std::vector<uint8_t>& Unmatched;
+    size_t G = 0, From = 0;
+};
+
 // Moves the unmatched elements of x within runs of equal keys, so that they stand where y
 // has unmatched elements of the same identity. Which of several equal elements the
 // shortest script leaves unmatched is arbitrary; where both sides have unmatched elements
@@ -168,13 +193,8 @@ template <class IdX, class IdY>
 void GatherUnmatched(std::span<const uint64_t> keysX, const IdX& idX,
                      std::vector<uint8_t>& unmatchedX, const IdY& idY,
                      const std::vector<uint8_t>& unmatchedY) {
-    const size_t n = keysX.size(), m = unmatchedY.size();
-    std::vector<size_t> matchedY;
-    for (size_t j = 0; j < m; ++j)
-        if (!unmatchedY[j]) matchedY.push_back(j);
-    // Gap g of y: the elements between its matched elements g - 1 and g.
-    auto gapFrom = [&](size_t g) { return g == 0 ? 0 : matchedY[g - 1] + 1; };
-    auto gapTo = [&](size_t g) { return g < matchedY.size() ? matchedY[g] : m; };
+    const size_t n = keysX.size();
+    Gaps gaps(unmatchedY);
     std::vector<size_t> placed, spare, need;
     size_t matchedBefore = 0;
     for (size_t p = 0; p < n;) {
@@ -197,7 +217,8 @@ void GatherUnmatched(std::span<const uint64_t> keysX, const IdX& idX,
             size_t spareCount = 0, needCount = 0;
             for (size_t t = 0; t < slots; ++t) {
                 size_t own = 0;
-                for (size_t j = gapFrom(matchedBefore + t); j < gapTo(matchedBefore + t); ++j)
+                const auto [from, to] = gaps.At(matchedBefore + t);
+                for (size_t j = from; j < to; ++j)
                     own += idY(j) == idX(p) ? 1 : 0;
                 const size_t stay = std::min(placed[t], own);
                 spare[t] = placed[t] - stay;
@@ -234,6 +255,19 @@ void GatherUnmatched(std::span<const uint64_t> keysX, const IdX& idX,
 struct Entry {
     ElementIndex Left;
     ElementIndex Right;
+};
+
+// Consecutive entries whose elements follow one another on each side (Left + k with
+// Right + k, or one side alone), as in long lists of primitives, stand in one run: an
+// aligned list of a million equal or changed siblings takes a few runs, not a million.
+struct EntryRun {
+    ElementIndex Left;
+    ElementIndex Right;
+    int32_t Count;
+    Entry At(int32_t k) const {
+        return {Left == NoElement ? NoElement : Left + k,
+                Right == NoElement ? NoElement : Right + k};
+    }
 };
 
 // The children of one element (or the tops) and their content hashes. Children that are
@@ -277,26 +311,29 @@ private:
 // the comparer's stack of entries, emitted one after another from Next; a constructed pair
 // among them opens a frame of its own above this one, whose entries stand above these.
 struct Frame {
-    size_t From = 0, To = 0, Next = 0;
-    size_t ParentRow = SIZE_MAX; // SIZE_MAX for the tops
-    int32_t Depth = 0;           // of the rows of these entries
+    // Entries never outnumber the elements of both sides, below 2^32.
+    uint32_t From = 0, To = 0, Next = 0;
+    int32_t Within = 0; // entries of run Next emitted so far
+    int32_t Depth = 0;  // of the rows of these entries
     ElementIndex LeftParent = NoElement, RightParent = NoElement;
     ElementIndex LastLeft = NoElement, LastRight = NoElement; // emitted so far
+    size_t ParentRow = SIZE_MAX;                              // SIZE_MAX for the tops
     bool Differs = false, EncodingDiffers = false;
 };
 
 class Comparer {
 public:
-    Comparer(const DecodedSide& a, const DecodedSide& b, int64_t alignmentSteps)
-        : A(a), B(b), AlignmentSteps(alignmentSteps) {}
+    Comparer(const DecodedSide& a, const DecodedSide& b, int64_t alignmentSteps, bool keepRows)
+        : A(a), B(b), AlignmentSteps(alignmentSteps), KeepRows(keepRows) {}
     Comparison Run();
 
 private:
     void Align(ElementIndex left, ElementIndex right);
-    void Push(const Entry& entry) { Entries.push_back(entry); }
+    void Push(const Entry& entry);
     void Room(size_t more);
     void EmitPair(Frame& f, const Entry& entry);
     void EmitOneSided(Frame& f, const Entry& entry);
+    void AddDifference(const Difference& d);
     int64_t InsertionOffset(const DecodedSide& side, ElementIndex parent, ElementIndex last) const;
     void OpenFrame(size_t row, ElementIndex left, ElementIndex right, int32_t depth);
     void CloseFrame();
@@ -304,9 +341,14 @@ private:
     const DecodedSide& A;
     const DecodedSide& B;
     int64_t AlignmentSteps;
+    bool KeepRows;
+    size_t RowCount = 0; // rows emitted, kept or not
     Comparison Result;
-    std::vector<Frame> Frames;  // Frames[0 .. Top) are open; the rest kept for reuse
-    std::vector<Entry> Entries; // of the open frames, the innermost's on top
+    // Frames[0 .. Top) are open; the rest kept for reuse. A deque grows without copying
+    // what it holds: one frame per nesting level of a deep input.
+    std::deque<Frame> Frames;
+    std::vector<EntryRun> Entries; // of the open frames, the innermost's on top
+    size_t ListFrom = 0;           // where the list being aligned starts in Entries
     size_t Top = 0;
     SiblingDiff Diff;
     SiblingList KidsA, KidsB;
@@ -321,6 +363,19 @@ private:
 void Comparer::Room(size_t more) {
     const size_t need = Entries.size() + more;
     if (need > Entries.capacity()) Entries.reserve(std::max(need, Entries.capacity() * 3 / 2));
+}
+
+// Appends an entry to the list being aligned, extending its last run when it follows it.
+void Comparer::Push(const Entry& entry) {
+    if (Entries.size() > ListFrom) {
+        EntryRun& last = Entries.back();
+        const Entry next = last.At(last.Count);
+        if (next.Left == entry.Left && next.Right == entry.Right) {
+            ++last.Count;
+            return;
+        }
+    }
+    Entries.push_back({entry.Left, entry.Right, 1});
 }
 
 void Comparer::Align(ElementIndex left, ElementIndex right) {
@@ -377,6 +432,29 @@ void Comparer::Align(ElementIndex left, ElementIndex right) {
     }
 }
 
+// Without rows a difference that follows the last run (the next row, the next element on each
+// side that has one, the same offset on a side without) extends it.
+void Comparer::AddDifference(const Difference& d) {
+    if (KeepRows) {
+        Result.Differences.push_back(d);
+        return;
+    }
+    if (!Result.Runs.empty()) {
+        DifferenceRun& run = Result.Runs.back();
+        const auto count = ElementIndex(run.Count);
+        if (run.Kind == d.Kind && size_t(run.RowIndex) + run.Count == d.RowIndex &&
+            (run.Left == NoElement ? d.Left == NoElement && d.OffsetA == run.OffsetA
+                                   : d.Left == run.Left + count) &&
+            (run.Right == NoElement ? d.Right == NoElement && d.OffsetB == run.OffsetB
+                                    : d.Right == run.Right + count)) {
+            ++run.Count;
+            return;
+        }
+    }
+    Result.Runs.push_back({uint32_t(d.RowIndex), d.Left, d.Right, uint32_t(d.OffsetA),
+                           uint32_t(d.OffsetB), 1, d.Kind});
+}
+
 int64_t Comparer::InsertionOffset(const DecodedSide& side, ElementIndex parent,
                                   ElementIndex last) const {
     if (last != NoElement) return side.EndOffset(last);
@@ -387,9 +465,11 @@ int64_t Comparer::InsertionOffset(const DecodedSide& side, ElementIndex parent,
 void Comparer::OpenFrame(size_t row, ElementIndex left, ElementIndex right, int32_t depth) {
     if (Top == Frames.size()) Frames.emplace_back();
     Frame& f = Frames[Top++];
-    f.From = f.Next = Entries.size();
+    ListFrom = Entries.size();
+    f.From = f.Next = uint32_t(ListFrom);
+    f.Within = 0;
     Align(left, right);
-    f.To = Entries.size();
+    f.To = uint32_t(Entries.size());
     f.ParentRow = row;
     f.Depth = depth;
     f.LeftParent = left;
@@ -400,9 +480,12 @@ void Comparer::OpenFrame(size_t row, ElementIndex left, ElementIndex right, int3
 
 void Comparer::CloseFrame() {
     Frame& f = Frames[--Top];
-    if (f.ParentRow == SIZE_MAX) return;
+    if (f.ParentRow == SIZE_MAX || !KeepRows) {
+        Entries.resize(f.From);
+        return;
+    }
     Row& row = Result.Rows[f.ParentRow];
-    row.End = int32_t(Result.Rows.size());
+    row.End = int32_t(RowCount);
     row.SubtreeDiffers = row.SubtreeDiffers || f.Differs;
     row.SubtreeEncodingDiffers = row.SubtreeEncodingDiffers || f.EncodingDiffers;
     Frame& outer = Frames[Top - 1];
@@ -414,7 +497,7 @@ void Comparer::CloseFrame() {
 void Comparer::EmitPair(Frame& f, const Entry& entry) {
     const auto& x = A.Record(entry.Left);
     const auto& y = B.Record(entry.Right);
-    const size_t rowIndex = Result.Rows.size();
+    const size_t rowIndex = RowCount++;
     Row row;
     row.Left = entry.Left;
     row.Right = entry.Right;
@@ -434,15 +517,15 @@ void Comparer::EmitPair(Frame& f, const Entry& entry) {
     row.Kind = changed ? RowKind::Changed : row.EncodingDiffers ? RowKind::Encoding : RowKind::Same;
     row.SubtreeDiffers = changed;
     row.SubtreeEncodingDiffers = row.EncodingDiffers;
-    Result.Rows.push_back(row);
+    if (KeepRows) Result.Rows.push_back(row);
     f.LastLeft = entry.Left;
     f.LastRight = entry.Right;
     f.Differs = f.Differs || changed;
     f.EncodingDiffers = f.EncodingDiffers || row.EncodingDiffers;
     if (row.Kind != RowKind::Same) {
         const bool isChange = row.Kind == RowKind::Changed;
-        Result.Differences.push_back({isChange ? DifferenceKind::Changed : DifferenceKind::Encoding,
-                                      rowIndex, entry.Left, entry.Right, x.Pos, y.Pos});
+        AddDifference({isChange ? DifferenceKind::Changed : DifferenceKind::Encoding, rowIndex,
+                       entry.Left, entry.Right, x.Pos, y.Pos});
         ++(isChange ? Result.ContentDifferences : Result.EncodingDifferences);
     }
     // Aligned elements have the same form; a primitive one has children when its content
@@ -455,9 +538,10 @@ void Comparer::EmitOneSided(Frame& f, const Entry& entry) {
     const bool left = entry.Left != NoElement;
     const DecodedSide& side = left ? A : B;
     const ElementIndex root = left ? entry.Left : entry.Right;
-    const size_t first = Result.Rows.size();
+    const size_t first = RowCount;
+    RowCount += size_t(side.SubtreeEnd(root) - root);
     const int32_t baseDepth = f.Depth - side.Depth(root);
-    for (ElementIndex e = root; e < side.SubtreeEnd(root); ++e) {
+    for (ElementIndex e = root; KeepRows && e < side.SubtreeEnd(root); ++e) {
         Row row;
         row.Left = left ? e : NoElement;
         row.Right = left ? NoElement : e;
@@ -469,12 +553,12 @@ void Comparer::EmitOneSided(Frame& f, const Entry& entry) {
     }
     const int64_t pos = side.Record(root).Pos;
     if (left) {
-        Result.Differences.push_back({DifferenceKind::Removed, first, root, NoElement, pos,
-                                      InsertionOffset(B, f.RightParent, f.LastRight)});
+        AddDifference({DifferenceKind::Removed, first, root, NoElement, pos,
+                       InsertionOffset(B, f.RightParent, f.LastRight)});
         f.LastLeft = root;
     } else {
-        Result.Differences.push_back({DifferenceKind::Inserted, first, NoElement, root,
-                                      InsertionOffset(A, f.LeftParent, f.LastLeft), pos});
+        AddDifference({DifferenceKind::Inserted, first, NoElement, root,
+                       InsertionOffset(A, f.LeftParent, f.LastLeft), pos});
         f.LastRight = root;
     }
     ++Result.ContentDifferences;
@@ -486,7 +570,8 @@ Comparison Comparer::Run() {
     Result.StopB = B.EndedShort();
     // Every element stands in one row: room for all of them at once, so that the rows never
     // grow by copying; the pages of rows not needed are never touched.
-    Result.Rows.reserve(A.ElementCount() + B.ElementCount());
+    Result.RowsKept = KeepRows;
+    if (KeepRows) Result.Rows.reserve(A.ElementCount() + B.ElementCount());
     Diff.SetBudget(AlignmentSteps);
     OpenFrame(SIZE_MAX, NoElement, NoElement, 0);
     while (Top > 0) {
@@ -495,13 +580,18 @@ Comparison Comparer::Run() {
             CloseFrame();
             continue;
         }
-        const Entry entry = Entries[f.Next++];
+        const EntryRun& run = Entries[f.Next];
+        const Entry entry = run.At(f.Within);
+        if (++f.Within == run.Count) {
+            f.Within = 0;
+            ++f.Next;
+        }
         if (entry.Left != NoElement && entry.Right != NoElement)
             EmitPair(f, entry);
         else
             EmitOneSided(f, entry);
     }
-    if (Result.Rows.size() >= size_t(std::numeric_limits<int32_t>::max()))
+    if (RowCount >= size_t(std::numeric_limits<int32_t>::max()))
         throw std::length_error("too many rows to compare");
     Result.GreedyAlignment = Diff.FellBack();
     return std::move(Result);
@@ -518,7 +608,11 @@ Comparison Compare(const DecodedSide& a, const DecodedSide& b) {
 }
 
 Comparison Compare(const DecodedSide& a, const DecodedSide& b, int64_t alignmentSteps) {
-    return Comparer(a, b, alignmentSteps).Run();
+    return Comparer(a, b, alignmentSteps, true).Run();
+}
+
+Comparison CompareWithoutRows(const DecodedSide& a, const DecodedSide& b) {
+    return Comparer(a, b, GreedyAlignmentSteps(a.ElementCount() + b.ElementCount()), false).Run();
 }
 
 } // namespace Asn1Compare

@@ -53,8 +53,9 @@ inline constexpr ElementIndex NoElement = -1;
 
 // One side of a comparison: a decoding and its element tree. Immutable once built.
 // It keeps the input's octets and, per element, a record of 16 octets (offsets and lengths
-// in 32 bits, the few larger declared lengths apart), its depth, subtree end and content
-// hash: 32 octets an element. Record gives each back as the engine's record.
+// in 32 bits, the few larger declared lengths apart), its depth and the size of its subtree
+// (16 bits each, unless the input nests 65,536 deep or an element holds that many) and its
+// content hash: 28 octets an element. Record gives each back as the engine's record.
 class DecodedSide {
 public:
     // Decodes octets (the DER or BER as it is) and builds the tree as the decoding goes,
@@ -106,10 +107,10 @@ public:
     // proportion to the elements between the parent and e.
     int32_t SiblingIndex(ElementIndex e) const;
     // One past the last element of e's subtree: the subtree is [e, SubtreeEnd(e)).
-    ElementIndex SubtreeEnd(ElementIndex e) const { return EndOf[size_t(e)]; }
+    ElementIndex SubtreeEnd(ElementIndex e) const { return e + 1 + InsideOf[size_t(e)]; }
     // The first child is e + 1 when it has one; the next sibling of a child c is
     // SubtreeEnd(c) while that is below SubtreeEnd(e).
-    bool HasChildren(ElementIndex e) const { return EndOf[size_t(e)] > e + 1; }
+    bool HasChildren(ElementIndex e) const { return InsideOf[size_t(e)] != 0; }
     // A hash of identity and content (the whole subtree for a constructed element), the
     // same for equal content whatever its encoding.
     uint64_t ContentHash(ElementIndex e) const { return HashOf[size_t(e)]; }
@@ -130,6 +131,45 @@ public:
     std::string_view ContentOctets(ElementIndex e) const;
 
 private:
+    // A count per element, in 16 bits while every count fits them, in 32 bits from the
+    // first that does not (a nesting or a subtree of 65,536 elements or more): one width
+    // for all, so that reading a count costs no search.
+    class SmallCounts {
+    public:
+        void reserve(size_t n) {
+            Reserved = n;
+            Small.reserve(n);
+        }
+        void push_back(int32_t value) {
+            if (!IsWide && value > Most) Widen();
+            if (IsWide)
+                Wide.push_back(value);
+            else
+                Small.push_back(uint16_t(value));
+        }
+        void Set(size_t i, int32_t value) {
+            if (!IsWide && value > Most) Widen();
+            if (IsWide)
+                Wide[i] = value;
+            else
+                Small[i] = uint16_t(value);
+        }
+        int32_t operator[](size_t i) const { return IsWide ? Wide[i] : Small[i]; }
+
+    private:
+        static constexpr int32_t Most = 0xFFFF;
+        void Widen() {
+            Wide.reserve(std::max(Reserved, Small.size()));
+            Wide.assign(Small.begin(), Small.end());
+            std::vector<uint16_t>().swap(Small);
+            IsWide = true;
+        }
+        bool IsWide = false;
+        size_t Reserved = 0;
+        std::vector<uint16_t> Small;
+        std::vector<int32_t> Wide;
+    };
+
     // An element's record in 16 octets: offsets and lengths in 32 bits (the input is below
     // 2^31 octets), identifier and length octets counted from Pos. The octets an element
     // took follow from them (StrucLen), but for the element where the scan stopped.
@@ -173,8 +213,8 @@ private:
     std::vector<std::pair<ElementIndex, int64_t>> LongLengths; // by element
     int64_t StoppedStrucLen = 0; // of the last element, when the scan stopped there
     bool Capped = false;
-    std::vector<int32_t> DepthOf;
-    std::vector<ElementIndex> EndOf;
+    SmallCounts DepthOf;
+    SmallCounts InsideOf; // elements in the subtree after the element itself
     std::vector<uint64_t> HashOf;
 };
 
@@ -256,9 +296,31 @@ struct Difference {
     int64_t OffsetB = 0;
 };
 
+// Differences one after another, as CompareWithoutRows keeps them: Count differences of one
+// kind in consecutive rows, whose elements follow one another on each side that has them (a
+// long list of inserted primitives is one run). The k-th is at RowIndex + k, its elements
+// Left + k and Right + k, its offsets theirs, or for a side without one the same as the
+// first's. Offsets and rows in 32 bits: a side holds less than 2^31 octets and elements.
+struct DifferenceRun {
+    uint32_t RowIndex = 0;
+    ElementIndex Left = NoElement, Right = NoElement;
+    uint32_t OffsetA = 0, OffsetB = 0;
+    uint32_t Count = 0;
+    DifferenceKind Kind = DifferenceKind::Changed;
+    Difference At(const DecodedSide& a, const DecodedSide& b, uint32_t k) const {
+        const auto step = ElementIndex(k);
+        Difference d{Kind, size_t(RowIndex) + k, Left, Right, OffsetA, OffsetB};
+        if (Left != NoElement) d.OffsetA = a.Offset(d.Left += step);
+        if (Right != NoElement) d.OffsetB = b.Offset(d.Right += step);
+        return d;
+    }
+};
+
 struct Comparison {
-    std::vector<Row> Rows;
-    std::vector<Difference> Differences; // in row order
+    std::vector<Row> Rows; // empty unless RowsKept
+    bool RowsKept = true;
+    std::vector<Difference> Differences; // in row order; empty unless RowsKept
+    std::vector<DifferenceRun> Runs;     // the differences when not RowsKept
     size_t ContentDifferences = 0;       // Changed, Removed and Inserted
     size_t EncodingDifferences = 0;
     // Where each side's decoding ended short (DecodedSide::EndedShort), if it did: that side
@@ -272,6 +334,15 @@ struct Comparison {
         return ContentDifferences == 0 && (contentOnly || EncodingDifferences == 0);
     }
     bool Incomplete() const { return StopA.Stopped() || StopB.Stopped(); }
+    // Hands every difference to visit in row order, from Differences or from Runs.
+    template <class Visit>
+    void ForEachDifference(const DecodedSide& a, const DecodedSide& b, Visit&& visit) const {
+        for (const Difference& d : Differences)
+            visit(d);
+        for (const DifferenceRun& run : Runs)
+            for (uint32_t k = 0; k < run.Count; ++k)
+                visit(run.At(a, b, k));
+    }
 };
 
 // The bound on the search for the fewest differences, in search steps (sibling keys tried
@@ -283,6 +354,11 @@ int64_t GreedyAlignmentSteps(size_t elements);
 Comparison Compare(const DecodedSide& a, const DecodedSide& b);
 // The same with another bound on the search (GreedyAlignmentSteps gives the usual one).
 Comparison Compare(const DecodedSide& a, const DecodedSide& b, int64_t alignmentSteps);
+
+// The same without the rows (RowsKept false): the differences in Runs, their RowIndex still
+// counting the rows before them, and the counts; enough for the reports without context
+// siblings, in a fraction of the memory.
+Comparison CompareWithoutRows(const DecodedSide& a, const DecodedSide& b);
 
 // How an element is named in a path: the universal type name as the result document
 // writes it ("SEQUENCE", "INTEGER", "OBJECT_ID"), or for other classes the class name and

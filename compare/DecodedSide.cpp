@@ -137,7 +137,7 @@ void DecodedSide::Reserve(int64_t octets) {
     const auto n = size_t(std::min(octets / 2 + 1, MostReserved));
     Elements.reserve(n);
     DepthOf.reserve(n);
-    EndOf.reserve(n);
+    InsideOf.reserve(n);
 }
 
 // Nests the elements as the result document does: a record at level L closes the open
@@ -176,18 +176,18 @@ void DecodedSide::Add(const Asn1Ber::OutputList& r, Builder& b) {
 
     const auto level = size_t(std::max<int64_t>(r.Level, 0));
     while (b.Opened.size() > level) {
-        EndOf[size_t(b.Opened.back())] = e;
+        InsideOf.Set(size_t(b.Opened.back()), e - b.Opened.back() - 1);
         b.Opened.pop_back();
     }
     DepthOf.push_back(int32_t(b.Opened.size()));
-    EndOf.push_back(e + 1);
+    InsideOf.push_back(0);
     if (r.TagForm == 1) b.Opened.push_back(e);
 }
 
 void DecodedSide::Finish(Builder& b) {
     const auto count = ElementIndex(Elements.size());
     while (!b.Opened.empty()) {
-        EndOf[size_t(b.Opened.back())] = count;
+        InsideOf.Set(size_t(b.Opened.back()), count - b.Opened.back() - 1);
         b.Opened.pop_back();
     }
 }

@@ -186,16 +186,9 @@ private:
     std::vector<int32_t> NextLeft, NextRight, LeftIndex, RightIndex;
 };
 
-std::string PathOf(const DecodedSide& side, bool left, const std::vector<Row>& rows,
-                   const RowPath& walk) {
-    const std::vector<size_t>& chain = walk.Chain();
-    auto part = [&](size_t k) {
-        const Row& row = rows[chain[k]];
-        const ElementIndex e = left ? row.Left : row.Right;
-        return PathName(side.Record(e)) + '[' + std::to_string(walk.SiblingIndex(left, k)) + ']';
-    };
+// A path of n elements, part(k) naming the k-th from the top; long ones shortened.
+template <class Part> std::string JoinPath(size_t n, const Part& part) {
     std::string path;
-    const size_t n = chain.size();
     for (size_t k = 0; k < n; ++k) {
         if (n > PathHead + PathTail + 1 && k == PathHead) {
             path += " / ... " + std::to_string(n - PathHead - PathTail) + " elements ...";
@@ -207,6 +200,44 @@ std::string PathOf(const DecodedSide& side, bool left, const std::vector<Row>& r
     }
     return path;
 }
+
+std::string PathOf(const DecodedSide& side, bool left, const std::vector<Row>& rows,
+                   const RowPath& walk) {
+    const std::vector<size_t>& chain = walk.Chain();
+    return JoinPath(chain.size(), [&](size_t k) {
+        const Row& row = rows[chain[k]];
+        const ElementIndex e = left ? row.Left : row.Right;
+        return PathName(side.Record(e)) + '[' + std::to_string(walk.SiblingIndex(left, k)) + ']';
+    });
+}
+
+// The path from the top to an element of one side, kept while the side's elements are
+// walked in order, with each one's index among its siblings: the path of every difference
+// costs one step per element of the side, whatever the rows.
+class SidePath {
+public:
+    explicit SidePath(const DecodedSide& side) : Side(side) {}
+    // The path of e, which is at or after the element of the path before.
+    std::string To(ElementIndex e) {
+        for (; Next <= e; ++Next) {
+            const auto d = size_t(Side.Depth(Next));
+            Chain.resize(d);
+            Index.resize(d);
+            Count.resize(d + 1, 0); // the siblings deeper start again below this one
+            Chain.push_back(Next);
+            Index.push_back(Count[d]++);
+        }
+        return JoinPath(Chain.size(), [this](size_t k) {
+            return PathName(Side.Record(Chain[k])) + '[' + std::to_string(Index[k]) + ']';
+        });
+    }
+
+private:
+    const DecodedSide& Side;
+    ElementIndex Next = 0;
+    std::vector<ElementIndex> Chain;
+    std::vector<int32_t> Index, Count;
+};
 
 // One difference with what the reports show of it.
 struct Item {
@@ -226,11 +257,32 @@ void NamedPaths(const DecodedSide& a, const DecodedSide& b, const Difference& d,
             item.PathB = std::move(p);
 }
 
+// Hands each difference that is shown to the writer with its paths, for a report without
+// context: the rows are not needed (CompareWithoutRows), the paths come from each side.
+template <class Visit>
+void WalkDifferencesAlone(const DecodedSide& a, const DecodedSide& b, const Comparison& c,
+                          const ReportOptions& o, Visit&& visit) {
+    SidePath pathA(a), pathB(b);
+    c.ForEachDifference(a, b, [&](const Difference& d) {
+        if (!Shown(d, o)) return;
+        Item item;
+        item.D = &d;
+        if (d.Left != NoElement) item.PathA = pathA.To(d.Left);
+        if (d.Right != NoElement) item.PathB = pathB.To(d.Right);
+        if (o.FieldPath) NamedPaths(a, b, d, o, item);
+        visit(item);
+    });
+}
+
 // Walks the rows in order and hands each difference that is shown to the writer, with its
-// paths and context.
+// paths and context. Context needs the rows; without it, they are not walked.
 template <class Visit>
 void WalkDifferences(const DecodedSide& a, const DecodedSide& b, const Comparison& c,
                      const ReportOptions& o, Visit&& visit) {
+    if (o.Context == 0 || !c.RowsKept) {
+        WalkDifferencesAlone(a, b, c, o, visit);
+        return;
+    }
     const auto& rows = c.Rows;
     auto isDifference = [&](size_t r) {
         const RowKind k = rows[r].Kind;

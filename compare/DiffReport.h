@@ -17,7 +17,9 @@ struct ReportOptions {
     // any encoding), written as EscapedUtf8 makes them.
     std::string NameA = "A";
     std::string NameB = "B";
-    size_t Context = 0;       // unchanged siblings shown before and after each difference
+    // Unchanged siblings shown before and after each difference; they need the comparison's
+    // rows (Compare, not CompareWithoutRows), and are left out without them.
+    size_t Context = 0;
     bool ContentOnly = false; // leave encoding differences out
     // A path by the caller's names (a schema's field path) for an element of A (left) or B by
     // the offset of its identifier octet; an empty answer keeps the structural path.

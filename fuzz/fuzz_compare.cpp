@@ -459,6 +459,38 @@ void CheckReports(const Side& a, const Side& b, const Comparison& c, const Repor
     Require(JsonChecker(json).Valid());
 }
 
+// The "@@" lines of the listing: a difference's offsets, kind and paths.
+std::string BlockHeaders(const Side& a, const Side& b, const Comparison& c, ReportOptions o,
+                         size_t context) {
+    o.Context = context;
+    std::string text, headers;
+    WriteUnifiedReport(*a.Decoded, *b.Decoded, c, o, [&text](std::string_view p) { text += p; });
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        if (text.compare(at, 2, "@@") == 0) headers.append(text, at, end + 1 - at);
+        at = end + 1;
+    }
+    return headers;
+}
+
+// Without rows, the same differences, and the listing finds the same paths from each side's
+// elements as the rows give it.
+void CheckWithoutRows(const Side& a, const Side& b, const Comparison& c, const ReportOptions& o) {
+    const Comparison alone = CompareWithoutRows(*a.Decoded, *b.Decoded);
+    Require(alone.Rows.empty() && alone.Differences.empty());
+    Require(alone.ContentDifferences == c.ContentDifferences);
+    Require(alone.EncodingDifferences == c.EncodingDifferences);
+    size_t i = 0;
+    alone.ForEachDifference(*a.Decoded, *b.Decoded, [&](const Difference& d) {
+        Require(i < c.Differences.size());
+        const Difference& e = c.Differences[i++];
+        Require(d.Kind == e.Kind && d.RowIndex == e.RowIndex && d.Left == e.Left &&
+                d.Right == e.Right && d.OffsetA == e.OffsetA && d.OffsetB == e.OffsetB);
+    });
+    Require(i == c.Differences.size());
+    Require(BlockHeaders(a, b, alone, o, 0) == BlockHeaders(a, b, c, o, 1));
+}
+
 NoCoverage std::string Lower(std::string hex) {
     for (char& ch : hex)
         if (ch >= 'A' && ch <= 'F') ch = char(ch - 'A' + 'a');
@@ -507,5 +539,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     o.Context = flags & 0x03;
     o.ContentOnly = (flags & 0x04) != 0;
     CheckReports(a, b, c, o);
+    CheckWithoutRows(a, b, c, o);
     return 0;
 }
