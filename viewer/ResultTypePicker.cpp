@@ -17,6 +17,10 @@ void TResultTypePicker::SetChoices(const TResultSchemaNames& names) {
     clear();
     int current = -1;
     for (const Asn1Schema::TypeFit& fit : names.Candidates()) {
+        // Below the best, a candidate that fits no better than it misfits (0%) is no
+        // choice worth listing; the one picked stays listed whatever its score.
+        const bool best = &fit == &names.Candidates().front();
+        if (!best && fit.Score <= 0 && fit.Type != names.Picked()) continue;
         if (fit.Type == names.Picked()) current = count();
         addItem(QString::fromStdString(names.CandidateText(fit)), fit.Type);
     }

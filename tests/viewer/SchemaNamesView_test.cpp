@@ -136,6 +136,9 @@ void SchemaNamesViewTest::columnsFollowParameter() {
 void SchemaNamesViewTest::pickerSwitchesNamesKeepingTheSelection() {
     TDecoderResult_Form& window = OpenPdu("certificate");
     TResultTypePicker* picker = PickerOf(window);
+    // The other built-in types misfit more than they fit (0%): no choice worth listing.
+    QCOMPARE(picker->count(), 2);
+    QCOMPARE(picker->itemText(0), "Certificate (RFC 5280) 100%");
     QCOMPARE(picker->itemText(picker->count() - 1), "None (universal types only)");
     TResultModel* model = ModelOf(window);
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
