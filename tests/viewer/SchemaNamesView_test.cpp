@@ -25,6 +25,12 @@ QString PduOf(const QByteArray& name) {
     // The first 300 octets: the input ends inside the public key at octet 248.
     if (name == "cut") return PduOf("certificate").left(600);
     if (name == "two certificates") return PduOf("certificate").repeated(2);
+    // The tool's PKI fixtures, made by openssl (tests/cli/schema/pki/make.sh).
+    if (name.contains('.')) {
+        QFile file(QStringLiteral(PKI_DIR "/%1").arg(QLatin1String(name)));
+        if (!file.open(QIODevice::ReadOnly)) qFatal("no fixture %s", name.constData());
+        return QString::fromLatin1(file.readAll().toHex().toUpper());
+    }
     if (name == "unexpected serial")
         return PduOf("certificate").replace(26, 2, QStringLiteral("04"));
     return HexOf(QStringLiteral(DATA_DIR "/%1.hex").arg(QLatin1String(name)));
@@ -106,6 +112,11 @@ void SchemaNamesViewTest::columnsOfElements_data() {
     QTest::newRow("inside extnValue") << QByteArray("certificate") << 398 << "cA" << "BOOLEAN" << "" << "Certificate (RFC 5280) 100%";
     QTest::newRow("crl reason")    << QByteArray("crl") << 103 << "" << "CRLReason keyCompromise(1)" << "keyCompromise(1)" << "CertificateList (RFC 5280) 100%";
     QTest::newRow("crl serial")    << QByteArray("crl") << 74 << "userCertificate" << "CertificateSerialNumber" << "" << "CertificateList (RFC 5280) 100%";
+    QTest::newRow("cms version")   << QByteArray("signed.der") << 23 << "version" << "CMSVersion v1(1)" << "v1(1)" << "ContentInfo (RFC 5652) 100%";
+    QTest::newRow("cms certificate") << QByteArray("signed.der") << 79 << "[0] / certificate" << "Certificate" << "" << "ContentInfo (RFC 5652) 100%";
+    QTest::newRow("pkcs12 bag id") << QByteArray("bundle.p12") << 1175 << "bagId" << "OBJECT IDENTIFIER" << "" << "PFX (RFC 7292) 100%";
+    QTest::newRow("pkcs12 bag value") << QByteArray("bundle.p12") << 1191 << "bagValue" << "EncryptedPrivateKeyInfo" << "" << "PFX (RFC 7292) 100%";
+    QTest::newRow("ocsp reason")   << QByteArray("ocsp-response.der") << 165 << "revocationReason" << "CRLReason keyCompromise(1)" << "keyCompromise(1)" << "OCSPResponse (RFC 6960) 100%";
     // clang-format on
 }
 
