@@ -1,5 +1,7 @@
 #include "DiffReport.h"
 
+#include "DiffPaths.h"
+
 #include "GenRout.h"
 #include "JsonWriter.h"
 #include "OidNames.h"
@@ -11,9 +13,11 @@ namespace Asn1Compare {
 
 namespace {
 
+using DiffPaths::PathOf;
+using DiffPaths::RowPath;
+using DiffPaths::SidePath;
+
 constexpr size_t PreviewOctets = 32;     // longer contents are shown in part
-constexpr size_t PathHead = 6;           // path elements kept before the shortening ...
-constexpr size_t PathTail = 12;          // ... and after it
 constexpr int32_t MostIndentLevels = 32; // deeper lines tell their depth instead
 constexpr size_t MostValueText = 200;    // characters of a value text on a line
 
@@ -159,85 +163,6 @@ std::string CutNote(const DecodedSide& side, ElementIndex e, const Asn1Ber::Outp
     return "[cut: " + std::to_string(side.ContentPresent(e)) + " of " + std::to_string(r.DataLen) +
            " content octets]";
 }
-
-// The row path from the top to the row being reported, kept while the rows are walked in
-// order, with each element's index among its siblings on either side, so that a
-// difference's path costs nothing to find.
-class RowPath {
-public:
-    void Enter(const std::vector<Row>& rows, size_t r) {
-        const auto d = size_t(rows[r].Depth);
-        Rows.resize(d);
-        Rows.push_back(r);
-        // Siblings counted at a depth start again below each new row above them.
-        NextLeft.resize(d + 1, 0);
-        NextRight.resize(d + 1, 0);
-        LeftIndex.resize(d);
-        RightIndex.resize(d);
-        LeftIndex.push_back(rows[r].Left != NoElement ? NextLeft[d]++ : -1);
-        RightIndex.push_back(rows[r].Right != NoElement ? NextRight[d]++ : -1);
-    }
-    const std::vector<size_t>& Chain() const { return Rows; }
-    // The sibling index of the element at depth k of the path on one side.
-    int32_t SiblingIndex(bool left, size_t k) const { return (left ? LeftIndex : RightIndex)[k]; }
-
-private:
-    std::vector<size_t> Rows;
-    std::vector<int32_t> NextLeft, NextRight, LeftIndex, RightIndex;
-};
-
-// A path of n elements, part(k) naming the k-th from the top; long ones shortened.
-template <class Part> std::string JoinPath(size_t n, const Part& part) {
-    std::string path;
-    for (size_t k = 0; k < n; ++k) {
-        if (n > PathHead + PathTail + 1 && k == PathHead) {
-            path += " / ... " + std::to_string(n - PathHead - PathTail) + " elements ...";
-            k = n - PathTail - 1;
-            continue;
-        }
-        if (k > 0) path += " / ";
-        path += part(k);
-    }
-    return path;
-}
-
-std::string PathOf(const DecodedSide& side, bool left, const std::vector<Row>& rows,
-                   const RowPath& walk) {
-    const std::vector<size_t>& chain = walk.Chain();
-    return JoinPath(chain.size(), [&](size_t k) {
-        const Row& row = rows[chain[k]];
-        const ElementIndex e = left ? row.Left : row.Right;
-        return PathName(side.Record(e)) + '[' + std::to_string(walk.SiblingIndex(left, k)) + ']';
-    });
-}
-
-// The path from the top to an element of one side, kept while the side's elements are
-// walked in order, with each one's index among its siblings: the path of every difference
-// costs one step per element of the side, whatever the rows.
-class SidePath {
-public:
-    explicit SidePath(const DecodedSide& side) : Side(side) {}
-    // The path of e, which is at or after the element of the path before.
-    std::string To(ElementIndex e) {
-        for (; Next <= e; ++Next) {
-            const auto d = size_t(Side.Depth(Next));
-            Chain.resize(d);
-            Index.resize(d);
-            Count.resize(d + 1, 0); // the siblings deeper start again below this one
-            Chain.push_back(Next);
-            Index.push_back(Count[d]++);
-        }
-        return JoinPath(Chain.size(), [this](size_t k) {
-            return PathName(Side.Record(Chain[k])) + '[' + std::to_string(Index[k]) + ']';
-        });
-    }
-
-private:
-    const DecodedSide& Side;
-    ElementIndex Next = 0;
-    std::vector<ElementIndex> Chain;
-    std::vector<int32_t> Index, Count;
-};
 
 // One difference with what the reports show of it.
 struct Item {
