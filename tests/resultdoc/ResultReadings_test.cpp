@@ -87,6 +87,8 @@ void ResultReadingsTest::descriptionCell_data() {
     QTest::newRow("description says the same: none") << "3006 14024142 010100" << 2 << " (AB)";
     QTest::newRow("BOOLEAN, letter case aside") << "3003 0101FF" << 2 << " (true)";
     QTest::newRow("content cut: the type name only") << "0C0541 42" << 0 << " UTF8String";
+    QTest::newRow("UTF8String, its tag in the long form")
+        << "1F0C024142" << 0 << " UTF8String \"AB\"";
     QTest::newRow("OBJECT IDENTIFIER, arcs apart by blanks: none")
         << "06032A0304" << 0 << " (1 2 3 4 )";
 }
