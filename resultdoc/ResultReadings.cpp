@@ -4,6 +4,7 @@
 #include "GenRout.h"
 #include "ResultPanes.h"
 
+#include <cstdint>
 #include <string>
 
 namespace ResultReadings {
@@ -21,13 +22,26 @@ bool NamedByNumber(std::string_view last) {
     return !last.empty() && last.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// The number in the low five bits of the element's first identifier octet; RESERVED stands
-// only for numbers below 31, which take one identifier octet.
+// The tag number in the element's identifier octets: the low five bits of the first, or,
+// when those are all ones, the base-128 number after them (a number below 31 written in the
+// long form is still that number); -1 when the octets are not there or it does not fit.
 int32_t IdentifierTagNumber(const TElementRecord& record, std::string_view pduHex) {
     const int64_t at = record.Offset();
-    if (at < 0 || static_cast<uint64_t>(at) >= pduHex.size() / 2) return -1;
-    const size_t digit = static_cast<size_t>(2 * at);
-    return GenRout::OctetFromDigits(pduHex[digit], pduHex[digit + 1]) & 0x1F;
+    const auto octets = static_cast<int64_t>(pduHex.size() / 2);
+    if (at < 0 || at >= octets) return -1;
+    const auto octet = [pduHex](int64_t k) {
+        const size_t digit = static_cast<size_t>(2 * k);
+        return GenRout::OctetFromDigits(pduHex[digit], pduHex[digit + 1]);
+    };
+    const int32_t low = octet(at) & 0x1F;
+    if (low != 0x1F) return low;
+    int64_t number = 0;
+    for (int64_t k = at + 1; k < octets; ++k) {
+        number = number * 128 + (octet(k) & 0x7F);
+        if (number > INT32_MAX) return -1;
+        if ((octet(k) & 0x80) == 0) return static_cast<int32_t>(number);
+    }
+    return -1;
 }
 
 // The content's hex digits when the document holds all datlen octets of it.

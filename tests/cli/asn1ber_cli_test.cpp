@@ -64,6 +64,7 @@ private slots:
     void diff();
     void diffInsideContents_data();
     void diffInsideContents();
+    void diffFieldPathsOfEachSide();
     void diffNamesAsUtf8_data();
     void diffNamesAsUtf8();
 };
@@ -666,6 +667,26 @@ void Asn1berCliTest::diffInsideContents() {
     const qsizetype first = args.contains("--json") ? 1 : 2;
     QVERIFY2(lines.size() > first + block.size(), r.Out.constData());
     QCOMPARE(lines.mid(first, block.size()), block);
+}
+
+// A certificate with one more RDN in its issuer and subject: the elements after them sit at
+// other offsets in B, and each side's element is named by that side's fields.
+void Asn1berCliTest::diffFieldPathsOfEachSide() {
+    const Run r = Asn1ber(
+        {"diff", "--schema", "auto", DIFF_DIR "/keyusage-a.pem", DIFF_DIR "/keyusage-c.pem"});
+    QCOMPARE(r.Exit, 1);
+    QByteArrayList blocks;
+    for (const QByteArray& line : r.Out.split('\n'))
+        if (line.startsWith("@@")) blocks << line;
+    QCOMPARE(blocks,
+             (QByteArrayList{
+                 "@@ -30 +30 @@ inserted tbsCertificate.issuer.rdnSequence[0]",
+                 "@@ -57 +76 @@ changed tbsCertificate.validity.notBefore.utcTime",
+                 "@@ -72 +91 @@ changed tbsCertificate.validity.notAfter.utcTime",
+                 "@@ -89 +108 @@ inserted tbsCertificate.subject.rdnSequence[0]",
+                 "@@ -302 +340 @@ changed tbsCertificate.extensions[3].extnValue/KeyUsage",
+                 "@@ -323 +361 @@ changed SEQUENCE[0] / BITSTRING[2] / SEQUENCE[0] / INTEGER[0]",
+                 "@@ -358 +395 @@ changed SEQUENCE[0] / BITSTRING[2] / SEQUENCE[0] / INTEGER[1]"}));
 }
 
 // The names of the inputs, as the listing and the JSON give them: UTF-8, with the octets

@@ -2,6 +2,7 @@
 // the information pane's lines (type, reading, the end of an indefinite length, the DER
 // problems), the Text mode's string text, the switch that hides the readings, find and the
 // count of elements that are not DER.
+#include "ResultDer.h"
 #include "ResultFind.h"
 #include "ResultTree.h"
 
@@ -86,6 +87,10 @@ void ResultReadingsTest::descriptionCell_data() {
     QTest::newRow("description says the same: none") << "3006 14024142 010100" << 2 << " (AB)";
     QTest::newRow("BOOLEAN, letter case aside") << "3003 0101FF" << 2 << " (true)";
     QTest::newRow("content cut: the type name only") << "0C0541 42" << 0 << " UTF8String";
+    QTest::newRow("UTF8String, its tag in the long form")
+        << "1F0C024142" << 0 << " UTF8String \"AB\"";
+    QTest::newRow("OBJECT IDENTIFIER, arcs apart by blanks: none")
+        << "06032A0304" << 0 << " (1 2 3 4 )";
 }
 
 void ResultReadingsTest::descriptionCell() {
@@ -136,6 +141,11 @@ void ResultReadingsTest::infoLines_data() {
     QTest::newRow("said by the name and the description: nothing") << "14024142" << 0 << "";
     QTest::newRow("cut content of a type named by number: type alone")
         << "1E0400" << 0 << "\nType: BMPString";
+    QTest::newRow("INTEGER of 64 bits: no bit count")
+        << "0209008000000000000000" << 0 << "\nType: INTEGER\nReading: 9223372036854775808";
+    QTest::newRow("INTEGER of 65 bits: its bit count")
+        << "0209010000000000000000" << 0
+        << "\nType: INTEGER\nReading: 18446744073709551616 (65 bits)";
 }
 
 void ResultReadingsTest::infoLines() {
@@ -190,21 +200,29 @@ void ResultReadingsTest::findMatchesReadings() {
 void ResultReadingsTest::derCount_data() {
     QTest::addColumn<QString>("hex");
     QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<QList<int>>("marked");
 
     QTest::newRow("indefinite SEQUENCE, long length inside")
-        << "3080 028101 05 0101 01 0000" << 3 << QList<int>{0, 2, 6};
-    QTest::newRow("SET out of order") << "3106 020107 020105" << 1 << QList<int>{0};
-    QTest::newRow("DER") << "3006 020105 0101FF" << 0 << QList<int>{};
+        << "3080 028101 05 0101 01 0000" << 3 << "3 elements not DER" << QList<int>{0, 2, 6};
+    QTest::newRow("SET out of order")
+        << "3106 020107 020105" << 1 << "1 element not DER" << QList<int>{0};
+    QTest::newRow("DER") << "3006 020105 0101FF" << 0 << "" << QList<int>{};
+    QTest::newRow("after an end-of-contents")
+        << "3080 0500 0000 028101 05" << 2 << "2 elements not DER" << QList<int>{0, 6};
+    QTest::newRow("long length in the BER inside an OCTET STRING: not marked")
+        << "0405 3081020500" << 0 << "" << QList<int>{};
 }
 
 // The count and the marked rows; end-of-contents octets are no element of their own.
 void ResultReadingsTest::derCount() {
     QFETCH(QString, hex);
     QFETCH(int, count);
+    QFETCH(QString, text);
     QFETCH(QList<int>, marked);
     const TLoaded loaded(hex.toStdString());
     QCOMPARE(loaded.Tree.NonDerCount(), int64_t(count));
+    QCOMPARE(Q(ResultDer::CountText(loaded.Tree.NonDerCount())), text);
     QList<int> rows;
     for (int32_t n = 0; n < loaded.Tree.RowCount(); ++n)
         if (loaded.Tree.DerFlagsOf(n) != 0) rows << int(loaded.Tree.Record(n).Offset());

@@ -36,6 +36,12 @@ const char* const DeepModule = "Deep DEFINITIONS ::= BEGIN\n"
                                "n NULL }\n"
                                "END\n";
 
+const char* const ChoiceModule = "Choices DEFINITIONS ::= BEGIN\n"
+                                 "Top ::= SEQUENCE { value Value, other Other }\n"
+                                 "Value ::= CHOICE { value INTEGER, text UTF8String }\n"
+                                 "Other ::= CHOICE { number INTEGER, flag BOOLEAN }\n"
+                                 "END\n";
+
 } // namespace
 
 class CompareFieldsTest : public QObject {
@@ -43,6 +49,7 @@ class CompareFieldsTest : public QObject {
 private slots:
     void contentsNamedUpToThoseLeftClosed();
     void noTypeNoNames();
+    void choiceAlternativesAfterTheField();
 };
 
 // T inside T, 70 deep, each content holding one more level before its NULL: the side opens
@@ -86,6 +93,19 @@ void CompareFieldsTest::noTypeNoNames() {
     QCOMPARE(fields.Path(1), std::string());
     fields.Build(nullptr, side);
     QVERIFY(!fields.Named());
+}
+
+// A CHOICE's alternative follows the field it fills, and an alternative named like its
+// field is not said twice.
+void CompareFieldsTest::choiceAlternativesAfterTheField() {
+    const Asn1Schema::Schema schema = Asn1Schema::LinkWithBuiltins({{"choices.asn", ChoiceModule}});
+    const DecodedSide side = DecodedSide::FromHex("3006 020105 0101FF", true);
+    TCompareFields fields;
+    fields.Build(&schema, side, {"choices.asn"});
+    QVERIFY(fields.Named());
+    QCOMPARE(fields.TypeName(), std::string("Top"));
+    QCOMPARE(fields.Field(1), std::string_view("value"));
+    QCOMPARE(fields.Field(2), std::string_view("other / flag"));
 }
 
 QTEST_APPLESS_MAIN(CompareFieldsTest)
