@@ -52,6 +52,10 @@ std::optional<uint64_t> ParseSize(std::string_view text) {
     return n << shift;
 }
 
+bool KnownForm(std::string_view form) {
+    return form == "hex" || form == "der" || form == "pem" || form == "auto";
+}
+
 bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string_view name,
                std::string& value) {
     const std::string& a = args[i];

@@ -25,6 +25,8 @@ std::optional<uint64_t> ParseSize(std::string_view text);
 // that option; problem is set when its size is missing or not valid.
 bool MaxInputOption(const std::vector<std::string>& args, size_t& i, uint64_t& limit,
                     std::string& problem);
+// Whether --from names a form the tool reads: hex, der, pem or auto.
+bool KnownForm(std::string_view form);
 // Takes "NAME VALUE" or "NAME=VALUE" at args[i] into value. False when args[i] is neither
 // (a NAME without a value after it included).
 bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string_view name,

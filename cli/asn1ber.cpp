@@ -144,8 +144,7 @@ int Decode(const std::vector<std::string>& args) {
             haveFile = true;
         }
     }
-    if (form != "hex" && form != "der" && form != "pem" && form != "auto")
-        return UsageError("unknown input form '" + form + "'");
+    if (!KnownForm(form)) return UsageError("unknown input form '" + form + "'");
     if (encapsulated && !json) return UsageError("--encapsulated needs --json");
     if ((schema != "none" || !modules.empty()) && !json)
         return UsageError("--schema and --schema-module need --json");
@@ -216,8 +215,7 @@ int Dump(const std::vector<std::string>& args) {
             haveFile = true;
         }
     }
-    if (form != "hex" && form != "der" && form != "pem" && form != "auto")
-        return UsageError("unknown input form '" + form + "'");
+    if (!KnownForm(form)) return UsageError("unknown input form '" + form + "'");
     if (color != "auto" && color != "always" && color != "never")
         return UsageError("--color takes auto, always or never, got '" + color + "'");
     options.Color = color == "always" || (color == "auto" && isatty(fileno(stdout)) == 1);
@@ -315,8 +313,7 @@ int Diff(const std::vector<std::string>& args) {
             files.push_back(a);
         }
     }
-    if (form != "hex" && form != "der" && form != "pem" && form != "auto")
-        return UsageError("unknown input form '" + form + "'");
+    if (!KnownForm(form)) return UsageError("unknown input form '" + form + "'");
     if (files.size() != 2) return UsageError("diff needs two inputs");
     if (files[0] == "-" && files[1] == "-")
         return UsageError("only one input can be standard input");
@@ -435,8 +432,7 @@ int Types(const std::vector<std::string>& args) {
             haveFile = true;
         }
     }
-    if (form != "hex" && form != "der" && form != "pem" && form != "auto")
-        return UsageError("unknown input form '" + form + "'");
+    if (!KnownForm(form)) return UsageError("unknown input form '" + form + "'");
     const auto in = ReadAll(file, maxInput);
     if (!in) return ExitInput;
     const std::optional<std::string> hex = CleanHexOf(*in, form);
