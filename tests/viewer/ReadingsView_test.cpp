@@ -2,8 +2,7 @@
 // after the element's text in a colour of its own, the column menu hides and shows them,
 // the information pane and the Text mode read the value as the Description does, find
 // matches the readings, and rows that are not DER carry a mark that the status bar counts.
-#include "ResultWindowParts.h"
-#include "decresult.h"
+#include "ResultWindowFixture.h"
 
 #include "ElementPanes.h"
 #include "PaintedText.h"
@@ -29,12 +28,6 @@
 #include <memory>
 
 namespace {
-
-class TQuietHost : public TViewerHost {
-public:
-    void ResultWindowClosed(int32_t) override {}
-    void AboutCommand(QWidget*) override {}
-};
 
 // Rows: 0 an indefinite SEQUENCE, 1 UTF8String "Aé", 2 BMPString U+1F600 (a surrogate
 // pair), 3 INTEGER -1234567, 4 UTCTime 49, 5 UTCTime 50, 6 GeneralizedTime 2022-09-07,
@@ -72,7 +65,7 @@ int OrangePixels(const QImage& image, const QRect& rect) {
 
 } // namespace
 
-class ReadingsViewTest : public QObject {
+class ReadingsViewTest : public QObject, public TResultWindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -91,39 +84,19 @@ private:
     QString Description(int row) const;
     QRect CellRect(int row, int column) const;
     void ClickRow(int row);
-
-    std::unique_ptr<QTemporaryDir> Dir;
-    std::unique_ptr<TRecordedMessages> Messages;
-    TQuietHost Host;
-    std::unique_ptr<TDecoderResult_Form> Window;
 };
 
 void ReadingsViewTest::init() {
-    Dir = std::make_unique<QTemporaryDir>();
-    Messages = std::make_unique<TRecordedMessages>();
+    Init();
 }
 
 void ReadingsViewTest::cleanup() {
-    Window.reset();
-    Messages.reset();
-    Dir.reset();
+    Cleanup();
 }
 
 TDecoderResult_Form& ReadingsViewTest::Open(const QString& hex) {
-    const QString path = Dir->filePath(QStringLiteral("1.XML"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the result");
-    file.write(QByteArray::fromStdString(DecodedDocument(hex)));
-    file.close();
-    Window = std::make_unique<TDecoderResult_Form>(&Host);
-    Window->CopySettings(TAppSettings());
-    Window->SetBusySettleMs(0);
-    Window->SetResultPath(path);
-    Window->SetResultWindowIndex(1);
-    Window->SetInputHex(hex.toStdString());
+    TResultWindowFixture::Open(WriteResult(hex), hex);
     Window->resize(1200, 700);
-    Window->show();
-    if (!QTest::qWaitForWindowExposed(Window.get())) qWarning("window not exposed");
     return *Window;
 }
 
