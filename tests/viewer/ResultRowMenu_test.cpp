@@ -2,6 +2,7 @@
 // engine read for an element, the value in the pane's mode and the
 // description; a cancelled or failed save.
 #include "ResultRowMenu.h"
+#include "SaveAnswer.h"
 
 #include "Asn1Ber.h"
 #include "ResultTree.h"
@@ -28,34 +29,6 @@ std::vector<pugi::xml_node> ElementsInRowOrder(const TResultTree& tree) {
     for (int32_t node = 0; node >= 0; node = tree.NextNode(node))
         if (!tree.Row(node).Encapsulated) elements.push_back(tree.Row(node).Element);
     return elements;
-}
-
-// Puts the answers in for the save dialog while it lives, one for each time
-// it is asked; after the last the dialog is cancelled.
-struct TSaveAnswer {
-    TSaveFileNameAsker Saved = AskSaveFileName;
-    QStringList Captions;
-    QStringList Suggested;
-    explicit TSaveAnswer(const QString& answer) : TSaveAnswer(QStringList{answer}) {}
-    explicit TSaveAnswer(QStringList answers) {
-        AskSaveFileName = [this, answers](QWidget*, const QString& caption,
-                                          const QString& suggested) {
-            Captions << caption;
-            Suggested << suggested;
-            return Captions.size() <= answers.size() ? answers[Captions.size() - 1] : QString();
-        };
-    }
-    ~TSaveAnswer() { AskSaveFileName = Saved; }
-};
-
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteBytes(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // lists it beside the document.
 #include "BarParts.h"
 #include "ResultWindowFixture.h"
+#include "SaveAnswer.h"
 #include "filesizelimit.h"
 
 #include <QTabWidget>
@@ -33,32 +34,6 @@ QByteArray PduDump(const QByteArray& longHex) {
            "   14  2+2           INTEGER 9 ! INTEGER has a superfluous leading octet\n"
            "   18  2+40      OCTET STRING " +
            longHex + "\n";
-}
-
-// Answers the save dialog with the names given, one each time it asks; then it is cancelled.
-struct TSaveAnswer {
-    TSaveFileNameAsker Saved = AskSaveFileName;
-    QStringList Captions;
-    QStringList Suggested;
-    explicit TSaveAnswer(QStringList answers) {
-        AskSaveFileName = [this, answers](QWidget*, const QString& caption,
-                                          const QString& suggested) {
-            Captions << caption;
-            Suggested << suggested;
-            return Captions.size() <= answers.size() ? answers[Captions.size() - 1] : QString();
-        };
-    }
-    ~TSaveAnswer() { AskSaveFileName = Saved; }
-};
-
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteBytes(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 } // namespace
