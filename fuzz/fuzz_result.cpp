@@ -348,8 +348,12 @@ void CheckPanes(std::string_view value, std::string_view description, size_t lim
 // The stop line's numbers as the statistics block writes them.
 void CheckStop(const pugi::xml_document& doc) {
     const TDecodingStop stop = ElementOctets::ReadDecodingStop(doc);
-    const pugi::xml_node statistics =
-        doc.document_element().child("TRELMARK_INFORMATION").child("DECODER_STATISTICS");
+    // The engine writes one statistics block, last; of several in an edited document the
+    // last one counts.
+    pugi::xml_node information;
+    for (const pugi::xml_node n : doc.document_element().children("TRELMARK_INFORMATION"))
+        information = n;
+    const pugi::xml_node statistics = information.child("DECODER_STATISTICS");
     const int64_t input = Reference::Leading(statistics.child_value("INPUT_DATA_LENGTH"));
     const int64_t analysed = Reference::Leading(statistics.child_value("ANALYZED_DATA_LENGTH"));
     if (input < 0 || analysed < 0 || input >= (int64_t{1} << 40) ||
