@@ -35,6 +35,7 @@ Schema Linker::Run() {
     for (const Syntax::File& f : files_)
         syntaxTypes += f.Types.size();
     out_.Types.reserve(syntaxTypes + syntaxTypes / 2);
+    expansionBudget_ = 100000 + 16 * syntaxTypes;
     IndexModules();
     CheckImports();
     BuildAll();
@@ -385,6 +386,30 @@ std::optional<Symbol> Linker::NamedSet(const Binding& b) {
     return Lookup(b.Where.In, std::string(f.TextOf(b.Tokens.First + 1)));
 }
 
+// The key of an actual that is a plain name defined outside any parameter list, the same
+// wherever it is written: `List{t}` inside the expansion of `List` is that expansion again
+// instead of a new one at every level.
+std::optional<std::string> Linker::NamedActual(const Context& c, const Syntax::Actual& a) {
+    const Syntax::File& f = FileOf(c);
+    std::string name;
+    if (a.Type >= 0) {
+        const Syntax::Type& t = f.Types[size_t(a.Type)];
+        if (t.What != Syntax::Kind::Reference || !t.Module.empty() || !t.Actuals.empty())
+            return std::nullopt;
+        name = t.Name;
+    } else if (a.Tokens.Last == a.Tokens.First + 1 &&
+               f.Tokens[a.Tokens.First].Kind == TokenKind::Word) {
+        name = f.TextOf(a.Tokens.First);
+    } else {
+        return std::nullopt;
+    }
+    if (Bound(c, name) != nullptr) return std::nullopt;
+    const std::optional<Symbol> sym = Lookup(c.In, name);
+    if (!sym) return "|U" + name;
+    return "|Y" + std::to_string(sym->In.File) + ":" + std::to_string(sym->In.Module) + ":" +
+           std::to_string(sym->Assignment);
+}
+
 // A parameterised type with its actual parameters: one expansion per distinct set of actual
 // parameters, built later from the queue, so that a recursive parameterised type refers to
 // its own expansion instead of expanding without end.
@@ -397,9 +422,22 @@ int Linker::Instantiate(const Context& c, const Symbol& sym, const Syntax::Type&
     }
     const int depth = envs_[size_t(c.Env)].Depth + 1;
     if (depth > MaxInstanceDepth) {
-        Warn(c, s.At,
-             "'" + s.Name + "' is expanded more than " + std::to_string(MaxInstanceDepth) +
-                 " deep, the rest stays undefined");
+        // Once per place: every path through a recursive type reaches the bound there.
+        if (tooDeep_.insert({c.In.File, s.At.Line, s.At.Column}).second)
+            Warn(c, s.At,
+                 "'" + s.Name + "' is expanded more than " + std::to_string(MaxInstanceDepth) +
+                     " deep, the rest stays undefined");
+        N(n).Target = Undefined(c, s.Name, s.At, false);
+        return n;
+    }
+    // Expansions whose actual parameters differ at every level (a new inline type each
+    // time, or one in each of two components) would otherwise grow without bound in breadth.
+    if (out_.Types.size() > expansionBudget_) {
+        if (!budgetSpent_)
+            Warn(c, s.At,
+                 "parameterised types expand to more than " + std::to_string(expansionBudget_) +
+                     " types, '" + s.Name + "' and the rest stay undefined");
+        budgetSpent_ = true;
         N(n).Target = Undefined(c, s.Name, s.At, false);
         return n;
     }
@@ -421,14 +459,32 @@ int Linker::Instantiate(const Context& c, const Symbol& sym, const Syntax::Type&
         }
         switch (b.What) {
         case Binding::Kind::Type:
+            if (i < s.Actuals.size()) {
+                if (const std::optional<std::string> named = NamedActual(c, s.Actuals[i])) {
+                    key += *named;
+                    break;
+                }
+            }
             key += "|T" + std::to_string(b.Type);
             break;
         case Binding::Kind::Name:
+            if (i < s.Actuals.size()) {
+                if (const std::optional<std::string> named = NamedActual(c, s.Actuals[i])) {
+                    key += *named;
+                    break;
+                }
+            }
             key += "|N" + std::to_string(b.Where.In.File) + ":" +
                    std::to_string(b.Where.In.Module) + ":" + std::to_string(b.Where.Env) + ":" +
                    b.Name;
             break;
         case Binding::Kind::Tokens:
+            if (i < s.Actuals.size()) {
+                if (const std::optional<std::string> named = NamedActual(c, s.Actuals[i])) {
+                    key += *named;
+                    break;
+                }
+            }
             if (const std::optional<Symbol> named = NamedSet(b)) {
                 key += "|S" + std::to_string(named->In.File) + ":" +
                        std::to_string(named->In.Module) + ":" + std::to_string(named->Assignment);

@@ -88,6 +88,9 @@ private:
     std::map<std::string, int> tables_;
     std::map<Symbol, Object> objects_;
     int depth_ = 0;
+    size_t expansionBudget_ = 0; // types past which no parameterised type is expanded
+    bool budgetSpent_ = false;
+    std::set<std::tuple<size_t, int, int>> tooDeep_; // file, line, column
 
     // Per node, what the passes after building need.
     struct TagInfo {
@@ -143,6 +146,7 @@ private:
     void BuildStructure(const Context& c, const Syntax::Type& s, int n);
     int BuildReference(const Context& c, const Syntax::Type& s, int n);
     int Instantiate(const Context& c, const Symbol& sym, const Syntax::Type& s, int n);
+    std::optional<std::string> NamedActual(const Context& c, const Syntax::Actual& a);
     std::optional<Symbol> NamedSet(const Binding& b);
     Binding BindActual(const Context& c, const Syntax::Actual& a);
     std::vector<NamedNumber> Named(const Context& c, const std::vector<Syntax::NamedItem>& items,

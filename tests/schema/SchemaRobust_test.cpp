@@ -35,6 +35,8 @@ private slots:
     void texts_data();
     void texts();
     void largeText();
+    void expansionsDoublingAtEveryLevel();
+    void namedActualsExpandOnce();
 };
 
 void SchemaRobustTest::texts_data() {
@@ -98,6 +100,39 @@ void SchemaRobustTest::texts() {
     if (!type.isEmpty()) QVERIFY(schema.Find(type.toStdString()) >= 0);
     for (const Asn1Schema::Schema::Entry& e : schema.TopLevel)
         QVERIFY(!Asn1Schema::Describe(schema, e.Type).empty());
+}
+
+// A parameterised type whose two components each expand it with an actual that is new at
+// every level: without a bound the expansions double at each of 32 levels.
+void SchemaRobustTest::expansionsDoublingAtEveryLevel() {
+    Asn1Schema::ModuleSet set;
+    set.Add("t.asn",
+            Module("P{X} ::= SEQUENCE { x X, a P{SEQUENCE OF X} OPTIONAL, b P{SET OF X} OPTIONAL }"
+                   "\nT ::= P{INTEGER}")
+                .toStdString());
+    const Asn1Schema::Schema schema = std::move(set).Link();
+    QCOMPARE(Diagnostics(schema),
+             QByteArray("t.asn:2:28: warning: 'P' is expanded more than 32 deep, the rest stays "
+                        "undefined\n"
+                        "t.asn:2:57: warning: 'P' is expanded more than 32 deep, the rest stays "
+                        "undefined\n"
+                        "t.asn:2:28: warning: parameterised types expand to more than 100208 "
+                        "types, 'P' and the rest stay undefined\n"));
+    QVERIFY(schema.Types.size() < 200000);
+    QVERIFY(schema.Find("T") >= 0);
+}
+
+// An actual parameter that names a value of the module is the same actual at every level of
+// the expansion: one expansion, not one per level and component.
+void SchemaRobustTest::namedActualsExpandOnce() {
+    Asn1Schema::ModuleSet set;
+    set.Add("t.asn", Module("t INTEGER ::= 5\n"
+                            "L{v} ::= SEQUENCE { head INTEGER, a L{t} OPTIONAL, b L{t} OPTIONAL }\n"
+                            "T ::= L{t}")
+                         .toStdString());
+    const Asn1Schema::Schema schema = std::move(set).Link();
+    QCOMPARE(Diagnostics(schema), QByteArray());
+    QVERIFY(schema.Types.size() < 100);
 }
 
 // About 10 MB of modules, each a copy with its own name: every one is read.
