@@ -32,19 +32,25 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
-    // The four row images (TResultImage), drawn from the window's resources.
-    std::array<QPixmap, 4> TreeImages;
-    // The mark before the name of a row whose element is not DER.
-    QPixmap DerMark;
+    // The four row images (TResultImage), drawn from the window's resources, and the mark
+    // before the name of a row whose element is not DER.
+    void SetImages(std::array<QPixmap, 4> treeImages, QPixmap derMark);
+    const std::array<QPixmap, 4>& TreeImages() const { return TreeImages_; }
 
-    // Cells painted so far; a test reads it to see that only visible rows are painted.
-    mutable int64_t PaintedCells = 0;
+    // Cells painted since the count was last reset; a test reads it to see that only
+    // visible rows are painted.
+    int64_t PaintedCells() const { return PaintedCells_; }
+    void ResetPaintedCells() { PaintedCells_ = 0; }
 
 private:
     void PaintTreeColumn(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const;
     QColor TextColour(const QModelIndex& index, bool selectedWithFocus) const;
     void PaintCellText(QPainter* painter, const QRect& rect, const QModelIndex& index) const;
+
+    std::array<QPixmap, 4> TreeImages_;
+    QPixmap DerMark;
+    mutable int64_t PaintedCells_ = 0;
 };
 
 // Besides the flat tree's signals, CurrentRowMoved also tells that a key (Up, Down, Home,

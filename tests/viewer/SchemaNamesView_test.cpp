@@ -219,7 +219,7 @@ void SchemaNamesViewTest::infoPaneNamesTheElement() {
     ClickRow(row);
     QCOMPARE(window.FocusedRow(), row);
     // Whole lines of the pane, which holds the other notes and the description too.
-    const QString info = Text_PanelOf(window)->AddInfo_Memo->toPlainText();
+    const QString info = AddInfo_MemoOf(*Text_PanelOf(window))->toPlainText();
     QVERIFY2(("\n" + info + "\n").contains("\n" + lines + "\n"), qPrintable(info));
 }
 
@@ -230,20 +230,20 @@ void SchemaNamesViewTest::copyPath() {
     QCOMPARE(QApplication::clipboard()->text(), "tbsCertificate.extensions[2].extnValue/cA");
     // The top-level element has no path to copy.
     RowMenuCommand(0, QStringLiteral("Copy Description"));
-    QVERIFY(!RowMenuOf(*Window)->pmiCopyPath->isEnabled());
+    QVERIFY(!RowMenuItemOf(*RowMenuOf(*Window), "pmiCopyPath")->isEnabled());
 }
 
 void SchemaNamesViewTest::findByFieldName() {
     TDecoderResult_Form& window = OpenPdu("certificate");
     TResultFindBar& bar = *FindBarOf(window);
     QTest::keyClick(VSTOf(window), Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(bar.Find_Edit, QStringLiteral("SERIALNUMBER"));
-    QTRY_COMPARE(bar.Find_Label->text(), QStringLiteral("1 of 1"));
+    QTest::keyClicks(Find_EditOf(bar), QStringLiteral("SERIALNUMBER"));
+    QTRY_COMPARE(Find_LabelOf(bar)->text(), QStringLiteral("1 of 1"));
     QCOMPARE(window.FocusedRow(), RowAtOctet(13));
     // None: the same text finds nothing.
     Choose(PickerOf(window), QStringLiteral("None (universal types only)"));
-    QTRY_VERIFY(bar.Find_Label->text() != QStringLiteral("1 of 1"));
-    QVERIFY(!bar.Find_Label->text().contains(QStringLiteral(" of ")));
+    QTRY_VERIFY(Find_LabelOf(bar)->text() != QStringLiteral("1 of 1"));
+    QVERIFY(!Find_LabelOf(bar)->text().contains(QStringLiteral(" of ")));
 }
 
 void SchemaNamesViewTest::statusBarSaysWhereNamesStop() {
@@ -349,7 +349,7 @@ void SchemaNamesViewTest::rowsWithoutOctets() {
     ClickRow(row);
     QCOMPARE(window.FocusedRow(), row);
     QCOMPARE(Recorder.LastHighlight(), highlight);
-    QTEST(Text_PanelOf(window)->AddInfo_Memo->toPlainText(), "text");
+    QTEST(AddInfo_MemoOf(*Text_PanelOf(window))->toPlainText(), "text");
     QApplication::clipboard()->setText(QStringLiteral("kept"));
     QTest::keyClick(VSTOf(window), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
