@@ -200,7 +200,7 @@ void TResultTreeView::SetUpColumns() {
     header->setStretchLastSection(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setMinimumSectionSize(10);
-    header->resizeSection(ColParameter, 405);
+    header->resizeSection(ColParameter, ParameterWidth);
     header->resizeSection(ColPos, DefaultColumnWidth);
     header->resizeSection(ColLen, DefaultColumnWidth);
     header->resizeSection(ColValue, DefaultColumnWidth);
@@ -214,6 +214,7 @@ void TResultTreeView::SetUpColumns() {
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::customContextMenuRequested, this,
             [this](const QPoint& point) { VSTMenu->popup(this->header()->mapToGlobal(point)); });
+    WatchColumnDrags();
 }
 
 // Rows are only ever appended to a tree, and building a top-level row's
@@ -322,6 +323,7 @@ bool TResultTreeView::ShowsColumn(int column) const {
 
 void TResultTreeView::SetSchemaActive(bool active) {
     SchemaActive = active;
+    if (active) FitNameColumns();
     ApplyColumnVisibility();
 }
 
@@ -358,6 +360,7 @@ void TResultTreeView::ApplyColumnVisibility() {
     }
     if (Model) Model->SetShowObjectIdNames(ShowObjectIdNames);
     if (Model) Model->SetShowReadings(ShowReadings);
+    FitParameterColumn();
 }
 
 void TResultTreeView::MoveNoColumnFirst() {

@@ -2,7 +2,10 @@
 // delegate paints the tree lines, expand boxes, row images and names of the Parameter
 // column and the other columns' texts in their colours. The view sets up its columns and
 // header, and its column menu (a right click on the header) shows and hides the Pos, Len,
-// Description, Field and Type columns and the names of object identifiers.
+// Description, Field and Type columns and the names of object identifiers. While a type
+// names the elements, Field and Type are as wide as their texts on screen (capped) and
+// Parameter narrows so that Description still starts inside the viewport; a width the
+// user drags stays as dragged.
 #pragma once
 
 #include "FlatTreeView.h"
@@ -60,6 +63,10 @@ class TResultTreeView : public TFlatTreeView {
 public:
     explicit TResultTreeView(QWidget* parent = nullptr);
 
+    // The Parameter column's designed width, which it keeps without names and does not
+    // pass with them.
+    static constexpr int ParameterWidth = 405;
+
     // Sets the model, then the columns' designed widths and the header's look.
     void SetResultModel(TResultModel* model);
     TResultTreeDelegate* Delegate() const { return Delegate_; }
@@ -71,7 +78,8 @@ public:
     // always).
     bool ShowsColumn(int column) const;
     // Whether a type names the elements: the Field and Type columns (their menu items
-    // "Field" and "Type", on at first) show only then.
+    // "Field" and "Type", on at first) show only then. Called with true again after the
+    // names change (another type picked), it fits the columns to the new names.
     void SetSchemaActive(bool active);
     // Names of object identifiers after their text in the Description column (the menu
     // item "Object Identifier Names"); on by default, for this window only.
@@ -102,9 +110,20 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetUpColumns();
+    // The name columns (ResultTreeView_names.cpp): a press on the header marks the sections
+    // resized until the release as the user's own.
+    void WatchColumnDrags();
+    bool UserSized(int column) const { return (UserSizedColumns >> column & 1U) != 0; }
+    void FitNameColumns();
+    void WidenNameColumns(int first, int last);
+    void FitParameterColumn();
+    int NamedParameterWidth() const;
+    int WidestText(int column, int first, int end) const;
     // Widens Pos and Len to the widest number of the rows built so far;
     // measures only the rows built since the last call.
     void FitNumberColumns();
@@ -138,6 +157,9 @@ private:
     QAction* pmiEncapsulated = nullptr;
     QAction* pmiField = nullptr;
     QAction* pmiType = nullptr;
+
+    bool HeaderPressed = false;
+    uint32_t UserSizedColumns = 0; // a bit per column whose width the user dragged
 
     TResultModel* Model = nullptr;
     TResultTreeDelegate* Delegate_ = nullptr;

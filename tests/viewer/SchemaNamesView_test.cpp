@@ -42,6 +42,19 @@ TResultTypePicker* PickerOf(const TDecoderResult_Form& window) {
     return picker;
 }
 
+// Drags a column's right border in the header by dx pixels, as a user does.
+void DragColumnBorder(QHeaderView* header, int column, int dx) {
+    QWidget* viewport = header->viewport();
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
+    const QPoint from(x, header->height() / 2);
+    const QPoint to(x + dx, from.y());
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+}
+
 // Chooses an entry as a user does.
 void Choose(TResultTypePicker* picker, const QString& text) {
     const int index = picker->findText(text);
@@ -66,6 +79,8 @@ private slots:
     void columnsFollowParameter();
     void pickerSwitchesNamesKeepingTheSelection();
     void columnMenuHidesAColumn();
+    void columnsFitTheDefaultWidth();
+    void draggedWidthsStay();
     void infoPaneNamesTheElement_data();
     void infoPaneNamesTheElement();
     void copyPath();
@@ -186,6 +201,47 @@ void SchemaNamesViewTest::columnMenuHidesAColumn() {
     QVERIFY(VSTOf(window)->header()->isSectionHidden(ColType));
     QVERIFY(!VSTOf(window)->header()->isSectionHidden(ColField));
     QVERIFY(!VSTOf(window)->ShowsColumn(ColType));
+}
+
+// At the window's default size (800 by 600) the names push no column out: Description
+// starts inside the viewport, and Field and Type show the certificate's longer names whole.
+void SchemaNamesViewTest::columnsFitTheDefaultWidth() {
+    const QString hex = PduOf("certificate");
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    QCOMPARE(window.size(), QSize(800, 600));
+    TResultTreeView* view = VSTOf(window);
+    const QHeaderView* header = view->header();
+    QVERIFY(!header->isSectionHidden(ColField));
+    QVERIFY2(header->sectionViewportPosition(ColDescription) + 40 <= view->viewport()->width(),
+             qPrintable(QString::number(header->sectionViewportPosition(ColDescription))));
+    QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+    const QFontMetrics metrics(TResultModel::TreeFont());
+    QVERIFY(header->sectionSize(ColField) >=
+            metrics.horizontalAdvance(QStringLiteral("issuer / rdnSequence")));
+    QVERIFY(header->sectionSize(ColType) >=
+            metrics.horizontalAdvance(QStringLiteral("CertificateSerialNumber")));
+    // Without names Parameter has its designed width again.
+    Choose(PickerOf(window), QStringLiteral("None (universal types only)"));
+    QCOMPARE(header->sectionSize(ColParameter), 405);
+}
+
+// A width the user drags stays through another pick and a wider window.
+void SchemaNamesViewTest::draggedWidthsStay() {
+    const QString hex = PduOf("certificate");
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    QHeaderView* header = VSTOf(window)->header();
+    const int parameter = header->sectionSize(ColParameter) + 60;
+    const int type = header->sectionSize(ColType) - 50;
+    DragColumnBorder(header, ColParameter, 60);
+    DragColumnBorder(header, ColType, -50);
+    QCOMPARE(header->sectionSize(ColParameter), parameter);
+    QCOMPARE(header->sectionSize(ColType), type);
+    Choose(PickerOf(window), QStringLiteral("None (universal types only)"));
+    Choose(PickerOf(window), QStringLiteral("Certificate (RFC 5280) 100%"));
+    window.resize(1100, 600);
+    QTRY_COMPARE(VSTOf(window)->width(), 1100);
+    QCOMPARE(header->sectionSize(ColParameter), parameter);
+    QCOMPARE(header->sectionSize(ColType), type);
 }
 
 void SchemaNamesViewTest::infoPaneNamesTheElement_data() {
