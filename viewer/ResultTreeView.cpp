@@ -214,7 +214,7 @@ void TResultTreeView::SetUpColumns() {
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::customContextMenuRequested, this,
             [this](const QPoint& point) { VSTMenu->popup(this->header()->mapToGlobal(point)); });
-    WatchColumnDrags();
+    WatchNameColumns();
 }
 
 // Rows are only ever appended to a tree, and building a top-level row's

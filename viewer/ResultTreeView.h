@@ -111,19 +111,15 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetUpColumns();
-    // The name columns (ResultTreeView_names.cpp): a press on the header marks the sections
-    // resized until the release as the user's own.
-    void WatchColumnDrags();
-    bool UserSized(int column) const { return (UserSizedColumns >> column & 1U) != 0; }
+    // The name columns (ResultTreeView_names.cpp).
+    void WatchNameColumns();
     void FitNameColumns();
     void WidenNameColumns(int first, int last);
     void FitParameterColumn();
     int NamedParameterWidth() const;
-    int WidestText(int column, int first, int end) const;
     // Widens Pos and Len to the widest number of the rows built so far;
     // measures only the rows built since the last call.
     void FitNumberColumns();
@@ -157,9 +153,6 @@ private:
     QAction* pmiEncapsulated = nullptr;
     QAction* pmiField = nullptr;
     QAction* pmiType = nullptr;
-
-    bool HeaderPressed = false;
-    uint32_t UserSizedColumns = 0; // a bit per column whose width the user dragged
 
     TResultModel* Model = nullptr;
     TResultTreeDelegate* Delegate_ = nullptr;

@@ -8,46 +8,25 @@
 #include "ResultModel.h"
 #include "ResultSchemaCells.h"
 
-#include <QEvent>
-#include <QFontMetricsF>
 #include <QHeaderView>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace {
 
-using namespace ResultTreeGeometry;
-
 constexpr int ParameterLeast = 240;
 constexpr int FieldMost = 140;
 constexpr int TypeMost = 170;
-constexpr int StretchRoom = 60;      // left to Description (or Value) when Parameter narrows
-constexpr int NameRowsMeasured = 200; // from the top row on screen: more than a screen holds
+constexpr int StretchRoom = 60; // left to Description (or Value) when Parameter narrows
 
 } // namespace
 
-void TResultTreeView::WatchColumnDrags() {
-    header()->viewport()->installEventFilter(this);
+void TResultTreeView::WatchNameColumns() {
     connect(Model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { WidenNameColumns(first, last); });
     connect(Model, &QAbstractItemModel::modelReset, this,
             [this] { WidenNameColumns(0, Model->rowCount() - 1); });
-    connect(header(), &QHeaderView::sectionResized, this, [this](int column) {
-        if (HeaderPressed && column >= 0 && column < 32) UserSizedColumns |= 1U << column;
-    });
-}
-
-bool TResultTreeView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == header()->viewport()) {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
-            HeaderPressed = true;
-        else if (type == QEvent::MouseButtonRelease)
-            HeaderPressed = false;
-    }
-    return TFlatTreeView::eventFilter(watched, event);
 }
 
 void TResultTreeView::resizeEvent(QResizeEvent* event) {
@@ -55,24 +34,11 @@ void TResultTreeView::resizeEvent(QResizeEvent* event) {
     FitParameterColumn();
 }
 
-// The widest text of a column in rows [first, end), or its header's, with the cell's
-// margins; measured in fractions and rounded up, as painting elides a text wider than its
-// cell by a fraction of a pixel.
-int TResultTreeView::WidestText(int column, int first, int end) const {
-    const QFontMetricsF cells(TResultModel::TreeFont());
-    const QFontMetricsF headers(header()->font());
-    qreal widest = headers.horizontalAdvance(ResultSchemaCells::HeaderText(column)) + 4;
-    for (int row = first; row < end; ++row)
-        widest =
-            std::max(widest, cells.horizontalAdvance(Model->index(row, column).data().toString()));
-    return static_cast<int>(std::ceil(widest)) + 2 * CellMargin;
-}
-
 // Field and Type fit the rows from the top of the viewport, however wide they were.
 void TResultTreeView::FitNameColumns() {
     if (!Model) return;
-    const int top = std::max(0, indexAt(QPoint(0, 0)).row());
-    const int end = std::min(Model->rowCount(), top + NameRowsMeasured);
+    const int top = TopRow();
+    const int end = top + FlatTreeGeometry::FittedRows;
     for (const auto& [column, most] :
          {std::pair{int(ColField), FieldMost}, {int(ColType), TypeMost}})
         if (!UserSized(column))
@@ -83,9 +49,9 @@ void TResultTreeView::FitNameColumns() {
 // columns, up to their caps; Parameter then gives way.
 void TResultTreeView::WidenNameColumns(int first, int last) {
     if (!Model || !SchemaActive) return;
-    const int top = std::max(0, indexAt(QPoint(0, 0)).row());
+    const int top = TopRow();
     const int begin = std::max(first, top);
-    const int end = std::min({last + 1, Model->rowCount(), top + NameRowsMeasured});
+    const int end = std::min({last + 1, Model->rowCount(), top + FlatTreeGeometry::FittedRows});
     if (begin >= end) return;
     for (const auto& [column, most] :
          {std::pair{int(ColField), FieldMost}, {int(ColType), TypeMost}}) {
