@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -23,10 +24,12 @@ void TFlatTreeView::WatchColumnDrags() {
 }
 
 bool TFlatTreeView::eventFilter(QObject* watched, QEvent* event) {
+    // Only the left button drags a border; a right press opens the column menu, which takes
+    // the release, and must not leave the view taking its own resizes for the user's.
     if (watched == header()->viewport()) {
         const QEvent::Type type = event->type();
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
-            HeaderPressed = true;
+            HeaderPressed = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
         else if (type == QEvent::MouseButtonRelease)
             HeaderPressed = false;
     }

@@ -81,6 +81,7 @@ private slots:
     void columnMenuHidesAColumn();
     void columnsFitTheDefaultWidth();
     void draggedWidthsStay();
+    void columnMenuRefitsParameter();
     void infoPaneNamesTheElement_data();
     void infoPaneNamesTheElement();
     void copyPath();
@@ -242,6 +243,23 @@ void SchemaNamesViewTest::draggedWidthsStay() {
     QTRY_COMPARE(VSTOf(window)->width(), 1100);
     QCOMPARE(header->sectionSize(ColParameter), parameter);
     QCOMPARE(header->sectionSize(ColType), type);
+}
+
+// Opened by a right click on the header, the column menu hides and shows Type; Parameter
+// takes the room and gives it back, the right click being no drag of a border.
+void SchemaNamesViewTest::columnMenuRefitsParameter() {
+    const QString hex = PduOf("certificate");
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    QHeaderView* header = VSTOf(window)->header();
+    const int parameter = header->sectionSize(ColParameter);
+    QTest::mousePress(header->viewport(), Qt::RightButton, {},
+                      QPoint(header->sectionViewportPosition(ColType) + 5, header->height() / 2));
+    QMenu* menu = VSTMenuOf(*VSTOf(window));
+    menu->hide();
+    MenuItemOf(*VSTOf(window), "pmiType")->trigger();
+    QVERIFY(header->sectionSize(ColParameter) > parameter);
+    MenuItemOf(*VSTOf(window), "pmiType")->trigger();
+    QCOMPARE(header->sectionSize(ColParameter), parameter);
 }
 
 void SchemaNamesViewTest::infoPaneNamesTheElement_data() {
