@@ -5,12 +5,15 @@
 #include <QHeaderView>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 using namespace FlatTreeGeometry;
 
 const QColor SelectionBackground(0, 0, 128);
 const QColor SelectionFrame(0, 0, 128);
+constexpr int FieldMost = 160;
 
 } // namespace
 
@@ -95,12 +98,33 @@ void TCompareTreeView::SetCompareModel(TCompareModel* model) {
         header->setSectionHidden(column, column < first || column >= first + CompareSideColumns);
     const QFontMetrics metrics(TResultModel::TreeFont());
     header->resizeSection(first + CmpLeftName, 300);
-    header->resizeSection(first + CmpLeftField, 150);
+    header->resizeSection(first + CmpLeftField, WidestText(first + CmpLeftField, 0, 0));
     header->resizeSection(first + CmpLeftPos, metrics.horizontalAdvance(QStringLiteral("0000000")));
     header->resizeSection(first + CmpLeftLen, metrics.horizontalAdvance(QStringLiteral("000000")));
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::customContextMenuRequested, this,
             [this, header](const QPoint& at) { emit ColumnMenuAsked(header->mapToGlobal(at)); });
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { WidenFieldColumn(first, last); });
+    connect(model, &QAbstractItemModel::modelReset, this, &TCompareTreeView::FitFieldColumn);
+}
+
+// Without names the column keeps only the room of its header, which Value takes instead.
+void TCompareTreeView::FitFieldColumn() {
+    const int column = NameColumn() + CmpLeftField;
+    if (UserSized(column)) return;
+    const int top = TopRow();
+    header()->resizeSection(column, std::min(WidestText(column, top, top + FittedRows), FieldMost));
+}
+
+void TCompareTreeView::WidenFieldColumn(int first, int last) {
+    const int column = NameColumn() + CmpLeftField;
+    const int top = TopRow();
+    const int begin = std::max(first, top);
+    const int end = std::min(last + 1, top + FittedRows);
+    if (UserSized(column) || begin >= end) return;
+    const int width = std::min(WidestText(column, begin, end), FieldMost);
+    if (header()->sectionSize(column) < width) header()->resizeSection(column, width);
 }
 
 void TCompareTreeView::SetColumnShown(int sideColumn, bool shown) {

@@ -35,11 +35,17 @@ public:
     // (CmpLeftField, CmpLeftPos, CmpLeftLen, CmpLeftValue); the Parameter column stays.
     void SetColumnShown(int sideColumn, bool shown);
     bool ShowsColumn(int sideColumn) const;
+    // Fits this side's Field column to the names in the rows from the top of the viewport,
+    // at most 160 pixels (the window calls it when the fields are named anew); rows that come
+    // on screen later may widen it. A width the user dragged stays.
+    void FitFieldColumn();
 
 signals:
     // A right click on the header, at this global position: the window offers its columns.
     void ColumnMenuAsked(const QPoint& globalPos);
 
 private:
+    void WidenFieldColumn(int first, int last);
+
     TCompareSide Side_;
 };

@@ -252,6 +252,8 @@ void TCompareWindow::SetSchema(std::shared_ptr<const Asn1Schema::Schema> schema,
     UserFiles = std::move(userFiles);
     Pair_->NameFields(Schema_.get(), UserFiles);
     Model->FieldsRenamed();
+    for (TCompareTreeView* tree : {LeftTree, RightTree})
+        tree->FitFieldColumn();
     ListFilled = false;
     if (Differences_List->isVisible()) ShowDifferenceList();
     ShowSelection();

@@ -72,6 +72,20 @@ TElementPanes::TElementPanes(QWidget* parent) : QWidget(parent) {
     layout->addWidget(Splitter3);
     Splitter3->addWidget(BuildValuePane());
     Splitter3->addWidget(BuildInfoPane());
+    NameParts();
+}
+
+// Tests find the parts by these names.
+void TElementPanes::NameParts() {
+    const std::pair<QObject*, const char*> parts[] = {
+        {Splitter3, "Splitter3"},     {Value_TopPanel, "Value_TopPanel"},
+        {Hex_TB, "Hex_TB"},           {Text_TB, "Text_TB"},
+        {Ascii_TB, "Ascii_TB"},       {CopyVal_TB, "CopyVal_TB"},
+        {Value_Memo, "Value_Memo"},   {AddInfo_TopPanel, "AddInfo_TopPanel"},
+        {CopyInfo_TB, "CopyInfo_TB"}, {AddInfo_Memo, "AddInfo_Memo"},
+    };
+    for (const auto& [part, name] : parts)
+        part->setObjectName(QLatin1String(name));
 }
 
 QWidget* TElementPanes::BuildValuePane() {
@@ -134,11 +148,11 @@ void TElementPanes::ShowRecord(const TElementRecord& record, std::string note,
 // The panes show the start of a long text; Copy takes the whole text from
 // the element.
 void TElementPanes::ShowValue() {
-    if (ValueMode == TValueMode::Text && Reading.HasText) {
+    if (ValueMode_ == TValueMode::Text && Reading.HasText) {
         FillPane(Value_Memo, CellTextStart(Reading.Text, 4 * ValuePaneOctets));
         return;
     }
-    FillPane(Value_Memo, ValuePaneText(Shown.ValueText(), ValueMode).Text);
+    FillPane(Value_Memo, ValuePaneText(Shown.ValueText(), ValueMode_).Text);
 }
 
 namespace {
@@ -186,8 +200,8 @@ void TElementPanes::Clear() {
 void TElementPanes::SetValueMode(TValueMode mode, QToolButton* down) {
     for (QToolButton* button : {Hex_TB, Text_TB, Ascii_TB})
         button->setChecked(button == down);
-    if (mode == ValueMode) return;
-    ValueMode = mode;
+    if (mode == ValueMode_) return;
+    ValueMode_ = mode;
     if (Shown.Element()) ShowValue();
 }
 
@@ -213,8 +227,8 @@ void CopyText(const std::string& text) {
 } // namespace
 
 void TElementPanes::CopyVal_TBClick() {
-    if (ValueMode == TValueMode::Text && Reading.HasText) return CopyText(Reading.Text);
-    CopyText(ValueForMode(Shown.ValueText(), ValueMode));
+    if (ValueMode_ == TValueMode::Text && Reading.HasText) return CopyText(Reading.Text);
+    CopyText(ValueForMode(Shown.ValueText(), ValueMode_));
 }
 
 void TElementPanes::CopyInfo_TBClick() {

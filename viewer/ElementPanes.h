@@ -40,15 +40,33 @@ public:
     // the document goes).
     void Clear();
 
+    // The mode in which the value pane shows the value (and the row menu copies it):
     // Hex when the window opens, whichever button is down.
-    TValueMode ValueMode = TValueMode::Hex;
+    TValueMode ValueMode() const { return ValueMode_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The parts carry their field names as object names.
+    void NameParts();
+    QWidget* BuildValuePane();
+    QWidget* BuildInfoPane();
+    void ShowValue();
+    void ShowAddInfo();
+    void SetValueMode(TValueMode mode, QToolButton* down);
     void Hex_TBClick();
     void Text_TBClick();
     void Ascii_TBClick();
     void CopyVal_TBClick();
     void CopyInfo_TBClick();
+    void Value_TopPanelResize();
+    void AddInfo_TopPanelResize();
 
+    // The information pane's whole text: the note, then the description.
+    std::string InfoText() const;
+
+    TValueMode ValueMode_ = TValueMode::Hex;
     QSplitter* Splitter3 = nullptr;
     QFrame* Value_TopPanel = nullptr;
     QToolButton* Hex_TB = nullptr;
@@ -59,22 +77,6 @@ public:
     QFrame* AddInfo_TopPanel = nullptr;
     QToolButton* CopyInfo_TB = nullptr;
     QPlainTextEdit* AddInfo_Memo = nullptr;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QWidget* BuildValuePane();
-    QWidget* BuildInfoPane();
-    void ShowValue();
-    void ShowAddInfo();
-    void SetValueMode(TValueMode mode, QToolButton* down);
-    void Value_TopPanelResize();
-    void AddInfo_TopPanelResize();
-
-    // The information pane's whole text: the note, then the description.
-    std::string InfoText() const;
-
     TElementRecord Shown; // the element the panes show
     std::string Note;     // lines above its description
     TPaneReading Reading; // its type and value as users read them

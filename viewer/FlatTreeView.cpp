@@ -141,6 +141,7 @@ void TFlatTreeView::SetFlatModel(TFlatTreeModel* model, int treeColumn) {
     Model_ = model;
     TreeColumn_ = treeColumn;
     setModel(model);
+    WatchColumnDrags();
 }
 
 void TFlatTreeView::FocusRow(int row) {

@@ -17,11 +17,12 @@ class TFlatTreeView;
 
 // Geometry of a tree column, shared by painting and hit testing.
 namespace FlatTreeGeometry {
-constexpr int Indent = 18;    // width of one level
-constexpr int ButtonSize = 9; // the expand box
-constexpr int ImageSize = 16; // a row image
-constexpr int RowHeight = 15; // default row height
-constexpr int CellMargin = 2; // space left and right of a cell's text
+constexpr int Indent = 18;      // width of one level
+constexpr int ButtonSize = 9;   // the expand box
+constexpr int ImageSize = 16;   // a row image
+constexpr int RowHeight = 15;   // default row height
+constexpr int CellMargin = 2;   // space left and right of a cell's text
+constexpr int FittedRows = 200; // rows from the top of the viewport a column is fitted to
 } // namespace FlatTreeGeometry
 
 class TFlatTreeDelegate : public QStyledItemDelegate {
@@ -87,6 +88,17 @@ signals:
     void CurrentRowMoved();
 
 protected:
+    // Column widths (FlatTreeColumns.cpp). Whether the user dragged a column's width on the
+    // header (a section resized between a press on the header and its release): a view
+    // fits only the other columns to their texts.
+    bool UserSized(int column) const;
+    // The widest text of a column's cells in the rows [first, end) and of its header, with
+    // the cells' margins.
+    int WidestText(int column, int first, int end) const;
+    // The first row in the viewport; 0 when none is.
+    int TopRow() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -98,8 +110,11 @@ protected:
 
 private:
     void ToggleRow(int row);
+    void WatchColumnDrags();
 
     TFlatTreeModel* Model_ = nullptr;
     int TreeColumn_ = 0;
     bool ButtonPressed = false;
+    bool HeaderPressed = false;
+    std::vector<bool> UserSizedColumns;
 };

@@ -29,6 +29,7 @@ TResultFindBar::TResultFindBar(QWidget* parent) : QFrame(parent) {
     layout->setContentsMargins(4, 2, 4, 2);
     layout->addWidget(new QLabel(QStringLiteral("Find:"), this));
     Find_Edit = new QLineEdit(this);
+    Find_Edit->setObjectName(QStringLiteral("Find_Edit"));
     Find_Edit->setPlaceholderText(QStringLiteral("name, value or description"));
     Find_Edit->setClearButtonEnabled(true);
     layout->addWidget(Find_Edit, 1);
@@ -40,6 +41,7 @@ TResultFindBar::TResultFindBar(QWidget* parent) : QFrame(parent) {
     layout->addWidget(previous);
     layout->addWidget(next);
     Find_Label = new QLabel(this);
+    Find_Label->setObjectName(QStringLiteral("Find_Label"));
     Find_Label->setMinimumWidth(90);
     layout->addWidget(Find_Label);
     layout->addWidget(closeButton);

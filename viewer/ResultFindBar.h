@@ -40,7 +40,6 @@ public:
 
     // Shows the bar with the text selected for typing over.
     void ShowFindBar();
-    void Find_EditChanged();
     // Goes to the next (step 1) or the previous (step -1) hit.
     void FindStep(int step);
 
@@ -49,10 +48,10 @@ public:
     // Elements searched in one slice of the search.
     static constexpr std::size_t SliceElements = 20000;
 
-    QLineEdit* Find_Edit = nullptr;
-    QLabel* Find_Label = nullptr;
-    std::vector<pugi::xml_node> FindHits;
-    int FindHitIndex = -1;
+    // The hits of the text searched last, in document order, and the one gone to last
+    // (-1 before the first step); empty while a search is pending.
+    const std::vector<pugi::xml_node>& Hits() const { return FindHits; }
+    int HitIndex() const { return FindHitIndex; }
 
 signals:
     void ElementChosen(pugi::xml_node element);
@@ -61,12 +60,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Find_EditChanged();
     void StartSearch();
     void SearchSlice();
     void SearchFinished();
     void FinishPendingSearch();
     void StopSearch();
 
+    // The edit and the label carry their field names as object names.
+    QLineEdit* Find_Edit = nullptr;
+    QLabel* Find_Label = nullptr;
+    std::vector<pugi::xml_node> FindHits;
+    int FindHitIndex = -1;
     const pugi::xml_document* Document = nullptr;
     std::unique_ptr<TResultFinder> Finder;
     std::function<bool(pugi::xml_node, std::string_view)> ExtraMatch;

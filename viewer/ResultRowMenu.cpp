@@ -26,7 +26,24 @@ TSaveFileNameAsker AskSaveFileName = [](QWidget* parent, const QString& caption,
                                         QFileDialog::DontConfirmOverwrite);
 };
 
+// The items carry their field names as object names, by which tests find them.
 TResultRowMenu::TResultRowMenu(QWidget* parent) : QMenu(parent) {
+    BuildItems();
+    const std::pair<QAction*, const char*> named[] = {
+        {pmiCopyElementHex, "pmiCopyElementHex"},
+        {pmiCopyElementBase64, "pmiCopyElementBase64"},
+        {pmiSaveElement, "pmiSaveElement"},
+        {pmiSaveText, "pmiSaveText"},
+        {pmiCopyValue, "pmiCopyValue"},
+        {pmiCopyDescription, "pmiCopyDescription"},
+        {pmiCopyPath, "pmiCopyPath"},
+        {pmiDecodeContents, "pmiDecodeContents"},
+    };
+    for (const auto& [item, name] : named)
+        item->setObjectName(QLatin1String(name));
+}
+
+void TResultRowMenu::BuildItems() {
     pmiCopyElementHex = addAction(QStringLiteral("Copy Element as Hex"));
     pmiCopyElementBase64 = addAction(QStringLiteral("Copy Element as Base64"));
     pmiSaveElement = addAction(QStringLiteral("Save Element as DER..."));

@@ -51,26 +51,6 @@ public:
     using TLabelMaker = std::function<std::unordered_map<int64_t, std::string>()>;
     void SetDumpLabels(TLabelMaker labels) { DumpLabels = std::move(labels); }
 
-    void pmiCopyElementHexClick();
-    void pmiCopyElementBase64Click();
-    void pmiSaveElementClick();
-    void pmiSaveTextClick();
-    void pmiCopyValueClick();
-    void pmiCopyDescriptionClick();
-    void pmiDecodeContentsClick();
-    void pmiCopyPathClick();
-
-    QAction* pmiCopyElementHex = nullptr;
-    QAction* pmiCopyElementBase64 = nullptr;
-    QAction* pmiSaveElement = nullptr;
-    // Enabled while the PDU has octets.
-    QAction* pmiSaveText = nullptr;
-    QAction* pmiCopyValue = nullptr;
-    QAction* pmiCopyDescription = nullptr;
-    QAction* pmiCopyPath = nullptr;
-    // Enabled for a primitive element with content octets.
-    QAction* pmiDecodeContents = nullptr;
-
     // The hex digits "Decode Contents in New Window" decodes: the content
     // octets, a BIT STRING's without its first octet (the unused bits);
     // empty for an element without content octets.
@@ -82,7 +62,27 @@ signals:
     void DecodeContentsAsked(const QString& hexDigits);
 
 private:
+    void BuildItems();
+    void pmiCopyElementHexClick();
+    void pmiCopyElementBase64Click();
+    void pmiSaveElementClick();
+    void pmiSaveTextClick();
+    void pmiCopyValueClick();
+    void pmiCopyDescriptionClick();
+    void pmiDecodeContentsClick();
+    void pmiCopyPathClick();
     std::string OctetsOfElement() const;
+
+    QAction* pmiCopyElementHex = nullptr;
+    QAction* pmiCopyElementBase64 = nullptr;
+    QAction* pmiSaveElement = nullptr;
+    // Enabled while the PDU has octets.
+    QAction* pmiSaveText = nullptr;
+    QAction* pmiCopyValue = nullptr;
+    QAction* pmiCopyDescription = nullptr;
+    QAction* pmiCopyPath = nullptr;
+    // Enabled for a primitive element with content octets.
+    QAction* pmiDecodeContents = nullptr;
 
     TElementRecord Target;
     const std::string* PduHex = nullptr;

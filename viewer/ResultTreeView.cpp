@@ -52,6 +52,11 @@ QPixmap LoadTreeImage(const QString& resource, int size, qreal ratio) {
 
 TResultTreeDelegate::TResultTreeDelegate(TFlatTreeView* view) : TFlatTreeDelegate(view) {}
 
+void TResultTreeDelegate::SetImages(std::array<QPixmap, 4> treeImages, QPixmap derMark) {
+    TreeImages_ = std::move(treeImages);
+    DerMark = std::move(derMark);
+}
+
 QColor TResultTreeDelegate::TextColour(const QModelIndex& index, bool selectedWithFocus) const {
     if (index.column() == ColParameter && selectedWithFocus) return ResultColors::SelectedFocused;
     const QVariant colour = index.data(Qt::ForegroundRole);
@@ -60,7 +65,7 @@ QColor TResultTreeDelegate::TextColour(const QModelIndex& index, bool selectedWi
 
 void TResultTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
-    ++PaintedCells;
+    ++PaintedCells_;
     painter->save();
     const QVariant background = index.data(Qt::BackgroundRole);
     if (background.isValid()) painter->fillRect(option.rect, background.value<QColor>());
@@ -121,9 +126,9 @@ void TResultTreeDelegate::PaintTreeColumn(QPainter* painter, const QStyleOptionV
     PaintExpandBox(painter, cell, index, depth);
     int left = cell.left() + (depth + 1) * Indent;
     const int image = index.data(ResultImageRole).toInt();
-    if (image >= 0 && image < static_cast<int>(TreeImages.size())) {
+    if (image >= 0 && image < static_cast<int>(TreeImages_.size())) {
         const int top = cell.top() + (cell.height() - ImageSize) / 2;
-        painter->drawPixmap(left, top, TreeImages[static_cast<size_t>(image)]);
+        painter->drawPixmap(left, top, TreeImages_[static_cast<size_t>(image)]);
         left += ImageSize + 2;
     }
     if (index.data(ResultDerMarkRole).toBool() && !DerMark.isNull()) {
@@ -163,13 +168,15 @@ void TResultTreeView::SetResultModel(TResultModel* model) {
     Delegate_ = new TResultTreeDelegate(this);
     setItemDelegate(Delegate_);
     const qreal ratio = devicePixelRatioF();
-    const char* images[] = {"node_closed", "node_open", "group_closed", "group_open"};
-    for (size_t i = 0; i < Delegate_->TreeImages.size(); ++i)
-        Delegate_->TreeImages[i] =
-            LoadTreeImage(QStringLiteral(":/viewer/images/%1.svg").arg(QLatin1String(images[i])),
+    const char* names[] = {"node_closed", "node_open", "group_closed", "group_open"};
+    std::array<QPixmap, 4> images;
+    for (size_t i = 0; i < images.size(); ++i)
+        images[i] =
+            LoadTreeImage(QStringLiteral(":/viewer/images/%1.svg").arg(QLatin1String(names[i])),
                           ImageSize, ratio);
-    Delegate_->DerMark =
-        LoadTreeImage(QStringLiteral(":/viewer/images/der_mark.svg"), ImageSize, ratio);
+    Delegate_->SetImages(
+        std::move(images),
+        LoadTreeImage(QStringLiteral(":/viewer/images/der_mark.svg"), ImageSize, ratio));
     SetUpColumns();
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         MeasuredRows = 0; // a load may have replaced the rows
@@ -193,7 +200,7 @@ void TResultTreeView::SetUpColumns() {
     header->setStretchLastSection(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setMinimumSectionSize(10);
-    header->resizeSection(ColParameter, 405);
+    header->resizeSection(ColParameter, ParameterWidth);
     header->resizeSection(ColPos, DefaultColumnWidth);
     header->resizeSection(ColLen, DefaultColumnWidth);
     header->resizeSection(ColValue, DefaultColumnWidth);
@@ -207,6 +214,7 @@ void TResultTreeView::SetUpColumns() {
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::customContextMenuRequested, this,
             [this](const QPoint& point) { VSTMenu->popup(this->header()->mapToGlobal(point)); });
+    WatchNameColumns();
 }
 
 // Rows are only ever appended to a tree, and building a top-level row's
@@ -315,6 +323,7 @@ bool TResultTreeView::ShowsColumn(int column) const {
 
 void TResultTreeView::SetSchemaActive(bool active) {
     SchemaActive = active;
+    if (active) FitNameColumns();
     ApplyColumnVisibility();
 }
 
@@ -351,6 +360,7 @@ void TResultTreeView::ApplyColumnVisibility() {
     }
     if (Model) Model->SetShowObjectIdNames(ShowObjectIdNames);
     if (Model) Model->SetShowReadings(ShowReadings);
+    FitParameterColumn();
 }
 
 void TResultTreeView::MoveNoColumnFirst() {

@@ -2,7 +2,10 @@
 // delegate paints the tree lines, expand boxes, row images and names of the Parameter
 // column and the other columns' texts in their colours. The view sets up its columns and
 // header, and its column menu (a right click on the header) shows and hides the Pos, Len,
-// Description, Field and Type columns and the names of object identifiers.
+// Description, Field and Type columns and the names of object identifiers. While a type
+// names the elements, Field and Type are as wide as their texts on screen (capped) and
+// Parameter narrows so that Description still starts inside the viewport; a width the
+// user drags stays as dragged.
 #pragma once
 
 #include "FlatTreeView.h"
@@ -32,19 +35,25 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
-    // The four row images (TResultImage), drawn from the window's resources.
-    std::array<QPixmap, 4> TreeImages;
-    // The mark before the name of a row whose element is not DER.
-    QPixmap DerMark;
+    // The four row images (TResultImage), drawn from the window's resources, and the mark
+    // before the name of a row whose element is not DER.
+    void SetImages(std::array<QPixmap, 4> treeImages, QPixmap derMark);
+    const std::array<QPixmap, 4>& TreeImages() const { return TreeImages_; }
 
-    // Cells painted so far; a test reads it to see that only visible rows are painted.
-    mutable int64_t PaintedCells = 0;
+    // Cells painted since the count was last reset; a test reads it to see that only
+    // visible rows are painted.
+    int64_t PaintedCells() const { return PaintedCells_; }
+    void ResetPaintedCells() { PaintedCells_ = 0; }
 
 private:
     void PaintTreeColumn(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const;
     QColor TextColour(const QModelIndex& index, bool selectedWithFocus) const;
     void PaintCellText(QPainter* painter, const QRect& rect, const QModelIndex& index) const;
+
+    std::array<QPixmap, 4> TreeImages_;
+    QPixmap DerMark;
+    mutable int64_t PaintedCells_ = 0;
 };
 
 // Besides the flat tree's signals, CurrentRowMoved also tells that a key (Up, Down, Home,
@@ -53,6 +62,10 @@ class TResultTreeView : public TFlatTreeView {
     Q_OBJECT
 public:
     explicit TResultTreeView(QWidget* parent = nullptr);
+
+    // The Parameter column's designed width, which it keeps without names and does not
+    // pass with them.
+    static constexpr int ParameterWidth = 405;
 
     // Sets the model, then the columns' designed widths and the header's look.
     void SetResultModel(TResultModel* model);
@@ -65,7 +78,8 @@ public:
     // always).
     bool ShowsColumn(int column) const;
     // Whether a type names the elements: the Field and Type columns (their menu items
-    // "Field" and "Type", on at first) show only then.
+    // "Field" and "Type", on at first) show only then. Called with true again after the
+    // names change (another type picked), it fits the columns to the new names.
     void SetSchemaActive(bool active);
     // Names of object identifiers after their text in the Description column (the menu
     // item "Object Identifier Names"); on by default, for this window only.
@@ -96,9 +110,16 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void SetUpColumns();
+    // The name columns (ResultTreeView_names.cpp).
+    void WatchNameColumns();
+    void FitNameColumns();
+    void WidenNameColumns(int first, int last);
+    void FitParameterColumn();
+    int NamedParameterWidth() const;
     // Widens Pos and Len to the widest number of the rows built so far;
     // measures only the rows built since the last call.
     void FitNumberColumns();

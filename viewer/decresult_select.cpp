@@ -180,7 +180,8 @@ void TDecoderResult_Form::ShowRowMenuAt(const QPoint& point) {
     if (row < 0 || Model->NodeAt(row) < 0) return;
     VST->FocusRow(row);
     VSTClick();
-    RowMenu->SetTargetRecord(FocusedRecord(), &HexGrid_Frame->Hex().Text(), Text_Panel->ValueMode);
+    RowMenu->SetTargetRecord(FocusedRecord(), &HexGrid_Frame->Hex().Text(),
+                             Text_Panel->ValueMode());
     RowMenu->SetDumpEncapsulated(ResultTree.Options().Encapsulated);
     RowMenu->SetTargetPath(QString::fromStdString(
         ResultSchemaCells::NamesOf(Model->SchemaNames(), ResultTree, Model->NodeAt(row)).Path));

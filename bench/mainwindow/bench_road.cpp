@@ -76,7 +76,7 @@ protected:
         if (!window) return false;
         const QObject* parts[3] = {VSTOf(*window)->viewport(),
                                    GridView(*HexGrid_FrameOf(*window))->viewport(),
-                                   Text_PanelOf(*window)->Value_Memo->viewport()};
+                                   Value_MemoOf(*Text_PanelOf(*window))->viewport()};
         for (int i = 0; i < 3; ++i)
             if (parts[i] == watched && FirstPaint[i] < 0) FirstPaint[i] = Milliseconds(Clock);
         return false;

@@ -129,7 +129,7 @@ void OpenWindow(const TCase& item) {
     window.SetInputHex(item.Hex);
     watch.Watch(VSTOf(window)->viewport());
     watch.Watch(GridView(*HexGrid_FrameOf(window))->viewport());
-    watch.Watch(Text_PanelOf(window)->Value_Memo->viewport());
+    watch.Watch(Value_MemoOf(*Text_PanelOf(window))->viewport());
     window.show();
     const double loaded = Milliseconds(clock);
     while (!watch.AllPainted() && clock.elapsed() < 600000)
@@ -189,7 +189,7 @@ void OpenWindow(const TCase& item) {
     for (const char* text : {"OBJECT_ID", "SEQUENCE", "no such text"}) {
         QElapsedTimer typed;
         typed.start();
-        findBar->Find_Edit->setText(QString::fromLatin1(text));
+        Find_EditOf(*findBar)->setText(QString::fromLatin1(text));
         QApplication::processEvents();
         const double first = Milliseconds(typed);
         QElapsedTimer last;
@@ -197,7 +197,7 @@ void OpenWindow(const TCase& item) {
         findBar->FindStep(-1);
         QApplication::processEvents();
         std::printf("  find %-14s %7.1f ms to the first of %zu hits, %.1f ms to the last\n", text,
-                    first, findBar->FindHits.size(), Milliseconds(last));
+                    first, findBar->Hits().size(), Milliseconds(last));
     }
 
     QElapsedTimer closing;

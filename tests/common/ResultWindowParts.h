@@ -3,10 +3,10 @@
 #pragma once
 
 #include "CompareWithMenu.h"
-#include "ElementPanes.h"
-#include "ResultFindBar.h"
+#include "ElementPanesParts.h"
+#include "ResultFindBarParts.h"
 #include "ResultModel.h"
-#include "ResultRowMenu.h"
+#include "ResultRowMenuParts.h"
 #include "ResultStatusBar.h"
 #include "ResultTopBar.h"
 #include "ResultTreeView.h"

@@ -246,7 +246,7 @@ void OpenPduTest::contentsWindowNamesTheElementItCameFrom() {
     const QPoint point =
         VSTOf(*outer)->visualRect(ModelOf(*outer)->index(row, ColParameter)).center();
     outer->ShowRowMenuAt(point);
-    RowMenuOf(*outer)->pmiDecodeContents->trigger();
+    RowMenuItemOf(*RowMenuOf(*outer), "pmiDecodeContents")->trigger();
     RowMenuOf(*outer)->hide();
     QTRY_VERIFY(Window(1));
     QCOMPARE(Window(1)->InputHex(), std::string("020107"));

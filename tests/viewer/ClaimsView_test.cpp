@@ -176,8 +176,8 @@ void ClaimsViewTest::rowsInfoGridAndStopLine() {
     }
     QCOMPARE(shown, marks);
 
-    QCOMPARE(Text_PanelOf(window)->AddInfo_Memo->toPlainText(), info);
-    QTest::mouseClick(Text_PanelOf(window)->CopyInfo_TB, Qt::LeftButton);
+    QCOMPARE(AddInfo_MemoOf(*Text_PanelOf(window))->toPlainText(), info);
+    QTest::mouseClick(CopyInfo_TBOf(*Text_PanelOf(window)), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), info);
     QCOMPARE(HexGrid_FrameOf(window)->Logic().LastTotalLen, coloured);
     QCOMPARE(Stop_LineOf(window)->isVisible(), !stopLine.isEmpty());
@@ -192,7 +192,7 @@ void ClaimsViewTest::stopLineOfAClaimSelectsTheLastElementRead() {
     QCOMPARE(HexGrid_FrameOf(window)->Logic().TailStart, -1);
     QTest::mouseClick(Stop_LineOf(window), Qt::LeftButton);
     QCOMPARE(window.FocusedRow(), 1);
-    QCOMPARE(Text_PanelOf(window)->AddInfo_Memo->toPlainText(), QStringLiteral(" (5)"));
+    QCOMPARE(AddInfo_MemoOf(*Text_PanelOf(window))->toPlainText(), QStringLiteral(" (5)"));
 }
 
 QTEST_MAIN(ClaimsViewTest)

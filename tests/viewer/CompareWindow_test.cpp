@@ -89,6 +89,7 @@ private slots:
     void hundredThousandDeep();
     void certificatesByTheirFields();
     void theFieldColumnHides();
+    void theFieldColumnFitsItsNames();
 
 private:
     void Open(const std::string& a, const std::string& b);
@@ -374,6 +375,26 @@ void CompareWindowTest::theFieldColumnHides() {
     field->trigger();
     QVERIFY(!LeftTreeOf(*Window)->header()->isSectionHidden(CmpLeftField));
     QVERIFY(!RightTreeOf(*Window)->header()->isSectionHidden(CmpRightField));
+}
+
+// The Field column is as wide as the names it shows, and without names only as wide as its
+// header, which leaves Value the room.
+void CompareWindowTest::theFieldColumnFitsItsNames() {
+    Open(PemHex(DIFF_DIR "/keyusage-a.pem"), PemHex(DIFF_DIR "/keyusage-c.pem"));
+    QTest::mouseClick(ButtonOf(*Top_PanelOf(*Window), "Expand_TB"), Qt::LeftButton);
+    const QFontMetrics metrics(LeftTreeOf(*Window)->font());
+    const int longest = metrics.horizontalAdvance(QStringLiteral("parameters / namedCurve"));
+    for (TCompareTreeView* tree : {LeftTreeOf(*Window), RightTreeOf(*Window)}) {
+        const int field = tree->NameColumn() + CmpLeftField;
+        QVERIFY2(tree->header()->sectionSize(field) >= longest,
+                 qPrintable(QString::number(tree->header()->sectionSize(field))));
+    }
+    const int value = LeftTreeOf(*Window)->header()->sectionSize(CmpLeftValue);
+    UserModules().SetAutoPick(false);
+    QVERIFY(LeftTreeOf(*Window)->header()->sectionSize(CmpLeftField) < 60);
+    QVERIFY(LeftTreeOf(*Window)->header()->sectionSize(CmpLeftValue) > value + 80);
+    UserModules().SetAutoPick(true);
+    QVERIFY(LeftTreeOf(*Window)->header()->sectionSize(CmpLeftField) >= longest);
 }
 
 QTEST_MAIN(CompareWindowTest)

@@ -1,7 +1,7 @@
 // The value and information panes on their own: the three renderings of a
 // value and the buttons that switch them, descriptions with line breaks,
 // word wrap of long texts, the copy buttons and the bars' layout.
-#include "ElementPanes.h"
+#include "ElementPanesParts.h"
 
 #include "ResultTree.h"
 #include "ViewerTestDocs.h"
@@ -39,35 +39,35 @@ void ElementPanesTest::valueModes() {
     TElementPanes panes;
     const pugi::xml_node element = FirstElement(tree);
     panes.ShowElement(element);
-    QCOMPARE(panes.Value_Memo->toPlainText(), QStringLiteral("410A42E9FF"));
-    QVERIFY(!panes.Hex_TB->isChecked() && !panes.Text_TB->isChecked() &&
-            !panes.Ascii_TB->isChecked());
+    QCOMPARE(Value_MemoOf(panes)->toPlainText(), QStringLiteral("410A42E9FF"));
+    QVERIFY(!Hex_TBOf(panes)->isChecked() && !Text_TBOf(panes)->isChecked() &&
+            !Ascii_TBOf(panes)->isChecked());
 
-    QTest::mouseClick(panes.Text_TB, Qt::LeftButton);
-    QVERIFY(panes.Text_TB->isChecked());
-    QCOMPARE(panes.Value_Memo->toPlainText(), QString::fromUtf8("A\nB\xEF\xBF\xBD\xEF\xBF\xBD"));
+    QTest::mouseClick(Text_TBOf(panes), Qt::LeftButton);
+    QVERIFY(Text_TBOf(panes)->isChecked());
+    QCOMPARE(Value_MemoOf(panes)->toPlainText(), QString::fromUtf8("A\nB\xEF\xBF\xBD\xEF\xBF\xBD"));
 
-    QTest::mouseClick(panes.Ascii_TB, Qt::LeftButton);
-    QVERIFY(panes.Ascii_TB->isChecked());
-    QVERIFY(!panes.Text_TB->isChecked());
-    QCOMPARE(panes.Value_Memo->toPlainText(), QString::fromUtf8("A\x7F"
-                                                                "B\xC3\xA9\xC3\xBF"));
+    QTest::mouseClick(Ascii_TBOf(panes), Qt::LeftButton);
+    QVERIFY(Ascii_TBOf(panes)->isChecked());
+    QVERIFY(!Text_TBOf(panes)->isChecked());
+    QCOMPARE(Value_MemoOf(panes)->toPlainText(), QString::fromUtf8("A\x7F"
+                                                                   "B\xC3\xA9\xC3\xBF"));
 
     // The mode's own button again leaves it down and the pane as it is.
-    QTest::mouseClick(panes.Ascii_TB, Qt::LeftButton);
-    QVERIFY(panes.Ascii_TB->isChecked());
-    QCOMPARE(panes.ValueMode, TValueMode::Ascii);
+    QTest::mouseClick(Ascii_TBOf(panes), Qt::LeftButton);
+    QVERIFY(Ascii_TBOf(panes)->isChecked());
+    QCOMPARE(panes.ValueMode(), TValueMode::Ascii);
 
-    QTest::mouseClick(panes.Hex_TB, Qt::LeftButton);
-    QVERIFY(panes.Hex_TB->isChecked() && !panes.Ascii_TB->isChecked());
-    QCOMPARE(panes.Value_Memo->toPlainText(), QStringLiteral("410A42E9FF"));
+    QTest::mouseClick(Hex_TBOf(panes), Qt::LeftButton);
+    QVERIFY(Hex_TBOf(panes)->isChecked() && !Ascii_TBOf(panes)->isChecked());
+    QCOMPARE(Value_MemoOf(panes)->toPlainText(), QStringLiteral("410A42E9FF"));
 
     // A new element is shown in the mode chosen.
-    QTest::mouseClick(panes.Text_TB, Qt::LeftButton);
+    QTest::mouseClick(Text_TBOf(panes), Qt::LeftButton);
     TResultTree other;
     LoadTree(other, QStringLiteral("0403414243"));
     panes.ShowElement(FirstElement(other));
-    QCOMPARE(panes.Value_Memo->toPlainText(), QStringLiteral("ABC"));
+    QCOMPARE(Value_MemoOf(panes)->toPlainText(), QStringLiteral("ABC"));
 }
 
 void ElementPanesTest::modeButtonsAsLayout_data() {
@@ -82,21 +82,21 @@ void ElementPanesTest::modeButtonsAsLayout() {
     panes.resize(width, 300);
     panes.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panes));
-    QTRY_COMPARE(panes.Value_TopPanel->width(), width);
-    QCOMPARE(panes.Value_TopPanel->height(), 24);
-    QCOMPARE(panes.Hex_TB->x(), 4);
-    QCOMPARE(panes.Text_TB->x(), panes.Hex_TB->geometry().right() + 1 + 2);
-    QCOMPARE(panes.Ascii_TB->x(), panes.Text_TB->geometry().right() + 1 + 2);
-    QCOMPARE(panes.CopyVal_TB->x(), panes.Ascii_TB->geometry().right() + 1 + 2);
-    QCOMPARE(panes.CopyInfo_TB->x(), 4);
-    QCOMPARE(panes.Hex_TB->toolTip(), QStringLiteral("show value as HEX"));
-    QCOMPARE(panes.Text_TB->toolTip(), QStringLiteral("show value as text"));
-    QCOMPARE(panes.Ascii_TB->toolTip(), QStringLiteral("show value as ASCII"));
-    QCOMPARE(panes.CopyVal_TB->toolTip(), QStringLiteral("copy value to clipboard"));
-    QCOMPARE(panes.CopyInfo_TB->toolTip(), QStringLiteral("copy info to clipboard"));
-    QCOMPARE(panes.Value_Memo->palette().color(QPalette::Base), QColor(218, 226, 235));
-    QCOMPARE(panes.AddInfo_Memo->palette().color(QPalette::Base), QColor(217, 234, 217));
-    QVERIFY(panes.Value_Memo->isReadOnly() && panes.AddInfo_Memo->isReadOnly());
+    QTRY_COMPARE(Value_TopPanelOf(panes)->width(), width);
+    QCOMPARE(Value_TopPanelOf(panes)->height(), 24);
+    QCOMPARE(Hex_TBOf(panes)->x(), 4);
+    QCOMPARE(Text_TBOf(panes)->x(), Hex_TBOf(panes)->geometry().right() + 1 + 2);
+    QCOMPARE(Ascii_TBOf(panes)->x(), Text_TBOf(panes)->geometry().right() + 1 + 2);
+    QCOMPARE(CopyVal_TBOf(panes)->x(), Ascii_TBOf(panes)->geometry().right() + 1 + 2);
+    QCOMPARE(CopyInfo_TBOf(panes)->x(), 4);
+    QCOMPARE(Hex_TBOf(panes)->toolTip(), QStringLiteral("show value as HEX"));
+    QCOMPARE(Text_TBOf(panes)->toolTip(), QStringLiteral("show value as text"));
+    QCOMPARE(Ascii_TBOf(panes)->toolTip(), QStringLiteral("show value as ASCII"));
+    QCOMPARE(CopyVal_TBOf(panes)->toolTip(), QStringLiteral("copy value to clipboard"));
+    QCOMPARE(CopyInfo_TBOf(panes)->toolTip(), QStringLiteral("copy info to clipboard"));
+    QCOMPARE(Value_MemoOf(panes)->palette().color(QPalette::Base), QColor(218, 226, 235));
+    QCOMPARE(AddInfo_MemoOf(panes)->palette().color(QPalette::Base), QColor(217, 234, 217));
+    QVERIFY(Value_MemoOf(panes)->isReadOnly() && AddInfo_MemoOf(panes)->isReadOnly());
 }
 
 // Word wrap only for values of at most 4096 characters.
@@ -107,10 +107,10 @@ void ElementPanesTest::longValuesAreNotWrapped() {
     LoadTree(longValue, QStringLiteral("048209C4") + Repeat("41", 2500));
     TElementPanes panes;
     panes.ShowElement(FirstElement(shortValue));
-    QCOMPARE(panes.Value_Memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(Value_MemoOf(panes)->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     panes.ShowElement(FirstElement(longValue));
-    QCOMPARE(panes.Value_Memo->toPlainText().size(), 5000);
-    QCOMPARE(panes.Value_Memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(Value_MemoOf(panes)->toPlainText().size(), 5000);
+    QCOMPARE(Value_MemoOf(panes)->lineWrapMode(), QPlainTextEdit::NoWrap);
 }
 
 void ElementPanesTest::descriptionLineBreaks() {
@@ -124,9 +124,9 @@ void ElementPanesTest::descriptionLineBreaks() {
              TLoadStatus::Ok);
     TElementPanes panes;
     panes.ShowElement(FirstElement(tree));
-    QCOMPARE(panes.AddInfo_Memo->toPlainText(), QStringLiteral("first line\nsecond line"));
-    QCOMPARE(panes.AddInfo_Memo->document()->blockCount(), 2);
-    QCOMPARE(panes.Value_Memo->toPlainText(), QStringLiteral("05"));
+    QCOMPARE(AddInfo_MemoOf(panes)->toPlainText(), QStringLiteral("first line\nsecond line"));
+    QCOMPARE(AddInfo_MemoOf(panes)->document()->blockCount(), 2);
+    QCOMPARE(Value_MemoOf(panes)->toPlainText(), QStringLiteral("05"));
 }
 
 void ElementPanesTest::copyButtons() {
@@ -134,11 +134,11 @@ void ElementPanesTest::copyButtons() {
     LoadTree(tree, QStringLiteral("020105"));
     TElementPanes panes;
     panes.ShowElement(FirstElement(tree));
-    QTest::mouseClick(panes.CopyVal_TB, Qt::LeftButton);
+    QTest::mouseClick(CopyVal_TBOf(panes), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("05"));
-    QTest::mouseClick(panes.CopyInfo_TB, Qt::LeftButton);
-    QCOMPARE(QApplication::clipboard()->text(), panes.AddInfo_Memo->toPlainText());
-    QVERIFY(panes.AddInfo_Memo->toPlainText().contains(QStringLiteral("(5)")));
+    QTest::mouseClick(CopyInfo_TBOf(panes), Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), AddInfo_MemoOf(panes)->toPlainText());
+    QVERIFY(AddInfo_MemoOf(panes)->toPlainText().contains(QStringLiteral("(5)")));
 }
 
 // Cleared panes show no element, in any mode.
@@ -148,11 +148,11 @@ void ElementPanesTest::clearEmptiesBothPanes() {
     TElementPanes panes;
     panes.ShowElement(FirstElement(tree));
     panes.Clear();
-    QVERIFY(panes.Value_Memo->toPlainText().isEmpty());
-    QVERIFY(panes.AddInfo_Memo->toPlainText().isEmpty());
-    QTest::mouseClick(panes.Ascii_TB, Qt::LeftButton);
-    QVERIFY(panes.Value_Memo->toPlainText().isEmpty());
-    QCOMPARE(panes.ValueMode, TValueMode::Ascii);
+    QVERIFY(Value_MemoOf(panes)->toPlainText().isEmpty());
+    QVERIFY(AddInfo_MemoOf(panes)->toPlainText().isEmpty());
+    QTest::mouseClick(Ascii_TBOf(panes), Qt::LeftButton);
+    QVERIFY(Value_MemoOf(panes)->toPlainText().isEmpty());
+    QCOMPARE(panes.ValueMode(), TValueMode::Ascii);
 }
 
 QTEST_MAIN(ElementPanesTest)

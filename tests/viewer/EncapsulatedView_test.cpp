@@ -64,7 +64,7 @@ private:
     void ClickRow(int row);
     void ClickOctet(int octet);
     QAction* RowMenuItem(int row, const QString& text);
-    QString InfoText() const { return Text_PanelOf(*Window)->AddInfo_Memo->toPlainText(); }
+    QString InfoText() const { return AddInfo_MemoOf(*Text_PanelOf(*Window))->toPlainText(); }
 
     std::unique_ptr<QTemporaryDir> Dir;
     std::unique_ptr<TRecordedMessages> Messages;

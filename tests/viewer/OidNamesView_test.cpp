@@ -217,8 +217,8 @@ void OidNamesViewTest::infoPaneGivesNamesAndDottedForm() {
     QFETCH(QString, info);
     TDecoderResult_Form& window = Open();
     ClickRow(row);
-    QCOMPARE(Text_PanelOf(window)->AddInfo_Memo->toPlainText(), info);
-    QTest::mouseClick(Text_PanelOf(window)->CopyInfo_TB, Qt::LeftButton);
+    QCOMPARE(AddInfo_MemoOf(*Text_PanelOf(window))->toPlainText(), info);
+    QTest::mouseClick(CopyInfo_TBOf(*Text_PanelOf(window)), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), info);
 }
 
@@ -226,13 +226,13 @@ void OidNamesViewTest::findMatchesNames() {
     TDecoderResult_Form& window = Open();
     TResultFindBar& bar = *FindBarOf(window);
     QTest::keyClick(VSTOf(window), Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(bar.Find_Edit, QStringLiteral("rsa-sha256"));
-    QTRY_COMPARE(bar.Find_Label->text(), QStringLiteral("1 of 1"));
+    QTest::keyClicks(Find_EditOf(bar), QStringLiteral("rsa-sha256"));
+    QTRY_COMPARE(Find_LabelOf(bar)->text(), QStringLiteral("1 of 1"));
     QCOMPARE(window.FocusedRow(), int(RowSignature));
-    bar.Find_Edit->clear();
+    Find_EditOf(bar)->clear();
     // The short name CN and the string "CN".
-    QTest::keyClicks(bar.Find_Edit, QStringLiteral("cn"));
-    QTRY_COMPARE(bar.Find_Label->text(), QStringLiteral("1 of 2"));
+    QTest::keyClicks(Find_EditOf(bar), QStringLiteral("cn"));
+    QTRY_COMPARE(Find_LabelOf(bar)->text(), QStringLiteral("1 of 2"));
     QCOMPARE(window.FocusedRow(), int(RowCommonName));
 }
 
@@ -241,7 +241,7 @@ void OidNamesViewTest::withoutATableAsBefore() {
     TDecoderResult_Form& window = Open();
     QCOMPARE(Description(RowCommonName), QStringLiteral(" (2 5 4 3 )"));
     ClickRow(RowCommonName);
-    QCOMPARE(Text_PanelOf(window)->AddInfo_Memo->toPlainText(), QStringLiteral(" (2 5 4 3 )"));
+    QCOMPARE(AddInfo_MemoOf(*Text_PanelOf(window))->toPlainText(), QStringLiteral(" (2 5 4 3 )"));
     const QImage image = VSTOf(window)->viewport()->grab().toImage();
     QCOMPARE(GreenPixels(image, DescriptionRect(RowCommonName)), 0);
 }

@@ -158,9 +158,9 @@ void ReadingsViewTest::cellsAndPanes() {
     QCOMPARE(ModelOf(window)->rowCount(), 8);
     QCOMPARE(Description(row), description);
     ClickRow(row);
-    QCOMPARE(Text_PanelOf(window)->AddInfo_Memo->toPlainText(), info);
-    QTest::mouseClick(Text_PanelOf(window)->Text_TB, Qt::LeftButton);
-    QCOMPARE(Text_PanelOf(window)->Value_Memo->toPlainText(), text);
+    QCOMPARE(AddInfo_MemoOf(*Text_PanelOf(window))->toPlainText(), info);
+    QTest::mouseClick(Text_TBOf(*Text_PanelOf(window)), Qt::LeftButton);
+    QCOMPARE(Value_MemoOf(*Text_PanelOf(window))->toPlainText(), text);
 }
 
 // The element's own text in navy, the reading after it in purple; none without one.
@@ -217,12 +217,12 @@ void ReadingsViewTest::findMatchesReadings() {
     TDecoderResult_Form& window = Open(QString::fromLatin1(Pdu));
     TResultFindBar& bar = *FindBarOf(window);
     QTest::keyClick(VSTOf(window), Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(bar.Find_Edit, QStringLiteral("2022-09-07"));
-    QTRY_COMPARE(bar.Find_Label->text(), QStringLiteral("1 of 1"));
+    QTest::keyClicks(Find_EditOf(bar), QStringLiteral("2022-09-07"));
+    QTRY_COMPARE(Find_LabelOf(bar)->text(), QStringLiteral("1 of 1"));
     QCOMPARE(window.FocusedRow(), 6);
     // Typed keys are ASCII only; the string's characters are pasted.
-    bar.Find_Edit->setText(QStringLiteral("Aé"));
-    QTRY_COMPARE(bar.Find_Label->text(), QStringLiteral("1 of 1"));
+    Find_EditOf(bar)->setText(QStringLiteral("Aé"));
+    QTRY_COMPARE(Find_LabelOf(bar)->text(), QStringLiteral("1 of 1"));
     QCOMPARE(window.FocusedRow(), 1);
 }
 

@@ -2,7 +2,7 @@
 // in the typing searches the document and chooses the first hit, F3, Shift+F3, Return and
 // the buttons step through the hits, Esc and Close hide the bar, Ctrl+F
 // anywhere in the window shows it.
-#include "ResultFindBar.h"
+#include "ResultFindBarParts.h"
 
 #include "ResultTree.h"
 #include "ViewerTestDocs.h"
@@ -98,57 +98,57 @@ QToolButton* ResultFindBarTest::ButtonNamed(const QString& text) const {
 }
 
 void ResultFindBarTest::typingChoosesTheFirstHit() {
-    QVERIFY(Bar->Find_Edit->hasFocus());
-    QTest::keyClicks(Bar->Find_Edit, QStringLiteral("(6)"));
+    QVERIFY(Find_EditOf(*Bar)->hasFocus());
+    QTest::keyClicks(Find_EditOf(*Bar), QStringLiteral("(6)"));
     // Nothing is searched while the typing goes on.
     QCOMPARE(Chosen->count(), 0);
-    QVERIFY(Bar->FindHits.empty());
-    QTRY_COMPARE(Bar->Find_Label->text(), QStringLiteral("1 of 1"));
+    QVERIFY(Bar->Hits().empty());
+    QTRY_COMPARE(Find_LabelOf(*Bar)->text(), QStringLiteral("1 of 1"));
     // One search, for the whole text, chose the 6.
     QCOMPARE(ChosenPositions(), QList<int>{7});
-    QCOMPARE(Bar->FindHits.size(), size_t(1));
-    QCOMPARE(std::string(ResultElement::GetValueText(Bar->FindHits[0])), std::string("06"));
+    QCOMPARE(Bar->Hits().size(), size_t(1));
+    QCOMPARE(std::string(ResultElement::GetValueText(Bar->Hits()[0])), std::string("06"));
 }
 
 void ResultFindBarTest::stepsGoRoundTheHits() {
-    QTest::keyClicks(Bar->Find_Edit, QStringLiteral("integer"));
-    QTRY_COMPARE(Bar->Find_Label->text(), QStringLiteral("1 of 3"));
+    QTest::keyClicks(Find_EditOf(*Bar), QStringLiteral("integer"));
+    QTRY_COMPARE(Find_LabelOf(*Bar)->text(), QStringLiteral("1 of 3"));
     QCOMPARE(ChosenPositions().last(), 2);
     Chosen->clear();
-    QTest::keyClick(Bar->Find_Edit, Qt::Key_F3);
-    QCOMPARE(Bar->Find_Label->text(), QStringLiteral("2 of 3"));
-    QTest::keyClick(Bar->Find_Edit, Qt::Key_Return);
-    QCOMPARE(Bar->Find_Label->text(), QStringLiteral("3 of 3"));
-    QTest::keyClick(Bar->Find_Edit, Qt::Key_F3);
-    QCOMPARE(Bar->Find_Label->text(), QStringLiteral("1 of 3")); // round again
-    QTest::keyClick(Bar->Find_Edit, Qt::Key_F3, Qt::ShiftModifier);
-    QCOMPARE(Bar->Find_Label->text(), QStringLiteral("3 of 3"));
+    QTest::keyClick(Find_EditOf(*Bar), Qt::Key_F3);
+    QCOMPARE(Find_LabelOf(*Bar)->text(), QStringLiteral("2 of 3"));
+    QTest::keyClick(Find_EditOf(*Bar), Qt::Key_Return);
+    QCOMPARE(Find_LabelOf(*Bar)->text(), QStringLiteral("3 of 3"));
+    QTest::keyClick(Find_EditOf(*Bar), Qt::Key_F3);
+    QCOMPARE(Find_LabelOf(*Bar)->text(), QStringLiteral("1 of 3")); // round again
+    QTest::keyClick(Find_EditOf(*Bar), Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(Find_LabelOf(*Bar)->text(), QStringLiteral("3 of 3"));
     QTest::mouseClick(ButtonNamed(QStringLiteral("Previous")), Qt::LeftButton);
-    QCOMPARE(Bar->Find_Label->text(), QStringLiteral("2 of 3"));
+    QCOMPARE(Find_LabelOf(*Bar)->text(), QStringLiteral("2 of 3"));
     QTest::mouseClick(ButtonNamed(QStringLiteral("Next")), Qt::LeftButton);
     QCOMPARE(ChosenPositions(), (QList<int>{7, 16, 2, 16, 7, 16}));
 }
 
 void ResultFindBarTest::noMatch() {
-    QTest::keyClicks(Bar->Find_Edit, QStringLiteral("BOOLEAN"));
-    QTRY_COMPARE(Bar->Find_Label->text(), QStringLiteral("No match"));
-    QVERIFY(Bar->FindHits.empty());
+    QTest::keyClicks(Find_EditOf(*Bar), QStringLiteral("BOOLEAN"));
+    QTRY_COMPARE(Find_LabelOf(*Bar)->text(), QStringLiteral("No match"));
+    QVERIFY(Bar->Hits().empty());
     Chosen->clear();
-    QTest::keyClick(Bar->Find_Edit, Qt::Key_F3);
+    QTest::keyClick(Find_EditOf(*Bar), Qt::Key_F3);
     QCOMPARE(Chosen->count(), 0);
-    Bar->Find_Edit->clear();
-    QCOMPARE(Bar->Find_Label->text(), QString());
+    Find_EditOf(*Bar)->clear();
+    QCOMPARE(Find_LabelOf(*Bar)->text(), QString());
 }
 
 void ResultFindBarTest::noDocumentFindsNothing() {
     Bar->SetDocument(nullptr);
-    QTest::keyClicks(Bar->Find_Edit, QStringLiteral("integer"));
-    QTRY_COMPARE(Bar->Find_Label->text(), QStringLiteral("No match"));
+    QTest::keyClicks(Find_EditOf(*Bar), QStringLiteral("integer"));
+    QTRY_COMPARE(Find_LabelOf(*Bar)->text(), QStringLiteral("No match"));
     QCOMPARE(Chosen->count(), 0);
 }
 
 void ResultFindBarTest::buttonsAndKeysHideTheBar() {
-    QTest::keyClick(Bar->Find_Edit, Qt::Key_Escape);
+    QTest::keyClick(Find_EditOf(*Bar), Qt::Key_Escape);
     QVERIFY(!Bar->isVisible());
     Bar->ShowFindBar();
     QVERIFY(Bar->isVisible());
@@ -157,19 +157,19 @@ void ResultFindBarTest::buttonsAndKeysHideTheBar() {
 }
 
 void ResultFindBarTest::ctrlFShowsTheBarAnywhereInTheWindow() {
-    Bar->Find_Edit->setText(QStringLiteral("integer"));
-    QTRY_COMPARE(Bar->Find_Label->text(), QStringLiteral("1 of 3"));
+    Find_EditOf(*Bar)->setText(QStringLiteral("integer"));
+    QTRY_COMPARE(Find_LabelOf(*Bar)->text(), QStringLiteral("1 of 3"));
     Bar->hide();
     Other->setFocus();
     QTest::keyClick(Other, Qt::Key_F, Qt::ControlModifier);
     QVERIFY(Bar->isVisible());
-    QVERIFY(Bar->Find_Edit->hasFocus());
-    QCOMPARE(Bar->Find_Edit->selectedText(), QStringLiteral("integer"));
+    QVERIFY(Find_EditOf(*Bar)->hasFocus());
+    QCOMPARE(Find_EditOf(*Bar)->selectedText(), QStringLiteral("integer"));
     // F3 from elsewhere in the window steps on, and the focus stays there.
     Other->setFocus();
     Chosen->clear();
     QTest::keyClick(Other, Qt::Key_F3);
-    QCOMPARE(Bar->Find_Label->text(), QStringLiteral("2 of 3"));
+    QCOMPARE(Find_LabelOf(*Bar)->text(), QStringLiteral("2 of 3"));
     QCOMPARE(Chosen->count(), 1);
     QVERIFY(Other->hasFocus());
 }
@@ -178,20 +178,20 @@ void ResultFindBarTest::ctrlFShowsTheBarAnywhereInTheWindow() {
 // edit goes on all the same.
 void ResultFindBarTest::typingGoesOnWhileTheChoiceTakesTheFocus() {
     connect(Bar, &TResultFindBar::ElementChosen, Other, [this] { Other->setFocus(); });
-    QTest::keyClicks(Bar->Find_Edit, QStringLiteral("integer"));
+    QTest::keyClicks(Find_EditOf(*Bar), QStringLiteral("integer"));
     QTRY_COMPARE(Chosen->count(), 1);
-    QTest::keyClicks(Bar->Find_Edit, QStringLiteral("!"));
-    QVERIFY(Bar->Find_Edit->hasFocus());
-    QCOMPARE(Bar->Find_Edit->text(), QStringLiteral("integer!"));
+    QTest::keyClicks(Find_EditOf(*Bar), QStringLiteral("!"));
+    QVERIFY(Find_EditOf(*Bar)->hasFocus());
+    QCOMPARE(Find_EditOf(*Bar)->text(), QStringLiteral("integer!"));
     QVERIFY(Other->text().isEmpty());
 }
 
 void ResultFindBarTest::newDocumentForgetsTheHits() {
-    QTest::keyClicks(Bar->Find_Edit, QStringLiteral("integer"));
-    QTRY_COMPARE(Bar->FindHits.size(), size_t(3));
+    QTest::keyClicks(Find_EditOf(*Bar), QStringLiteral("integer"));
+    QTRY_COMPARE(Bar->Hits().size(), size_t(3));
     Bar->SetDocument(nullptr);
-    QVERIFY(Bar->FindHits.empty());
-    QCOMPARE(Bar->FindHitIndex, -1);
+    QVERIFY(Bar->Hits().empty());
+    QCOMPARE(Bar->HitIndex(), -1);
     Chosen->clear();
     Bar->FindStep(1);
     QCOMPARE(Chosen->count(), 0);
@@ -211,10 +211,10 @@ void ResultFindBarTest::keysDoNotWaitForThePause() {
     QFETCH(int, key);
     QFETCH(bool, shift);
     QFETCH(QList<int>, chosen);
-    QTest::keyClicks(Bar->Find_Edit, QStringLiteral("integer"));
-    QTest::keyClick(Bar->Find_Edit, Qt::Key(key), shift ? Qt::ShiftModifier : Qt::NoModifier);
+    QTest::keyClicks(Find_EditOf(*Bar), QStringLiteral("integer"));
+    QTest::keyClick(Find_EditOf(*Bar), Qt::Key(key), shift ? Qt::ShiftModifier : Qt::NoModifier);
     QCOMPARE(ChosenPositions(), chosen);
-    QCOMPARE(Bar->FindHits.size(), size_t(3));
+    QCOMPARE(Bar->Hits().size(), size_t(3));
     // The search finished does not come back after the pause.
     QTest::qWait(2 * TResultFindBar::TypingPauseMs);
     QCOMPARE(ChosenPositions(), chosen);
@@ -225,14 +225,13 @@ void ResultFindBarTest::keysDoNotWaitForThePause() {
 void ResultFindBarTest::largeDocumentIsSearchedInSlices() {
     LoadTree(Tree, Repeat("020105", 30000) + "0C0657616C6B6572", false);
     Bar->SetDocument(&Tree.ResultDoc());
-    QTest::keyClicks(Bar->Find_Edit, QStringLiteral("Wal"));
-    QTRY_COMPARE(Bar->Find_Label->text(), QStringLiteral("1 of 1"));
-    QTest::keyClicks(Bar->Find_Edit, QStringLiteral("k"));
-    QCOMPARE(Bar->Find_Label->text(), QString());
-    QTRY_COMPARE(Bar->Find_Label->text(), QStringLiteral("1 of 1"));
+    QTest::keyClicks(Find_EditOf(*Bar), QStringLiteral("Wal"));
+    QTRY_COMPARE(Find_LabelOf(*Bar)->text(), QStringLiteral("1 of 1"));
+    QTest::keyClicks(Find_EditOf(*Bar), QStringLiteral("k"));
+    QCOMPARE(Find_LabelOf(*Bar)->text(), QString());
+    QTRY_COMPARE(Find_LabelOf(*Bar)->text(), QStringLiteral("1 of 1"));
     QCOMPARE(ChosenPositions(), (QList<int>{90000, 90000}));
-    QCOMPARE(std::string(ResultElement::GetValueText(Bar->FindHits[0])),
-             std::string("57616C6B6572"));
+    QCOMPARE(std::string(ResultElement::GetValueText(Bar->Hits()[0])), std::string("57616C6B6572"));
 }
 
 QTEST_MAIN(ResultFindBarTest)

@@ -1,7 +1,7 @@
 // The row menu on its own: its commands copy and save the octets that the
 // engine read for an element, the value in the pane's mode and the
 // description; a cancelled or failed save.
-#include "ResultRowMenu.h"
+#include "ResultRowMenuParts.h"
 #include "SaveAnswer.h"
 
 #include "Asn1Ber.h"
@@ -83,16 +83,16 @@ void ResultRowMenuTest::copiesEveryElementOfACertificateChain() {
     for (size_t row = 0; row < elements.size(); row += 5) {
         const Asn1Ber::OutputList& record = *records[row];
         menu.SetTarget(elements[row], &pdu, TValueMode::Hex);
-        menu.pmiCopyElementHex->trigger();
+        RowMenuItemOf(menu, "pmiCopyElementHex")->trigger();
         QCOMPARE(QApplication::clipboard()->text(),
                  hex.mid(2 * record.Pos, 2 * (record.DatPos + record.DataLen - record.Pos)));
     }
 
     const pugi::xml_node second = tree.Row(tree.ChildNode(0, 1)).Element;
     menu.SetTarget(second, &pdu, TValueMode::Hex);
-    menu.pmiCopyElementHex->trigger();
+    RowMenuItemOf(menu, "pmiCopyElementHex")->trigger();
     QCOMPARE(QApplication::clipboard()->text(), certificate);
-    menu.pmiCopyElementBase64->trigger();
+    RowMenuItemOf(menu, "pmiCopyElementBase64")->trigger();
     QCOMPARE(QByteArray::fromBase64(QApplication::clipboard()->text().toLatin1()),
              QByteArray::fromHex(certificate.toLatin1()));
 }
@@ -108,7 +108,7 @@ void ResultRowMenuTest::savesAnElementAsDer() {
     TRecordedMessages messages;
     TResultRowMenu menu;
     menu.SetTarget(tree.Row(0).Element, &pdu, TValueMode::Hex);
-    menu.pmiSaveElement->trigger();
+    RowMenuItemOf(menu, "pmiSaveElement")->trigger();
     QCOMPARE(answer.Captions, QStringList{QStringLiteral("Save Element as DER")});
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -141,7 +141,7 @@ void ResultRowMenuTest::saveAddsDerSuffix() {
     TRecordedMessages messages;
     TResultRowMenu menu;
     menu.SetTarget(tree.Row(0).Element, &pdu, TValueMode::Hex);
-    menu.pmiSaveElement->trigger();
+    RowMenuItemOf(menu, "pmiSaveElement")->trigger();
     QFile saved(dir.filePath(written));
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), QByteArray::fromHex("3003020105"));
@@ -159,7 +159,7 @@ void ResultRowMenuTest::saveWarnsOfAnIncompleteElement() {
     TRecordedMessages messages;
     TResultRowMenu menu;
     menu.SetTarget(tree.Row(0).Element, &pdu, TValueMode::Hex);
-    menu.pmiSaveElement->trigger();
+    RowMenuItemOf(menu, "pmiSaveElement")->trigger();
     QCOMPARE(messages.Entries.size(), 1);
     QCOMPARE(messages.Entries.first().Kind, TMessageKind::Warning);
     QVERIFY(messages.Entries.first().Text.contains(QStringLiteral("not valid DER")));
@@ -178,13 +178,13 @@ void ResultRowMenuTest::saveCancelledOrFailed() {
     menu.SetTarget(tree.Row(0).Element, &pdu, TValueMode::Hex);
     {
         TSaveAnswer cancelled{QString()};
-        menu.pmiSaveElement->trigger();
+        RowMenuItemOf(menu, "pmiSaveElement")->trigger();
         QCOMPARE(cancelled.Captions.size(), 1);
         QVERIFY(messages.Entries.isEmpty());
         QVERIFY(QDir(dir.path()).isEmpty());
     }
     TSaveAnswer unwritable(dir.filePath(QStringLiteral("missing/folder/x.der")));
-    menu.pmiSaveElement->trigger();
+    RowMenuItemOf(menu, "pmiSaveElement")->trigger();
     QCOMPARE(messages.Entries.size(), 1);
     QCOMPARE(messages.Entries.first().Kind, TMessageKind::Error);
     QVERIFY(messages.Entries.first().Text.startsWith(
@@ -231,7 +231,7 @@ void ResultRowMenuTest::replacingAsksForTheNameWritten() {
     messages.Answer = replace;
     TResultRowMenu menu;
     menu.SetTarget(tree.Row(0).Element, &pdu, TValueMode::Hex);
-    menu.pmiSaveElement->trigger();
+    RowMenuItemOf(menu, "pmiSaveElement")->trigger();
     QStringList asked;
     for (const auto& entry : messages.Entries) {
         QCOMPARE(entry.Kind, TMessageKind::Question);
@@ -285,7 +285,7 @@ void ResultRowMenuTest::failedSaveKeepsTheOldFile() {
         TPermissionBitsApply bits;
         std::optional<TFileSizeLimit> full;
         if (diskOctets > 0) full.emplace(diskOctets);
-        menu.pmiSaveElement->trigger();
+        RowMenuItemOf(menu, "pmiSaveElement")->trigger();
     }
     if (locked)
         QFile::setPermissions(dir.filePath(folder),
@@ -339,10 +339,10 @@ void ResultRowMenuTest::copyValueFollowsTheValueMode() {
     const pugi::xml_node element = tree.Row(0).Element;
     TResultRowMenu menu;
     menu.SetTarget(element, &pdu, TValueMode::Ascii);
-    menu.pmiCopyValue->trigger();
+    RowMenuItemOf(menu, "pmiCopyValue")->trigger();
     QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8("A\x7F"
                                                                   "B\xC3\xA9\xC3\xBF"));
-    menu.pmiCopyDescription->trigger();
+    RowMenuItemOf(menu, "pmiCopyDescription")->trigger();
     QCOMPARE(QApplication::clipboard()->text(),
              QString::fromStdString(AddInfoText(ResultElement::GetDescription(element))));
 }

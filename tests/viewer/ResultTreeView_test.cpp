@@ -84,7 +84,7 @@ void ResultTreeViewTest::columnsAndHeader() {
     QCOMPARE(Model->index(1, ColPos).data().toString(), QStringLiteral("2.0"));
     QCOMPARE(Model->index(1, ColLen).data().toString(), QStringLiteral("1.0"));
     QCOMPARE(Model->index(1, ColValue).data().toString(), QStringLiteral("05"));
-    QVERIFY(!view.Delegate()->TreeImages[0].isNull());
+    QVERIFY(!view.Delegate()->TreeImages()[0].isNull());
 
     // The tree paints the cream background, the focused row's background and
     // the maroon name of the SEQUENCE.

@@ -42,6 +42,19 @@ TResultTypePicker* PickerOf(const TDecoderResult_Form& window) {
     return picker;
 }
 
+// Drags a column's right border in the header by dx pixels, as a user does.
+void DragColumnBorder(QHeaderView* header, int column, int dx) {
+    QWidget* viewport = header->viewport();
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
+    const QPoint from(x, header->height() / 2);
+    const QPoint to(x + dx, from.y());
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+}
+
 // Chooses an entry as a user does.
 void Choose(TResultTypePicker* picker, const QString& text) {
     const int index = picker->findText(text);
@@ -66,6 +79,9 @@ private slots:
     void columnsFollowParameter();
     void pickerSwitchesNamesKeepingTheSelection();
     void columnMenuHidesAColumn();
+    void columnsFitTheDefaultWidth();
+    void draggedWidthsStay();
+    void columnMenuRefitsParameter();
     void infoPaneNamesTheElement_data();
     void infoPaneNamesTheElement();
     void copyPath();
@@ -188,6 +204,64 @@ void SchemaNamesViewTest::columnMenuHidesAColumn() {
     QVERIFY(!VSTOf(window)->ShowsColumn(ColType));
 }
 
+// At the window's default size (800 by 600) the names push no column out: Description
+// starts inside the viewport, and Field and Type show the certificate's longer names whole.
+void SchemaNamesViewTest::columnsFitTheDefaultWidth() {
+    const QString hex = PduOf("certificate");
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    QCOMPARE(window.size(), QSize(800, 600));
+    TResultTreeView* view = VSTOf(window);
+    const QHeaderView* header = view->header();
+    QVERIFY(!header->isSectionHidden(ColField));
+    QVERIFY2(header->sectionViewportPosition(ColDescription) + 40 <= view->viewport()->width(),
+             qPrintable(QString::number(header->sectionViewportPosition(ColDescription))));
+    QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+    const QFontMetrics metrics(TResultModel::TreeFont());
+    QVERIFY(header->sectionSize(ColField) >=
+            metrics.horizontalAdvance(QStringLiteral("issuer / rdnSequence")));
+    QVERIFY(header->sectionSize(ColType) >=
+            metrics.horizontalAdvance(QStringLiteral("CertificateSerialNumber")));
+    // Without names Parameter has its designed width again.
+    Choose(PickerOf(window), QStringLiteral("None (universal types only)"));
+    QCOMPARE(header->sectionSize(ColParameter), 405);
+}
+
+// A width the user drags stays through another pick and a wider window.
+void SchemaNamesViewTest::draggedWidthsStay() {
+    const QString hex = PduOf("certificate");
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    QHeaderView* header = VSTOf(window)->header();
+    const int parameter = header->sectionSize(ColParameter) + 60;
+    const int type = header->sectionSize(ColType) - 50;
+    DragColumnBorder(header, ColParameter, 60);
+    DragColumnBorder(header, ColType, -50);
+    QCOMPARE(header->sectionSize(ColParameter), parameter);
+    QCOMPARE(header->sectionSize(ColType), type);
+    Choose(PickerOf(window), QStringLiteral("None (universal types only)"));
+    Choose(PickerOf(window), QStringLiteral("Certificate (RFC 5280) 100%"));
+    window.resize(1100, 600);
+    QTRY_COMPARE(VSTOf(window)->width(), 1100);
+    QCOMPARE(header->sectionSize(ColParameter), parameter);
+    QCOMPARE(header->sectionSize(ColType), type);
+}
+
+// Opened by a right click on the header, the column menu hides and shows Type; Parameter
+// takes the room and gives it back, the right click being no drag of a border.
+void SchemaNamesViewTest::columnMenuRefitsParameter() {
+    const QString hex = PduOf("certificate");
+    TDecoderResult_Form& window = Open(WriteResult(hex), hex);
+    QHeaderView* header = VSTOf(window)->header();
+    const int parameter = header->sectionSize(ColParameter);
+    QTest::mousePress(header->viewport(), Qt::RightButton, {},
+                      QPoint(header->sectionViewportPosition(ColType) + 5, header->height() / 2));
+    QMenu* menu = VSTMenuOf(*VSTOf(window));
+    menu->hide();
+    MenuItemOf(*VSTOf(window), "pmiType")->trigger();
+    QVERIFY(header->sectionSize(ColParameter) > parameter);
+    MenuItemOf(*VSTOf(window), "pmiType")->trigger();
+    QCOMPARE(header->sectionSize(ColParameter), parameter);
+}
+
 void SchemaNamesViewTest::infoPaneNamesTheElement_data() {
     QTest::addColumn<QByteArray>("pdu");
     QTest::addColumn<int>("offset");
@@ -219,7 +293,7 @@ void SchemaNamesViewTest::infoPaneNamesTheElement() {
     ClickRow(row);
     QCOMPARE(window.FocusedRow(), row);
     // Whole lines of the pane, which holds the other notes and the description too.
-    const QString info = Text_PanelOf(window)->AddInfo_Memo->toPlainText();
+    const QString info = AddInfo_MemoOf(*Text_PanelOf(window))->toPlainText();
     QVERIFY2(("\n" + info + "\n").contains("\n" + lines + "\n"), qPrintable(info));
 }
 
@@ -230,20 +304,20 @@ void SchemaNamesViewTest::copyPath() {
     QCOMPARE(QApplication::clipboard()->text(), "tbsCertificate.extensions[2].extnValue/cA");
     // The top-level element has no path to copy.
     RowMenuCommand(0, QStringLiteral("Copy Description"));
-    QVERIFY(!RowMenuOf(*Window)->pmiCopyPath->isEnabled());
+    QVERIFY(!RowMenuItemOf(*RowMenuOf(*Window), "pmiCopyPath")->isEnabled());
 }
 
 void SchemaNamesViewTest::findByFieldName() {
     TDecoderResult_Form& window = OpenPdu("certificate");
     TResultFindBar& bar = *FindBarOf(window);
     QTest::keyClick(VSTOf(window), Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(bar.Find_Edit, QStringLiteral("SERIALNUMBER"));
-    QTRY_COMPARE(bar.Find_Label->text(), QStringLiteral("1 of 1"));
+    QTest::keyClicks(Find_EditOf(bar), QStringLiteral("SERIALNUMBER"));
+    QTRY_COMPARE(Find_LabelOf(bar)->text(), QStringLiteral("1 of 1"));
     QCOMPARE(window.FocusedRow(), RowAtOctet(13));
     // None: the same text finds nothing.
     Choose(PickerOf(window), QStringLiteral("None (universal types only)"));
-    QTRY_VERIFY(bar.Find_Label->text() != QStringLiteral("1 of 1"));
-    QVERIFY(!bar.Find_Label->text().contains(QStringLiteral(" of ")));
+    QTRY_VERIFY(Find_LabelOf(bar)->text() != QStringLiteral("1 of 1"));
+    QVERIFY(!Find_LabelOf(bar)->text().contains(QStringLiteral(" of ")));
 }
 
 void SchemaNamesViewTest::statusBarSaysWhereNamesStop() {
@@ -349,7 +423,7 @@ void SchemaNamesViewTest::rowsWithoutOctets() {
     ClickRow(row);
     QCOMPARE(window.FocusedRow(), row);
     QCOMPARE(Recorder.LastHighlight(), highlight);
-    QTEST(Text_PanelOf(window)->AddInfo_Memo->toPlainText(), "text");
+    QTEST(AddInfo_MemoOf(*Text_PanelOf(window))->toPlainText(), "text");
     QApplication::clipboard()->setText(QStringLiteral("kept"));
     QTest::keyClick(VSTOf(window), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));

@@ -217,11 +217,12 @@ void ColoursTest::everyColourAsPainted() {
         return;
     }
     QWidget* widget = nullptr;
-    if (place == QStringLiteral("value")) widget = Text_PanelOf(window)->Value_Memo->viewport();
-    if (place == QStringLiteral("info")) widget = Text_PanelOf(window)->AddInfo_Memo->viewport();
+    if (place == QStringLiteral("value")) widget = Value_MemoOf(*Text_PanelOf(window))->viewport();
+    if (place == QStringLiteral("info")) widget = AddInfo_MemoOf(*Text_PanelOf(window))->viewport();
     if (place == QStringLiteral("splitter1")) widget = Splitter1Of(window)->handle(1);
     if (place == QStringLiteral("splitter2")) widget = Splitter2Of(window)->handle(1);
-    if (place == QStringLiteral("splitter3")) widget = Text_PanelOf(window)->Splitter3->handle(1);
+    if (place == QStringLiteral("splitter3"))
+        widget = Splitter3Of(*Text_PanelOf(window))->handle(1);
     QVERIFY(widget);
     const QImage image = widget->grab().toImage();
     // Right and low in the panes, where their short texts do not reach.

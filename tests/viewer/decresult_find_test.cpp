@@ -26,23 +26,23 @@ void ResultWindowFindTest::findBarSelectsTheHit() {
 
     QTest::keyClick(VSTOf(window), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(bar.isVisible());
-    QVERIFY(bar.Find_Edit->hasFocus());
-    QTest::keyClicks(bar.Find_Edit, QStringLiteral("(6)"));
-    QTRY_COMPARE(bar.Find_Label->text(), QStringLiteral("1 of 1"));
+    QVERIFY(Find_EditOf(bar)->hasFocus());
+    QTest::keyClicks(Find_EditOf(bar), QStringLiteral("(6)"));
+    QTRY_COMPARE(Find_LabelOf(bar)->text(), QStringLiteral("1 of 1"));
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
     QCOMPARE(
         window.TestState().ResultTree.Row(ModelOf(window)->NodeAt(window.FocusedRow())).BytePos, 7);
     QCOMPARE(Recorder.LastHighlight().value(0), 7);
-    QVERIFY(Text_PanelOf(window)->AddInfo_Memo->toPlainText().contains(QStringLiteral("(6)")));
+    QVERIFY(AddInfo_MemoOf(*Text_PanelOf(window))->toPlainText().contains(QStringLiteral("(6)")));
     QCOMPARE(Result_StatusBarOf(window)->PanelText(1), QStringLiteral("0002 - [3/3] - (0)"));
-    QVERIFY(bar.Find_Edit->hasFocus());
+    QVERIFY(Find_EditOf(bar)->hasFocus());
 
-    bar.Find_Edit->clear();
-    QTest::keyClicks(bar.Find_Edit, QStringLiteral("integer"));
+    Find_EditOf(bar)->clear();
+    QTest::keyClicks(Find_EditOf(bar), QStringLiteral("integer"));
     QTRY_COMPARE(
         window.TestState().ResultTree.Row(ModelOf(window)->NodeAt(window.FocusedRow())).BytePos, 2);
-    QTest::keyClick(bar.Find_Edit, Qt::Key_F3);
-    QTest::keyClick(bar.Find_Edit, Qt::Key_Return);
+    QTest::keyClick(Find_EditOf(bar), Qt::Key_F3);
+    QTest::keyClick(Find_EditOf(bar), Qt::Key_Return);
     QCOMPARE(
         window.TestState().ResultTree.Row(ModelOf(window)->NodeAt(window.FocusedRow())).BytePos,
         16);
@@ -51,7 +51,7 @@ void ResultWindowFindTest::findBarSelectsTheHit() {
     QTest::keyClick(VSTOf(window), Qt::Key_F3);
     QCOMPARE(
         window.TestState().ResultTree.Row(ModelOf(window)->NodeAt(window.FocusedRow())).BytePos, 2);
-    QCOMPARE(bar.Find_Label->text(), QStringLiteral("1 of 3"));
+    QCOMPARE(Find_LabelOf(bar)->text(), QStringLiteral("1 of 3"));
 }
 
 // Typing in the find bar leaves the selection alone until the typing pauses;
@@ -61,17 +61,17 @@ void ResultWindowFindTest::findWaitsForTheTypingToPause() {
     TDecoderResult_Form& window = Open(WriteResult(hex), hex);
     TResultFindBar& bar = *FindBarOf(window);
     QTest::keyClick(VSTOf(window), Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(bar.Find_Edit, QStringLiteral("Walk"));
+    QTest::keyClicks(Find_EditOf(bar), QStringLiteral("Walk"));
     QCOMPARE(window.FocusedRow(), 0);
     QTRY_COMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_RESERVED")); // tag 12
-    QCOMPARE(bar.Find_Label->text(), QStringLiteral("1 of 1"));
+    QCOMPARE(Find_LabelOf(bar)->text(), QStringLiteral("1 of 1"));
     QCOMPARE(Recorder.LastHighlight().value(0), 5);
-    QVERIFY(bar.Find_Edit->hasFocus());
+    QVERIFY(Find_EditOf(bar)->hasFocus());
 
-    bar.Find_Edit->clear();
-    QTest::keyClicks(bar.Find_Edit, QStringLiteral("integer"));
-    QTest::keyClick(bar.Find_Edit, Qt::Key_Return);
-    QCOMPARE(bar.Find_Label->text(), QStringLiteral("2 of 2"));
+    Find_EditOf(bar)->clear();
+    QTest::keyClicks(Find_EditOf(bar), QStringLiteral("integer"));
+    QTest::keyClick(Find_EditOf(bar), Qt::Key_Return);
+    QCOMPARE(Find_LabelOf(bar)->text(), QStringLiteral("2 of 2"));
     QCOMPARE(
         window.TestState().ResultTree.Row(ModelOf(window)->NodeAt(window.FocusedRow())).BytePos,
         13);

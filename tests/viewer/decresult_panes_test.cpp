@@ -21,15 +21,15 @@ void ResultWindowPanesTest::valueModeShowsTheFocusedRow() {
     TDecoderResult_Form& window = Open(WriteResult(hex), hex);
     TElementPanes& panes = *Text_PanelOf(window);
     ClickRow(1);
-    QCOMPARE(panes.Value_Memo->toPlainText(), QStringLiteral("410A42E9FF"));
-    QTest::mouseClick(panes.Text_TB, Qt::LeftButton);
-    QCOMPARE(panes.Value_Memo->toPlainText(), QString::fromUtf8("A\nB\xEF\xBF\xBD\xEF\xBF\xBD"));
+    QCOMPARE(Value_MemoOf(panes)->toPlainText(), QStringLiteral("410A42E9FF"));
+    QTest::mouseClick(Text_TBOf(panes), Qt::LeftButton);
+    QCOMPARE(Value_MemoOf(panes)->toPlainText(), QString::fromUtf8("A\nB\xEF\xBF\xBD\xEF\xBF\xBD"));
     ClickRow(0);
-    QCOMPARE(panes.Value_Memo->toPlainText(), QString());
+    QCOMPARE(Value_MemoOf(panes)->toPlainText(), QString());
     ClickRow(1);
-    QTest::mouseClick(panes.Ascii_TB, Qt::LeftButton);
-    QCOMPARE(panes.Value_Memo->toPlainText(), QString::fromUtf8("A\x7F"
-                                                                "B\xC3\xA9\xC3\xBF"));
+    QTest::mouseClick(Ascii_TBOf(panes), Qt::LeftButton);
+    QCOMPARE(Value_MemoOf(panes)->toPlainText(), QString::fromUtf8("A\x7F"
+                                                                   "B\xC3\xA9\xC3\xBF"));
 }
 
 void ResultWindowPanesTest::valueModeWithoutASelectedRow_data() {
@@ -53,11 +53,11 @@ void ResultWindowPanesTest::valueModeWithoutASelectedRow() {
     TElementPanes& panes = *Text_PanelOf(window);
     ClickOctet(octet);
     QCOMPARE(window.FocusedRow(), -1);
-    QCOMPARE(panes.Value_Memo->toPlainText(), QStringLiteral("05"));
-    QTest::mouseClick(panes.Ascii_TB, Qt::LeftButton);
-    QCOMPARE(panes.Value_Memo->toPlainText(), QString(QChar(0x7F)));
-    QTest::mouseClick(panes.Hex_TB, Qt::LeftButton);
-    QCOMPARE(panes.Value_Memo->toPlainText(), QStringLiteral("05"));
+    QCOMPARE(Value_MemoOf(panes)->toPlainText(), QStringLiteral("05"));
+    QTest::mouseClick(Ascii_TBOf(panes), Qt::LeftButton);
+    QCOMPARE(Value_MemoOf(panes)->toPlainText(), QString(QChar(0x7F)));
+    QTest::mouseClick(Hex_TBOf(panes), Qt::LeftButton);
+    QCOMPARE(Value_MemoOf(panes)->toPlainText(), QStringLiteral("05"));
 }
 
 // The panes show the start of a large element's texts; Copy copies them whole.
@@ -66,16 +66,16 @@ void ResultWindowPanesTest::largeElementInThePanes() {
     const QString hex = QStringLiteral("0483030D40") + Repeat("41", octets);
     TDecoderResult_Form& window = Open(WriteResult(hex), hex);
     ClickRow(0);
-    const QString value = Text_PanelOf(window)->Value_Memo->toPlainText();
+    const QString value = Value_MemoOf(*Text_PanelOf(window))->toPlainText();
     QCOMPARE(value.left(8), QStringLiteral("41414141"));
     QVERIFY(value.size() < 10000);
     QVERIFY2(value.contains(QStringLiteral("more octets (Copy copies all)")),
              qPrintable(value.right(80)));
-    QTest::mouseClick(Text_PanelOf(window)->CopyVal_TB, Qt::LeftButton);
+    QTest::mouseClick(CopyVal_TBOf(*Text_PanelOf(window)), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), Repeat("41", octets));
-    Text_PanelOf(window)->Text_TBClick();
-    QVERIFY(Text_PanelOf(window)->Value_Memo->toPlainText().size() < 5000);
-    QTest::mouseClick(Text_PanelOf(window)->CopyVal_TB, Qt::LeftButton);
+    QTest::mouseClick(Text_TBOf(*Text_PanelOf(window)), Qt::LeftButton);
+    QVERIFY(Value_MemoOf(*Text_PanelOf(window))->toPlainText().size() < 5000);
+    QTest::mouseClick(CopyVal_TBOf(*Text_PanelOf(window)), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), Repeat("A", octets));
 
     // A BIT STRING's description lists its bits: long for 20,000 octets.
@@ -86,10 +86,10 @@ void ResultWindowPanesTest::largeElementInThePanes() {
     const std::string info = AddInfoText(ResultElement::GetDescription(Window->FocusedElement())) +
                              "\nType: BIT STRING\nReading: 160000 bits";
     QVERIFY(info.size() > InfoPaneOctets);
-    const QString shown = Text_PanelOf(*Window)->AddInfo_Memo->toPlainText();
+    const QString shown = AddInfo_MemoOf(*Text_PanelOf(*Window))->toPlainText();
     QVERIFY(shown.size() < 10000);
     QVERIFY(shown.contains(QStringLiteral("more characters (Copy copies all)")));
-    QTest::mouseClick(Text_PanelOf(*Window)->CopyInfo_TB, Qt::LeftButton);
+    QTest::mouseClick(CopyInfo_TBOf(*Text_PanelOf(*Window)), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(info));
 }
 

@@ -37,7 +37,7 @@ void ResultWindowRowsTest::loadSelectsTheFirstRowAndHighlightsIt() {
     QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{0, 1, 0x8001, 1, 5}));
     QCOMPARE(HexGrid_FrameOf(window)->Logic().HighlightStart, 0);
     QCOMPARE(HexGrid_FrameOf(window)->Logic().LastTotalLen, 5);
-    QCOMPARE(Text_PanelOf(window)->Value_Memo->toPlainText(), QStringLiteral(" "));
+    QCOMPARE(Value_MemoOf(*Text_PanelOf(window))->toPlainText(), QStringLiteral(" "));
     QCOMPARE(window.TestState().SelectedNo, 1u);
     const TResultTopBar& bar = *Top_PanelOf(window);
     QVERIFY(ButtonOf(bar, "XML_TB")->isEnabled());
@@ -57,12 +57,12 @@ void ResultWindowRowsTest::treeClickOnIntegerRow() {
     QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{2, 1, 1, 1, 3}));
     QCOMPARE(HexGrid_FrameOf(window)->Logic().HighlightStart, 2);
     QVERIFY(HexGrid_FrameOf(window)->Logic().SegmentMode);
-    QCOMPARE(Text_PanelOf(window)->Value_Memo->toPlainText(), QStringLiteral("05"));
+    QCOMPARE(Value_MemoOf(*Text_PanelOf(window))->toPlainText(), QStringLiteral("05"));
     const int32_t node = ModelOf(window)->NodeAt(integer);
     const std::string_view description =
         ResultElement::GetDescription(window.TestState().ResultTree.Row(node).Element);
     QVERIFY(description.size() > 1);
-    QCOMPARE(Text_PanelOf(window)->AddInfo_Memo->toPlainText(),
+    QCOMPARE(AddInfo_MemoOf(*Text_PanelOf(window))->toPlainText(),
              QString::fromStdString(AddInfoText(description)));
     QCOMPARE(Result_StatusBarOf(window)->PanelText(1), QStringLiteral("0001 - [1/1] - (0)"));
 }
@@ -73,7 +73,7 @@ void ResultWindowRowsTest::upAndDownKeysSelectRows() {
     QTest::keyClick(VSTOf(window), Qt::Key_Down);
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
     QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{2, 1, 1, 1, 3}));
-    QCOMPARE(Text_PanelOf(window)->Value_Memo->toPlainText(), QStringLiteral("05"));
+    QCOMPARE(Value_MemoOf(*Text_PanelOf(window))->toPlainText(), QStringLiteral("05"));
     QTest::keyClick(VSTOf(window), Qt::Key_Up);
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_CONSTRUCTED_SEQUENCE"));
     QCOMPARE(Recorder.LastHighlight(), (QList<int64_t>{0, 1, 0x8001, 1, 5}));
@@ -119,7 +119,7 @@ void ResultWindowRowsTest::everyMoveOfTheCurrentRowIsShown() {
     QVERIFY(row != bitString || ModelOf(window)->rowCount() == 1);
     const int32_t node = ModelOf(window)->NodeAt(row);
     const TResultNodeData& data = window.TestState().ResultTree.Row(node);
-    QCOMPARE(Text_PanelOf(window)->Value_Memo->toPlainText(),
+    QCOMPARE(Value_MemoOf(*Text_PanelOf(window))->toPlainText(),
              QString::fromStdString(
                  ValueForMode(ResultElement::GetValueText(data.Element), TValueMode::Hex)));
     // A row of BER inside a content says so above its description, which adds nothing when
@@ -131,7 +131,7 @@ void ResultWindowRowsTest::everyMoveOfTheCurrentRowIsShown() {
                                : description == " " ? note
                                                     : note + "\n" + info) +
                               window.TestState().ResultTree.ReadingInfo(node);
-    QCOMPARE(Text_PanelOf(window)->AddInfo_Memo->toPlainText(), QString::fromStdString(shown));
+    QCOMPARE(AddInfo_MemoOf(*Text_PanelOf(window))->toPlainText(), QString::fromStdString(shown));
     QCOMPARE(HexGrid_FrameOf(window)->Logic().HighlightStart, data.BytePos);
     QCOMPARE(HexGrid_FrameOf(window)->Logic().LastTotalLen,
              std::max(1, ResultElement::GetTotalLength(data.Element)));
@@ -166,8 +166,8 @@ void ResultWindowRowsTest::selectingARowClearsTheMarkedRange() {
         QTest::keyClick(VSTOf(window), Qt::Key_Down);
     } else {
         FindBarOf(window)->ShowFindBar();
-        QTest::keyClicks(FindBarOf(window)->Find_Edit, QStringLiteral("(5)"));
-        QTRY_COMPARE(FindBarOf(window)->Find_Label->text(), QStringLiteral("1 of 1"));
+        QTest::keyClicks(Find_EditOf(*FindBarOf(window)), QStringLiteral("(5)"));
+        QTRY_COMPARE(Find_LabelOf(*FindBarOf(window))->text(), QStringLiteral("1 of 1"));
     }
     QCOMPARE(FocusedName(), QStringLiteral("UNIVERSAL_PRIMITIVE_INTEGER"));
     QVERIFY(!grid.Logic().RangeComplete);
@@ -261,12 +261,13 @@ void ResultWindowRowsTest::rowMenuActsOnTheRowClicked() {
     RowMenuCommand(3, QStringLiteral("Copy Element as Base64"));
     QCOMPARE(QApplication::clipboard()->text(),
              QString::fromLatin1(QByteArray::fromHex("020106").toBase64()));
-    QTest::mouseClick(Text_PanelOf(window)->Ascii_TB, Qt::LeftButton);
+    QTest::mouseClick(Ascii_TBOf(*Text_PanelOf(window)), Qt::LeftButton);
     RowMenuCommand(2, QStringLiteral("Copy Value"));
-    QCOMPARE(QApplication::clipboard()->text(), Text_PanelOf(window)->Value_Memo->toPlainText());
+    QCOMPARE(QApplication::clipboard()->text(), Value_MemoOf(*Text_PanelOf(window))->toPlainText());
     QCOMPARE(QApplication::clipboard()->text(), QString(QChar(0x7F)));
     RowMenuCommand(3, QStringLiteral("Copy Description"));
-    QCOMPARE(QApplication::clipboard()->text(), Text_PanelOf(window)->AddInfo_Memo->toPlainText());
+    QCOMPARE(QApplication::clipboard()->text(),
+             AddInfo_MemoOf(*Text_PanelOf(window))->toPlainText());
     QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("(6)")));
 }
 

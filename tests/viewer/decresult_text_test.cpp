@@ -131,7 +131,7 @@ void ResultWindowTextTest::copyWithoutThePduOnlySaysSo() {
     QCOMPARE(Result_StatusBarOf(*Window)->PanelText(6),
              QStringLiteral("No PDU octets to copy as text"));
     RowMenuCommand(1, QStringLiteral("Copy Description"));
-    QVERIFY(!RowMenuOf(*Window)->pmiSaveText->isEnabled());
+    QVERIFY(!RowMenuItemOf(*RowMenuOf(*Window), "pmiSaveText")->isEnabled());
     QVERIFY(Messages->Entries.isEmpty());
 }
 

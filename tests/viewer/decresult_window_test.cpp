@@ -133,7 +133,7 @@ void ResultWindowLifeTest::topBarCommands() {
     QVERIFY(!window.TestState().DocumentLoaded);
     QVERIFY(!ButtonOf(bar, "XML_TB")->isEnabled());
     QCOMPARE(ModelOf(window)->rowCount(), 0);
-    QVERIFY(FindBarOf(window)->FindHits.empty());
+    QVERIFY(FindBarOf(window)->Hits().empty());
     QVERIFY(VSTMenuOf(*VSTOf(window))->actions().isEmpty());
 }
 
@@ -278,13 +278,13 @@ void ResultWindowLifeTest::veryDeepDocument() {
     QCOMPARE(ModelOf(window)->rowCount(), depth);
     // Scrolling paints the rows on screen, not the rows above them.
     TResultTreeDelegate& delegate = *VSTOf(window)->Delegate();
-    delegate.PaintedCells = 0;
+    delegate.ResetPaintedCells();
     VSTOf(window)->scrollToBottom();
     QVERIFY(!VSTOf(window)->viewport()->grab().isNull());
     const int rowsOnScreen =
         VSTOf(window)->viewport()->height() / ResultTreeGeometry::RowHeight + 2;
-    QVERIFY(delegate.PaintedCells > 0);
-    QVERIFY(delegate.PaintedCells <= rowsOnScreen * ResultColumnCount);
+    QVERIFY(delegate.PaintedCells() > 0);
+    QVERIFY(delegate.PaintedCells() <= rowsOnScreen * ResultColumnCount);
     QTest::mouseClick(ButtonOf(*Top_PanelOf(window), "Collapse_TB"), Qt::LeftButton);
     QCOMPARE(ModelOf(window)->rowCount(), 1);
     QTest::mouseClick(ButtonOf(*Top_PanelOf(window), "Expand_TB"), Qt::LeftButton);
