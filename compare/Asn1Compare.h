@@ -130,7 +130,9 @@ public:
     // Every octet the side was decoded from.
     std::string_view AllOctets() const { return Octets; }
     // The identifier and length octets (as far as they were read).
-    std::string_view HeaderOctets(ElementIndex e) const;
+    std::string_view HeaderOctets(ElementIndex e) const { return HeaderOctets(Record(e)); }
+    // The same from the element's record.
+    std::string_view HeaderOctets(const Asn1Ber::OutputList& record) const;
     // The content octets of a primitive element, as far as the input holds them; empty for
     // a constructed one.
     std::string_view ContentOctets(ElementIndex e) const { return ContentOctets(Record(e)); }
@@ -214,13 +216,15 @@ private:
         std::vector<int32_t> Wide;
     };
 
-    // Per 64 elements: where the first stands and how deep, and which of them are nodes
-    // (constructed, or holders opened), counted from the nodes before the block.
+    // Per 64 elements: where the first stands and how deep, which of them are nodes
+    // (constructed, or holders opened), counted from the nodes before the block, and where
+    // the indefinite lengths of the block start in Ends.
     static constexpr size_t BlockSize = 64;
     struct Block {
         uint32_t Pos;
         int32_t Depth;
         uint32_t NodesBefore;
+        uint32_t EndsBefore;
         uint64_t Nodes;
     };
     // A step or a rise that does not fit an octet is this, and kept in a list apart.

@@ -6,6 +6,7 @@
 #include "GenRout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -19,6 +20,29 @@ uint32_t Narrow(int64_t value) {
     if (value < 0 || value > int64_t(std::numeric_limits<uint32_t>::max()))
         throw std::length_error("too large to compare");
     return uint32_t(value);
+}
+
+// The sum of n octets (at most 64) from p, eight at a time in 16-bit lanes; far tells that
+// one of them is Escape.
+uint32_t SumSteps(const uint8_t* p, size_t n, bool& far) {
+    constexpr uint64_t Low = 0x00FF00FF00FF00FFULL, Ones = 0x0101010101010101ULL;
+    constexpr uint64_t Highs = 0x8080808080808080ULL;
+    uint64_t lanes = 0, escapes = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x = 0;
+        std::memcpy(&x, p + i, 8);
+        lanes += (x & Low) + ((x >> 8) & Low);
+        const uint64_t inverse = ~x; // an Escape octet is a zero octet here
+        escapes |= (inverse - Ones) & ~inverse & Highs;
+    }
+    auto sum = uint32_t((lanes * 0x0001000100010001ULL) >> 48);
+    for (; i < n; ++i) {
+        sum += p[i];
+        escapes |= p[i] == 0xFF ? 1 : 0;
+    }
+    far = far || escapes != 0;
+    return sum;
 }
 
 } // namespace
@@ -155,18 +179,14 @@ void DecodedSide::Add(const Asn1Ber::OutputList& r, Builder& b) {
         Stopped.Data = {};
         Stopped.EocLevel = 0;
     }
-    if (r.Indefinite && r.Stop == Asn1Ber::StopReason::None) {
-        b.Awaiting.push_back({Ends.size(), r.EocLevel});
-        Ends.push_back({e, 0});
-    }
-
     const auto level = size_t(std::max<int64_t>(r.Level, 0));
     while (b.Opened.size() > level) {
         InsideOf.Set(b.Opened.back().Rank, e - b.Opened.back().Element - 1);
         b.Opened.pop_back();
     }
     const auto depth = int32_t(b.Opened.size());
-    if (size_t(e) % BlockSize == 0) Blocks.push_back({pos, depth, uint32_t(InsideOf.size()), 0});
+    if (size_t(e) % BlockSize == 0)
+        Blocks.push_back({pos, depth, uint32_t(InsideOf.size()), uint32_t(Ends.size()), 0});
     // The elements stand in the order of their offsets, each one at most one deeper than
     // the one before.
     const int64_t step = e == 0 ? 0 : int64_t(pos) - b.LastPos;
@@ -177,6 +197,10 @@ void DecodedSide::Add(const Asn1Ber::OutputList& r, Builder& b) {
     if (rise >= Escape) FarRises.push_back({e, uint32_t(rise)});
     b.LastPos = pos;
     b.LastDepth = depth;
+    if (r.Indefinite && r.Stop == Asn1Ber::StopReason::None) {
+        b.Awaiting.push_back({Ends.size(), r.EocLevel});
+        Ends.push_back({e, 0});
+    }
     if (r.TagForm == 1) AddNode(e, b);
 }
 
@@ -200,13 +224,9 @@ void DecodedSide::Finish(Builder& b) {
 void DecodedSide::BlockSeek(ElementIndex e, int64_t& pos, int32_t& depth) const {
     const size_t k = size_t(e), first = k / BlockSize * BlockSize;
     const Block& block = Blocks[k / BlockSize];
-    uint32_t steps = 0, rises = 0;
     bool far = false;
-    for (size_t i = first + 1; i <= k; ++i) {
-        steps += Steps[i];
-        rises += Rises[i];
-        far = far || Steps[i] == Escape || Rises[i] == Escape;
-    }
+    uint32_t steps = SumSteps(Steps.data() + first + 1, k - first, far);
+    uint32_t rises = SumSteps(Rises.data() + first + 1, k - first, far);
     if (far) {
         steps = rises = 0;
         for (size_t i = first + 1; i <= k; ++i) {
@@ -265,9 +285,14 @@ Asn1Ber::OutputList DecodedSide::RecordAt(ElementIndex e, int64_t pos, int32_t d
     return r;
 }
 
+// Searched among the indefinite lengths of e's block only.
 uint32_t DecodedSide::ClosedEnd(ElementIndex e) const {
-    const auto it = std::lower_bound(Ends.begin(), Ends.end(), Far{e, 0});
-    return it != Ends.end() && it->first == e ? it->second : 0;
+    const size_t block = size_t(e) / BlockSize;
+    const auto from = Ends.begin() + Blocks[block].EndsBefore;
+    const auto to =
+        block + 1 < Blocks.size() ? Ends.begin() + Blocks[block + 1].EndsBefore : Ends.end();
+    const auto it = std::lower_bound(from, to, Far{e, 0});
+    return it != to && it->first == e ? it->second : 0;
 }
 
 ElementIndex DecodedSide::Parent(ElementIndex e) const {
@@ -336,8 +361,7 @@ Asn1Ber::ScanStop DecodedSide::EndedShort() const {
     return stop;
 }
 
-std::string_view DecodedSide::HeaderOctets(ElementIndex e) const {
-    const Asn1Ber::OutputList r = Record(e);
+std::string_view DecodedSide::HeaderOctets(const Asn1Ber::OutputList& r) const {
     const int64_t octets = r.DatPos > 0 ? r.DatPos - r.Pos : std::min<int64_t>(r.StrucLen, 16);
     const std::string_view all = Octets;
     if (size_t(r.Pos) >= all.size()) return {};
