@@ -304,6 +304,15 @@ void Comparer::Push(const Entry& entry) {
 void Comparer::Align(ElementIndex left, ElementIndex right) {
     KidsA.Gather(A, left);
     KidsB.Gather(B, right);
+    // Equal content hashes of the parents are equal keys of the children: the common case
+    // inside equal subtrees needs no key of its own.
+    if (left != NoElement && KidsA.size() == KidsB.size() &&
+        A.ContentHash(left) == B.ContentHash(right)) {
+        Room(KidsA.size());
+        for (size_t i = 0; i < KidsA.size(); ++i)
+            Push({KidsA[i], KidsB[i]});
+        return;
+    }
     Keys.Build(
         KidsA.size(), [this](size_t i) { return AtA.ContentHash(KidsA[i]); }, KidsB.size(),
         [this](size_t j) { return AtB.ContentHash(KidsB[j]); });
@@ -438,8 +447,7 @@ void Comparer::EmitPair(Frame& f, const Entry& entry) {
     // holds what is not known: it differs from one held whole, or cut off otherwise.
     // Two opened contents are compared inside, as constructed elements are; one opened
     // against one that holds no BER differs in its octets.
-    const bool bothOpened =
-        x.TagForm != 1 && A.HasChildren(entry.Left) && y.TagForm != 1 && B.HasChildren(entry.Right);
+    const bool bothOpened = A.OpensContent(entry.Left) && B.OpensContent(entry.Right);
     const bool changed = bothOpened ? false
                          : x.TagForm != 1
                              ? !SameContent(A, x, B, y)

@@ -37,7 +37,6 @@
 #include "Asn1Ber.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -96,7 +95,7 @@ public:
     // Whether the element is an OCTET STRING or BIT STRING whose content was opened: a
     // primitive element with children.
     bool OpensContent(ElementIndex e) const {
-        return HasChildren(e) && (uint8_t(Octets[size_t(Offset(e))]) & 0x20) == 0;
+        return (Blocks[size_t(e) / BlockSize].Holders >> (size_t(e) % BlockSize) & 1) != 0;
     }
     // Contents are opened only so many holders deep; ContentsCapped() tells that a holder
     // deeper than that was left closed.
@@ -217,8 +216,8 @@ private:
     };
 
     // Per 64 elements: where the first stands and how deep, which of them are nodes
-    // (constructed, or holders opened), counted from the nodes before the block, and where
-    // the indefinite lengths of the block start in Ends.
+    // (constructed, or holders opened), counted from the nodes before the block, which are
+    // holders opened, and which have an indefinite length, counted from those before.
     static constexpr size_t BlockSize = 64;
     struct Block {
         uint32_t Pos;
@@ -226,7 +225,13 @@ private:
         uint32_t NodesBefore;
         uint32_t EndsBefore;
         uint64_t Nodes;
+        uint64_t Holders;
+        uint64_t Indefinite;
     };
+    // The elements of a block's bit set before e.
+    static size_t Before(uint64_t bits, ElementIndex e) {
+        return CountBits(bits & ((uint64_t(1) << (size_t(e) % BlockSize)) - 1));
+    }
     // A step or a rise that does not fit an octet is this, and kept in a list apart.
     static constexpr uint8_t Escape = 0xFF;
     using Far = std::pair<ElementIndex, uint32_t>; // by element, for a search
@@ -261,8 +266,14 @@ private:
     }
     size_t NodeRank(ElementIndex e) const {
         const Block& block = Blocks[size_t(e) / BlockSize];
-        const uint64_t below = (uint64_t(1) << (size_t(e) % BlockSize)) - 1;
-        return block.NodesBefore + size_t(std::popcount(block.Nodes & below));
+        return block.NodesBefore + Before(block.Nodes, e);
+    }
+    // std::popcount without the instruction for it is a library call.
+    static size_t CountBits(uint64_t x) {
+        x -= (x >> 1) & 0x5555555555555555ULL;
+        x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        return size_t((x * 0x0101010101010101ULL) >> 56);
     }
     uint32_t Step(ElementIndex e) const {
         const uint8_t s = Steps[size_t(e)];
@@ -286,7 +297,8 @@ private:
     std::vector<uint8_t> Rises; // Depth(e - 1) + 1 - Depth(e), 0 for the first
     std::vector<Block> Blocks;
     std::vector<Far> FarSteps, FarRises;
-    std::vector<Far> Ends; // of every indefinite length, 0 for one never closed
+    // Where the end-of-contents of each indefinite length ends, 0 for one never closed.
+    std::vector<uint32_t> Ends;
     ElementIndex StoppedAt = NoElement;
     Asn1Ber::OutputList Stopped; // the record of the element where the scan stopped
     bool Capped = false;

@@ -143,7 +143,9 @@ void DecodedSide::OpenContent(const Asn1Ber::OutputList& r, std::vector<ContentS
         Capped = true;
         return;
     }
-    AddNode(ElementIndex(Steps.size()) - 1, b);
+    const auto holder = ElementIndex(Steps.size()) - 1;
+    AddNode(holder, b);
+    Blocks.back().Holders |= uint64_t(1) << (size_t(holder) % BlockSize);
     inner.emplace_back(content.substr(size_t(offset)), r.DatPos + offset, int32_t(b.Opened.size()));
 }
 
@@ -164,7 +166,7 @@ void DecodedSide::Add(const Asn1Ber::OutputList& r, Builder& b) {
     if (r.IsEndOfContents()) {
         // It closes the innermost indefinite length still open, which has its level.
         if (!b.Awaiting.empty() && b.Awaiting.back().EocLevel == r.EocLevel) {
-            Ends[b.Awaiting.back().Slot].second = Narrow(r.Pos + r.StrucLen);
+            Ends[b.Awaiting.back().Slot] = Narrow(r.Pos + r.StrucLen);
             b.Awaiting.pop_back();
         }
         return;
@@ -186,7 +188,7 @@ void DecodedSide::Add(const Asn1Ber::OutputList& r, Builder& b) {
     }
     const auto depth = int32_t(b.Opened.size());
     if (size_t(e) % BlockSize == 0)
-        Blocks.push_back({pos, depth, uint32_t(InsideOf.size()), uint32_t(Ends.size()), 0});
+        Blocks.push_back({pos, depth, uint32_t(InsideOf.size()), uint32_t(Ends.size()), 0, 0, 0});
     // The elements stand in the order of their offsets, each one at most one deeper than
     // the one before.
     const int64_t step = e == 0 ? 0 : int64_t(pos) - b.LastPos;
@@ -199,7 +201,8 @@ void DecodedSide::Add(const Asn1Ber::OutputList& r, Builder& b) {
     b.LastDepth = depth;
     if (r.Indefinite && r.Stop == Asn1Ber::StopReason::None) {
         b.Awaiting.push_back({Ends.size(), r.EocLevel});
-        Ends.push_back({e, 0});
+        Ends.push_back(0);
+        Blocks.back().Indefinite |= uint64_t(1) << (size_t(e) % BlockSize);
     }
     if (r.TagForm == 1) AddNode(e, b);
 }
@@ -285,14 +288,10 @@ Asn1Ber::OutputList DecodedSide::RecordAt(ElementIndex e, int64_t pos, int32_t d
     return r;
 }
 
-// Searched among the indefinite lengths of e's block only.
 uint32_t DecodedSide::ClosedEnd(ElementIndex e) const {
-    const size_t block = size_t(e) / BlockSize;
-    const auto from = Ends.begin() + Blocks[block].EndsBefore;
-    const auto to =
-        block + 1 < Blocks.size() ? Ends.begin() + Blocks[block + 1].EndsBefore : Ends.end();
-    const auto it = std::lower_bound(from, to, Far{e, 0});
-    return it != to && it->first == e ? it->second : 0;
+    const Block& block = Blocks[size_t(e) / BlockSize];
+    if ((block.Indefinite >> (size_t(e) % BlockSize) & 1) == 0) return 0;
+    return Ends[block.EndsBefore + Before(block.Indefinite, e)];
 }
 
 ElementIndex DecodedSide::Parent(ElementIndex e) const {
@@ -350,9 +349,15 @@ Asn1Ber::ScanStop DecodedSide::EndedShort() const {
     Asn1Ber::ScanStop stop = Stop();
     if (stop.Stopped() || Steps.empty()) return stop;
     // An element that the end cuts holds every later one: those are the last element's
-    // enclosing ones. The outermost names the reason.
-    for (ElementIndex e = ElementIndex(Steps.size()) - 1; e != NoElement; e = Parent(e)) {
-        const Asn1Ber::OutputList r = Record(e);
+    // enclosing ones, each the nearest one before less deep than the one it encloses. The
+    // outermost names the reason.
+    Cursor at(*this);
+    const auto last = ElementIndex(Steps.size()) - 1;
+    int32_t enclosing = at.Depth(last) + 1;
+    for (ElementIndex e = last; e >= 0 && enclosing > 0; --e) {
+        if (at.Depth(e) >= enclosing) continue;
+        enclosing = at.Depth(e);
+        const Asn1Ber::OutputList r = at.Record(e);
         if (r.TagForm != 1 || !ContentCut(e, r)) continue;
         stop.Reason = r.Indefinite ? Asn1Ber::StopReason::EndOfContentsMissing
                                    : Asn1Ber::StopReason::ContentPastEnd;

@@ -505,7 +505,7 @@ private:
             Json.Key("contentPresent");
             Json.Number(uint64_t(std::max<int64_t>(side.ContentPresent(e), 0)));
         }
-        if (r.TagForm == 1 || (whole && side.HasChildren(e))) return;
+        if (r.TagForm == 1 || (whole && side.OpensContent(e))) return;
         const std::string hex = GenRout::OctetsToHex(side.ContentOctets(r));
         Json.Key("valueHex");
         Json.String(hex);
@@ -538,7 +538,7 @@ private:
             // The BER inside an opened content is nested as `decode --json --encapsulated`
             // nests it.
             const bool constructed = at.Record(e).TagForm == 1;
-            if (whole && (constructed || side.HasChildren(e))) {
+            if (whole && (constructed || side.OpensContent(e))) {
                 Json.Key(constructed ? "children" : "encapsulated");
                 Json.BeginArray();
                 open.push_back(at.Depth(e));
@@ -574,7 +574,7 @@ std::string ValueOf(const DecodedSide& side, ElementIndex e, const Asn1Ber::Outp
     std::string out = Preview(octets, around);
     // An opened content is told by the elements inside it; reading it whole here would cost
     // a chain of contents, each holding the next, its length once per link.
-    if (side.HasChildren(e)) return out;
+    if (side.OpensContent(e)) return out;
     // The value texts read hex digits; one element's are made for the time of its line.
     const std::string hex = GenRout::OctetsToHex(octets);
     std::string text;

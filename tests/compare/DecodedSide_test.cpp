@@ -20,10 +20,11 @@ std::string Repeat(std::string_view s, int n) {
     return out;
 }
 
-// What the side tells of element e: its record, its subtree's end and whether its content
-// is cut.
+// What the side tells of element e: its record, its subtree's end, whether its content is
+// cut and where its octets end.
 QString Describe(const DecodedSide& side, const Asn1Ber::OutputList& r, ElementIndex e) {
-    return QString("tag %1/%2/%3 pos %4 depth %5 length %6 consumed %7 stop %8 end %9 cut %10")
+    return QString(
+               "tag %1/%2/%3 pos %4 depth %5 length %6 consumed %7 stop %8 end %9 cut %10 to %11")
         .arg(r.TagClass)
         .arg(r.TagForm)
         .arg(r.TagNumber)
@@ -33,7 +34,8 @@ QString Describe(const DecodedSide& side, const Asn1Ber::OutputList& r, ElementI
         .arg(r.StrucLen)
         .arg(int(r.Stop))
         .arg(side.SubtreeEnd(e))
-        .arg(side.ContentCut(e) ? "yes" : "no");
+        .arg(side.ContentCut(e) ? "yes" : "no")
+        .arg(side.EndOffset(e));
 }
 
 } // namespace
@@ -52,55 +54,58 @@ void DecodedSideTest::records_data() {
     QTest::addColumn<int>("element");
     QTest::addColumn<QString>("expected");
 
-    // An indefinite SEQUENCE of 66 NULLs, then an INTEGER: elements 63, 64 and 67 stand on
-    // both sides of the first block's end.
-    const std::string nulls = "3080" + Repeat("0500", 66) + "0000" + "020107";
+    // An indefinite SEQUENCE of 66 NULLs, then an INTEGER and an indefinite OCTET STRING:
+    // elements 63, 64, 67 and 68 stand on both sides of the first block's end.
+    const std::string nulls = "3080" + Repeat("0500", 66) + "0000" + "020107" + "048001020000";
     QTest::newRow("last of the first block")
         << QByteArray::fromStdString(nulls) << 63
-        << "tag 0/0/5 pos 126 depth 1 length 0 consumed 2 stop 0 end 64 cut no";
+        << "tag 0/0/5 pos 126 depth 1 length 0 consumed 2 stop 0 end 64 cut no to 128";
     QTest::newRow("first of the second block")
         << QByteArray::fromStdString(nulls) << 64
-        << "tag 0/0/5 pos 128 depth 1 length 0 consumed 2 stop 0 end 65 cut no";
+        << "tag 0/0/5 pos 128 depth 1 length 0 consumed 2 stop 0 end 65 cut no to 130";
     QTest::newRow("after an end-of-contents in the second block")
         << QByteArray::fromStdString(nulls) << 67
-        << "tag 0/0/2 pos 136 depth 0 length 1 consumed 3 stop 0 end 68 cut no";
+        << "tag 0/0/2 pos 136 depth 0 length 1 consumed 3 stop 0 end 68 cut no to 139";
+    QTest::newRow("an indefinite length in the second block")
+        << QByteArray::fromStdString(nulls) << 68
+        << "tag 0/0/4 pos 139 depth 0 length 0 consumed 4 stop 0 end 69 cut no to 145";
     QTest::newRow("indefinite length closed")
         << QByteArray::fromStdString(nulls) << 0
-        << "tag 0/1/16 pos 0 depth 0 length 0 consumed 2 stop 0 end 67 cut no";
+        << "tag 0/1/16 pos 0 depth 0 length 0 consumed 2 stop 0 end 67 cut no to 136";
 
     // 300 content octets: the INTEGER after them stands 304 octets after the OCTET STRING.
     const std::string wide = "0482012C" + Repeat("AB", 300) + "020105";
     QTest::newRow("a step past an octet")
         << QByteArray::fromStdString(wide) << 1
-        << "tag 0/0/2 pos 304 depth 0 length 1 consumed 3 stop 0 end 2 cut no";
+        << "tag 0/0/2 pos 304 depth 0 length 1 consumed 3 stop 0 end 2 cut no to 307";
 
     // 300 nested SEQUENCEs: the INTEGER after them is 301 levels above the NULL inside.
     const std::string deep = Repeat("3080", 300) + "0500" + Repeat("0000", 300) + "020105";
     QTest::newRow("deep inside")
         << QByteArray::fromStdString(deep) << 300
-        << "tag 0/0/5 pos 600 depth 300 length 0 consumed 2 stop 0 end 301 cut no";
+        << "tag 0/0/5 pos 600 depth 300 length 0 consumed 2 stop 0 end 301 cut no to 602";
     QTest::newRow("a rise past an octet")
         << QByteArray::fromStdString(deep) << 301
-        << "tag 0/0/2 pos 1202 depth 0 length 1 consumed 3 stop 0 end 302 cut no";
+        << "tag 0/0/2 pos 1202 depth 0 length 1 consumed 3 stop 0 end 302 cut no to 1205";
 
     // 70,000 NULLs in one SEQUENCE: a subtree size past 16 bits.
     const std::string many = "30830222E0" + Repeat("0500", 70000) + "020105";
     QTest::newRow("the first wide count")
         << QByteArray::fromStdString(many) << 0
-        << "tag 0/1/16 pos 0 depth 0 length 140000 consumed 5 stop 0 end 70001 cut no";
+        << "tag 0/1/16 pos 0 depth 0 length 140000 consumed 5 stop 0 end 70001 cut no to 140005";
     QTest::newRow("after the wide subtree")
         << QByteArray::fromStdString(many) << 70001
-        << "tag 0/0/2 pos 140005 depth 0 length 1 consumed 3 stop 0 end 70002 cut no";
+        << "tag 0/0/2 pos 140005 depth 0 length 1 consumed 3 stop 0 end 70002 cut no to 140008";
 
     QTest::newRow("stopped in its length")
         << QByteArray("30 06 02 01 05 02 84 00") << 2
-        << "tag 0/0/2 pos 5 depth 1 length 0 consumed 3 stop 5 end 3 cut no";
+        << "tag 0/0/2 pos 5 depth 1 length 0 consumed 3 stop 5 end 3 cut no to 8";
     QTest::newRow("a declared length of 2^32")
         << QByteArray("30 85 01 00 00 00 00 02 01 05") << 0
-        << "tag 0/1/16 pos 0 depth 0 length 4294967296 consumed 7 stop 0 end 2 cut yes";
+        << "tag 0/1/16 pos 0 depth 0 length 4294967296 consumed 7 stop 0 end 2 cut yes to 10";
     QTest::newRow("inside a length of 2^32")
         << QByteArray("30 85 01 00 00 00 00 02 01 05") << 1
-        << "tag 0/0/2 pos 7 depth 1 length 1 consumed 3 stop 0 end 2 cut no";
+        << "tag 0/0/2 pos 7 depth 1 length 1 consumed 3 stop 0 end 2 cut no to 10";
 }
 
 // The record reads the same reached at once, by steps from the first element, and by steps
