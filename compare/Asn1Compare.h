@@ -68,7 +68,7 @@ public:
     // With openContents, the BER inside contents becomes the holders' children.
     static DecodedSide FromOctets(std::string octets, bool openContents = false);
     // The same for any text whose hex digits are the octets (other characters ignored, an
-    // odd last digit dropped).
+    // odd count of digits read with a 0 before the first).
     static DecodedSide FromHex(std::string_view hexText, bool openContents = false);
     DecodedSide(DecodedSide&& other) noexcept = default;
     DecodedSide& operator=(DecodedSide&& other) noexcept = default;
@@ -358,6 +358,11 @@ struct DifferenceRun {
     uint32_t Count = 0;
     DifferenceKind Kind = DifferenceKind::Changed;
     Difference At(const DecodedSide& a, const DecodedSide& b, uint32_t k) const {
+        DecodedSide::Cursor atA(a), atB(b);
+        return At(atA, atB, k);
+    }
+    // The same through cursors on the two sides: the differences of a run one step apart.
+    Difference At(DecodedSide::Cursor& a, DecodedSide::Cursor& b, uint32_t k) const {
         const auto step = ElementIndex(k);
         Difference d{Kind, size_t(RowIndex) + k, Left, Right, OffsetA, OffsetB};
         if (Left != NoElement) d.OffsetA = a.Offset(d.Left += step);
@@ -389,9 +394,10 @@ struct Comparison {
     void ForEachDifference(const DecodedSide& a, const DecodedSide& b, Visit&& visit) const {
         for (const Difference& d : Differences)
             visit(d);
+        DecodedSide::Cursor atA(a), atB(b);
         for (const DifferenceRun& run : Runs)
             for (uint32_t k = 0; k < run.Count; ++k)
-                visit(run.At(a, b, k));
+                visit(run.At(atA, atB, k));
     }
 };
 

@@ -67,15 +67,20 @@ DecodedSide DecodedSide::FromOctets(std::string octets, bool openContents) {
     return side;
 }
 
+// The octets are made from the text's digits directly, without a cleaned copy of the text:
+// an odd count of digits is read as if a 0 stood before the first.
 DecodedSide DecodedSide::FromHex(std::string_view hexText, bool openContents) {
-    std::string octets;
-    {
-        const std::string clean = GenRout::NormalizeHex(hexText, true);
-        if (int64_t(clean.size() / 2) >= MostOctets)
-            throw std::length_error("too large to compare");
-        octets.resize(clean.size() / 2);
-        for (size_t i = 0; i < octets.size(); ++i)
-            octets[i] = char(GenRout::OctetFromDigits(clean[2 * i], clean[2 * i + 1]));
+    const size_t digits = GenRout::HexDigitCount(hexText);
+    const size_t pad = digits % 2;
+    if (int64_t((digits + pad) / 2) >= MostOctets) throw std::length_error("too large to compare");
+    std::string octets((digits + pad) / 2, '\0');
+    size_t nibble = pad;
+    for (const char c : hexText) {
+        if (!GenRout::IsHexDigit(c)) continue;
+        const uint8_t value = GenRout::OctetFromDigits('0', c);
+        char& octet = octets[nibble / 2];
+        octet = char(nibble % 2 == 0 ? value << 4 : uint8_t(octet) | value);
+        ++nibble;
     }
     return FromOctets(std::move(octets), openContents);
 }

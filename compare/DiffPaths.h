@@ -69,7 +69,7 @@ inline std::string PathOf(const DecodedSide& side, bool left, const std::vector<
 // costs one step per element of the side, whatever the rows.
 class SidePath {
 public:
-    explicit SidePath(const DecodedSide& side) : Side(side), At(side) {}
+    explicit SidePath(const DecodedSide& side) : At(side) {}
     // The path of e, which is at or after the element of the path before.
     std::string To(ElementIndex e) {
         for (; Next <= e; ++Next) {
@@ -81,12 +81,11 @@ public:
             Index.push_back(Count[d]++);
         }
         return JoinPath(Chain.size(), [this](size_t k) {
-            return PathName(Side.Record(Chain[k])) + '[' + std::to_string(Index[k]) + ']';
+            return PathName(At.Record(Chain[k])) + '[' + std::to_string(Index[k]) + ']';
         });
     }
 
 private:
-    const DecodedSide& Side;
     DecodedSide::Cursor At;
     ElementIndex Next = 0;
     std::vector<ElementIndex> Chain;

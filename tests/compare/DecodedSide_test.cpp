@@ -47,6 +47,8 @@ private slots:
     void records();
     void siblingKeyCodes_data();
     void siblingKeyCodes();
+    void fromHex_data();
+    void fromHex();
 };
 
 void DecodedSideTest::records_data() {
@@ -164,6 +166,25 @@ void DecodedSideTest::siblingKeyCodes() {
             QCOMPARE(uint64_t(b[i]), i == middle ? (width == 8 ? 1 : last) : expected);
         }
     });
+}
+
+void DecodedSideTest::fromHex_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("octets");
+
+    QTest::newRow("spaced, lower case") << QByteArray("30 03 02 01 0a") << QByteArray("300302010A");
+    QTest::newRow("other characters") << QByteArray("30:03-02\n01 x0A") << QByteArray("300302010A");
+    QTest::newRow("an odd count") << QByteArray("3 03 02 01 0A") << QByteArray("030302010A");
+    QTest::newRow("no digits") << QByteArray("xyz") << QByteArray("");
+}
+
+// The octets come from the text's hex digits alone, an odd count read with a 0 first.
+void DecodedSideTest::fromHex() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, octets);
+    const auto side = DecodedSide::FromHex(text.toStdString());
+    QCOMPARE(QByteArray::fromStdString(std::string(side.AllOctets())).toHex().toUpper(),
+             QByteArray::fromHex(octets).toHex().toUpper());
 }
 
 QTEST_APPLESS_MAIN(DecodedSideTest)
