@@ -207,9 +207,6 @@ SiblingDiff::Split SiblingDiff::MiddleSnake(const Key* A, const Key* B, const Ra
 template void SiblingDiff::RunOf(std::span<const uint64_t>, size_t, size_t,
                                  std::span<const uint64_t>, size_t, size_t, std::vector<uint8_t>&,
                                  std::vector<uint8_t>&);
-template void SiblingDiff::RunOf(std::span<const uint32_t>, size_t, size_t,
-                                 std::span<const uint32_t>, size_t, size_t, std::vector<uint8_t>&,
-                                 std::vector<uint8_t>&);
 template void SiblingDiff::RunOf(std::span<const uint16_t>, size_t, size_t,
                                  std::span<const uint16_t>, size_t, size_t, std::vector<uint8_t>&,
                                  std::vector<uint8_t>&);

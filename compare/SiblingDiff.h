@@ -39,11 +39,6 @@ public:
              std::vector<uint8_t>& inserted) {
         RunOf(a, aFrom, aTo, b, bFrom, bTo, removed, inserted);
     }
-    void Run(std::span<const uint32_t> a, size_t aFrom, size_t aTo, std::span<const uint32_t> b,
-             size_t bFrom, size_t bTo, std::vector<uint8_t>& removed,
-             std::vector<uint8_t>& inserted) {
-        RunOf(a, aFrom, aTo, b, bFrom, bTo, removed, inserted);
-    }
     void Run(std::span<const uint16_t> a, size_t aFrom, size_t aTo, std::span<const uint16_t> b,
              size_t bFrom, size_t bTo, std::vector<uint8_t>& removed,
              std::vector<uint8_t>& inserted) {

@@ -34,8 +34,6 @@ void SiblingKeys::Clear(size_t n, size_t m) {
     Release(B1);
     Release(A2);
     Release(B2);
-    Release(A4);
-    Release(B4);
     for (const uint32_t slot : Used)
         SlotCodes[slot] = 0;
     Used.clear();
@@ -76,31 +74,18 @@ void SiblingKeys::Grow() {
     SlotCodes = std::move(codes);
 }
 
-void SiblingKeys::Put(bool a, uint32_t code) {
-    if ((Width == 1 && code > 0xFF) || (Width == 2 && code > 0xFFFF)) Widen();
-    switch (Width) {
-    case 1:
-        (a ? A1 : B1).push_back(uint8_t(code));
-        break;
-    case 2:
-        (a ? A2 : B2).push_back(uint16_t(code));
-        break;
-    default:
-        (a ? A4 : B4).push_back(code);
-        break;
-    }
-}
-
-void SiblingKeys::Widen() {
-    if (Width == 1) {
+bool SiblingKeys::Put(bool a, uint32_t code) {
+    if (code > 0xFFFF) return false;
+    if (Width == 1 && code > 0xFF) {
         CopyWide(A2, A1, N);
         CopyWide(B2, B1, M);
         Width = 2;
-    } else {
-        CopyWide(A4, A2, N);
-        CopyWide(B4, B2, M);
-        Width = 4;
     }
+    if (Width == 1)
+        (a ? A1 : B1).push_back(uint8_t(code));
+    else
+        (a ? A2 : B2).push_back(uint16_t(code));
+    return true;
 }
 
 } // namespace Asn1Compare

@@ -137,7 +137,7 @@ void DecodedSideTest::siblingKeyCodes_data() {
     QTest::newRow("one-octet codes") << 254 << 2100 << 1;
     QTest::newRow("widened by the second list") << 255 << 2000 << 2;
     QTest::newRow("two-octet codes") << 65534 << 0 << 2;
-    QTest::newRow("four-octet codes") << 65536 << 0 << 4;
+    QTest::newRow("hashes past 65,536 distinct ones") << 65536 << 0 << 8;
 }
 
 // Two lists of `count` distinct hashes and `others` equal ones, the second with its middle
