@@ -3,6 +3,7 @@
 #include "GatherUnmatched.h"
 
 #include "SiblingDiff.h"
+#include "SiblingKeys.h"
 
 #include <algorithm>
 #include <deque>
@@ -48,25 +49,22 @@ bool Cut(const Asn1Ber::OutputList& r) {
 // reason, with the same declared length, both indefinite or neither). What a cut content
 // would have held is unknown, so it equals no content cut otherwise; keeping this an
 // equivalence lets the content hash agree with it.
-bool SameContent(const DecodedSide& a, ElementIndex e, const Asn1Ber::OutputList& x,
-                 const DecodedSide& b, ElementIndex f, const Asn1Ber::OutputList& y) {
+bool SameContent(const DecodedSide& a, const Asn1Ber::OutputList& x, const DecodedSide& b,
+                 const Asn1Ber::OutputList& y) {
     if (x.Stop != y.Stop) return false;
     if (Cut(x) && (x.Indefinite != y.Indefinite || x.DataLen != y.DataLen)) return false;
-    return a.ContentOctets(e) == b.ContentOctets(f);
+    return a.ContentOctets(x) == b.ContentOctets(y);
 }
 
-// A primitive element's content hash: its octets, and how it was cut off if it was.
-uint64_t PrimitiveHash(const DecodedSide& side, ElementIndex e, const Asn1Ber::OutputList& r) {
-    const uint64_t h = HashOctets(side.ContentOctets(e));
-    if (!Cut(r)) return h;
-    return Mix(h ^ Mix(uint64_t(r.DataLen) << 9 | uint64_t(r.Stop) << 1 | (r.Indefinite ? 1 : 0)));
+uint64_t HashOfIdentity(const Asn1Ber::OutputList& r, uint64_t content) {
+    return Mix(IdentityKey(r) * 0x9E3779B97F4A7C15ULL ^ content);
 }
 
 // How the end of the input cuts a constructed element's content, as a number that is 0 for
 // a content it holds whole: an indefinite length without its end-of-contents, or the
 // declared length reaching past the end. Two such contents are equal only when cut alike.
 uint64_t ConstructedCut(const DecodedSide& side, ElementIndex e, const Asn1Ber::OutputList& r) {
-    if (!side.ContentCut(e)) return 0;
+    if (!side.ContentCut(e, r)) return 0;
     return r.Indefinite ? 1 : Mix(uint64_t(r.DataLen)) >> 1 | 2;
 }
 
@@ -109,29 +107,47 @@ EncodingStyle StyleOf(const Asn1Ber::OutputList& r) {
 
 // ---- DecodedSide (the rest is in DecodedSide.cpp) ----
 
+// A primitive element's content hash: its octets, and how it was cut off if it was.
+uint64_t DecodedSide::PrimitiveHash(const Asn1Ber::OutputList& r) const {
+    const uint64_t h = HashOctets(ContentOctets(r));
+    if (!Cut(r)) return h;
+    return Mix(h ^ Mix(uint64_t(r.DataLen) << 9 | uint64_t(r.Stop) << 1 | (r.Indefinite ? 1 : 0)));
+}
+
+// A node's hash was kept; a primitive's follows from its octets.
+uint64_t DecodedSide::Cursor::ContentHash(ElementIndex e) {
+    if (Side->IsNode(e)) return Side->HashOf[Side->NodeRank(e)];
+    const Asn1Ber::OutputList r = Record(e);
+    return HashOfIdentity(r, Side->PrimitiveHash(r));
+}
+
 // Children before parents (reverse identifier order): each element's hash is final when
 // it is reached. The children of an element at depth d are the elements at depth d + 1 met
 // since the last one at depth d or above; their hashes are folded into Pending[d + 1] until
-// their parent takes them.
+// their parent takes them. Only the nodes keep theirs.
 void DecodedSide::HashContents() {
-    const size_t n = Elements.size();
-    HashOf.assign(n, 0);
+    HashOf.assign(InsideOf.size(), 0);
     std::vector<uint64_t> pending;
-    for (size_t i = n; i-- > 0;) {
-        const Asn1Ber::OutputList r = Record(ElementIndex(i));
-        const auto d = size_t(DepthOf[i]);
+    Cursor at(*this);
+    size_t rank = HashOf.size();
+    for (size_t i = ElementCount(); i-- > 0;) {
+        const auto e = ElementIndex(i);
+        const Asn1Ber::OutputList r = at.Record(e);
+        const auto d = size_t(r.Level);
         if (pending.size() < d + 2) pending.resize(d + 2, 0);
         const uint64_t children = std::exchange(pending[d + 1], 0);
+        const bool node = IsNode(e);
+        if (node) --rank;
         // A stop reason is below 256; a content cut or whole is counted from there.
         // An opened content is its BER: equal BER, equal content, as with a constructed one.
-        const bool opened = r.TagForm != 1 && HasChildren(ElementIndex(i));
-        const uint64_t content =
-            opened           ? children ^ Mix(512)
-            : r.TagForm != 1 ? PrimitiveHash(*this, ElementIndex(i), r)
-            : Cut(r)         ? children ^ Mix(uint64_t(r.Stop))
-                             : children ^ Mix(ConstructedCut(*this, ElementIndex(i), r) + 256);
-        HashOf[i] = Mix(IdentityKey(r) * 0x9E3779B97F4A7C15ULL ^ content);
-        if (d > 0) pending[d] = Mix(pending[d] + HashOf[i] + 1);
+        const bool opened = r.TagForm != 1 && node && InsideOf[rank] != 0;
+        const uint64_t content = opened           ? children ^ Mix(512)
+                                 : r.TagForm != 1 ? PrimitiveHash(r)
+                                 : Cut(r)         ? children ^ Mix(uint64_t(r.Stop))
+                                          : children ^ Mix(ConstructedCut(*this, e, r) + 256);
+        const uint64_t hash = HashOfIdentity(r, content);
+        if (node) HashOf[rank] = hash;
+        if (d > 0) pending[d] = Mix(pending[d] + hash + 1);
     }
 }
 
@@ -178,41 +194,35 @@ struct EntryRun {
     }
 };
 
-// The children of one element (or the tops) and their content hashes. Children that are
-// consecutive elements (none holds others, as in a long list of primitives) are viewed
-// where the side keeps them; others are gathered here.
+// The children of one element (or the tops). Children that are consecutive elements (none
+// holds others, as in a long list of primitives) are counted from the first; others are
+// gathered here.
 class SiblingList {
 public:
     void Gather(const DecodedSide& side, ElementIndex parent) {
         const auto end =
             parent == NoElement ? ElementIndex(side.ElementCount()) : side.SubtreeEnd(parent);
         First = parent + 1;
+        Count = size_t(end - First);
         Consecutive = true;
         for (ElementIndex c = First; c < end && Consecutive; ++c)
             Consecutive = side.SubtreeEnd(c) == c + 1;
-        if (Consecutive) {
-            Keys = side.ContentHashes(First, end);
-            return;
-        }
+        if (Consecutive) return;
         Owned.clear();
-        OwnedKeys.clear();
-        for (ElementIndex c = First; c < end; c = side.SubtreeEnd(c)) {
+        for (ElementIndex c = First; c < end; c = side.SubtreeEnd(c))
             Owned.push_back(c);
-            OwnedKeys.push_back(side.ContentHash(c));
-        }
-        Keys = OwnedKeys;
+        Count = Owned.size();
     }
-    size_t size() const { return Keys.size(); }
+    size_t size() const { return Count; }
     ElementIndex operator[](size_t i) const {
         return Consecutive ? First + ElementIndex(i) : Owned[i];
     }
-    std::span<const uint64_t> Keys;
 
 private:
     ElementIndex First = 0;
+    size_t Count = 0;
     bool Consecutive = true;
     std::vector<ElementIndex> Owned;
-    std::vector<uint64_t> OwnedKeys;
 };
 
 // The aligned children of two aligned elements (or of the two tops): Entries[From, To) of
@@ -232,11 +242,12 @@ struct Frame {
 class Comparer {
 public:
     Comparer(const DecodedSide& a, const DecodedSide& b, int64_t alignmentSteps, bool keepRows)
-        : A(a), B(b), AlignmentSteps(alignmentSteps), KeepRows(keepRows) {}
+        : A(a), B(b), AtA(a), AtB(b), AlignmentSteps(alignmentSteps), KeepRows(keepRows) {}
     Comparison Run();
 
 private:
     void Align(ElementIndex left, ElementIndex right);
+    template <class Key> void AlignKeys(std::span<const Key> keysA, std::span<const Key> keysB);
     void Push(const Entry& entry);
     void Room(size_t more);
     void EmitPair(Frame& f, const Entry& entry);
@@ -248,6 +259,9 @@ private:
 
     const DecodedSide& A;
     const DecodedSide& B;
+    // Every read of a side goes through its cursor: the rows come in element order on
+    // each side, so most reads are a step from the one before.
+    DecodedSide::Cursor AtA, AtB;
     int64_t AlignmentSteps;
     bool KeepRows;
     size_t RowCount = 0; // rows emitted, kept or not
@@ -260,6 +274,7 @@ private:
     size_t Top = 0;
     SiblingDiff Diff;
     SiblingList KidsA, KidsB;
+    SiblingKeys Keys;
     std::vector<uint64_t> IdsA, IdsB;
     std::vector<uint8_t> RemovedA, InsertedB, GapRemoved, GapInserted;
 };
@@ -289,8 +304,24 @@ void Comparer::Push(const Entry& entry) {
 void Comparer::Align(ElementIndex left, ElementIndex right) {
     KidsA.Gather(A, left);
     KidsB.Gather(B, right);
+    // Equal content hashes of the parents are equal keys of the children: the common case
+    // inside equal subtrees needs no key of its own.
+    if (left != NoElement && KidsA.size() == KidsB.size() &&
+        A.ContentHash(left) == B.ContentHash(right)) {
+        Room(KidsA.size());
+        for (size_t i = 0; i < KidsA.size(); ++i)
+            Push({KidsA[i], KidsB[i]});
+        return;
+    }
+    Keys.Build(
+        KidsA.size(), [this](size_t i) { return AtA.ContentHash(KidsA[i]); }, KidsB.size(),
+        [this](size_t j) { return AtB.ContentHash(KidsB[j]); });
+    Keys.Visit([this](auto keysA, auto keysB) { AlignKeys(keysA, keysB); });
+}
+
+template <class Key>
+void Comparer::AlignKeys(std::span<const Key> keysA, std::span<const Key> keysB) {
     const size_t n = KidsA.size(), m = KidsB.size();
-    const std::span<const uint64_t> keysA = KidsA.Keys, keysB = KidsB.Keys;
     if (std::ranges::equal(keysA, keysB)) { // the common case inside equal subtrees
         Room(n);
         for (size_t i = 0; i < n; ++i)
@@ -302,8 +333,8 @@ void Comparer::Align(ElementIndex left, ElementIndex right) {
     Diff.Run(keysA, 0, n, keysB, 0, m, RemovedA, InsertedB);
 
     // Identities are read where they are needed: around the unmatched elements only.
-    const auto idA = [this](size_t i) { return IdentityKey(A.Record(KidsA[i])); };
-    const auto idB = [this](size_t j) { return IdentityKey(B.Record(KidsB[j])); };
+    const auto idA = [this](size_t i) { return IdentityKey(AtA.Record(KidsA[i])); };
+    const auto idB = [this](size_t j) { return IdentityKey(AtB.Record(KidsB[j])); };
     GatherUnmatched(keysA, idA, RemovedA, idB, InsertedB);
     GatherUnmatched(keysB, idB, InsertedB, idA, RemovedA);
     Room(n + m); // as many as there can be: the list never grows by copying
@@ -403,8 +434,8 @@ void Comparer::CloseFrame() {
 }
 
 void Comparer::EmitPair(Frame& f, const Entry& entry) {
-    const auto& x = A.Record(entry.Left);
-    const auto& y = B.Record(entry.Right);
+    const Asn1Ber::OutputList x = AtA.Record(entry.Left);
+    const Asn1Ber::OutputList y = AtB.Record(entry.Right);
     const size_t rowIndex = RowCount++;
     Row row;
     row.Left = entry.Left;
@@ -419,7 +450,7 @@ void Comparer::EmitPair(Frame& f, const Entry& entry) {
     const bool bothOpened = A.OpensContent(entry.Left) && B.OpensContent(entry.Right);
     const bool changed = bothOpened ? false
                          : x.TagForm != 1
-                             ? !SameContent(A, entry.Left, x, B, entry.Right, y)
+                             ? !SameContent(A, x, B, y)
                              : x.Stop != y.Stop || ConstructedCut(A, entry.Left, x) !=
                                                        ConstructedCut(B, entry.Right, y);
     row.Kind = changed ? RowKind::Changed : row.EncodingDiffers ? RowKind::Encoding : RowKind::Same;
@@ -445,21 +476,22 @@ void Comparer::EmitPair(Frame& f, const Entry& entry) {
 void Comparer::EmitOneSided(Frame& f, const Entry& entry) {
     const bool left = entry.Left != NoElement;
     const DecodedSide& side = left ? A : B;
+    DecodedSide::Cursor& at = left ? AtA : AtB;
     const ElementIndex root = left ? entry.Left : entry.Right;
     const size_t first = RowCount;
     RowCount += size_t(side.SubtreeEnd(root) - root);
-    const int32_t baseDepth = f.Depth - side.Depth(root);
+    const int32_t baseDepth = f.Depth - at.Depth(root);
     for (ElementIndex e = root; KeepRows && e < side.SubtreeEnd(root); ++e) {
         Row row;
         row.Left = left ? e : NoElement;
         row.Right = left ? NoElement : e;
-        row.Depth = baseDepth + side.Depth(e);
+        row.Depth = baseDepth + at.Depth(e);
         row.End = int32_t(first + size_t(side.SubtreeEnd(e) - root));
         row.Kind = left ? RowKind::LeftOnly : RowKind::RightOnly;
         row.SubtreeDiffers = true;
         Result.Rows.push_back(row);
     }
-    const int64_t pos = side.Record(root).Pos;
+    const int64_t pos = at.Offset(root);
     if (left) {
         AddDifference({DifferenceKind::Removed, first, root, NoElement, pos,
                        InsertionOffset(B, f.RightParent, f.LastRight)});

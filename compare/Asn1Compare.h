@@ -52,10 +52,14 @@ using ElementIndex = int32_t;
 inline constexpr ElementIndex NoElement = -1;
 
 // One side of a comparison: a decoding and its element tree. Immutable once built.
-// It keeps the input's octets and, per element, a record of 16 octets (offsets and lengths
-// in 32 bits, the few larger declared lengths apart), its depth and the size of its subtree
-// (16 bits each, unless the input nests 65,536 deep or an element holds that many) and its
-// content hash: 28 octets an element. Record gives each back as the engine's record.
+// It keeps the input's octets and reads each element's record again from its header there,
+// so that per element it keeps only what the octets do not tell: how far its identifier
+// stands from the one before and how its depth differs from the one before (an octet each,
+// larger steps kept apart), and per block of 64 elements where the first one stands. A
+// constructed element, or a holder whose content was opened, also keeps the size of its
+// subtree and its content hash; an indefinite length where its end-of-contents ends, and the
+// element where the scan stopped its whole record. Record gives each back as the engine's
+// record.
 class DecodedSide {
 public:
     // Decodes octets (the DER or BER as it is) and builds the tree as the decoding goes,
@@ -64,7 +68,7 @@ public:
     // With openContents, the BER inside contents becomes the holders' children.
     static DecodedSide FromOctets(std::string octets, bool openContents = false);
     // The same for any text whose hex digits are the octets (other characters ignored, an
-    // odd last digit dropped).
+    // odd count of digits read with a 0 before the first).
     static DecodedSide FromHex(std::string_view hexText, bool openContents = false);
     DecodedSide(DecodedSide&& other) noexcept = default;
     DecodedSide& operator=(DecodedSide&& other) noexcept = default;
@@ -79,17 +83,19 @@ public:
     Asn1Ber::ScanStop EndedShort() const;
     // Whether the input ends inside the element's content: a definite length past the end
     // of the input, or an indefinite length without its end-of-contents.
-    bool ContentCut(ElementIndex e) const;
+    bool ContentCut(ElementIndex e) const { return ContentCut(e, Record(e)); }
+    // The same with the element's record at hand.
+    bool ContentCut(ElementIndex e, const Asn1Ber::OutputList& record) const;
     // The element's content octets that the input holds (0 for a header the input cuts).
     int64_t ContentPresent(ElementIndex e) const;
 
-    size_t ElementCount() const { return Elements.size(); }
-    // The offset of the element's identifier: Record(e).Pos, without building the record.
-    int64_t Offset(ElementIndex e) const { return Elements[size_t(e)].Pos; }
+    size_t ElementCount() const { return Steps.size(); }
+    // The offset of the element's identifier: Record(e).Pos, without reading its header.
+    int64_t Offset(ElementIndex e) const { return Cursor(*this).Offset(e); }
     // Whether the element is an OCTET STRING or BIT STRING whose content was opened: a
     // primitive element with children.
     bool OpensContent(ElementIndex e) const {
-        return (Elements[size_t(e)].Bits & FormBit) == 0 && HasChildren(e);
+        return (Blocks[size_t(e) / BlockSize].Holders >> (size_t(e) % BlockSize) & 1) != 0;
     }
     // Contents are opened only so many holders deep; ContentsCapped() tells that a holder
     // deeper than that was left closed.
@@ -97,38 +103,81 @@ public:
     bool ContentsCapped() const { return Capped; }
     // The element's record as the decoding gave it; its Level is its depth in the tree. Its
     // Data stays empty (ContentOctets has the content) and its EocLevel 0.
-    Asn1Ber::OutputList Record(ElementIndex e) const;
+    Asn1Ber::OutputList Record(ElementIndex e) const { return Cursor(*this).Record(e); }
     // The enclosing element, or NoElement at the top. Takes time in proportion to the
     // elements between the two: the tree keeps no parent links.
     ElementIndex Parent(ElementIndex e) const;
     // Nesting depth: 0 at the top, as the result document nests the element.
-    int32_t Depth(ElementIndex e) const { return DepthOf[size_t(e)]; }
+    int32_t Depth(ElementIndex e) const { return Cursor(*this).Depth(e); }
     // Position among the elements of the same parent (or of the top), from 0. Takes time in
     // proportion to the elements between the parent and e.
     int32_t SiblingIndex(ElementIndex e) const;
     // One past the last element of e's subtree: the subtree is [e, SubtreeEnd(e)).
-    ElementIndex SubtreeEnd(ElementIndex e) const { return e + 1 + InsideOf[size_t(e)]; }
+    ElementIndex SubtreeEnd(ElementIndex e) const {
+        return IsNode(e) ? e + 1 + InsideOf[NodeRank(e)] : e + 1;
+    }
     // The first child is e + 1 when it has one; the next sibling of a child c is
     // SubtreeEnd(c) while that is below SubtreeEnd(e).
-    bool HasChildren(ElementIndex e) const { return InsideOf[size_t(e)] != 0; }
+    bool HasChildren(ElementIndex e) const { return IsNode(e) && InsideOf[NodeRank(e)] != 0; }
     // A hash of identity and content (the whole subtree for a constructed element), the
     // same for equal content whatever its encoding.
-    uint64_t ContentHash(ElementIndex e) const { return HashOf[size_t(e)]; }
-    // The content hashes of the elements [from, to), one after another.
-    std::span<const uint64_t> ContentHashes(ElementIndex from, ElementIndex to) const {
-        return std::span<const uint64_t>(HashOf).subspan(size_t(from), size_t(to - from));
-    }
+    uint64_t ContentHash(ElementIndex e) const { return Cursor(*this).ContentHash(e); }
 
     // One past the last octet of the element: its content and end-of-contents octets
     // included, as far as the input holds them.
     int64_t EndOffset(ElementIndex e) const;
-    // The identifier and length octets (as far as they were read).
     // Every octet the side was decoded from.
     std::string_view AllOctets() const { return Octets; }
-    std::string_view HeaderOctets(ElementIndex e) const;
+    // The identifier and length octets (as far as they were read).
+    std::string_view HeaderOctets(ElementIndex e) const { return HeaderOctets(Record(e)); }
+    // The same from the element's record.
+    std::string_view HeaderOctets(const Asn1Ber::OutputList& record) const;
     // The content octets of a primitive element, as far as the input holds them; empty for
     // a constructed one.
-    std::string_view ContentOctets(ElementIndex e) const;
+    std::string_view ContentOctets(ElementIndex e) const { return ContentOctets(Record(e)); }
+    // The same from the element's record.
+    std::string_view ContentOctets(const Asn1Ber::OutputList& record) const;
+
+    // Reads elements near the one read before at a constant cost each: the next or the
+    // previous one is one step away, any other one a walk through its block of 64. What
+    // goes through the side's elements in order keeps one.
+    class Cursor {
+    public:
+        explicit Cursor(const DecodedSide& side) : Side(&side) {}
+        int64_t Offset(ElementIndex e) {
+            Seek(e);
+            return Pos;
+        }
+        int32_t Depth(ElementIndex e) {
+            Seek(e);
+            return Level;
+        }
+        Asn1Ber::OutputList Record(ElementIndex e) {
+            Seek(e);
+            return Side->RecordAt(e, Pos, Level);
+        }
+        std::string_view ContentOctets(ElementIndex e) { return Side->ContentOctets(Record(e)); }
+        uint64_t ContentHash(ElementIndex e);
+
+    private:
+        void Seek(ElementIndex e) {
+            if (e == At) return;
+            if (e == At + 1 && At >= 0) {
+                Pos += Side->Step(e);
+                Level += 1 - Side->Rise(e);
+            } else if (e == At - 1) {
+                Pos -= Side->Step(At);
+                Level -= 1 - Side->Rise(At);
+            } else {
+                Side->BlockSeek(e, Pos, Level);
+            }
+            At = e;
+        }
+        const DecodedSide* Side;
+        ElementIndex At = NoElement;
+        int64_t Pos = 0;
+        int32_t Level = 0;
+    };
 
 private:
     // A count per element, in 16 bits while every count fits them, in 32 bits from the
@@ -136,10 +185,6 @@ private:
     // for all, so that reading a count costs no search.
     class SmallCounts {
     public:
-        void reserve(size_t n) {
-            Reserved = n;
-            Small.reserve(n);
-        }
         void push_back(int32_t value) {
             if (!IsWide && value > Most) Widen();
             if (IsWide)
@@ -155,45 +200,56 @@ private:
                 Small[i] = uint16_t(value);
         }
         int32_t operator[](size_t i) const { return IsWide ? Wide[i] : Small[i]; }
+        size_t size() const { return IsWide ? Wide.size() : Small.size(); }
 
     private:
         static constexpr int32_t Most = 0xFFFF;
         void Widen() {
-            Wide.reserve(std::max(Reserved, Small.size()));
+            Wide.reserve(Small.capacity());
             Wide.assign(Small.begin(), Small.end());
             std::vector<uint16_t>().swap(Small);
             IsWide = true;
         }
         bool IsWide = false;
-        size_t Reserved = 0;
         std::vector<uint16_t> Small;
         std::vector<int32_t> Wide;
     };
 
-    // An element's record in 16 octets: offsets and lengths in 32 bits (the input is below
-    // 2^31 octets), identifier and length octets counted from Pos. The octets an element
-    // took follow from them (StrucLen), but for the element where the scan stopped.
-    struct Element {
+    // Per 64 elements: where the first stands and how deep, which of them are nodes
+    // (constructed, or holders opened), counted from the nodes before the block, which are
+    // holders opened, and which have an indefinite length, counted from those before.
+    static constexpr size_t BlockSize = 64;
+    struct Block {
         uint32_t Pos;
-        // A definite length (LongLength: in LongLengths), or for an indefinite one that
-        // was closed the end of its end-of-contents octets.
-        uint32_t Length;
-        int32_t TagNumber;
-        uint8_t IdentifierOctets; // LenPos - Pos; 0 when no length octet was read
-        uint8_t LengthOctets;     // DatPos - LenPos; 0 when the content was not reached
-        uint8_t Bits;             // class, form and the flags below
-        Asn1Ber::StopReason Stop;
+        int32_t Depth;
+        uint32_t NodesBefore;
+        uint32_t EndsBefore;
+        uint64_t Nodes;
+        uint64_t Holders;
+        uint64_t Indefinite;
     };
-    static constexpr uint8_t FormBit = 4, IndefiniteBit = 8, ClosedBit = 16, LongBit = 32;
-    // While the tree is built: the constructed elements open, and the indefinite lengths
-    // awaiting their end-of-contents.
-    struct OpenIndefinite {
+    // The elements of a block's bit set before e.
+    static size_t Before(uint64_t bits, ElementIndex e) {
+        return CountBits(bits & ((uint64_t(1) << (size_t(e) % BlockSize)) - 1));
+    }
+    // A step or a rise that does not fit an octet is this, and kept in a list apart.
+    static constexpr uint8_t Escape = 0xFF;
+    using Far = std::pair<ElementIndex, uint32_t>; // by element, for a search
+    // While the tree is built: the nodes open (by element and node rank), and the
+    // indefinite lengths awaiting their end-of-contents (by their place in Ends).
+    struct OpenNode {
         ElementIndex Element;
+        uint32_t Rank;
+    };
+    struct OpenIndefinite {
+        size_t Slot;
         uint64_t EocLevel;
     };
     struct Builder {
-        std::vector<ElementIndex> Opened;
+        std::vector<OpenNode> Opened;
         std::vector<OpenIndefinite> Awaiting;
+        int64_t LastPos = 0;
+        int32_t LastDepth = 0;
     };
     struct ContentScan; // the BER inside a content being read
     DecodedSide() = default;
@@ -202,59 +258,53 @@ private:
     void OpenContent(const Asn1Ber::OutputList& r, std::vector<ContentScan>& inner, Builder& b);
     void Reserve(int64_t octets);
     void Add(const Asn1Ber::OutputList& r, Builder& b);
+    void AddNode(ElementIndex e, Builder& b);
     void Finish(Builder& b);
     void HashContents();
-    int64_t DataLen(const Element& x, ElementIndex e) const;
-    int64_t StrucLen(const Element& x) const;
+    bool IsNode(ElementIndex e) const {
+        return (Blocks[size_t(e) / BlockSize].Nodes >> (size_t(e) % BlockSize) & 1) != 0;
+    }
+    size_t NodeRank(ElementIndex e) const {
+        const Block& block = Blocks[size_t(e) / BlockSize];
+        return block.NodesBefore + Before(block.Nodes, e);
+    }
+    // std::popcount without the instruction for it is a library call.
+    static size_t CountBits(uint64_t x) {
+        x -= (x >> 1) & 0x5555555555555555ULL;
+        x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        return size_t((x * 0x0101010101010101ULL) >> 56);
+    }
+    uint32_t Step(ElementIndex e) const {
+        const uint8_t s = Steps[size_t(e)];
+        return s != Escape ? s : FarValue(FarSteps, e);
+    }
+    int32_t Rise(ElementIndex e) const {
+        const uint8_t s = Rises[size_t(e)];
+        return s != Escape ? s : int32_t(FarValue(FarRises, e));
+    }
+    static uint32_t FarValue(const std::vector<Far>& list, ElementIndex e) {
+        return std::lower_bound(list.begin(), list.end(), Far{e, 0})->second;
+    }
+    void BlockSeek(ElementIndex e, int64_t& pos, int32_t& depth) const;
+    Asn1Ber::OutputList RecordAt(ElementIndex e, int64_t pos, int32_t depth) const;
+    uint32_t ClosedEnd(ElementIndex e) const;
+    uint64_t PrimitiveHash(const Asn1Ber::OutputList& r) const;
 
     std::string Octets;
     Asn1Ber::DecoderStatistics Statistics;
-    std::vector<Element> Elements;
-    std::vector<std::pair<ElementIndex, int64_t>> LongLengths; // by element
-    int64_t StoppedStrucLen = 0; // of the last element, when the scan stopped there
+    std::vector<uint8_t> Steps; // Pos(e) - Pos(e - 1), 0 for the first
+    std::vector<uint8_t> Rises; // Depth(e - 1) + 1 - Depth(e), 0 for the first
+    std::vector<Block> Blocks;
+    std::vector<Far> FarSteps, FarRises;
+    // Where the end-of-contents of each indefinite length ends, 0 for one never closed.
+    std::vector<uint32_t> Ends;
+    ElementIndex StoppedAt = NoElement;
+    Asn1Ber::OutputList Stopped; // the record of the element where the scan stopped
     bool Capped = false;
-    SmallCounts DepthOf;
-    SmallCounts InsideOf; // elements in the subtree after the element itself
-    std::vector<uint64_t> HashOf;
+    SmallCounts InsideOf;         // by node: elements in the subtree after the node itself
+    std::vector<uint64_t> HashOf; // by node
 };
-
-// Inline: the comparison reads a few fields of very many records.
-inline Asn1Ber::OutputList DecodedSide::Record(ElementIndex e) const {
-    const Element& x = Elements[size_t(e)];
-    Asn1Ber::OutputList r;
-    r.TagClass = x.Bits & 3;
-    r.TagForm = (x.Bits & FormBit) != 0 ? 1 : 0;
-    r.TagNumber = x.TagNumber;
-    r.Indefinite = (x.Bits & IndefiniteBit) != 0;
-    r.DataLen = r.Indefinite ? 0 : DataLen(x, e);
-    r.Pos = x.Pos;
-    r.LenPos = x.IdentifierOctets == 0 ? 0 : r.Pos + x.IdentifierOctets;
-    r.DatPos = x.LengthOctets == 0 ? 0 : r.LenPos + x.LengthOctets;
-    r.Level = DepthOf[size_t(e)];
-    r.StrucLen = StrucLen(x);
-    r.Stop = x.Stop;
-    return r;
-}
-
-// What the scan consumed for the element: its header, and a primitive's content up to its
-// end-of-contents octets.
-inline int64_t DecodedSide::StrucLen(const Element& x) const {
-    if (x.Stop != Asn1Ber::StopReason::None) return StoppedStrucLen;
-    const int64_t header = int64_t(x.IdentifierOctets) + x.LengthOctets;
-    if ((x.Bits & FormBit) != 0) return header;
-    // An indefinite primitive that did not stop was closed right after its content.
-    if ((x.Bits & IndefiniteBit) != 0) return int64_t(x.Length) - 2 - x.Pos;
-    return header + x.Length; // a longer length reaches past the input: the scan stopped
-}
-
-inline int64_t DecodedSide::DataLen(const Element& x, ElementIndex e) const {
-    if ((x.Bits & LongBit) == 0) return x.Length;
-    // Declared lengths of 2^32 - 1 or more are rare: only those that reach past the input.
-    const auto it = std::lower_bound(
-        LongLengths.begin(), LongLengths.end(), e,
-        [](const std::pair<ElementIndex, int64_t>& l, ElementIndex k) { return l.first < k; });
-    return it->second;
-}
 
 // What a row of the side-by-side view shows.
 enum class RowKind : uint8_t {
@@ -308,6 +358,11 @@ struct DifferenceRun {
     uint32_t Count = 0;
     DifferenceKind Kind = DifferenceKind::Changed;
     Difference At(const DecodedSide& a, const DecodedSide& b, uint32_t k) const {
+        DecodedSide::Cursor atA(a), atB(b);
+        return At(atA, atB, k);
+    }
+    // The same through cursors on the two sides: the differences of a run one step apart.
+    Difference At(DecodedSide::Cursor& a, DecodedSide::Cursor& b, uint32_t k) const {
         const auto step = ElementIndex(k);
         Difference d{Kind, size_t(RowIndex) + k, Left, Right, OffsetA, OffsetB};
         if (Left != NoElement) d.OffsetA = a.Offset(d.Left += step);
@@ -339,9 +394,10 @@ struct Comparison {
     void ForEachDifference(const DecodedSide& a, const DecodedSide& b, Visit&& visit) const {
         for (const Difference& d : Differences)
             visit(d);
+        DecodedSide::Cursor atA(a), atB(b);
         for (const DifferenceRun& run : Runs)
             for (uint32_t k = 0; k < run.Count; ++k)
-                visit(run.At(a, b, k));
+                visit(run.At(atA, atB, k));
     }
 };
 

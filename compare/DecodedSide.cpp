@@ -6,6 +6,7 @@
 #include "GenRout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -14,7 +15,6 @@ namespace Asn1Compare {
 namespace {
 
 constexpr int64_t MostOctets = int64_t(1) << 31; // so that every offset fits 32 bits
-constexpr uint32_t LongLength = std::numeric_limits<uint32_t>::max();
 
 uint32_t Narrow(int64_t value) {
     if (value < 0 || value > int64_t(std::numeric_limits<uint32_t>::max()))
@@ -22,9 +22,27 @@ uint32_t Narrow(int64_t value) {
     return uint32_t(value);
 }
 
-uint8_t NarrowSmall(int64_t value) {
-    if (value < 0 || value > 255) throw std::length_error("too large to compare");
-    return uint8_t(value);
+// The sum of n octets (at most 64) from p, eight at a time in 16-bit lanes; far tells that
+// one of them is Escape.
+uint32_t SumSteps(const uint8_t* p, size_t n, bool& far) {
+    constexpr uint64_t Low = 0x00FF00FF00FF00FFULL, Ones = 0x0101010101010101ULL;
+    constexpr uint64_t Highs = 0x8080808080808080ULL;
+    uint64_t lanes = 0, escapes = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x = 0;
+        std::memcpy(&x, p + i, 8);
+        lanes += (x & Low) + ((x >> 8) & Low);
+        const uint64_t inverse = ~x; // an Escape octet is a zero octet here
+        escapes |= (inverse - Ones) & ~inverse & Highs;
+    }
+    auto sum = uint32_t((lanes * 0x0001000100010001ULL) >> 48);
+    for (; i < n; ++i) {
+        sum += p[i];
+        escapes |= p[i] == 0xFF ? 1 : 0;
+    }
+    far = far || escapes != 0;
+    return sum;
 }
 
 } // namespace
@@ -49,15 +67,20 @@ DecodedSide DecodedSide::FromOctets(std::string octets, bool openContents) {
     return side;
 }
 
+// The octets are made from the text's digits directly, without a cleaned copy of the text:
+// an odd count of digits is read as if a 0 stood before the first.
 DecodedSide DecodedSide::FromHex(std::string_view hexText, bool openContents) {
-    std::string octets;
-    {
-        const std::string clean = GenRout::NormalizeHex(hexText, true);
-        if (int64_t(clean.size() / 2) >= MostOctets)
-            throw std::length_error("too large to compare");
-        octets.resize(clean.size() / 2);
-        for (size_t i = 0; i < octets.size(); ++i)
-            octets[i] = char(GenRout::OctetFromDigits(clean[2 * i], clean[2 * i + 1]));
+    const size_t digits = GenRout::HexDigitCount(hexText);
+    const size_t pad = digits % 2;
+    if (int64_t((digits + pad) / 2) >= MostOctets) throw std::length_error("too large to compare");
+    std::string octets((digits + pad) / 2, '\0');
+    size_t nibble = pad;
+    for (const char c : hexText) {
+        if (!GenRout::IsHexDigit(c)) continue;
+        const uint8_t value = GenRout::OctetFromDigits('0', c);
+        char& octet = octets[nibble / 2];
+        octet = char(nibble % 2 == 0 ? value << 4 : uint8_t(octet) | value);
+        ++nibble;
     }
     return FromOctets(std::move(octets), openContents);
 }
@@ -125,7 +148,9 @@ void DecodedSide::OpenContent(const Asn1Ber::OutputList& r, std::vector<ContentS
         Capped = true;
         return;
     }
-    b.Opened.push_back(ElementIndex(Elements.size()) - 1);
+    const auto holder = ElementIndex(Steps.size()) - 1;
+    AddNode(holder, b);
+    Blocks.back().Holders |= uint64_t(1) << (size_t(holder) % BlockSize);
     inner.emplace_back(content.substr(size_t(offset)), r.DatPos + offset, int32_t(b.Opened.size()));
 }
 
@@ -135,9 +160,9 @@ void DecodedSide::OpenContent(const Asn1Ber::OutputList& r, std::vector<ContentS
 void DecodedSide::Reserve(int64_t octets) {
     constexpr int64_t MostReserved = int64_t(1) << 22;
     const auto n = size_t(std::min(octets / 2 + 1, MostReserved));
-    Elements.reserve(n);
-    DepthOf.reserve(n);
-    InsideOf.reserve(n);
+    Steps.reserve(n);
+    Rises.reserve(n);
+    Blocks.reserve(n / BlockSize + 1);
 }
 
 // Nests the elements as the result document does: a record at level L closes the open
@@ -146,138 +171,221 @@ void DecodedSide::Add(const Asn1Ber::OutputList& r, Builder& b) {
     if (r.IsEndOfContents()) {
         // It closes the innermost indefinite length still open, which has its level.
         if (!b.Awaiting.empty() && b.Awaiting.back().EocLevel == r.EocLevel) {
-            Element& open = Elements[size_t(b.Awaiting.back().Element)];
-            open.Bits |= ClosedBit;
-            open.Length = Narrow(r.Pos + r.StrucLen);
+            Ends[b.Awaiting.back().Slot] = Narrow(r.Pos + r.StrucLen);
             b.Awaiting.pop_back();
         }
         return;
     }
-    if (Elements.size() >= size_t(std::numeric_limits<int32_t>::max() - 1))
+    if (Steps.size() >= size_t(std::numeric_limits<int32_t>::max() - 1))
         throw std::length_error("too many elements to compare");
-    const auto e = ElementIndex(Elements.size());
-    Element x{};
-    x.Pos = Narrow(r.Pos);
-    if (r.Stop != Asn1Ber::StopReason::None) StoppedStrucLen = r.StrucLen;
-    x.TagNumber = r.TagNumber;
-    if (r.LenPos > 0) x.IdentifierOctets = NarrowSmall(r.LenPos - r.Pos);
-    if (r.DatPos > 0) x.LengthOctets = NarrowSmall(r.DatPos - r.LenPos);
-    x.Bits = uint8_t((r.TagClass & 3) | (r.TagForm == 1 ? FormBit : 0) |
-                     (r.Indefinite ? IndefiniteBit : 0));
-    x.Stop = r.Stop;
-    if (!r.Indefinite && r.DataLen >= int64_t(LongLength)) {
-        x.Bits |= LongBit;
-        LongLengths.emplace_back(e, r.DataLen);
-    } else if (!r.Indefinite) {
-        x.Length = uint32_t(r.DataLen);
+    const auto e = ElementIndex(Steps.size());
+    const uint32_t pos = Narrow(r.Pos);
+    if (r.Stop != Asn1Ber::StopReason::None) {
+        StoppedAt = e;
+        Stopped = r;
+        Stopped.Data = {};
+        Stopped.EocLevel = 0;
     }
-    Elements.push_back(x);
-    if (r.Indefinite && r.Stop == Asn1Ber::StopReason::None) b.Awaiting.push_back({e, r.EocLevel});
-
     const auto level = size_t(std::max<int64_t>(r.Level, 0));
     while (b.Opened.size() > level) {
-        InsideOf.Set(size_t(b.Opened.back()), e - b.Opened.back() - 1);
+        InsideOf.Set(b.Opened.back().Rank, e - b.Opened.back().Element - 1);
         b.Opened.pop_back();
     }
-    DepthOf.push_back(int32_t(b.Opened.size()));
+    const auto depth = int32_t(b.Opened.size());
+    if (size_t(e) % BlockSize == 0)
+        Blocks.push_back({pos, depth, uint32_t(InsideOf.size()), uint32_t(Ends.size()), 0, 0, 0});
+    // The elements stand in the order of their offsets, each one at most one deeper than
+    // the one before.
+    const int64_t step = e == 0 ? 0 : int64_t(pos) - b.LastPos;
+    const int64_t rise = e == 0 ? 0 : int64_t(b.LastDepth) + 1 - depth;
+    Steps.push_back(step < Escape ? uint8_t(step) : Escape);
+    if (step >= Escape) FarSteps.push_back({e, uint32_t(step)});
+    Rises.push_back(rise < Escape ? uint8_t(rise) : Escape);
+    if (rise >= Escape) FarRises.push_back({e, uint32_t(rise)});
+    b.LastPos = pos;
+    b.LastDepth = depth;
+    if (r.Indefinite && r.Stop == Asn1Ber::StopReason::None) {
+        b.Awaiting.push_back({Ends.size(), r.EocLevel});
+        Ends.push_back(0);
+        Blocks.back().Indefinite |= uint64_t(1) << (size_t(e) % BlockSize);
+    }
+    if (r.TagForm == 1) AddNode(e, b);
+}
+
+// Makes the last element added a node, the innermost one open.
+void DecodedSide::AddNode(ElementIndex e, Builder& b) {
+    Blocks.back().Nodes |= uint64_t(1) << (size_t(e) % BlockSize);
+    b.Opened.push_back({e, uint32_t(InsideOf.size())});
     InsideOf.push_back(0);
-    if (r.TagForm == 1) b.Opened.push_back(e);
 }
 
 void DecodedSide::Finish(Builder& b) {
-    const auto count = ElementIndex(Elements.size());
+    const auto count = ElementIndex(Steps.size());
     while (!b.Opened.empty()) {
-        InsideOf.Set(size_t(b.Opened.back()), count - b.Opened.back() - 1);
+        InsideOf.Set(b.Opened.back().Rank, count - b.Opened.back().Element - 1);
         b.Opened.pop_back();
     }
 }
 
+// From the first element of e's block, one step per element: a plain sum unless a step
+// or a rise of the block is kept apart.
+void DecodedSide::BlockSeek(ElementIndex e, int64_t& pos, int32_t& depth) const {
+    const size_t k = size_t(e), first = k / BlockSize * BlockSize;
+    const Block& block = Blocks[k / BlockSize];
+    bool far = false;
+    uint32_t steps = SumSteps(Steps.data() + first + 1, k - first, far);
+    uint32_t rises = SumSteps(Rises.data() + first + 1, k - first, far);
+    if (far) {
+        steps = rises = 0;
+        for (size_t i = first + 1; i <= k; ++i) {
+            steps += Step(ElementIndex(i));
+            rises += uint32_t(Rise(ElementIndex(i)));
+        }
+    }
+    pos = int64_t(block.Pos) + steps;
+    depth = block.Depth + int32_t(k - first) - int32_t(rises);
+}
+
+// The header of an element that the scan read whole is read again as the scanner read it:
+// a tag number of at most five octets below 2^31, at most eight length octets.
+Asn1Ber::OutputList DecodedSide::RecordAt(ElementIndex e, int64_t pos, int32_t depth) const {
+    Asn1Ber::OutputList r;
+    if (e == StoppedAt) {
+        r = Stopped;
+        r.Level = depth;
+        return r;
+    }
+    const auto* o = reinterpret_cast<const uint8_t*>(Octets.data()) + pos;
+    r.TagClass = o[0] >> 6;
+    r.TagForm = (o[0] >> 5) & 1;
+    int64_t k = 1;
+    if ((o[0] & 0x1F) != 0x1F) {
+        r.TagNumber = o[0] & 0x1F;
+    } else {
+        uint64_t value = 0;
+        uint8_t c = 0;
+        do {
+            c = o[k++];
+            value = value << 7 | (c & 0x7F);
+        } while ((c & 0x80) != 0);
+        r.TagNumber = int32_t(value);
+    }
+    r.Pos = pos;
+    r.LenPos = pos + k;
+    const uint8_t first = o[k++];
+    if (first < 0x80) {
+        r.DataLen = first;
+    } else if (first == 0x80) {
+        r.Indefinite = true;
+    } else {
+        uint64_t value = 0;
+        for (int n = first & 0x7F; n > 0; --n)
+            value = value << 8 | o[k++];
+        r.DataLen = int64_t(value);
+    }
+    r.DatPos = pos + k;
+    r.Level = depth;
+    // What the scan consumed: the header, and a primitive's content up to its
+    // end-of-contents octets (closed right after its content, as it did not stop).
+    r.StrucLen = r.TagForm == 1 ? k
+                 : r.Indefinite ? int64_t(ClosedEnd(e)) - 2 - pos
+                                : k + r.DataLen;
+    return r;
+}
+
+uint32_t DecodedSide::ClosedEnd(ElementIndex e) const {
+    const Block& block = Blocks[size_t(e) / BlockSize];
+    if ((block.Indefinite >> (size_t(e) % BlockSize) & 1) == 0) return 0;
+    return Ends[block.EndsBefore + Before(block.Indefinite, e)];
+}
+
 ElementIndex DecodedSide::Parent(ElementIndex e) const {
-    const int32_t depth = DepthOf[size_t(e)];
+    Cursor c(*this);
+    const int32_t depth = c.Depth(e);
     if (depth == 0) return NoElement;
     // The elements between a child and its parent are inside the parent, deeper than it.
     ElementIndex p = e - 1;
-    while (DepthOf[size_t(p)] >= depth)
+    while (c.Depth(p) >= depth)
         --p;
     return p;
 }
 
 int32_t DecodedSide::SiblingIndex(ElementIndex e) const {
-    const int32_t depth = DepthOf[size_t(e)];
+    Cursor c(*this);
+    const int32_t depth = c.Depth(e);
     int32_t before = 0;
-    for (ElementIndex p = e - 1; p >= 0 && DepthOf[size_t(p)] >= depth; --p)
-        before += DepthOf[size_t(p)] == depth ? 1 : 0;
+    for (ElementIndex p = e - 1; p >= 0 && c.Depth(p) >= depth; --p)
+        before += c.Depth(p) == depth ? 1 : 0;
     return before;
 }
 
 int64_t DecodedSide::EndOffset(ElementIndex e) const {
     const int64_t inputLength = Statistics.InputDataLength;
-    const Element& x = Elements[size_t(e)];
-    const Element& last = Elements[size_t(SubtreeEnd(e) - 1)];
-    int64_t end = int64_t(last.Pos) + StrucLen(last);
+    const Asn1Ber::OutputList last = Record(SubtreeEnd(e) - 1);
+    int64_t end = last.Pos + last.StrucLen;
     const auto r = Record(e);
-    if (r.Indefinite && (x.Bits & ClosedBit) != 0) end = x.Length;
+    if (r.Indefinite) {
+        if (const uint32_t closed = ClosedEnd(e); closed != 0) end = closed;
+    }
     if (!r.Indefinite && r.DatPos > 0)
         end = std::max(end, r.DatPos + std::min(r.DataLen, inputLength - r.DatPos));
     return std::min(end, inputLength);
 }
 
-bool DecodedSide::ContentCut(ElementIndex e) const {
-    const Element& x = Elements[size_t(e)];
+bool DecodedSide::ContentCut(ElementIndex e, const Asn1Ber::OutputList& r) const {
     using Asn1Ber::StopReason;
-    if (x.Stop == StopReason::ContentPastEnd || x.Stop == StopReason::EndOfContentsMissing)
+    if (r.Stop == StopReason::ContentPastEnd || r.Stop == StopReason::EndOfContentsMissing)
         return true;
-    if (x.Stop != StopReason::None) return false;
-    if ((x.Bits & IndefiniteBit) != 0) return (x.Bits & ClosedBit) == 0;
-    const int64_t datPos = int64_t(x.Pos) + x.IdentifierOctets + x.LengthOctets;
-    return DataLen(x, e) > Statistics.InputDataLength - datPos;
+    if (r.Stop != StopReason::None) return false;
+    if (r.Indefinite) return ClosedEnd(e) == 0;
+    return r.DataLen > Statistics.InputDataLength - r.DatPos;
 }
 
 int64_t DecodedSide::ContentPresent(ElementIndex e) const {
-    const Element& x = Elements[size_t(e)];
+    const Asn1Ber::OutputList r = Record(e);
     using Asn1Ber::StopReason;
-    const int64_t datPos = int64_t(x.Pos) + x.IdentifierOctets + x.LengthOctets;
-    if (x.Stop == StopReason::EndOfContentsMissing) return int64_t(x.Pos) + StrucLen(x) - datPos;
-    if (x.Stop != StopReason::None && x.Stop != StopReason::ContentPastEnd) return 0;
-    if (ContentCut(e)) return Statistics.InputDataLength - datPos;
-    return (x.Bits & IndefiniteBit) != 0 ? EndOffset(e) - datPos : DataLen(x, e);
+    if (r.Stop == StopReason::EndOfContentsMissing) return r.Pos + r.StrucLen - r.DatPos;
+    if (r.Stop != StopReason::None && r.Stop != StopReason::ContentPastEnd) return 0;
+    if (ContentCut(e, r)) return Statistics.InputDataLength - r.DatPos;
+    return r.Indefinite ? EndOffset(e) - r.DatPos : r.DataLen;
 }
 
 Asn1Ber::ScanStop DecodedSide::EndedShort() const {
     Asn1Ber::ScanStop stop = Stop();
-    if (stop.Stopped() || Elements.empty()) return stop;
+    if (stop.Stopped() || Steps.empty()) return stop;
     // An element that the end cuts holds every later one: those are the last element's
-    // enclosing ones. The outermost names the reason.
-    for (ElementIndex e = ElementIndex(Elements.size()) - 1; e != NoElement; e = Parent(e)) {
-        const Element& x = Elements[size_t(e)];
-        if ((x.Bits & FormBit) == 0 || !ContentCut(e)) continue;
-        stop.Reason = (x.Bits & IndefiniteBit) != 0 ? Asn1Ber::StopReason::EndOfContentsMissing
-                                                    : Asn1Ber::StopReason::ContentPastEnd;
+    // enclosing ones, each the nearest one before less deep than the one it encloses. The
+    // outermost names the reason.
+    Cursor at(*this);
+    const auto last = ElementIndex(Steps.size()) - 1;
+    int32_t enclosing = at.Depth(last) + 1;
+    for (ElementIndex e = last; e >= 0 && enclosing > 0; --e) {
+        if (at.Depth(e) >= enclosing) continue;
+        enclosing = at.Depth(e);
+        const Asn1Ber::OutputList r = at.Record(e);
+        if (r.TagForm != 1 || !ContentCut(e, r)) continue;
+        stop.Reason = r.Indefinite ? Asn1Ber::StopReason::EndOfContentsMissing
+                                   : Asn1Ber::StopReason::ContentPastEnd;
         stop.Offset = stop.InputLength;
     }
     return stop;
 }
 
-std::string_view DecodedSide::HeaderOctets(ElementIndex e) const {
-    const Element& x = Elements[size_t(e)];
-    const int64_t octets = x.LengthOctets > 0 ? int64_t(x.IdentifierOctets) + x.LengthOctets
-                                              : std::min<int64_t>(StrucLen(x), 16);
+std::string_view DecodedSide::HeaderOctets(const Asn1Ber::OutputList& r) const {
+    const int64_t octets = r.DatPos > 0 ? r.DatPos - r.Pos : std::min<int64_t>(r.StrucLen, 16);
     const std::string_view all = Octets;
-    if (x.Pos >= all.size()) return {};
-    return all.substr(x.Pos, size_t(octets));
+    if (size_t(r.Pos) >= all.size()) return {};
+    return all.substr(size_t(r.Pos), size_t(octets));
 }
 
-std::string_view DecodedSide::ContentOctets(ElementIndex e) const {
-    const Element& x = Elements[size_t(e)];
-    if ((x.Bits & FormBit) != 0 || x.LengthOctets == 0) return {};
-    const int64_t datPos = int64_t(x.Pos) + x.IdentifierOctets + x.LengthOctets;
+std::string_view DecodedSide::ContentOctets(const Asn1Ber::OutputList& r) const {
+    if (r.TagForm == 1 || r.DatPos == 0) return {};
     // A content past the end of the input is there up to the end; else the scan consumed
     // it (up to its end-of-contents, for an indefinite length).
-    const int64_t end = x.Stop == Asn1Ber::StopReason::ContentPastEnd
-                            ? Statistics.InputDataLength
-                            : int64_t(x.Pos) + StrucLen(x);
-    if (end <= datPos) return {};
-    return std::string_view(Octets).substr(size_t(datPos), size_t(end - datPos));
+    const int64_t end = r.Stop == Asn1Ber::StopReason::ContentPastEnd ? Statistics.InputDataLength
+                                                                      : r.Pos + r.StrucLen;
+    if (end <= r.DatPos) return {};
+    return std::string_view(Octets).substr(size_t(r.DatPos), size_t(end - r.DatPos));
 }
 
 } // namespace Asn1Compare

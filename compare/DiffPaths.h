@@ -69,11 +69,11 @@ inline std::string PathOf(const DecodedSide& side, bool left, const std::vector<
 // costs one step per element of the side, whatever the rows.
 class SidePath {
 public:
-    explicit SidePath(const DecodedSide& side) : Side(side) {}
+    explicit SidePath(const DecodedSide& side) : At(side) {}
     // The path of e, which is at or after the element of the path before.
     std::string To(ElementIndex e) {
         for (; Next <= e; ++Next) {
-            const auto d = size_t(Side.Depth(Next));
+            const auto d = size_t(At.Depth(Next));
             Chain.resize(d);
             Index.resize(d);
             Count.resize(d + 1, 0); // the siblings deeper start again below this one
@@ -81,12 +81,12 @@ public:
             Index.push_back(Count[d]++);
         }
         return JoinPath(Chain.size(), [this](size_t k) {
-            return PathName(Side.Record(Chain[k])) + '[' + std::to_string(Index[k]) + ']';
+            return PathName(At.Record(Chain[k])) + '[' + std::to_string(Index[k]) + ']';
         });
     }
 
 private:
-    const DecodedSide& Side;
+    DecodedSide::Cursor At;
     ElementIndex Next = 0;
     std::vector<ElementIndex> Chain;
     std::vector<int32_t> Index, Count;

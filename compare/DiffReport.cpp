@@ -109,7 +109,7 @@ std::string SpacedHex(std::string_view octets) {
 bool ObjectName(const DecodedSide& side, ElementIndex e, const Asn1Ber::OutputList& r,
                 std::string_view hex, std::string& name) {
     if (r.TagClass != 0 || r.TagNumber != 6 || r.TagForm != 0) return false;
-    if (r.Stop != Asn1Ber::StopReason::None || side.ContentCut(e)) return false;
+    if (r.Stop != Asn1Ber::StopReason::None || side.ContentCut(e, r)) return false;
     Asn1Ber::OidName found;
     if (!Asn1Ber::LookupObjectIdName(hex, found)) return false;
     name = found.LongName.empty() ? found.ShortName : found.LongName;
@@ -158,11 +158,15 @@ std::string CutNote(const DecodedSide& side, ElementIndex e, const Asn1Ber::Outp
     if (r.Stop != StopReason::None && r.Stop != StopReason::ContentPastEnd &&
         r.Stop != StopReason::EndOfContentsMissing)
         return std::string("[stopped: ") + Asn1Ber::StopReasonText(r.Stop) + ']';
-    if (!side.ContentCut(e)) return {};
+    if (!side.ContentCut(e, r)) return {};
     if (r.Indefinite) return "[cut: no end-of-contents]";
     return "[cut: " + std::to_string(side.ContentPresent(e)) + " of " + std::to_string(r.DataLen) +
            " content octets]";
 }
+
+// ElementValue with the element's record at hand.
+std::string ValueOf(const DecodedSide& side, ElementIndex e, const Asn1Ber::OutputList& r,
+                    size_t around);
 
 // One difference with what the reports show of it.
 struct Item {
@@ -265,7 +269,7 @@ class UnifiedWriter {
 public:
     UnifiedWriter(const DecodedSide& a, const DecodedSide& b, const Comparison& c,
                   const ReportSink& sink)
-        : A(a), B(b), C(c), Sink(sink) {}
+        : A(a), B(b), C(c), Sink(sink), AtA(a), AtB(b) {}
 
     void Header(const ReportOptions& o) {
         Out += "--- " + Asn1Ber::EscapedUtf8(o.NameA) + "\n+++ " + Asn1Ber::EscapedUtf8(o.NameB) +
@@ -289,8 +293,8 @@ public:
             Context(r);
         switch (d.Kind) {
         case DifferenceKind::Changed: {
-            const size_t at =
-                FirstDifferentOctet(A.ContentOctets(d.Left), B.ContentOctets(d.Right));
+            const size_t at = FirstDifferentOctet(A.ContentOctets(AtA.Record(d.Left)),
+                                                  B.ContentOctets(AtB.Record(d.Right)));
             Line('-', A, d.Left, 0, at);
             Line('+', B, d.Right, 0, at);
             break;
@@ -327,9 +331,9 @@ private:
         } else {
             Out.append(size_t(indent) * 2, ' ');
         }
-        const Asn1Ber::OutputList r = side.Record(e);
+        const Asn1Ber::OutputList r = At(side).Record(e);
         Out += PathName(r);
-        const std::string value = ElementValue(side, e, at);
+        const std::string value = ValueOf(side, e, r, at);
         if (!value.empty()) Out += ' ' + Latin1ToUtf8(value);
         const std::string cut = CutNote(side, e, r);
         if (!cut.empty()) Out += ' ' + cut;
@@ -347,24 +351,31 @@ private:
     void EncodingLine(char marker, const DecodedSide& side, ElementIndex e) {
         Out += marker;
         Out += ' ';
-        Out += PathName(side.Record(e)) + " [" + SpacedHex(side.HeaderOctets(e)) + ']';
-        const std::string note = EncodingNote(side.Record(e));
+        const Asn1Ber::OutputList r = side.Record(e);
+        Out += PathName(r) + " [" + SpacedHex(side.HeaderOctets(r)) + ']';
+        const std::string note = EncodingNote(r);
         if (!note.empty()) Out += ' ' + note;
         Out += '\n';
     }
 
     void Subtree(char marker, const DecodedSide& side, ElementIndex root) {
-        const int32_t base = side.Depth(root);
+        DecodedSide::Cursor at(side);
+        const int32_t base = at.Depth(root);
         for (ElementIndex e = root; e < side.SubtreeEnd(root); ++e) {
-            Line(marker, side, e, side.Depth(e) - base, 0);
+            Line(marker, side, e, at.Depth(e) - base, 0);
             Flush(false);
         }
     }
+
+    // The lines of a difference read a few records of the same elements, in element order
+    // on each side.
+    DecodedSide::Cursor& At(const DecodedSide& side) { return &side == &A ? AtA : AtB; }
 
     const DecodedSide& A;
     const DecodedSide& B;
     const Comparison& C;
     const ReportSink& Sink;
+    DecodedSide::Cursor AtA, AtB;
     std::string Out;
 };
 
@@ -485,17 +496,17 @@ private:
         Json.Key("offset");
         Json.Number(uint64_t(r.Pos));
         Json.Key("header");
-        Json.String(GenRout::OctetsToHex(side.HeaderOctets(e)));
+        Json.String(GenRout::OctetsToHex(side.HeaderOctets(r)));
         Json.Key("indefinite");
         Json.Bool(r.Indefinite);
-        if (HeaderCut(r.Stop) || side.ContentCut(e)) {
+        if (HeaderCut(r.Stop) || side.ContentCut(e, r)) {
             Json.Key("truncated");
             Json.Bool(true);
             Json.Key("contentPresent");
             Json.Number(uint64_t(std::max<int64_t>(side.ContentPresent(e), 0)));
         }
         if (r.TagForm == 1 || (whole && side.OpensContent(e))) return;
-        const std::string hex = GenRout::OctetsToHex(side.ContentOctets(e));
+        const std::string hex = GenRout::OctetsToHex(side.ContentOctets(r));
         Json.Key("valueHex");
         Json.String(hex);
         Json.Key("valueText");
@@ -516,8 +527,9 @@ private:
     void Element(const DecodedSide& side, ElementIndex root, bool whole) {
         const ElementIndex end = whole ? side.SubtreeEnd(root) : root + 1;
         std::vector<int32_t> open; // depths of the constructed elements whose array is open
+        DecodedSide::Cursor at(side);
         for (ElementIndex e = root; e < end; ++e) {
-            while (!open.empty() && open.back() >= side.Depth(e)) {
+            while (!open.empty() && open.back() >= at.Depth(e)) {
                 Json.EndArray();
                 Json.EndObject();
                 open.pop_back();
@@ -525,11 +537,11 @@ private:
             Members(side, e, whole);
             // The BER inside an opened content is nested as `decode --json --encapsulated`
             // nests it.
-            const bool constructed = side.Record(e).TagForm == 1;
+            const bool constructed = at.Record(e).TagForm == 1;
             if (whole && (constructed || side.OpensContent(e))) {
                 Json.Key(constructed ? "children" : "encapsulated");
                 Json.BeginArray();
-                open.push_back(side.Depth(e));
+                open.push_back(at.Depth(e));
             } else {
                 Json.EndObject();
             }
@@ -550,9 +562,15 @@ private:
 } // namespace
 
 std::string ElementValue(const DecodedSide& side, ElementIndex e, size_t around) {
-    const auto& r = side.Record(e);
+    return ValueOf(side, e, side.Record(e), around);
+}
+
+namespace {
+
+std::string ValueOf(const DecodedSide& side, ElementIndex e, const Asn1Ber::OutputList& r,
+                    size_t around) {
     if (r.TagForm == 1) return {};
-    const std::string_view octets = side.ContentOctets(e);
+    const std::string_view octets = side.ContentOctets(r);
     std::string out = Preview(octets, around);
     // An opened content is told by the elements inside it; reading it whole here would cost
     // a chain of contents, each holding the next, its length once per link.
@@ -572,6 +590,8 @@ std::string ElementValue(const DecodedSide& side, ElementIndex e, size_t around)
     if (ObjectName(side, e, r, hex, name)) out += ' ' + name;
     return out;
 }
+
+} // namespace
 
 void WriteUnifiedReport(const DecodedSide& a, const DecodedSide& b, const Comparison& c,
                         const ReportOptions& options, const ReportSink& sink) {

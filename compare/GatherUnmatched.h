@@ -43,10 +43,9 @@ private:
 // matched element of a run stays matched to the same element of y, so the script stays
 // valid. Linear in the lengths.
 // The identities come from idX(i) and idY(j), as the records hold them.
-template <class IdX, class IdY>
-void GatherUnmatched(std::span<const uint64_t> keysX, const IdX& idX,
-                     std::vector<uint8_t>& unmatchedX, const IdY& idY,
-                     const std::vector<uint8_t>& unmatchedY) {
+template <class Key, class IdX, class IdY>
+void GatherUnmatched(std::span<const Key> keysX, const IdX& idX, std::vector<uint8_t>& unmatchedX,
+                     const IdY& idY, const std::vector<uint8_t>& unmatchedY) {
     const size_t n = keysX.size();
     Gaps gaps(unmatchedY);
     std::vector<size_t> placed, spare, need;

@@ -19,11 +19,12 @@ int64_t CostLimitFor(int64_t keys) {
 
 } // namespace
 
-void SiblingDiff::Run(std::span<const uint64_t> a, size_t aFrom, size_t aTo,
-                      std::span<const uint64_t> b, size_t bFrom, size_t bTo,
-                      std::vector<uint8_t>& removed, std::vector<uint8_t>& inserted) {
-    A = a.data();
-    B = b.data();
+template <class Key>
+void SiblingDiff::RunOf(std::span<const Key> a, size_t aFrom, size_t aTo, std::span<const Key> b,
+                        size_t bFrom, size_t bTo, std::vector<uint8_t>& removed,
+                        std::vector<uint8_t>& inserted) {
+    const Key* A = a.data();
+    const Key* B = b.data();
     const auto n = static_cast<int64_t>(aTo - aFrom), m = static_cast<int64_t>(bTo - bFrom);
     const int64_t costLimit = CostLimitFor(n + m);
     // A search never goes more than costLimit diagonals from where it starts, and reads
@@ -56,9 +57,9 @@ void SiblingDiff::Run(std::span<const uint64_t> a, size_t aFrom, size_t aTo,
                 inserted[size_t(j)] = 1;
             continue;
         }
-        const Split s = Budget > 0 ? MiddleSnake(r, costLimit) : Split{-1, -1};
+        const Split s = Budget > 0 ? MiddleSnake(A, B, r, costLimit) : Split{-1, -1};
         if (s.A < 0) { // the budget ran out: this range and the rest go greedily
-            Greedy(r, removed, inserted);
+            Greedy(A, B, r, removed, inserted);
             continue;
         }
         // A split at a corner would hand the same range back; both ranges are non-empty
@@ -76,7 +77,8 @@ void SiblingDiff::Run(std::span<const uint64_t> a, size_t aFrom, size_t aTo,
 }
 
 // Keeps a[AFrom + k] and b[BFrom + k] where they are equal, marks everything else.
-void SiblingDiff::Greedy(const Range& r, std::vector<uint8_t>& removed,
+template <class Key>
+void SiblingDiff::Greedy(const Key* A, const Key* B, const Range& r, std::vector<uint8_t>& removed,
                          std::vector<uint8_t>& inserted) {
     Fallback = true;
     int64_t i = r.AFrom, j = r.BFrom;
@@ -96,7 +98,9 @@ void SiblingDiff::Greedy(const Range& r, std::vector<uint8_t>& removed,
 // where they meet splits the range into two with about half the differences each. Past the
 // cost limit it splits at the point that got furthest instead. Gives {-1, -1} once the
 // budget is spent.
-SiblingDiff::Split SiblingDiff::MiddleSnake(const Range& r, int64_t costLimit) {
+template <class Key>
+SiblingDiff::Split SiblingDiff::MiddleSnake(const Key* A, const Key* B, const Range& r,
+                                            int64_t costLimit) {
     const int64_t dmin = r.AFrom - r.BTo, dmax = r.ATo - r.BFrom;
     const int64_t fmid = r.AFrom - r.BFrom, bmid = r.ATo - r.BTo;
     const Diagonals fwd{Forward.data(), costLimit + 1 - fmid};
@@ -199,5 +203,14 @@ SiblingDiff::Split SiblingDiff::MiddleSnake(const Range& r, int64_t costLimit) {
         return {r.AFrom, r.BFrom}; // no path at all: the caller takes the range as changed
     }
 }
+
+template void SiblingDiff::RunOf(std::span<const uint64_t>, size_t, size_t,
+                                 std::span<const uint64_t>, size_t, size_t, std::vector<uint8_t>&,
+                                 std::vector<uint8_t>&);
+template void SiblingDiff::RunOf(std::span<const uint16_t>, size_t, size_t,
+                                 std::span<const uint16_t>, size_t, size_t, std::vector<uint8_t>&,
+                                 std::vector<uint8_t>&);
+template void SiblingDiff::RunOf(std::span<const uint8_t>, size_t, size_t, std::span<const uint8_t>,
+                                 size_t, size_t, std::vector<uint8_t>&, std::vector<uint8_t>&);
 
 } // namespace Asn1Compare

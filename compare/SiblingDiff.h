@@ -33,10 +33,22 @@ public:
     // Marks removed[i] for every a[i] outside the common subsequence of a[aFrom, aTo) and
     // b[bFrom, bTo), inserted[j] likewise for b; marks inside those ranges only. The kept
     // keys of a and b, in order, are equal pair by pair. removed and inserted must be at
-    // least as long as a and b.
+    // least as long as a and b. Keys are hashes, or codes of them (SiblingKeys).
     void Run(std::span<const uint64_t> a, size_t aFrom, size_t aTo, std::span<const uint64_t> b,
              size_t bFrom, size_t bTo, std::vector<uint8_t>& removed,
-             std::vector<uint8_t>& inserted);
+             std::vector<uint8_t>& inserted) {
+        RunOf(a, aFrom, aTo, b, bFrom, bTo, removed, inserted);
+    }
+    void Run(std::span<const uint16_t> a, size_t aFrom, size_t aTo, std::span<const uint16_t> b,
+             size_t bFrom, size_t bTo, std::vector<uint8_t>& removed,
+             std::vector<uint8_t>& inserted) {
+        RunOf(a, aFrom, aTo, b, bFrom, bTo, removed, inserted);
+    }
+    void Run(std::span<const uint8_t> a, size_t aFrom, size_t aTo, std::span<const uint8_t> b,
+             size_t bFrom, size_t bTo, std::vector<uint8_t>& removed,
+             std::vector<uint8_t>& inserted) {
+        RunOf(a, aFrom, aTo, b, bFrom, bTo, removed, inserted);
+    }
 
 private:
     struct Split {
@@ -46,11 +58,16 @@ private:
     struct Range {
         int64_t AFrom, ATo, BFrom, BTo;
     };
-    Split MiddleSnake(const Range& r, int64_t costLimit);
-    void Greedy(const Range& r, std::vector<uint8_t>& removed, std::vector<uint8_t>& inserted);
+    template <class Key>
+    void RunOf(std::span<const Key> a, size_t aFrom, size_t aTo, std::span<const Key> b,
+               size_t bFrom, size_t bTo, std::vector<uint8_t>& removed,
+               std::vector<uint8_t>& inserted);
+    template <class Key>
+    Split MiddleSnake(const Key* A, const Key* B, const Range& r, int64_t costLimit);
+    template <class Key>
+    void Greedy(const Key* A, const Key* B, const Range& r, std::vector<uint8_t>& removed,
+                std::vector<uint8_t>& inserted);
 
-    const uint64_t* A = nullptr;
-    const uint64_t* B = nullptr;
     // Furthest reaching points by diagonal (a index - b index), forward and backward:
     // each search keeps the diagonals within its reach of its start, so these are as long
     // as twice the cost limit, not as the lists.

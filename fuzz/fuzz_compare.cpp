@@ -64,14 +64,22 @@ NoCoverage int CutReason(const DecodedSide& side, ElementIndex e) {
     return StoppedAt(side, e) ? int(side.Stop().Reason) : 0;
 }
 
+// The side's record of an element of the input is the scan's, as the side reads it back.
+NoCoverage void SameRecord(const Asn1Ber::OutputList& x, const Asn1Ber::OutputList& r) {
+    Require(x.TagClass == r.TagClass && x.TagForm == r.TagForm && x.TagNumber == r.TagNumber);
+    Require(x.Pos == r.Pos && x.LenPos == r.LenPos && x.DatPos == r.DatPos);
+    Require(x.DataLen == r.DataLen && x.Indefinite == r.Indefinite && x.Stop == r.Stop);
+    Require(x.StrucLen == r.StrucLen && x.Level == std::max<int64_t>(r.Level, 0));
+}
+
 // For each element of a decoding (end-of-contents records left out), whether it has an
 // indefinite length closed by an end-of-contents record of its level later in the scan. The
 // elements of an opened content, which decodes exactly, are all closed; the others are the
-// scan's, found by their offsets.
+// scan's, found by their offsets, and their records are the scan's.
 NoCoverage std::vector<uint8_t> ClosedIndefinite(const DecodedSide& side, std::string_view hex) {
     const Asn1Ber::ScanResult scan = Asn1Ber::ScanAsn1Ber(hex);
     std::vector<uint8_t> outer;
-    std::vector<int64_t> offsets;
+    std::vector<size_t> records;
     for (size_t i = 0; i < scan.List.size(); ++i) {
         const auto& r = scan.List[i];
         if (r.IsEndOfContents()) continue;
@@ -79,15 +87,16 @@ NoCoverage std::vector<uint8_t> ClosedIndefinite(const DecodedSide& side, std::s
         for (size_t k = i + 1; k < scan.List.size() && r.Indefinite && !found; ++k)
             found = scan.List[k].IsEndOfContents() && scan.List[k].EocLevel == r.EocLevel;
         outer.push_back(found ? 1 : 0);
-        offsets.push_back(r.Pos);
+        records.push_back(i);
     }
     std::vector<uint8_t> closed;
     size_t k = 0;
     for (ElementIndex e = 0; e < ElementIndex(side.ElementCount()); ++e) {
-        const bool mine = k < offsets.size() && offsets[k] == side.Offset(e);
+        const bool mine = k < records.size() && scan.List[records[k]].Pos == side.Offset(e);
+        if (mine) SameRecord(side.Record(e), scan.List[records[k]]);
         closed.push_back(mine ? outer[k++] : 1);
     }
-    Require(k == offsets.size());
+    Require(k == records.size());
     return closed;
 }
 

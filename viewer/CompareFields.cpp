@@ -103,6 +103,9 @@ void TCompareFields::TieList(const Asn1Compare::DecodedSide& side, int list,
     std::vector<ElementIndex>& mine = elementOf[size_t(list + 1)];
     mine.assign(records.size(), NoElement);
     const Asn1Schema::MatchResult& result = ResultOf(list);
+    // The side's elements are read through a cursor: one step each, but past an opened
+    // content.
+    Asn1Compare::DecodedSide::Cursor at(side);
     auto next = [&side](ElementIndex e) {
         return side.OpensContent(e) ? side.SubtreeEnd(e) : e + 1;
     };
@@ -111,9 +114,9 @@ void TCompareFields::TieList(const Asn1Compare::DecodedSide& side, int list,
         const Asn1Ber::OutputList& r = records[i];
         if (r.IsEndOfContents()) continue;
         const int64_t pos = base + r.Pos;
-        while (e < to && side.Offset(e) < pos)
+        while (e < to && at.Offset(e) < pos)
             e = next(e);
-        if (e >= to || side.Offset(e) != pos) continue;
+        if (e >= to || at.Offset(e) != pos) continue;
         mine[i] = e;
         PlaceOf[size_t(e)] = {list, int32_t(i)};
         const Asn1Schema::ElementMatch& m = result.Elements[i];
