@@ -53,6 +53,8 @@ std::vector<int> PduCandidates(const Schema& schema, const std::vector<std::stri
     std::vector<int> candidates;
     for (const std::string& name : BuiltinPduTypes())
         if (const int type = schema.Find(name); type >= 0) candidates.push_back(type);
+    // Without user files no type is the user's own: the walk over every type is skipped.
+    if (userFiles.empty()) return candidates;
     const std::set<std::string> own(userFiles.begin(), userFiles.end());
     for (const int type : schema.Unreferenced())
         if (own.contains(schema.Types[size_t(type)].File)) candidates.push_back(type);

@@ -1,0 +1,23 @@
+// PduScan: the engine's element list of one PDU, scanned once and shared by what reads it
+// (the names from an ASN.1 type, the DER marks), so that a result window scans its PDU
+// once however many of them ask.
+//
+// The scan holds the PDU's own shared text, and its records' Data views point into that
+// text: no copy of the digits is made.
+#pragma once
+
+#include "Asn1Ber.h"
+#include "PduHex.h"
+
+#include <memory>
+#include <vector>
+
+struct TPduScan {
+    TPduHex Pdu; // clean hex digits, two per octet: the text the records were scanned from
+    std::vector<Asn1Ber::OutputList> List; // levels assigned
+    Asn1Ber::DecoderStatistics Statistics;
+};
+
+// Scans the PDU's hex digits. A text that is not clean (a caller's own, with blanks or an
+// odd digit) is scanned from its cleaned copy, which the scan then holds.
+std::shared_ptr<const TPduScan> ScanPdu(const TPduHex& pdu);
