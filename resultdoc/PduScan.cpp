@@ -7,6 +7,6 @@ std::shared_ptr<const TPduScan> ScanPdu(const TPduHex& pdu) {
     scan->Pdu = GenRout::IsNormalizedHex(pdu.View(), true)
                     ? pdu
                     : TPduHex(GenRout::NormalizeHex(pdu.View(), true));
-    Asn1Ber::ScanCleanHex(scan->Pdu.View(), scan->List, scan->Statistics);
+    Asn1Ber::ScanCleanHexPacked(scan->Pdu.View(), scan->List, scan->Statistics);
     return scan;
 }

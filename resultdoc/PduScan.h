@@ -3,18 +3,19 @@
 // once however many of them ask.
 //
 // The scan holds the PDU's own shared text, and its records' Data views point into that
-// text: no copy of the digits is made.
+// text: no copy of the digits is made. The records are packed (48 octets each), as the list
+// lives as long as the window's names.
 #pragma once
 
 #include "Asn1Ber.h"
+#include "PackedList.h"
 #include "PduHex.h"
 
 #include <memory>
-#include <vector>
 
 struct TPduScan {
     TPduHex Pdu; // clean hex digits, two per octet: the text the records were scanned from
-    std::vector<Asn1Ber::OutputList> List; // levels assigned
+    Asn1Ber::PackedList List; // levels assigned
     Asn1Ber::DecoderStatistics Statistics;
 };
 

@@ -97,8 +97,8 @@ void TResultSchemaNames::Pick(int type) {
     BuildEntries();
 }
 
-const std::vector<Asn1Ber::OutputList>& TResultSchemaNames::List() const {
-    static const std::vector<Asn1Ber::OutputList> none;
+const Asn1Ber::PackedList& TResultSchemaNames::List() const {
+    static const Asn1Ber::PackedList none;
     return Scan_ ? Scan_->List : none;
 }
 
@@ -106,7 +106,7 @@ const Asn1Schema::MatchResult& TResultSchemaNames::ResultOf(int32_t list) const 
     return list < 0 ? Match_.Outer : Match_.Inner[size_t(list)].Match;
 }
 
-const Asn1Ber::OutputList& TResultSchemaNames::RecordOf(int32_t list, uint32_t index) const {
+Asn1Ber::OutputList TResultSchemaNames::RecordOf(int32_t list, uint32_t index) const {
     return list < 0 ? List()[index] : Match_.Inner[size_t(list)].List[index];
 }
 
@@ -150,14 +150,20 @@ void TResultSchemaNames::BuildEntries() {
 
 std::optional<TResultSchemaNames::TEntry> TResultSchemaNames::EntryAt(int64_t offset,
                                                                       int32_t depth) const {
-    const auto& list = List();
+    const Asn1Ber::PackedList& list = List();
     const size_t outer = std::min(list.size(), Match_.Outer.Elements.size());
-    const auto at =
-        std::lower_bound(list.begin(), list.begin() + std::ptrdiff_t(outer), offset,
-                         [](const Asn1Ber::OutputList& r, int64_t value) { return r.Pos < value; });
-    if (at != list.begin() + std::ptrdiff_t(outer) && at->Pos == offset && !at->IsEndOfContents()) {
-        if (depth >= 0 && at->Level != depth) return std::nullopt;
-        return TEntry{offset, -1, int32_t(at->Level), uint32_t(at - list.begin())};
+    size_t low = 0, high = outer; // the first record at or after offset
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        if (list.Packed(mid).Pos < offset)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    if (low < outer && list.Packed(low).Pos == offset && !list.Packed(low).IsEndOfContents()) {
+        const Asn1Ber::PackedRecord& at = list.Packed(low);
+        if (depth >= 0 && int64_t(at.Level) != depth) return std::nullopt;
+        return TEntry{offset, -1, int32_t(at.Level), uint32_t(low)};
     }
     const auto it =
         std::lower_bound(Entries_.begin(), Entries_.end(), offset,

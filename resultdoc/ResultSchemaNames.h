@@ -103,9 +103,9 @@ private:
         uint32_t Index = 0;
     };
     void BuildEntries();
-    const std::vector<Asn1Ber::OutputList>& List() const;
+    const Asn1Ber::PackedList& List() const;
     const Asn1Schema::MatchResult& ResultOf(int32_t list) const;
-    const Asn1Ber::OutputList& RecordOf(int32_t list, uint32_t index) const;
+    Asn1Ber::OutputList RecordOf(int32_t list, uint32_t index) const;
     std::string FieldText(const Asn1Schema::MatchResult& result,
                           const Asn1Schema::ElementMatch& m) const;
     std::string ValuesText(const Asn1Schema::ElementMatch& m,

@@ -67,4 +67,10 @@ std::vector<TypeFit> RankPduTypes(const Schema& schema, const std::vector<std::s
     return RankTypes(schema, PduCandidates(schema, userFiles), list, stats);
 }
 
+std::vector<TypeFit> RankPduTypes(const Schema& schema, const std::vector<std::string>& userFiles,
+                                  const Asn1Ber::PackedList& list,
+                                  const Asn1Ber::DecoderStatistics& stats) {
+    return RankTypes(schema, PduCandidates(schema, userFiles), list, stats);
+}
+
 } // namespace Asn1Schema
