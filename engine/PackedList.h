@@ -71,7 +71,4 @@ inline OutputList PackedList::operator[](size_t i) const {
     return r;
 }
 
-// ScanCleanHex into a packed list over the same digits.
-void ScanCleanHexPacked(std::string_view cleanHex, PackedList& list, DecoderStatistics& stats);
-
 } // namespace Asn1Ber

@@ -10,6 +10,7 @@
 #include "Asn1Ber.h"
 #include "PackedList.h"
 #include "PduHex.h"
+#include "ResultDer.h"
 
 #include <memory>
 
@@ -17,8 +18,12 @@ struct TPduScan {
     TPduHex Pdu; // clean hex digits, two per octet: the text the records were scanned from
     Asn1Ber::PackedList List; // levels assigned
     Asn1Ber::DecoderStatistics Statistics;
+    // The DER marks, found in the same pass when the scan was asked for them.
+    bool DerChecked = false;
+    TResultDer Der;
 };
 
-// Scans the PDU's hex digits. A text that is not clean (a caller's own, with blanks or an
-// odd digit) is scanned from its cleaned copy, which the scan then holds.
-std::shared_ptr<const TPduScan> ScanPdu(const TPduHex& pdu);
+// Scans the PDU's hex digits, and with withDer checks them for DER on the way. A text that
+// is not clean (a caller's own, with blanks or an odd digit) is scanned from its cleaned
+// copy, which the scan then holds.
+std::shared_ptr<const TPduScan> ScanPdu(const TPduHex& pdu, bool withDer = false);

@@ -5,12 +5,15 @@
 //
 // Cases: certs, samples/certificate.hex repeated 4,000 times (about 250,000 elements; the
 // type names the first certificate, the matcher still walks every element); one, a single
-// certificate loaded 500 times, the size a user mostly opens. The best of --reps runs (by
-// CPU time) is shown.
+// certificate loaded 500 times, the size a user mostly opens. Each case runs without and
+// with the status bar's count of elements not DER, which the window also makes at load
+// (from the same scan as the names when they are on). The best of --reps runs (by CPU time)
+// is shown.
 //
 //   bench_viewer_names [--reps N]
 #include "Asn1Ber.h"
 #include "BuiltinModules.h"
+#include "PduScan.h"
 #include "ResultModel.h"
 #include "ResultSchemaNames.h"
 #include "ResultTree.h"
@@ -48,8 +51,10 @@ std::shared_ptr<const Asn1Schema::Schema> Builtins() {
 }
 
 // One load as the window makes it: rows, the model with every row expanded, and with names
-// the pick of the best candidate.
-double LoadOnce(const std::string& document, const TPduHex& pdu, bool names) {
+// the pick of the best candidate over the row tree's scan of the PDU; with der also the
+// status bar's count of elements not DER, which the window shows at load and which shares
+// that scan.
+double LoadOnce(const std::string& document, const TPduHex& pdu, bool names, bool der) {
     const double start = CpuSeconds();
     TResultTree tree;
     tree.SetPduHex(pdu);
@@ -58,22 +63,24 @@ double LoadOnce(const std::string& document, const TPduHex& pdu, bool names) {
     model.SetTree(&tree);
     TResultSchemaNames schemaNames;
     if (names) {
-        schemaNames.Load(Builtins(), {}, pdu);
+        schemaNames.Load(Builtins(), {}, der ? tree.PduScan() : ScanPdu(pdu));
         schemaNames.Pick(schemaNames.BestType());
         model.SetSchemaNames(&schemaNames);
     }
     model.ExpandAll();
+    if (der && tree.NonDerCount() < 0) std::abort();
     const double seconds = CpuSeconds() - start;
     model.SetTree(nullptr);
     return seconds;
 }
 
-double Best(int reps, int loads, const std::string& document, const TPduHex& pdu, bool names) {
+double Best(int reps, int loads, const std::string& document, const TPduHex& pdu, bool names,
+            bool der) {
     double best = std::numeric_limits<double>::max();
     for (int r = 0; r < reps; ++r) {
         double total = 0;
         for (int i = 0; i < loads; ++i)
-            total += LoadOnce(document, pdu, names);
+            total += LoadOnce(document, pdu, names, der);
         best = std::min(best, total);
     }
     return best;
@@ -84,10 +91,14 @@ void RunCase(const char* name, const std::string& hex, int reps, int loads) {
     if (!Asn1Ber::DecodeAsn1Ber(hex, document)) std::abort();
     const TPduHex pdu(hex);
     Asn1Schema::BuiltinSchema(); // linked once, as the program does before its first window
-    const double off = Best(reps, loads, document, pdu, false);
-    const double on = Best(reps, loads, document, pdu, true);
-    std::printf("%-6s %8zu octets x %3d loads: names off %8.1f ms, on %8.1f ms CPU, ratio %.2f\n",
-                name, hex.size() / 2, loads, off * 1e3, on * 1e3, on / off);
+    for (const bool der : {false, true}) {
+        const double off = Best(reps, loads, document, pdu, false, der);
+        const double on = Best(reps, loads, document, pdu, true, der);
+        std::printf("%-6s %8zu octets x %3d loads%s: names off %8.1f ms, on %8.1f ms CPU, "
+                    "ratio %.2f\n",
+                    name, hex.size() / 2, loads, der ? ", DER count" : "           ", off * 1e3,
+                    on * 1e3, on / off);
+    }
 }
 
 } // namespace
