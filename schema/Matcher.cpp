@@ -93,8 +93,16 @@ struct Fit {
 // List: std::vector<OutputList> or Asn1Ber::PackedList, both indexed to an OutputList.
 template <class List> class Matcher {
 public:
+    // The outer tags of the types met: a matcher runs once for every content that holds BER,
+    // so it must not cost what the schema holds, only what it meets. Matchers of the same
+    // schema may share them (the candidates of a ranking meet the same types).
+    using TagCache = std::unordered_map<int, OuterTags>;
+
     Matcher(const Schema& schema, const List& list, const Asn1Ber::DecoderStatistics& stats)
-        : S(schema), L(list), Stats(stats) {}
+        : S(schema), L(list), Stats(stats), Tags(OwnTags) {}
+    Matcher(const Schema& schema, const List& list, const Asn1Ber::DecoderStatistics& stats,
+            TagCache& tags)
+        : S(schema), L(list), Stats(stats), Tags(tags) {}
 
     // Matches the first limit records; elements still open after them report nothing missing.
     MatchResult Run(int root, size_t limit);
@@ -119,9 +127,8 @@ private:
     const Schema& S;
     const List& L;
     const Asn1Ber::DecoderStatistics& Stats;
-    // The outer tags of the types met so far: a matcher runs once for every content that
-    // holds BER, so it must not cost what the schema holds, only what it meets.
-    std::unordered_map<int, OuterTags> Tags;
+    TagCache OwnTags;
+    TagCache& Tags;
     std::vector<Frame> Stack;
     std::vector<int32_t> Seen;
     MatchResult Out;
@@ -453,9 +460,10 @@ std::vector<TypeFit> RankListTypes(const Schema& schema, const std::vector<int>&
     int64_t considered = 0;
     for (size_t i = 0; i < std::min(budget, list.size()); ++i)
         considered += list[i].IsEndOfContents() ? 0 : 1;
+    typename Matcher<List>::TagCache tags;
     for (int type : candidates) {
         if (type < 0 || size_t(type) >= schema.Types.size()) continue;
-        MatchResult m = Matcher(schema, list, stats).Run(type, budget);
+        MatchResult m = Matcher(schema, list, stats, tags).Run(type, budget);
         if (m.Elements[0].Status != MatchStatus::Matched) continue;
         TypeFit fit;
         fit.Type = type;
