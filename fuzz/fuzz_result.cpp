@@ -7,6 +7,8 @@
 // are met often.
 #include "Asn1Ber.h"
 #include "ElementOctets.h"
+#include "PduScan.h"
+#include "ResultDer.h"
 #include "ResultFind.h"
 #include "ResultPanes.h"
 #include "ResultReference.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -375,6 +378,19 @@ std::string PduOf(const uint8_t* data, size_t size) {
     return hex;
 }
 
+// The DER marks found in the pass of the shared scan (the one the names read) are those of
+// the check's own pass, at every element of the list.
+void CheckSharedScanDer(const std::string& hex) {
+    TResultDer own;
+    own.Check(hex);
+    const std::shared_ptr<const TPduScan> scan = ScanPdu(hex, true);
+    Require(scan->DerChecked && scan->Der.NonDerCount() == own.NonDerCount());
+    for (size_t i = 0; i < scan->List.size(); ++i) {
+        const int64_t pos = scan->List.Packed(i).Pos;
+        Require(scan->Der.FlagsAt(pos) == own.FlagsAt(pos));
+    }
+}
+
 // The input's own octets as a PDU, decoded by the engine, with the rows of the
 // BER inside its contents: each such row lies inside the content of the row
 // that holds it, and the checks above hold for them as for any row.
@@ -384,6 +400,7 @@ void CheckDecodedPdu(const uint8_t* data, size_t size) {
         hex += HexDigits[data[i] >> 4];
         hex += HexDigits[data[i] & 15];
     }
+    CheckSharedScanDer(hex);
     std::string document;
     if (!Asn1Ber::DecodeAsn1Ber(hex, document)) return;
     TResultTree tree;
