@@ -463,6 +463,11 @@ std::vector<TypeFit> RankListTypes(const Schema& schema, const std::vector<int>&
     typename Matcher<List>::TagCache tags;
     for (int type : candidates) {
         if (type < 0 || size_t(type) >= schema.Types.size()) continue;
+        // The first element alone tells a candidate that does not fit it, without the walk
+        // over the budget.
+        if (Matcher(schema, list, stats, tags).Run(type, 1).Elements[0].Status !=
+            MatchStatus::Matched)
+            continue;
         MatchResult m = Matcher(schema, list, stats, tags).Run(type, budget);
         if (m.Elements[0].Status != MatchStatus::Matched) continue;
         TypeFit fit;

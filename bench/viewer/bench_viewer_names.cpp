@@ -5,7 +5,8 @@
 //
 // Cases: certs, samples/certificate.hex repeated 4,000 times (about 250,000 elements; the
 // type names the first certificate, the matcher still walks every element); one, a single
-// certificate loaded 500 times, the size a user mostly opens. Each case runs without and
+// certificate loaded 500 times, the size a user mostly opens (in one process; a single load
+// of certs runs in a child process of its own). Each case runs without and
 // with the status bar's count of elements not DER, which the window also makes at load
 // (from the same scan as the names when they are on). The best of --reps runs (by CPU time)
 // is shown.
@@ -28,7 +29,9 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,13 +77,35 @@ double LoadOnce(const std::string& document, const TPduHex& pdu, bool names, boo
     return seconds;
 }
 
+// One load in a child process of its own, so that its buffers come fresh from the kernel as
+// in a window's load in a new process; loads in one process would reuse pages that an earlier
+// load faulted in, by an amount that depends on the order of the loads. -1 on failure.
+double LoadInChild(const std::string& document, const TPduHex& pdu, bool names, bool der) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const double seconds = LoadOnce(document, pdu, names, der);
+        const bool written = write(fds[1], &seconds, sizeof seconds) == sizeof seconds;
+        _exit(written ? 0 : 1);
+    }
+    close(fds[1]);
+    double seconds = -1;
+    if (pid < 0 || read(fds[0], &seconds, sizeof seconds) != sizeof seconds) seconds = -1;
+    close(fds[0]);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    return seconds;
+}
+
 double Best(int reps, int loads, const std::string& document, const TPduHex& pdu, bool names,
             bool der) {
     double best = std::numeric_limits<double>::max();
     for (int r = 0; r < reps; ++r) {
         double total = 0;
         for (int i = 0; i < loads; ++i)
-            total += LoadOnce(document, pdu, names, der);
+            total += loads == 1 ? LoadInChild(document, pdu, names, der)
+                                : LoadOnce(document, pdu, names, der);
         best = std::min(best, total);
     }
     return best;
