@@ -214,8 +214,8 @@ void ResultReadingsTest::derCount_data() {
         << "0405 3081020500" << 0 << "" << QList<int>{};
     QTest::newRow("a second top-level element")
         << "020105 020106 3080 0000" << 2 << "2 elements not DER" << QList<int>{3, 6};
-    QTest::newRow("scan stops in a length")
-        << "3080 028101 05 0281" << 2 << "2 elements not DER" << QList<int>{0, 2};
+    QTest::newRow("scan stops in a content")
+        << "3080 028101 05 048105 41" << 3 << "3 elements not DER" << QList<int>{0, 2, 6};
 }
 
 // The count and the marked rows; end-of-contents octets are no element of their own. The
