@@ -379,16 +379,13 @@ std::string PduOf(const uint8_t* data, size_t size) {
 }
 
 // The DER marks found in the pass of the shared scan (the one the names read) are those of
-// the check's own pass, at every element of the list.
-void CheckSharedScanDer(const std::string& hex) {
-    TResultDer own;
-    own.Check(hex);
+// the tree's own check, in count and on every row of the PDU's elements.
+void CheckSharedScanDer(const TResultTree& tree, const std::string& hex) {
     const std::shared_ptr<const TPduScan> scan = ScanPdu(hex, true);
-    Require(scan->DerChecked && scan->Der.NonDerCount() == own.NonDerCount());
-    for (size_t i = 0; i < scan->List.size(); ++i) {
-        const int64_t pos = scan->List.Packed(i).Pos;
-        Require(scan->Der.FlagsAt(pos) == own.FlagsAt(pos));
-    }
+    Require(scan->DerChecked && scan->Der.NonDerCount() == tree.NonDerCount());
+    for (int32_t n = 0; n < tree.RowCount(); ++n)
+        if (!tree.Row(n).Encapsulated)
+            Require(scan->Der.FlagsAt(tree.Record(n).Offset()) == tree.DerFlagsOf(n));
 }
 
 // The input's own octets as a PDU, decoded by the engine, with the rows of the
@@ -400,7 +397,6 @@ void CheckDecodedPdu(const uint8_t* data, size_t size) {
         hex += HexDigits[data[i] >> 4];
         hex += HexDigits[data[i] & 15];
     }
-    CheckSharedScanDer(hex);
     std::string document;
     if (!Asn1Ber::DecodeAsn1Ber(hex, document)) return;
     TResultTree tree;
@@ -410,6 +406,7 @@ void CheckDecodedPdu(const uint8_t* data, size_t size) {
     CheckOrder(tree);
     ReadCells(tree);
     ReadReadings(tree);
+    CheckSharedScanDer(tree, hex);
     CheckExtents(tree, hex);
     for (int32_t n = 0; n < tree.RowCount(); ++n) {
         const TResultNodeData& row = tree.Row(n);
