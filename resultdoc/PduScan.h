@@ -3,7 +3,7 @@
 // once however many of them ask.
 //
 // The scan holds the PDU's own shared text, and its records' Data views point into that
-// text: no copy of the digits is made. The records are packed (48 octets each), as the list
+// text: no copy of the digits is made. The records are packed (32 octets each), as the list
 // lives as long as the window's names.
 #pragma once
 
