@@ -347,30 +347,28 @@ ScanResult& ScanResult::operator=(ScanResult&& other) noexcept {
     return *this;
 }
 
-namespace {
-
-void ScanText(ScanResult& result) {
-    Scanner scanner{HexDigits(result.Text)};
+void ScanCleanHex(std::string_view cleanHex, std::vector<OutputList>& list,
+                  DecoderStatistics& stats) {
+    Scanner scanner{HexDigits(cleanHex)};
     LevelTracker tracker(scanner.OctetCount());
     // Every record but a last cut one takes two octets or more. Room for that many is
     // taken up front, so that the list never grows by copying; pages untouched cost no
     // memory. Past a bound the list grows as usual, so no huge room is asked for at once.
     constexpr int64_t MostReserved = int64_t(1) << 22;
-    result.List.reserve(size_t(std::min(scanner.OctetCount() / 2 + 1, MostReserved)));
+    list.clear();
+    list.reserve(size_t(std::min(scanner.OctetCount() / 2 + 1, MostReserved)));
     OutputList r;
     while (scanner.Next(r)) {
         tracker.Assign(r);
-        result.List.push_back(r);
+        list.push_back(r);
     }
-    result.Statistics = scanner.Statistics();
+    stats = scanner.Statistics();
 }
-
-} // namespace
 
 ScanResult ScanAsn1Ber(std::string_view hexText) {
     ScanResult result;
     result.Text = GenRout::NormalizeHex(hexText, true);
-    ScanText(result);
+    ScanCleanHex(result.Text, result.List, result.Statistics);
     return result;
 }
 
@@ -380,7 +378,7 @@ ScanResult ScanAsn1BerOwned(std::string&& hexText) {
         result.Text = std::move(hexText);
     else
         result.Text = GenRout::NormalizeHex(hexText, true);
-    ScanText(result);
+    ScanCleanHex(result.Text, result.List, result.Statistics);
     return result;
 }
 

@@ -173,6 +173,12 @@ ScanResult ScanAsn1Ber(std::string_view hexText);
 // gives it) becomes the result's Text without a copy, and its digits are those scanned.
 ScanResult ScanAsn1BerOwned(std::string&& hexText);
 
+// ScanAsn1Ber of clean hex digits (two per octet, nothing else, as NormalizeHex(text, true)
+// gives them) that outlive the list: the records' Data views point into them, so nothing is
+// copied. The list is replaced.
+void ScanCleanHex(std::string_view cleanHex, std::vector<OutputList>& list,
+                  DecoderStatistics& stats);
+
 // Nesting levels of a list the scanner built, in time linear in its length.
 void AssignLevels(std::vector<OutputList>& list);
 

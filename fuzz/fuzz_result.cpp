@@ -7,6 +7,8 @@
 // are met often.
 #include "Asn1Ber.h"
 #include "ElementOctets.h"
+#include "PduScan.h"
+#include "ResultDer.h"
 #include "ResultFind.h"
 #include "ResultPanes.h"
 #include "ResultReference.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -379,6 +382,16 @@ std::string PduOf(const uint8_t* data, size_t size) {
     return hex;
 }
 
+// The DER marks found in the pass of the shared scan (the one the names read) are those of
+// the tree's own check, in count and on every row of the PDU's elements.
+void CheckSharedScanDer(const TResultTree& tree, const std::string& hex) {
+    const std::shared_ptr<const TPduScan> scan = ScanPdu(hex, true);
+    Require(scan->DerChecked && scan->Der.NonDerCount() == tree.NonDerCount());
+    for (int32_t n = 0; n < tree.RowCount(); ++n)
+        if (!tree.Row(n).Encapsulated)
+            Require(scan->Der.FlagsAt(tree.Record(n).Offset()) == tree.DerFlagsOf(n));
+}
+
 // The input's own octets as a PDU, decoded by the engine, with the rows of the
 // BER inside its contents: each such row lies inside the content of the row
 // that holds it, and the checks above hold for them as for any row.
@@ -397,6 +410,7 @@ void CheckDecodedPdu(const uint8_t* data, size_t size) {
     CheckOrder(tree);
     ReadCells(tree);
     ReadReadings(tree);
+    CheckSharedScanDer(tree, hex);
     CheckExtents(tree, hex);
     for (int32_t n = 0; n < tree.RowCount(); ++n) {
         const TResultNodeData& row = tree.Row(n);

@@ -7,28 +7,43 @@
 void TResultDer::Clear() {
     Marks_.clear();
     Marks_.shrink_to_fit();
+    Checker_.reset();
+    Offsets_ = std::vector<int64_t>();
+}
+
+void TResultDer::Check(std::string_view cleanHex) {
+    Begin(cleanHex);
+    Asn1Ber::Scanner scanner{Asn1Ber::HexDigits(cleanHex)};
+    Asn1Ber::LevelTracker tracker(scanner.OctetCount());
+    Asn1Ber::OutputList r;
+    while (scanner.Next(r)) {
+        tracker.Assign(r);
+        Add(r);
+    }
+    Finish();
+}
+
+void TResultDer::Begin(std::string_view cleanHex) {
+    Clear();
+    Checker_ = std::make_unique<Asn1Ber::DerChecker>(Asn1Ber::DerOctets::Hex(cleanHex));
 }
 
 // The scan's records are numbered as the check numbers them, end-of-contents records
 // included; the offset of each is kept until the check has named the ones with problems (a
 // SET's order is known only at its end).
-void TResultDer::Check(std::string_view cleanHex) {
-    Clear();
-    Asn1Ber::Scanner scanner{Asn1Ber::HexDigits(cleanHex)};
-    Asn1Ber::LevelTracker tracker(scanner.OctetCount());
-    Asn1Ber::DerChecker checker(Asn1Ber::DerOctets::Hex(cleanHex));
-    std::vector<int64_t> offsets;
-    Asn1Ber::OutputList r;
-    while (scanner.Next(r)) {
-        tracker.Assign(r);
-        checker.Add(r);
-        offsets.push_back(r.IsEndOfContents() ? -1 : r.Pos);
-    }
-    for (const Asn1Ber::DerFinding& f : checker.Finish()) {
+void TResultDer::Add(const Asn1Ber::OutputList& r) {
+    Checker_->Add(r);
+    Offsets_.push_back(r.IsEndOfContents() ? -1 : r.Pos);
+}
+
+void TResultDer::Finish() {
+    for (const Asn1Ber::DerFinding& f : Checker_->Finish()) {
         const size_t index = static_cast<size_t>(f.Index);
-        if (index < offsets.size() && offsets[index] >= 0 && f.Flags != 0)
-            Marks_.emplace_back(offsets[index], static_cast<Asn1Ber::DerFlags>(f.Flags));
+        if (index < Offsets_.size() && Offsets_[index] >= 0 && f.Flags != 0)
+            Marks_.emplace_back(Offsets_[index], static_cast<Asn1Ber::DerFlags>(f.Flags));
     }
+    Checker_.reset();
+    Offsets_ = std::vector<int64_t>();
     // Records come in the order of their offsets; the sort only guards the lookup.
     std::sort(Marks_.begin(), Marks_.end());
 }

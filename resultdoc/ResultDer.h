@@ -6,6 +6,7 @@
 #include "DerCheck.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +17,11 @@ public:
     // Checks the PDU given as clean hex digits (two per octet) in one pass of the engine's
     // scanner and DER check; the findings of an earlier PDU go.
     void Check(std::string_view cleanHex);
+    // The same check fed by a scan made elsewhere (a shared one): Begin, then Add for every
+    // record in the scan's order (end-of-contents records too), then Finish.
+    void Begin(std::string_view cleanHex);
+    void Add(const Asn1Ber::OutputList& r);
+    void Finish();
     void Clear();
     // The problems of the element whose identifier octets start at offset; 0 for an element
     // encoded as DER and for an offset at which no element starts.
@@ -25,6 +31,9 @@ public:
 
 private:
     std::vector<std::pair<int64_t, Asn1Ber::DerFlags>> Marks_; // by offset, ascending
+    // While a check is fed: the checker and the offset of each record (-1: end-of-contents).
+    std::unique_ptr<Asn1Ber::DerChecker> Checker_;
+    std::vector<int64_t> Offsets_;
 };
 
 namespace ResultDer {

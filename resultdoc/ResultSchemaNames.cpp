@@ -57,7 +57,7 @@ const std::map<std::string, std::string, std::less<>>& BuiltinStandards() {
 
 void TResultSchemaNames::Clear() {
     Schema_.reset();
-    Scan_ = Asn1Ber::ScanResult();
+    Scan_.reset();
     Candidates_.clear();
     Picked_ = -1;
     Match_ = Asn1Schema::FullMatch();
@@ -67,11 +67,17 @@ void TResultSchemaNames::Clear() {
 
 void TResultSchemaNames::Load(std::shared_ptr<const Asn1Schema::Schema> schema,
                               const std::vector<std::string>& userFiles, const TPduHex& pdu) {
+    Load(std::move(schema), userFiles, pdu.empty() ? nullptr : ScanPdu(pdu));
+}
+
+void TResultSchemaNames::Load(std::shared_ptr<const Asn1Schema::Schema> schema,
+                              const std::vector<std::string>& userFiles,
+                              std::shared_ptr<const TPduScan> scan) {
     Clear();
     Schema_ = std::move(schema);
-    if (!Schema_ || pdu.empty()) return;
-    Scan_ = Asn1Ber::ScanAsn1Ber(pdu.View());
-    Candidates_ = Asn1Schema::RankPduTypes(*Schema_, userFiles, Scan_.List, Scan_.Statistics);
+    if (!Schema_ || !scan || scan->Pdu.empty()) return;
+    Scan_ = std::move(scan);
+    Candidates_ = Asn1Schema::RankPduTypes(*Schema_, userFiles, List(), Scan_->Statistics);
 }
 
 int TResultSchemaNames::AutoType() const {
@@ -85,18 +91,23 @@ void TResultSchemaNames::Pick(int type) {
     Entries_.clear();
     StopAt_ = -1;
     Picked_ = -1;
-    if (!Schema_ || type < 0 || size_t(type) >= Schema_->Types.size() || Scan_.List.empty()) return;
+    if (!Schema_ || type < 0 || size_t(type) >= Schema_->Types.size() || List().empty()) return;
     Picked_ = type;
-    Match_ = Asn1Schema::MatchWithContents(*Schema_, type, Scan_.List, Scan_.Statistics);
+    Match_ = Asn1Schema::MatchWithContents(*Schema_, type, List(), Scan_->Statistics);
     BuildEntries();
+}
+
+const Asn1Ber::PackedList& TResultSchemaNames::List() const {
+    static const Asn1Ber::PackedList none;
+    return Scan_ ? Scan_->List : none;
 }
 
 const Asn1Schema::MatchResult& TResultSchemaNames::ResultOf(int32_t list) const {
     return list < 0 ? Match_.Outer : Match_.Inner[size_t(list)].Match;
 }
 
-const Asn1Ber::OutputList& TResultSchemaNames::RecordOf(int32_t list, uint32_t index) const {
-    return list < 0 ? Scan_.List[index] : Match_.Inner[size_t(list)].List[index];
+Asn1Ber::OutputList TResultSchemaNames::RecordOf(int32_t list, uint32_t index) const {
+    return list < 0 ? List()[index] : Match_.Inner[size_t(list)].List[index];
 }
 
 // One entry per element of the BER inside contents, by offset; the PDU's own list is in the
@@ -106,9 +117,9 @@ void TResultSchemaNames::BuildEntries() {
     // Names stop where the scan stopped, and at a second top-level element, after which
     // nothing is named; past an unexpected element inside a structure its siblings still are.
     const auto stopsNames = [](MatchStatus status) { return status == MatchStatus::Stopped; };
-    const size_t outer = std::min(Scan_.List.size(), Match_.Outer.Elements.size());
+    const size_t outer = std::min(List().size(), Match_.Outer.Elements.size());
     for (size_t i = 0; i < outer && StopAt_ < 0; ++i) {
-        const Asn1Ber::OutputList& r = Scan_.List[i];
+        const Asn1Ber::OutputList& r = List()[i];
         const MatchStatus status = Match_.Outer.Elements[i].Status;
         if (!r.IsEndOfContents() &&
             (stopsNames(status) || (r.Level == 0 && status == MatchStatus::Unexpected)))
@@ -119,7 +130,7 @@ void TResultSchemaNames::BuildEntries() {
         const Asn1Schema::InnerMatch& inner = Match_.Inner[k];
         const int64_t holderDepth =
             inner.Outer < 0
-                ? Scan_.List[size_t(inner.Holder)].Level
+                ? List()[size_t(inner.Holder)].Level
                 : innerDepth[size_t(inner.Outer)] +
                       Match_.Inner[size_t(inner.Outer)].List[size_t(inner.Holder)].Level;
         innerDepth[k] = holderDepth + 1;
@@ -139,14 +150,20 @@ void TResultSchemaNames::BuildEntries() {
 
 std::optional<TResultSchemaNames::TEntry> TResultSchemaNames::EntryAt(int64_t offset,
                                                                       int32_t depth) const {
-    const auto& list = Scan_.List;
+    const Asn1Ber::PackedList& list = List();
     const size_t outer = std::min(list.size(), Match_.Outer.Elements.size());
-    const auto at =
-        std::lower_bound(list.begin(), list.begin() + std::ptrdiff_t(outer), offset,
-                         [](const Asn1Ber::OutputList& r, int64_t value) { return r.Pos < value; });
-    if (at != list.begin() + std::ptrdiff_t(outer) && at->Pos == offset && !at->IsEndOfContents()) {
-        if (depth >= 0 && at->Level != depth) return std::nullopt;
-        return TEntry{offset, -1, int32_t(at->Level), uint32_t(at - list.begin())};
+    size_t low = 0, high = outer; // the first record at or after offset
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        if (list.Packed(mid).Pos < offset)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    if (low < outer && list.Packed(low).Pos == offset && !list.Packed(low).IsEndOfContents()) {
+        const Asn1Ber::PackedRecord& at = list.Packed(low);
+        if (depth >= 0 && int64_t(at.Level) != depth) return std::nullopt;
+        return TEntry{offset, -1, int32_t(at.Level), uint32_t(low)};
     }
     const auto it =
         std::lower_bound(Entries_.begin(), Entries_.end(), offset,
@@ -266,10 +283,10 @@ std::unordered_map<int64_t, std::string> TResultSchemaNames::DumpLabels() const 
         if (!label.empty()) labels.emplace(entry.Offset, std::move(label));
     };
     if (!Active()) return labels;
-    const size_t outer = std::min(Scan_.List.size(), Match_.Outer.Elements.size());
+    const size_t outer = std::min(List().size(), Match_.Outer.Elements.size());
     for (size_t i = 0; i < outer; ++i)
-        if (!Scan_.List[i].IsEndOfContents())
-            add({Scan_.List[i].Pos, -1, int32_t(Scan_.List[i].Level), uint32_t(i)});
+        if (!List()[i].IsEndOfContents())
+            add({List()[i].Pos, -1, int32_t(List()[i].Level), uint32_t(i)});
     for (const TEntry& entry : Entries_)
         add(entry);
     return labels;

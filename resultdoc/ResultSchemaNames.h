@@ -7,6 +7,7 @@
 
 #include "Matcher.h"
 #include "PduHex.h"
+#include "PduScan.h"
 #include "SchemaTypes.h"
 
 #include <cstdint>
@@ -43,6 +44,10 @@ public:
     // own types); nothing is picked yet. An empty PDU has no candidates.
     void Load(std::shared_ptr<const Asn1Schema::Schema> schema,
               const std::vector<std::string>& userFiles, const TPduHex& pdu);
+    // The same over a scan of the PDU made already (the row tree's, which its DER marks
+    // share), kept for the names' lookups.
+    void Load(std::shared_ptr<const Asn1Schema::Schema> schema,
+              const std::vector<std::string>& userFiles, std::shared_ptr<const TPduScan> scan);
     void Clear();
 
     const std::vector<Asn1Schema::TypeFit>& Candidates() const { return Candidates_; }
@@ -98,8 +103,9 @@ private:
         uint32_t Index = 0;
     };
     void BuildEntries();
+    const Asn1Ber::PackedList& List() const;
     const Asn1Schema::MatchResult& ResultOf(int32_t list) const;
-    const Asn1Ber::OutputList& RecordOf(int32_t list, uint32_t index) const;
+    Asn1Ber::OutputList RecordOf(int32_t list, uint32_t index) const;
     std::string FieldText(const Asn1Schema::MatchResult& result,
                           const Asn1Schema::ElementMatch& m) const;
     std::string ValuesText(const Asn1Schema::ElementMatch& m,
@@ -111,7 +117,7 @@ private:
                     TSchemaElementNames& names) const;
 
     std::shared_ptr<const Asn1Schema::Schema> Schema_;
-    Asn1Ber::ScanResult Scan_;
+    std::shared_ptr<const TPduScan> Scan_; // null without a PDU
     std::vector<Asn1Schema::TypeFit> Candidates_;
     int Picked_ = -1;
     Asn1Schema::FullMatch Match_;

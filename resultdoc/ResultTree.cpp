@@ -482,7 +482,15 @@ TPaneReading TResultTree::PaneReading(int32_t node) const {
     return reading;
 }
 
+std::shared_ptr<const TPduScan> TResultTree::PduScan() const {
+    if (!HasPdu_) return nullptr;
+    if (!Scan_) Scan_ = ScanPdu(PduHex_, !DerChecked_);
+    return Scan_;
+}
+
+// Without a scan of its own the check makes one pass of the scanner that keeps no list.
 const TResultDer& TResultTree::Der() const {
+    if (!DerChecked_ && Scan_ && Scan_->DerChecked) return Scan_->Der;
     if (!DerChecked_) {
         Der_.Check(HasPdu_ ? PduHex_.View() : std::string_view());
         DerChecked_ = true;

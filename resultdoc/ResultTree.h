@@ -16,6 +16,7 @@
 #include "ElementOctets.h"
 #include "ElementRecord.h"
 #include "PduHex.h"
+#include "PduScan.h"
 #include "RecordStore.h"
 #include "ResultDer.h"
 #include "ResultElement.h"
@@ -154,6 +155,11 @@ public:
     void SetPduHex(TPduHex hex);
     const TPduHex& PduHex() const { return PduHex_; }
     bool HasPdu() const { return HasPdu_; }
+    // The PDU's element list (TPduScan), made on the first ask after the PDU is set and
+    // shared with whoever asks (the names from an ASN.1 type). Its pass also finds the DER
+    // marks unless they are found already, so that the PDU is scanned once for both. Null
+    // without the PDU.
+    std::shared_ptr<const TPduScan> PduScan() const;
     // The octets of a node's element as the grid colours them.
     TElementExtent ExtentOf(int32_t node) const;
     // What a node's element claims past the end of the PDU; nothing without
@@ -316,5 +322,6 @@ private:
     mutable TReadingCache ReadingCells_;
     mutable TResultDer Der_;
     mutable bool DerChecked_ = false;
+    mutable std::shared_ptr<const TPduScan> Scan_;
     bool ShowReadings_ = true;
 };

@@ -24,6 +24,7 @@ void TResultTree::SetPduHex(TPduHex hex) {
     HasPdu_ = true;
     ReadingCells_.Clear();
     DerChecked_ = false;
+    Scan_.reset();
 }
 
 TElementExtent TResultTree::ExtentOf(int32_t node) const {

@@ -90,11 +90,19 @@ struct Fit {
     int Content = -1;
 };
 
-class Matcher {
+// List: std::vector<OutputList> or Asn1Ber::PackedList, both indexed to an OutputList.
+template <class List> class Matcher {
 public:
-    Matcher(const Schema& schema, const std::vector<OutputList>& list,
-            const Asn1Ber::DecoderStatistics& stats)
-        : S(schema), L(list), Stats(stats) {}
+    // The outer tags of the types met: a matcher runs once for every content that holds BER,
+    // so it must not cost what the schema holds, only what it meets. Matchers of the same
+    // schema may share them (the candidates of a ranking meet the same types).
+    using TagCache = std::unordered_map<int, OuterTags>;
+
+    Matcher(const Schema& schema, const List& list, const Asn1Ber::DecoderStatistics& stats)
+        : S(schema), L(list), Stats(stats), Tags(OwnTags) {}
+    Matcher(const Schema& schema, const List& list, const Asn1Ber::DecoderStatistics& stats,
+            TagCache& tags)
+        : S(schema), L(list), Stats(stats), Tags(tags) {}
 
     // Matches the first limit records; elements still open after them report nothing missing.
     MatchResult Run(int root, size_t limit);
@@ -117,18 +125,17 @@ private:
     bool Whole(const Frame& f) const;
 
     const Schema& S;
-    const std::vector<OutputList>& L;
+    const List& L;
     const Asn1Ber::DecoderStatistics& Stats;
-    // The outer tags of the types met so far: a matcher runs once for every content that
-    // holds BER, so it must not cost what the schema holds, only what it meets.
-    std::unordered_map<int, OuterTags> Tags;
+    TagCache OwnTags;
+    TagCache& Tags;
     std::vector<Frame> Stack;
     std::vector<int32_t> Seen;
     MatchResult Out;
     int64_t TopElements = 0;
 };
 
-MatchResult Matcher::Run(int root, size_t limit) {
+template <class List> MatchResult Matcher<List>::Run(int root, size_t limit) {
     Out.Root = root;
     const size_t n = std::min(limit, L.size());
     // Only the records within the limit get an entry: a ranking of many candidates over a
@@ -165,7 +172,7 @@ MatchResult Matcher::Run(int root, size_t limit) {
     return std::move(Out);
 }
 
-void Matcher::CloseTo(int64_t level) {
+template <class List> void Matcher<List>::CloseTo(int64_t level) {
     while (!Stack.empty() && Stack.back().Level >= level) {
         const Frame f = Stack.back();
         Close(f, true);
@@ -174,14 +181,14 @@ void Matcher::CloseTo(int64_t level) {
 }
 
 // An element still open when the list ends is whole only when the scan read all of it.
-bool Matcher::Whole(const Frame& f) const {
+template <class List> bool Matcher<List>::Whole(const Frame& f) const {
     if (Stats.Stop != Asn1Ber::StopReason::None) return false;
     const OutputList& r = L[size_t(f.Element)];
     if (r.Indefinite) return f.EndOfContentsSeen;
     return r.DatPos + r.DataLen <= Stats.InputDataLength;
 }
 
-void Matcher::Close(const Frame& f, bool whole) {
+template <class List> void Matcher<List>::Close(const Frame& f, bool whole) {
     if (f.Kind != FrameKind::Structure) return;
     ElementMatch& e = Out.Elements[size_t(f.Element)];
     const std::vector<Component>& comps = S.Types[size_t(f.Type)].Components;
@@ -203,14 +210,14 @@ void Matcher::Close(const Frame& f, bool whole) {
 }
 
 // The first top-level element is the value of the root type; any after it is not.
-void Matcher::PlaceTop(size_t i) {
+template <class List> void Matcher<List>::PlaceTop(size_t i) {
     if (TopElements++ == 0 && Out.Root >= 0)
         Place(i, Out.Root, nullptr);
     else
         PlaceUniversal(i, MatchStatus::Unexpected, MatchStatus::Unexpected);
 }
 
-void Matcher::PlaceChild(Frame& parent, size_t i) {
+template <class List> void Matcher<List>::PlaceChild(Frame& parent, size_t i) {
     ElementMatch& e = Out.Elements[i];
     switch (parent.Kind) {
     case FrameKind::Universal:
@@ -243,12 +250,13 @@ void Matcher::PlaceChild(Frame& parent, size_t i) {
 // A SEQUENCE takes the first component from the open one on whose tags fit, so absent
 // OPTIONAL and DEFAULT components are passed by tag (a mandatory one passed is missing); a
 // SET takes any component not yet filled.
-void Matcher::PlaceInStructure(Frame& parent, size_t i) {
+template <class List> void Matcher<List>::PlaceInStructure(Frame& parent, size_t i) {
     const TypeNode& node = S.Types[size_t(parent.Type)];
     const bool inOrder = node.Kind == TypeKind::Sequence;
     const size_t n = node.Components.size();
+    const OutputList& r = L[i];
     for (size_t c = inOrder ? size_t(parent.Next) : 0; c < n; ++c) {
-        if (Seen[parent.SeenAt + c] >= 0 || !Fits(node.Components[c].Type, L[i])) continue;
+        if (Seen[parent.SeenAt + c] >= 0 || !Fits(node.Components[c].Type, r)) continue;
         Seen[parent.SeenAt + c] = int32_t(i);
         if (inOrder) parent.Next = int32_t(c + 1);
         Out.Elements[i].Field = {parent.Type, int32_t(c)};
@@ -262,7 +270,7 @@ void Matcher::PlaceInStructure(Frame& parent, size_t i) {
         PlaceUniversal(i, MatchStatus::Unexpected, MatchStatus::Unexpected);
 }
 
-void Matcher::Place(size_t i, int slot, const Frame* parent) {
+template <class List> void Matcher<List>::Place(size_t i, int slot, const Frame* parent) {
     const OutputList& r = L[i];
     ElementMatch& e = Out.Elements[i];
     const size_t alternatives = Out.Alternatives.size();
@@ -309,7 +317,8 @@ void Matcher::Place(size_t i, int slot, const Frame* parent) {
     }
 }
 
-void Matcher::PlaceUniversal(size_t i, MatchStatus status, MatchStatus childStatus) {
+template <class List>
+void Matcher<List>::PlaceUniversal(size_t i, MatchStatus status, MatchStatus childStatus) {
     ElementMatch& e = Out.Elements[i];
     e.Type = -1;
     e.Status = status;
@@ -317,7 +326,8 @@ void Matcher::PlaceUniversal(size_t i, MatchStatus status, MatchStatus childStat
     if (L[i].TagForm == 1) Push(i, FrameKind::Universal, -1, childStatus);
 }
 
-void Matcher::Push(size_t i, FrameKind kind, int type, MatchStatus childStatus) {
+template <class List>
+void Matcher<List>::Push(size_t i, FrameKind kind, int type, MatchStatus childStatus) {
     Frame f;
     f.Element = int64_t(i);
     f.Level = L[i].Level;
@@ -331,7 +341,7 @@ void Matcher::Push(size_t i, FrameKind kind, int type, MatchStatus childStatus) 
     Stack.push_back(f);
 }
 
-bool Matcher::Fits(int type, const OutputList& r) {
+template <class List> bool Matcher<List>::Fits(int type, const OutputList& r) {
     if (type < 0) return true;
     const auto [it, added] = Tags.try_emplace(type);
     if (added) it->second = S.OuterTagsOf(type);
@@ -347,7 +357,7 @@ bool Matcher::Fits(int type, const OutputList& r) {
 // tag, then looks through implicit tags to the node the content is read by: an explicit
 // Tagged node left there is the wrapper. Each loop is bounded by the number of types, so a
 // CHOICE that holds itself untagged cannot hang it.
-bool Matcher::Resolve(int slot, const OutputList& r, Fit& fit) {
+template <class List> bool Matcher<List>::Resolve(int slot, const OutputList& r, Fit& fit) {
     if (slot < 0) return false;
     int t = S.Resolve(slot);
     fit.Named = slot;
@@ -373,7 +383,8 @@ bool Matcher::Resolve(int slot, const OutputList& r, Fit& fit) {
 
 // A primitive OCTET STRING or BIT STRING whose type names what it contains. An open type is
 // resolved now, while the components beside the holder are at hand.
-void Matcher::NoteHolder(size_t i, const TypeNode& content, const Frame* parent) {
+template <class List>
+void Matcher<List>::NoteHolder(size_t i, const TypeNode& content, const Frame* parent) {
     if (content.Kind != TypeKind::Universal || content.Target < 0) return;
     if (content.Keyword != "OCTET STRING" && content.Keyword != "BIT STRING") return;
     int inner = content.Target;
@@ -388,7 +399,7 @@ void Matcher::NoteHolder(size_t i, const TypeNode& content, const Frame* parent)
 // one further out, `@id` the nearest that has such a component), and for `@a.b` the
 // component b inside the value of a, and so on. -1: no such value, or the table has no type
 // for it.
-int Matcher::OpenTypeRow(int openType, const Frame* parent) const {
+template <class List> int Matcher<List>::OpenTypeRow(int openType, const Frame* parent) const {
     const TypeNode& node = S.Types[size_t(openType)];
     if (!parent || node.IdPath.Names.empty() || size_t(node.TableIndex) >= S.Tables.size())
         return -1;
@@ -419,7 +430,8 @@ int Matcher::OpenTypeRow(int openType, const Frame* parent) const {
 // The element that fills the component name inside the (closed) element, or -1. Only its
 // first records are looked at: an identifier stands near the start of its SEQUENCE, and a
 // bound per look keeps a value with many such references linear.
-int64_t Matcher::ComponentInside(int64_t element, std::string_view name) const {
+template <class List>
+int64_t Matcher<List>::ComponentInside(int64_t element, std::string_view name) const {
     constexpr int64_t MostLooked = 256;
     const int64_t level = L[size_t(element)].Level;
     const int64_t end = std::min<int64_t>(int64_t(Out.Elements.size()), element + 1 + MostLooked);
@@ -431,7 +443,7 @@ int64_t Matcher::ComponentInside(int64_t element, std::string_view name) const {
 }
 
 // The element inside an EXPLICIT wrapper (the identifier itself), else the element.
-int64_t Matcher::InsideWrapper(int64_t element) const {
+template <class List> int64_t Matcher<List>::InsideWrapper(int64_t element) const {
     const size_t next = size_t(element) + 1;
     if (L[size_t(element)].TagForm == 1 && next < Out.Elements.size() &&
         Out.Elements[next].Parent == element && Out.Elements[next].Inner)
@@ -439,25 +451,24 @@ int64_t Matcher::InsideWrapper(int64_t element) const {
     return element;
 }
 
-} // namespace
-
-MatchResult MatchElements(const Schema& schema, int root,
-                          const std::vector<Asn1Ber::OutputList>& list,
-                          const Asn1Ber::DecoderStatistics& stats) {
-    return Matcher(schema, list, stats).Run(root, list.size());
-}
-
-std::vector<TypeFit> RankTypes(const Schema& schema, const std::vector<int>& candidates,
-                               const std::vector<Asn1Ber::OutputList>& list,
-                               const Asn1Ber::DecoderStatistics& stats, size_t budget) {
+template <class List>
+std::vector<TypeFit> RankListTypes(const Schema& schema, const std::vector<int>& candidates,
+                                   const List& list, const Asn1Ber::DecoderStatistics& stats,
+                                   size_t budget) {
     std::vector<TypeFit> fits;
     if (list.empty() || list[0].IsEndOfContents()) return fits;
     int64_t considered = 0;
     for (size_t i = 0; i < std::min(budget, list.size()); ++i)
         considered += list[i].IsEndOfContents() ? 0 : 1;
+    typename Matcher<List>::TagCache tags;
     for (int type : candidates) {
         if (type < 0 || size_t(type) >= schema.Types.size()) continue;
-        MatchResult m = Matcher(schema, list, stats).Run(type, budget);
+        // The first element alone tells a candidate that does not fit it, without the walk
+        // over the budget.
+        if (Matcher(schema, list, stats, tags).Run(type, 1).Elements[0].Status !=
+            MatchStatus::Matched)
+            continue;
+        MatchResult m = Matcher(schema, list, stats, tags).Run(type, budget);
         if (m.Elements[0].Status != MatchStatus::Matched) continue;
         TypeFit fit;
         fit.Type = type;
@@ -472,6 +483,31 @@ std::vector<TypeFit> RankTypes(const Schema& schema, const std::vector<int>& can
     std::stable_sort(fits.begin(), fits.end(),
                      [](const TypeFit& a, const TypeFit& b) { return a.Score > b.Score; });
     return fits;
+}
+
+} // namespace
+
+MatchResult MatchElements(const Schema& schema, int root,
+                          const std::vector<Asn1Ber::OutputList>& list,
+                          const Asn1Ber::DecoderStatistics& stats) {
+    return Matcher(schema, list, stats).Run(root, list.size());
+}
+
+MatchResult MatchElements(const Schema& schema, int root, const Asn1Ber::PackedList& list,
+                          const Asn1Ber::DecoderStatistics& stats) {
+    return Matcher(schema, list, stats).Run(root, list.size());
+}
+
+std::vector<TypeFit> RankTypes(const Schema& schema, const std::vector<int>& candidates,
+                               const std::vector<Asn1Ber::OutputList>& list,
+                               const Asn1Ber::DecoderStatistics& stats, size_t budget) {
+    return RankListTypes(schema, candidates, list, stats, budget);
+}
+
+std::vector<TypeFit> RankTypes(const Schema& schema, const std::vector<int>& candidates,
+                               const Asn1Ber::PackedList& list,
+                               const Asn1Ber::DecoderStatistics& stats, size_t budget) {
+    return RankListTypes(schema, candidates, list, stats, budget);
 }
 
 } // namespace Asn1Schema

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "Asn1Ber.h"
+#include "PackedList.h"
 #include "SchemaTypes.h"
 
 #include <cstdint>
@@ -92,6 +93,9 @@ struct MatchResult {
 MatchResult MatchElements(const Schema& schema, int root,
                           const std::vector<Asn1Ber::OutputList>& list,
                           const Asn1Ber::DecoderStatistics& stats);
+// The same over a packed list (a result window's, kept over the whole PDU).
+MatchResult MatchElements(const Schema& schema, int root, const Asn1Ber::PackedList& list,
+                          const Asn1Ber::DecoderStatistics& stats);
 
 // The BER inside the content of a holder, scanned and matched against the holder's type.
 // Its records' positions count from the start of that BER; Base is where it starts in the
@@ -115,6 +119,8 @@ struct FullMatch {
 FullMatch MatchWithContents(const Schema& schema, int root,
                             const std::vector<Asn1Ber::OutputList>& list,
                             const Asn1Ber::DecoderStatistics& stats);
+FullMatch MatchWithContents(const Schema& schema, int root, const Asn1Ber::PackedList& list,
+                            const Asn1Ber::DecoderStatistics& stats);
 
 // An element's path in the list of Inner[inner] (-1: the input's list): the holder's path,
 // '/', and the path inside (`extnValue/cA`; `extnValue/` for the element that fills it).
@@ -136,6 +142,9 @@ struct TypeFit {
 // the first element are left out.
 std::vector<TypeFit> RankTypes(const Schema& schema, const std::vector<int>& candidates,
                                const std::vector<Asn1Ber::OutputList>& list,
+                               const Asn1Ber::DecoderStatistics& stats, size_t budget = 4096);
+std::vector<TypeFit> RankTypes(const Schema& schema, const std::vector<int>& candidates,
+                               const Asn1Ber::PackedList& list,
                                const Asn1Ber::DecoderStatistics& stats, size_t budget = 4096);
 
 // `tbsCertificate.issuer.rdnSequence[0][0].value`: component names joined with '.', items as

@@ -20,9 +20,10 @@ void ScanInner(std::string_view hex, InnerMatch& inner) {
     inner.Statistics = scanner.Statistics();
 }
 
-void MatchHolders(const Schema& schema, const std::vector<Asn1Ber::OutputList>& list,
-                  const MatchResult& match, int outer, int64_t base,
-                  std::vector<InnerMatch>& found) {
+// List: the input's (std::vector<OutputList> or Asn1Ber::PackedList) or an inner one.
+template <class List>
+void MatchHolders(const Schema& schema, const List& list, const MatchResult& match, int outer,
+                  int64_t base, std::vector<InnerMatch>& found) {
     for (const ContentHolder& h : match.Holders) {
         const Asn1Ber::OutputList& r = list[size_t(h.Element)];
         int64_t offset = 0;
@@ -41,11 +42,9 @@ const MatchResult& MatchOf(const FullMatch& full, int inner) {
     return inner < 0 ? full.Outer : full.Inner[size_t(inner)].Match;
 }
 
-} // namespace
-
-FullMatch MatchWithContents(const Schema& schema, int root,
-                            const std::vector<Asn1Ber::OutputList>& list,
-                            const Asn1Ber::DecoderStatistics& stats) {
+template <class List>
+FullMatch MatchListWithContents(const Schema& schema, int root, const List& list,
+                                const Asn1Ber::DecoderStatistics& stats) {
     FullMatch full;
     full.Outer = MatchElements(schema, root, list, stats);
     MatchHolders(schema, list, full.Outer, -1, 0, full.Inner);
@@ -60,6 +59,19 @@ FullMatch MatchWithContents(const Schema& schema, int root,
         found.clear();
     }
     return full;
+}
+
+} // namespace
+
+FullMatch MatchWithContents(const Schema& schema, int root,
+                            const std::vector<Asn1Ber::OutputList>& list,
+                            const Asn1Ber::DecoderStatistics& stats) {
+    return MatchListWithContents(schema, root, list, stats);
+}
+
+FullMatch MatchWithContents(const Schema& schema, int root, const Asn1Ber::PackedList& list,
+                            const Asn1Ber::DecoderStatistics& stats) {
+    return MatchListWithContents(schema, root, list, stats);
 }
 
 std::string FullPath(const Schema& schema, const FullMatch& match, int inner, size_t element) {

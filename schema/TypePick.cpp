@@ -53,6 +53,8 @@ std::vector<int> PduCandidates(const Schema& schema, const std::vector<std::stri
     std::vector<int> candidates;
     for (const std::string& name : BuiltinPduTypes())
         if (const int type = schema.Find(name); type >= 0) candidates.push_back(type);
+    // Without user files no type is the user's own: the walk over every type is skipped.
+    if (userFiles.empty()) return candidates;
     const std::set<std::string> own(userFiles.begin(), userFiles.end());
     for (const int type : schema.Unreferenced())
         if (own.contains(schema.Types[size_t(type)].File)) candidates.push_back(type);
@@ -61,6 +63,12 @@ std::vector<int> PduCandidates(const Schema& schema, const std::vector<std::stri
 
 std::vector<TypeFit> RankPduTypes(const Schema& schema, const std::vector<std::string>& userFiles,
                                   const std::vector<Asn1Ber::OutputList>& list,
+                                  const Asn1Ber::DecoderStatistics& stats) {
+    return RankTypes(schema, PduCandidates(schema, userFiles), list, stats);
+}
+
+std::vector<TypeFit> RankPduTypes(const Schema& schema, const std::vector<std::string>& userFiles,
+                                  const Asn1Ber::PackedList& list,
                                   const Asn1Ber::DecoderStatistics& stats) {
     return RankTypes(schema, PduCandidates(schema, userFiles), list, stats);
 }

@@ -41,5 +41,8 @@ std::vector<int> PduCandidates(const Schema& schema, const std::vector<std::stri
 std::vector<TypeFit> RankPduTypes(const Schema& schema, const std::vector<std::string>& userFiles,
                                   const std::vector<Asn1Ber::OutputList>& list,
                                   const Asn1Ber::DecoderStatistics& stats);
+std::vector<TypeFit> RankPduTypes(const Schema& schema, const std::vector<std::string>& userFiles,
+                                  const Asn1Ber::PackedList& list,
+                                  const Asn1Ber::DecoderStatistics& stats);
 
 } // namespace Asn1Schema

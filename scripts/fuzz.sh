@@ -11,7 +11,8 @@ CC=clang CXX=clang++ scripts/build.sh build-fuzz -DASN1BER_FUZZ=ON -DASN1BER_SAN
 # fuzz_inifile writes and reads files (200000 runs took three minutes on one core);
 # fuzz_json decodes each input four times and reads every text back; fuzz_result loads each
 # input twice as rows and reads every row's cells, readings and DER marks (200000 runs took
-# 3m50 on one core under load, against 2m20 before the readings).
+# 3m50 on one core under load, against 2m20 before the readings; the DER marks of the shared
+# scan, checked against them, add about 8% on the same inputs).
 runs_of() {
   case $1 in
   fuzz_compare | fuzz_inifile | fuzz_result) echo $(((runs + 1) / 2)) ;;

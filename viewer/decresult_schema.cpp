@@ -24,10 +24,10 @@ void TDecoderResult_Form::BuildTypePicker() {
 
 // The best candidate, as `asn1ber --schema auto` picks, when the program picks automatically
 // and it fits well (AutoType), else None. A result file opened without its PDU has nothing
-// to match.
+// to match. The names read the row tree's scan of the PDU, which its DER marks share.
 void TDecoderResult_Form::LoadSchemaNames() {
     const TUserModules& modules = UserModules();
-    SchemaNames.Load(modules.Schema(), modules.Files(), InputHex_);
+    SchemaNames.Load(modules.Schema(), modules.Files(), ResultTree.PduScan());
     SchemaNames.Pick(modules.AutoPick() ? SchemaNames.AutoType() : -1);
     ShowSchemaNames();
 }

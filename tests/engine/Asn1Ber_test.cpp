@@ -2,6 +2,7 @@
 #include "Asn1Ber.h"
 #include "GenRout.h"
 #include "LevelsReference.h"
+#include "PackedList.h"
 
 #include <QtTest>
 
@@ -26,6 +27,29 @@ QString Describe(const OutputList& r) {
         .arg(r.StrucLen)
         .arg(r.EocLevel)
         .arg(QString::fromLatin1(r.Data.data(), qsizetype(r.Data.size())));
+}
+
+// Describe's text of a record handed out by a packed list, which keeps neither the offset of
+// the length octets nor the structure length nor the end-of-contents level.
+QString DescribePacked(const OutputList& r) {
+    return QStringLiteral("%1/%2/%3 len=%4 at=%5,%6 lvl=%7 data=%8")
+        .arg(r.TagClass)
+        .arg(r.TagForm)
+        .arg(r.TagNumber)
+        .arg(r.Indefinite ? QStringLiteral("inf") : QString::number(r.DataLen))
+        .arg(r.Pos)
+        .arg(r.DatPos)
+        .arg(r.Level)
+        .arg(QString::fromLatin1(r.Data.data(), qsizetype(r.Data.size())));
+}
+
+// Describe's texts without the fields a packed list leaves out.
+QStringList WithoutUnpackedFields(QStringList described) {
+    static const QRegularExpression at(QStringLiteral("at=(\\d+),\\d+,(\\d+)"));
+    static const QRegularExpression dropped(QStringLiteral(" struc=\\d+ eoc=\\d+"));
+    for (QString& line : described)
+        line.replace(at, QStringLiteral("at=\\1,\\2")).remove(dropped);
+    return described;
 }
 
 QStringList DescribeAll(const ScanResult& s) {
@@ -188,6 +212,14 @@ void Asn1BerTest::records() {
     QCOMPARE(DescribeAll(s), expected);
     QCOMPARE(s.Statistics.AnalyzedDataLength, analysed);
     QCOMPARE(s.Statistics.InputDataLength, input);
+    // The same records kept packed hand out what they keep unchanged.
+    PackedList packed(s.Text);
+    for (const OutputList& r : s.List)
+        packed.push_back(r);
+    QStringList kept;
+    for (size_t i = 0; i < packed.size(); ++i)
+        kept << DescribePacked(packed[i]);
+    QCOMPARE(kept, WithoutUnpackedFields(expected));
 }
 
 // Long-form lengths of 1 to 8 octets at each boundary: with the content whole (then a NULL

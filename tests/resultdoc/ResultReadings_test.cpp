@@ -212,21 +212,29 @@ void ResultReadingsTest::derCount_data() {
         << "3080 0500 0000 028101 05" << 2 << "2 elements not DER" << QList<int>{0, 6};
     QTest::newRow("long length in the BER inside an OCTET STRING: not marked")
         << "0405 3081020500" << 0 << "" << QList<int>{};
+    QTest::newRow("a second top-level element")
+        << "020105 020106 3080 0000" << 2 << "2 elements not DER" << QList<int>{3, 6};
+    QTest::newRow("scan stops in a content")
+        << "3080 028101 05 048105 41" << 3 << "3 elements not DER" << QList<int>{0, 2, 6};
 }
 
-// The count and the marked rows; end-of-contents octets are no element of their own.
+// The count and the marked rows; end-of-contents octets are no element of their own. The
+// same whether the check scans the PDU itself or shares the scan the names read.
 void ResultReadingsTest::derCount() {
     QFETCH(QString, hex);
     QFETCH(int, count);
     QFETCH(QString, text);
     QFETCH(QList<int>, marked);
-    const TLoaded loaded(hex.toStdString());
-    QCOMPARE(loaded.Tree.NonDerCount(), int64_t(count));
-    QCOMPARE(Q(ResultDer::CountText(loaded.Tree.NonDerCount())), text);
-    QList<int> rows;
-    for (int32_t n = 0; n < loaded.Tree.RowCount(); ++n)
-        if (loaded.Tree.DerFlagsOf(n) != 0) rows << int(loaded.Tree.Record(n).Offset());
-    QCOMPARE(rows, marked);
+    for (const bool shared : {false, true}) {
+        const TLoaded loaded(hex.toStdString());
+        if (shared) QVERIFY(loaded.Tree.PduScan() != nullptr);
+        QCOMPARE(loaded.Tree.NonDerCount(), int64_t(count));
+        QCOMPARE(Q(ResultDer::CountText(loaded.Tree.NonDerCount())), text);
+        QList<int> rows;
+        for (int32_t n = 0; n < loaded.Tree.RowCount(); ++n)
+            if (loaded.Tree.DerFlagsOf(n) != 0) rows << int(loaded.Tree.Record(n).Offset());
+        QCOMPARE(rows, marked);
+    }
 }
 
 QTEST_APPLESS_MAIN(ResultReadingsTest)
