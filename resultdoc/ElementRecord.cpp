@@ -167,6 +167,12 @@ int64_t LeadingOf(pugi::xml_attribute attribute) {
 
 // ---------------------------------------------------------------- reading
 
+bool TElementRecord::HasLenPosAttribute(pugi::xml_node element) {
+    for (pugi::xml_attribute at = element.first_attribute(); at; at = at.next_attribute())
+        if (IsName(at.name(), "lenpos")) return true;
+    return false;
+}
+
 TElementRecord TElementRecord::Read(pugi::xml_node element) {
     if (!element) return {};
     const TAttributes a = FindAttributes(element);

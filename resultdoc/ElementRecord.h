@@ -23,6 +23,9 @@ public:
     TElementRecord() = default;
     // Reads every attribute of an element, possibly absent, in one pass.
     static TElementRecord Read(pugi::xml_node element);
+    // Whether the element has a lenpos attribute (HasLenPos of its record), without reading
+    // the record.
+    static bool HasLenPosAttribute(pugi::xml_node element);
 
     pugi::xml_node Element() const { return Element_; }
 

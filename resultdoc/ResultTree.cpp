@@ -119,8 +119,8 @@ TLoadStatus TResultTree::AddTopLevelRows(pugi::xml_node root, const TResultTreeO
     for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
         if (IsSkippedBlock(c)) continue;
         pugi::xml_node shown = c;
-        if (!options.Root && !TElementRecord::Read(c).HasLenPos() && c.first_child() &&
-            !c.first_child().next_sibling())
+        if (!options.Root && c.first_child() && !c.first_child().next_sibling() &&
+            !TElementRecord::HasLenPosAttribute(c))
             shown = c.first_child();
         TResultNodeData row;
         row.No = ++n;
