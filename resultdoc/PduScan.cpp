@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-std::shared_ptr<const TPduScan> ScanPdu(const TPduHex& pdu, bool withDer) {
+std::shared_ptr<const TPduScan> ScanPdu(const TPduHex& pdu, bool withDer,
+                                        const TKeepPduList& keepList) {
     auto scan = std::make_shared<TPduScan>();
     scan->Pdu = GenRout::IsNormalizedHex(pdu.View(), true)
                     ? pdu
@@ -21,11 +22,16 @@ std::shared_ptr<const TPduScan> ScanPdu(const TPduHex& pdu, bool withDer) {
     scan->List.reserve(size_t(std::min(scanner.OctetCount() / 2 + 1, MostReserved)));
     if (withDer) scan->Der.Begin(hex);
     Asn1Ber::OutputList r;
+    bool keep = true;
     while (scanner.Next(r)) {
         tracker.Assign(r);
-        scan->List.push_back(r);
+        if (keep) {
+            scan->List.push_back(r);
+            if (scan->List.size() == 2 && keepList && !keepList(scan->List)) keep = false;
+        }
         if (withDer) scan->Der.Add(r);
     }
+    scan->ListWhole = keep;
     scan->Statistics = scanner.Statistics();
     if (withDer) scan->Der.Finish();
     scan->DerChecked = withDer;

@@ -26,6 +26,11 @@ void TResultDer::Check(std::string_view cleanHex) {
 void TResultDer::Begin(std::string_view cleanHex) {
     Clear();
     Checker_ = std::make_unique<Asn1Ber::DerChecker>(Asn1Ber::DerOctets::Hex(cleanHex));
+    // A record takes two octets (four digits) or more: room for them all up front, so that
+    // the offsets never grow by copying; untouched pages cost no memory. Bounded, as the
+    // row tree's scan bounds its list.
+    constexpr size_t MostReserved = size_t(1) << 22;
+    Offsets_.reserve(std::min(cleanHex.size() / 4 + 1, MostReserved));
 }
 
 // The scan's records are numbered as the check numbers them, end-of-contents records

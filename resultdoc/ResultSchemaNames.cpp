@@ -76,8 +76,25 @@ void TResultSchemaNames::Load(std::shared_ptr<const Asn1Schema::Schema> schema,
     Clear();
     Schema_ = std::move(schema);
     if (!Schema_ || !scan || scan->Pdu.empty()) return;
+    if (!scan->ListWhole) {
+        if (!KeepList(Schema_, userFiles)(scan->List)) return;
+        scan = ScanPdu(scan->Pdu);
+    }
     Scan_ = std::move(scan);
     Candidates_ = Asn1Schema::RankPduTypes(*Schema_, userFiles, List(), Scan_->Statistics);
+}
+
+// The ranking's first test of a candidate matches it against the first record alone; with a
+// second record in the list that test reads what it reads over the whole list.
+TKeepPduList TResultSchemaNames::KeepList(std::shared_ptr<const Asn1Schema::Schema> schema,
+                                          std::vector<std::string> userFiles) {
+    return [schema = std::move(schema),
+            userFiles = std::move(userFiles)](const Asn1Ber::PackedList& firstTwo) {
+        if (!schema) return false;
+        return !Asn1Schema::RankTypes(*schema, Asn1Schema::PduCandidates(*schema, userFiles),
+                                      firstTwo, Asn1Ber::DecoderStatistics(), 1)
+                    .empty();
+    };
 }
 
 int TResultSchemaNames::AutoType() const {

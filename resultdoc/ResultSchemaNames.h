@@ -45,9 +45,14 @@ public:
     void Load(std::shared_ptr<const Asn1Schema::Schema> schema,
               const std::vector<std::string>& userFiles, const TPduHex& pdu);
     // The same over a scan of the PDU made already (the row tree's, which its DER marks
-    // share), kept for the names' lookups.
+    // share), kept for the names' lookups. A scan whose list was given up (KeepList) is made
+    // again whole when a candidate of this schema fits the PDU's first element after all.
     void Load(std::shared_ptr<const Asn1Schema::Schema> schema,
               const std::vector<std::string>& userFiles, std::shared_ptr<const TPduScan> scan);
+    // The scan's keepList for the names of schema: whether any candidate type fits the
+    // PDU's first element (the ranking leaves the others out at once). No schema keeps none.
+    static TKeepPduList KeepList(std::shared_ptr<const Asn1Schema::Schema> schema,
+                                 std::vector<std::string> userFiles);
     void Clear();
 
     const std::vector<Asn1Schema::TypeFit>& Candidates() const { return Candidates_; }

@@ -482,9 +482,9 @@ TPaneReading TResultTree::PaneReading(int32_t node) const {
     return reading;
 }
 
-std::shared_ptr<const TPduScan> TResultTree::PduScan() const {
+std::shared_ptr<const TPduScan> TResultTree::PduScan(const TKeepPduList& keepList) const {
     if (!HasPdu_) return nullptr;
-    if (!Scan_) Scan_ = ScanPdu(PduHex_, !DerChecked_);
+    if (!Scan_) Scan_ = ScanPdu(PduHex_, !DerChecked_, keepList);
     return Scan_;
 }
 

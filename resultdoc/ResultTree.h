@@ -158,8 +158,8 @@ public:
     // The PDU's element list (TPduScan), made on the first ask after the PDU is set and
     // shared with whoever asks (the names from an ASN.1 type). Its pass also finds the DER
     // marks unless they are found already, so that the PDU is scanned once for both. Null
-    // without the PDU.
-    std::shared_ptr<const TPduScan> PduScan() const;
+    // without the PDU. keepList (ScanPdu) is asked on the first ask only.
+    std::shared_ptr<const TPduScan> PduScan(const TKeepPduList& keepList = {}) const;
     // The octets of a node's element as the grid colours them.
     TElementExtent ExtentOf(int32_t node) const;
     // What a node's element claims past the end of the PDU; nothing without

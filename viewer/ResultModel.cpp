@@ -233,10 +233,15 @@ bool TResultModel::Toggle(int row) {
 
 void TResultModel::ExpandAll() {
     if (!Tree_) return;
-    beginResetModel();
-    Expanded_.assign(static_cast<size_t>(Tree_->RowCount()), 0);
+    std::vector<uint8_t> expanded(static_cast<size_t>(Tree_->RowCount()), 0);
     for (int32_t n = 0; n < Tree_->RowCount(); ++n)
-        if (Tree_->Row(n).ChildCount > 0) Expanded_[static_cast<size_t>(n)] = 1;
+        if (Tree_->Row(n).ChildCount > 0) expanded[static_cast<size_t>(n)] = 1;
+    // The visible rows follow from the expanded ones: when every row that can be is expanded
+    // already (a list of primitives), nothing changes, and the view need not lay out its rows
+    // again (a million rows take tens of milliseconds).
+    if (expanded == Expanded_) return;
+    beginResetModel();
+    Expanded_ = std::move(expanded);
     Visible_.clear();
     Visible_.reserve(static_cast<size_t>(Tree_->RowCount()));
     AppendVisibleSubtree(-1, Visible_);

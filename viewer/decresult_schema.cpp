@@ -27,7 +27,9 @@ void TDecoderResult_Form::BuildTypePicker() {
 // to match. The names read the row tree's scan of the PDU, which its DER marks share.
 void TDecoderResult_Form::LoadSchemaNames() {
     const TUserModules& modules = UserModules();
-    SchemaNames.Load(modules.Schema(), modules.Files(), ResultTree.PduScan());
+    SchemaNames.Load(
+        modules.Schema(), modules.Files(),
+        ResultTree.PduScan(TResultSchemaNames::KeepList(modules.Schema(), modules.Files())));
     SchemaNames.Pick(modules.AutoPick() ? SchemaNames.AutoType() : -1);
     ShowSchemaNames();
 }

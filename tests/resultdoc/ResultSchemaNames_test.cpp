@@ -46,6 +46,14 @@ std::shared_ptr<const Asn1Schema::Schema> DemoSchema() {
     return schema;
 }
 
+// A module whose one type an INTEGER fits.
+std::shared_ptr<const Asn1Schema::Schema> CountSchema() {
+    static const auto schema = std::make_shared<const Asn1Schema::Schema>(
+        Asn1Schema::LinkWithBuiltins({{"count.asn", "Count DEFINITIONS ::= BEGIN\n"
+                                                    "Count ::= INTEGER\nEND\n"}}));
+    return schema;
+}
+
 QString Joined(const std::vector<std::string>& texts) {
     QStringList list;
     for (const std::string& t : texts)
@@ -64,6 +72,9 @@ private slots:
     void pickAsTheToolDoes();
     void unexpectedElement();
     void noneNamesNothing();
+    void listKeptWhereATypeMayFit_data();
+    void listKeptWhereATypeMayFit();
+    void givenUpListScannedAgain();
 };
 
 void ResultSchemaNamesTest::namesOfElements_data() {
@@ -160,6 +171,54 @@ void ResultSchemaNamesTest::noneNamesNothing() {
     names.Pick(-1);
     QVERIFY(!names.Active());
     QVERIFY(!names.NamesAt(4, 1).Found);
+}
+
+// The row tree's scan keeps its list only where a candidate fits the first element; the
+// names read the same either way.
+void ResultSchemaNamesTest::listKeptWhereATypeMayFit_data() {
+    QTest::addColumn<QByteArray>("pdu");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("best");
+    QTest::newRow("INTEGERs") << QByteArray("020105020106020107") << false << 2 << QString();
+    QTest::newRow("one INTEGER") << QByteArray("020105") << true << 1 << QString();
+    QTest::newRow("certificate") << QByteArray("certificate") << true << 56
+                                 << "Certificate (RFC 5280) 100%";
+    QTest::newRow("a SEQUENCE of INTEGERs")
+        << QByteArray("3006020105020107") << true << 3 << "SEQUENCE";
+}
+
+void ResultSchemaNamesTest::listKeptWhereATypeMayFit() {
+    QFETCH(QByteArray, pdu);
+    const auto scan = ScanPdu(PduOf(pdu), true, TResultSchemaNames::KeepList(DemoSchema(), {}));
+    QTEST(scan->ListWhole, "whole");
+    QTEST(int(scan->List.size()), "records");
+    TResultSchemaNames names;
+    names.Load(DemoSchema(), {}, scan);
+    QFETCH(QString, best);
+    if (best == "SEQUENCE") {
+        QVERIFY(!names.Candidates().empty());
+    } else {
+        QCOMPARE(names.Candidates().empty()
+                     ? QString()
+                     : QString::fromStdString(names.CandidateText(names.Candidates().front())),
+                 best);
+    }
+}
+
+// A list given up for the built-in types is made whole again when the user's module brings
+// a type that fits (its count of elements is the whole PDU's).
+void ResultSchemaNamesTest::givenUpListScannedAgain() {
+    const auto scan = ScanPdu(TPduHex("020105020106020107"), false,
+                              TResultSchemaNames::KeepList(DemoSchema(), {}));
+    QVERIFY(!scan->ListWhole);
+    TResultSchemaNames names;
+    names.Load(CountSchema(), {"count.asn"}, scan);
+    QVERIFY(!names.Candidates().empty());
+    QCOMPARE(names.Candidates().front().Type, CountSchema()->Find("Count.Count"));
+    QCOMPARE(names.Candidates().front().Considered, int64_t{3});
+    names.Pick(names.BestType());
+    QCOMPARE(names.NamesStopAt(), int64_t{3});
 }
 
 QTEST_GUILESS_MAIN(ResultSchemaNamesTest)
