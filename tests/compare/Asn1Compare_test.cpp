@@ -1,5 +1,6 @@
 // The structural comparison: alignment, kinds of differences, rows, reports and depth.
 #include "Asn1Compare.h"
+#include "BerHex.h"
 #include "DiffReport.h"
 #include "OidNames.h"
 #include "SiblingDiff.h"
@@ -12,6 +13,10 @@
 using namespace Asn1Compare;
 
 namespace {
+
+using BerHex::LengthHex;
+using BerHex::Repeat;
+using BerHex::Wrap;
 
 // "kind pathA|pathB offsetA offsetB" for every difference, in order.
 QStringList Describe(const DecodedSide& a, const DecodedSide& b, const Comparison& c) {
@@ -58,14 +63,6 @@ public:
         return true;
     }
 };
-
-std::string Repeat(std::string_view s, int n) {
-    std::string out;
-    out.reserve(s.size() * size_t(n));
-    for (int i = 0; i < n; ++i)
-        out += s;
-    return out;
-}
 
 // CONTEXT_0 around CONTEXT_1 ... around CONTEXT_(levels - 1), all indefinite, around inner.
 QByteArray NestedContexts(int levels, const QByteArray& inner) {
@@ -686,24 +683,6 @@ void Asn1CompareTest::deepPair() {
     QCOMPARE(gone.Rows[size_t(depth)].Depth, depth);
 }
 
-// An identifier and the DER length of n content octets, as hex.
-std::string Header(const char* identifier, size_t n) {
-    char length[32];
-    if (n < 0x80)
-        std::snprintf(length, sizeof length, "%02zX", n);
-    else if (n < 0x100)
-        std::snprintf(length, sizeof length, "81%02zX", n);
-    else if (n < 0x10000)
-        std::snprintf(length, sizeof length, "82%04zX", n);
-    else
-        std::snprintf(length, sizeof length, "83%06zX", n);
-    return identifier + std::string(length);
-}
-
-std::string Wrap(const char* identifier, const std::string& hex) {
-    return Header(identifier, hex.size() / 2) + hex;
-}
-
 void Asn1CompareTest::encapsulated_data() {
     QTest::addColumn<QByteArray>("a");
     QTest::addColumn<QByteArray>("b");
@@ -762,7 +741,7 @@ void Asn1CompareTest::encapsulatedChains() {
     std::vector<std::string> headers;
     size_t inside = 3;
     for (int k = 0; k < links; ++k) {
-        headers.push_back(Header("04", inside));
+        headers.push_back("04" + LengthHex(inside));
         inside += headers.back().size() / 2;
     }
     std::string prefix;

@@ -2,6 +2,7 @@
 // and rises too large for an octet, the stopped element, counts past 16 bits, lengths past
 // 32 bits), and the codes that long sibling lists are aligned over.
 #include "Asn1Compare.h"
+#include "BerHex.h"
 #include "SiblingKeys.h"
 
 #include <QtTest>
@@ -12,13 +13,7 @@ using namespace Asn1Compare;
 
 namespace {
 
-std::string Repeat(std::string_view s, int n) {
-    std::string out;
-    out.reserve(s.size() * size_t(n));
-    for (int i = 0; i < n; ++i)
-        out += s;
-    return out;
-}
+using BerHex::Repeat;
 
 // What the side tells of element e: its record, its subtree's end, whether its content is
 // cut and where its octets end.

@@ -1,6 +1,7 @@
 // The bound on the edit search: lists that differ everywhere, aligned greedily past it, and
 // how the listing and the JSON say so.
 #include "Asn1Compare.h"
+#include "BerHex.h"
 #include "DiffReport.h"
 
 #include <QtTest>
@@ -9,13 +10,7 @@ using namespace Asn1Compare;
 
 namespace {
 
-std::string Repeat(std::string_view s, int n) {
-    std::string out;
-    out.reserve(s.size() * size_t(n));
-    for (int i = 0; i < n; ++i)
-        out += s;
-    return out;
-}
+using BerHex::Repeat;
 
 } // namespace
 

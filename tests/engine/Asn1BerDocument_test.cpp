@@ -2,6 +2,7 @@
 #include "Asn1Ber.h"
 
 #include "Asn1BerScan.h"
+#include "BerHex.h"
 #include "GenRout.h"
 
 #include <QtTest>
@@ -12,6 +13,8 @@
 using namespace Asn1Ber;
 
 namespace {
+
+using BerHex::Repeat;
 
 const char* const Statistics200 = "<TRELMARK_INFORMATION>\r\n<DECODER_STATISTICS>\r\n"
                                   "<INPUT_DATA_LENGTH>%1</INPUT_DATA_LENGTH>\r\n"
@@ -57,13 +60,6 @@ int CountBalancedElements(const std::string& doc) {
         at = eol + 2;
     }
     return depth == 0 ? elements : -1;
-}
-
-std::string Repeat(std::string_view unit, size_t count) {
-    std::string s;
-    for (size_t i = 0; i < count; ++i)
-        s += unit;
-    return s;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Scanner records, nesting levels and scan stops.
 #include "Asn1Ber.h"
+#include "BerHex.h"
 #include "GenRout.h"
 #include "LevelsReference.h"
 #include "PackedList.h"
@@ -11,6 +12,8 @@
 using namespace Asn1Ber;
 
 namespace {
+
+using BerHex::Repeat;
 
 // One record as "class/form/tag len=L at=P,Q,D lvl=V struc=S eoc=E data=X"; an
 // indefinite length shows as len=inf.
@@ -75,14 +78,6 @@ std::string LongFormElement(int k, quint64 value, qint64 content) {
         hex[i] = 'B';
     if (quint64(content) >= value) hex += "0500";
     return hex;
-}
-
-std::string Repeat(std::string_view unit, size_t count) {
-    std::string s;
-    s.reserve(unit.size() * count);
-    for (size_t i = 0; i < count; ++i)
-        s += unit;
-    return s;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // BER inside OCTET STRINGs and BIT STRINGs: the rule that finds it, the document of what is
 // found with positions counted from the PDU's start, and the JSON view's "encapsulated".
 #include "Asn1Ber.h"
+#include "BerHex.h"
 #include "Encapsulated.h"
 #include "GenRout.h"
 
@@ -12,17 +13,7 @@ using namespace Asn1Ber;
 
 namespace {
 
-// The definite length octets of a content of n octets (n < 65536).
-std::string LengthHex(size_t n) {
-    char buf[24];
-    if (n < 0x80)
-        std::snprintf(buf, sizeof buf, "%02zX", n);
-    else if (n < 0x100)
-        std::snprintf(buf, sizeof buf, "81%02zX", n);
-    else
-        std::snprintf(buf, sizeof buf, "82%04zX", n);
-    return buf;
-}
+using BerHex::LengthHex;
 
 // depth SEQUENCEs, each holding the next, around inner (hex digits).
 std::string NestedSequences(int depth, std::string inner) {

@@ -3,6 +3,7 @@
 #include "ResultTree.h"
 
 #include "Asn1Ber.h"
+#include "BerHex.h"
 #include "GenRout.h"
 
 #include <QJsonArray>
@@ -16,6 +17,8 @@
 using namespace ResultElement;
 
 namespace {
+
+using BerHex::Wrap;
 
 std::string Clean(const std::string& hex) {
     return GenRout::NormalizeHex(hex, false);
@@ -46,21 +49,6 @@ QString Listing(const TResultTree& tree) {
                      .arg(row.Encapsulated ? QStringLiteral(" E") : QString());
     }
     return lines.join(QLatin1Char('|'));
-}
-
-std::string LengthHex(size_t n) {
-    char buf[24];
-    if (n < 0x80)
-        std::snprintf(buf, sizeof buf, "%02zX", n);
-    else if (n < 0x100)
-        std::snprintf(buf, sizeof buf, "81%02zX", n);
-    else
-        std::snprintf(buf, sizeof buf, "82%04zX", n);
-    return buf;
-}
-
-std::string Wrap(const char* tag, const std::string& inner) {
-    return tag + LengthHex(inner.size() / 2) + inner;
 }
 
 // The identifier offsets of the elements whose content a tree opens, in row order.

@@ -1,5 +1,6 @@
 // The field names of a compared side: by the type that fits it, inside contents that hold
 // BER, and not past the contents the side leaves closed.
+#include "BerHex.h"
 #include "BuiltinModules.h"
 #include "CompareFields.h"
 #include "TypePick.h"
@@ -14,21 +15,7 @@ using Asn1Compare::ElementIndex;
 
 namespace {
 
-// An identifier and the DER length of n content octets, as hex.
-std::string Header(const char* identifier, size_t n) {
-    char length[32];
-    if (n < 0x80)
-        std::snprintf(length, sizeof length, "%02zX", n);
-    else if (n < 0x100)
-        std::snprintf(length, sizeof length, "81%02zX", n);
-    else
-        std::snprintf(length, sizeof length, "82%04zX", n);
-    return identifier + std::string(length);
-}
-
-std::string Wrap(const char* identifier, const std::string& hex) {
-    return Header(identifier, hex.size() / 2) + hex;
-}
+using BerHex::Wrap;
 
 const char* const DeepModule = "Deep DEFINITIONS ::= BEGIN\n"
                                "Top ::= T\n"
