@@ -24,7 +24,7 @@ void TResultTypePicker::SetChoices(const TResultSchemaNames& names) {
         if (fit.Type == names.Picked()) current = count();
         addItem(QString::fromStdString(names.CandidateText(fit)), fit.Type);
     }
-    // A type picked that is no candidate (a pick kept across a change of modules).
+    // A type picked that is no candidate (Pick takes any type of the schema).
     if (current < 0 && names.Active()) {
         current = count();
         addItem(QString::fromStdString(names.TypeCaption(names.Picked())), names.Picked());
