@@ -280,8 +280,9 @@ TSchemaElementNames TResultSchemaNames::NamesAt(int64_t offset, int32_t depth) c
     const Asn1Schema::ElementMatch& m = result.Elements[entry->Index];
     // The module that defines the type, not the one that refers to it.
     if (m.Type >= 0) names.Module = Schema_->Types[size_t(Schema_->Resolve(m.Type))].Module;
-    // An element the type does not place has no path; "" belongs to the top-level one.
-    if (m.Status == MatchStatus::Matched || m.Status == MatchStatus::None)
+    // An element the type does not place has no path (as in the tool's JSON); "" belongs to
+    // the top-level one.
+    if (Asn1Schema::PlacedByType(m.Status) || m.Status == MatchStatus::None)
         names.Path = Asn1Schema::FullPath(*Schema_, Match_, entry->List, entry->Index);
     AddMissing(result, m, names);
     return names;

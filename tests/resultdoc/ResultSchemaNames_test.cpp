@@ -75,6 +75,7 @@ private slots:
     void listKeptWhereATypeMayFit_data();
     void listKeptWhereATypeMayFit();
     void givenUpListScannedAgain();
+    void unknownOpenTypeHasItsPath();
 };
 
 void ResultSchemaNamesTest::namesOfElements_data() {
@@ -219,6 +220,21 @@ void ResultSchemaNamesTest::givenUpListScannedAgain() {
     QCOMPARE(names.Candidates().front().Considered, int64_t{3});
     names.Pick(names.BestType());
     QCOMPARE(names.NamesStopAt(), int64_t{3});
+}
+
+// An attribute whose type the table does not know is still placed by the type: its value
+// has a path, as the tool's JSON gives it.
+void ResultSchemaNamesTest::unknownOpenTypeHasItsPath() {
+    std::string pdu = PduOf("certificate");
+    const size_t at = pdu.find("0603550406");
+    QVERIFY(at != std::string::npos);
+    pdu.replace(at, 10, "060355047F"); // the issuer's countryName as an unknown arc 127
+    TResultSchemaNames names;
+    names.Load(DemoSchema(), {}, pdu);
+    names.Pick(names.BestType());
+    const TSchemaElementNames n = names.NamesAt(58, 5);
+    QCOMPARE(n.Status, Asn1Schema::MatchStatus::OpenTypeUnknown);
+    QCOMPARE(QString::fromStdString(n.Path), "tbsCertificate.issuer.rdnSequence[0][0].value");
 }
 
 QTEST_GUILESS_MAIN(ResultSchemaNamesTest)
