@@ -410,6 +410,26 @@ std::optional<std::string> Linker::NamedActual(const Context& c, const Syntax::A
            std::to_string(sym->Assignment);
 }
 
+// What tells one actual parameter from another in the key of an expansion.
+std::string Linker::ActualKey(const Context& c, const Syntax::Actual* actual, const Binding& b) {
+    if (actual != nullptr)
+        if (std::optional<std::string> named = NamedActual(c, *actual)) return std::move(*named);
+    switch (b.What) {
+    case Binding::Kind::Type:
+        return "|T" + std::to_string(b.Type);
+    case Binding::Kind::Name:
+        return "|N" + std::to_string(b.Where.In.File) + ":" + std::to_string(b.Where.In.Module) +
+               ":" + std::to_string(b.Where.Env) + ":" + b.Name;
+    case Binding::Kind::Tokens:
+        if (const std::optional<Symbol> named = NamedSet(b))
+            return "|S" + std::to_string(named->In.File) + ":" + std::to_string(named->In.Module) +
+                   ":" + std::to_string(named->Assignment);
+        return "|R" + std::to_string(b.Where.In.File) + ":" + std::to_string(b.Where.Env) + ":" +
+               std::to_string(b.Tokens.First) + ":" + std::to_string(b.Tokens.Last);
+    }
+    return {};
+}
+
 // A parameterised type with its actual parameters: one expansion per distinct set of actual
 // parameters, built later from the queue, so that a recursive parameterised type refers to
 // its own expansion instead of expanding without end.
@@ -457,43 +477,7 @@ int Linker::Instantiate(const Context& c, const Symbol& sym, const Syntax::Type&
         } else {
             b.Type = Undefined(c, a.Parameters[i].Name, s.At, false);
         }
-        switch (b.What) {
-        case Binding::Kind::Type:
-            if (i < s.Actuals.size()) {
-                if (const std::optional<std::string> named = NamedActual(c, s.Actuals[i])) {
-                    key += *named;
-                    break;
-                }
-            }
-            key += "|T" + std::to_string(b.Type);
-            break;
-        case Binding::Kind::Name:
-            if (i < s.Actuals.size()) {
-                if (const std::optional<std::string> named = NamedActual(c, s.Actuals[i])) {
-                    key += *named;
-                    break;
-                }
-            }
-            key += "|N" + std::to_string(b.Where.In.File) + ":" +
-                   std::to_string(b.Where.In.Module) + ":" + std::to_string(b.Where.Env) + ":" +
-                   b.Name;
-            break;
-        case Binding::Kind::Tokens:
-            if (i < s.Actuals.size()) {
-                if (const std::optional<std::string> named = NamedActual(c, s.Actuals[i])) {
-                    key += *named;
-                    break;
-                }
-            }
-            if (const std::optional<Symbol> named = NamedSet(b)) {
-                key += "|S" + std::to_string(named->In.File) + ":" +
-                       std::to_string(named->In.Module) + ":" + std::to_string(named->Assignment);
-                break;
-            }
-            key += "|R" + std::to_string(b.Where.In.File) + ":" + std::to_string(b.Where.Env) +
-                   ":" + std::to_string(b.Tokens.First) + ":" + std::to_string(b.Tokens.Last);
-            break;
-        }
+        key += ActualKey(c, i < s.Actuals.size() ? &s.Actuals[i] : nullptr, b);
         env.Names[a.Parameters[i].Name] = std::move(b);
     }
     if (const auto it = instances_.find(key); it != instances_.end()) {

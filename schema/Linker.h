@@ -147,6 +147,7 @@ private:
     int BuildReference(const Context& c, const Syntax::Type& s, int n);
     int Instantiate(const Context& c, const Symbol& sym, const Syntax::Type& s, int n);
     std::optional<std::string> NamedActual(const Context& c, const Syntax::Actual& a);
+    std::string ActualKey(const Context& c, const Syntax::Actual* actual, const Binding& b);
     std::optional<Symbol> NamedSet(const Binding& b);
     Binding BindActual(const Context& c, const Syntax::Actual& a);
     std::vector<NamedNumber> Named(const Context& c, const std::vector<Syntax::NamedItem>& items,
