@@ -419,10 +419,8 @@ void Comparer::OpenFrame(size_t row, ElementIndex left, ElementIndex right, int3
 
 void Comparer::CloseFrame() {
     Frame& f = Frames[--Top];
-    if (f.ParentRow == SIZE_MAX || !KeepRows) {
-        Entries.resize(f.From);
-        return;
-    }
+    Entries.resize(f.From);
+    if (f.ParentRow == SIZE_MAX || !KeepRows) return;
     Row& row = Result.Rows[f.ParentRow];
     row.End = int32_t(RowCount);
     row.SubtreeDiffers = row.SubtreeDiffers || f.Differs;
@@ -430,7 +428,6 @@ void Comparer::CloseFrame() {
     Frame& outer = Frames[Top - 1];
     outer.Differs = outer.Differs || row.SubtreeDiffers;
     outer.EncodingDiffers = outer.EncodingDiffers || row.SubtreeEncodingDiffers;
-    Entries.resize(f.From);
 }
 
 void Comparer::EmitPair(Frame& f, const Entry& entry) {
@@ -470,7 +467,7 @@ void Comparer::EmitPair(Frame& f, const Entry& entry) {
     // Aligned elements have the same form; a primitive one has children when its content
     // was opened.
     if (A.HasChildren(entry.Left) || B.HasChildren(entry.Right))
-        OpenFrame(rowIndex, entry.Left, entry.Right, f.Depth + 1); // f may move now
+        OpenFrame(rowIndex, entry.Left, entry.Right, f.Depth + 1);
 }
 
 void Comparer::EmitOneSided(Frame& f, const Entry& entry) {

@@ -156,7 +156,6 @@ public:
             Seek(e);
             return Side->RecordAt(e, Pos, Level);
         }
-        std::string_view ContentOctets(ElementIndex e) { return Side->ContentOctets(Record(e)); }
         uint64_t ContentHash(ElementIndex e);
 
     private:
@@ -357,11 +356,7 @@ struct DifferenceRun {
     uint32_t OffsetA = 0, OffsetB = 0;
     uint32_t Count = 0;
     DifferenceKind Kind = DifferenceKind::Changed;
-    Difference At(const DecodedSide& a, const DecodedSide& b, uint32_t k) const {
-        DecodedSide::Cursor atA(a), atB(b);
-        return At(atA, atB, k);
-    }
-    // The same through cursors on the two sides: the differences of a run one step apart.
+    // Read through cursors on the two sides: the differences of a run are one step apart.
     Difference At(DecodedSide::Cursor& a, DecodedSide::Cursor& b, uint32_t k) const {
         const auto step = ElementIndex(k);
         Difference d{Kind, size_t(RowIndex) + k, Left, Right, OffsetA, OffsetB};

@@ -105,44 +105,37 @@ void WalkDifferences(const DecodedSide& a, const DecodedSide& b, const Compariso
         return k != RowKind::Same && !(o.ContentOnly && k == RowKind::Encoding);
     };
     RowPath path;
-    // Context before: the previous sibling of every row, kept only when asked for.
-    std::vector<int32_t> previous;
+    // Context before: the previous sibling of every row.
+    std::vector<int32_t> previous(rows.size(), -1);
     std::vector<int32_t> lastAtDepth;
-    if (o.Context > 0) previous.assign(rows.size(), -1);
     size_t next = 0;
     const auto& diffs = c.Differences;
     while (next < diffs.size() && !Shown(diffs[next], o))
         ++next;
     for (size_t r = 0; r < rows.size(); ++r) {
         path.Enter(rows, r);
-        if (o.Context > 0) {
-            const auto d = size_t(rows[r].Depth);
-            if (lastAtDepth.size() <= d) lastAtDepth.resize(d + 1, -1);
-            const int32_t last = lastAtDepth[d];
-            const size_t parent = d == 0 ? 0 : path.Chain()[d - 1];
-            if (last >= 0 && (d == 0 || size_t(last) > parent)) previous[r] = last;
-            lastAtDepth[d] = int32_t(r);
-        }
+        const auto depth = size_t(rows[r].Depth);
+        if (lastAtDepth.size() <= depth) lastAtDepth.resize(depth + 1, -1);
+        const int32_t last = lastAtDepth[depth];
+        const size_t parent = depth == 0 ? 0 : path.Chain()[depth - 1];
+        if (last >= 0 && (depth == 0 || size_t(last) > parent)) previous[r] = last;
+        lastAtDepth[depth] = int32_t(r);
         if (next >= diffs.size() || diffs[next].RowIndex != r) continue;
         Item item;
         item.D = &diffs[next];
         if (item.D->Left != NoElement) item.PathA = PathOf(a, true, rows, path);
         if (item.D->Right != NoElement) item.PathB = PathOf(b, false, rows, path);
         if (o.FieldPath) NamedPaths(a, b, *item.D, o, item);
-        for (int32_t s = previous.empty() ? -1 : previous[r];
+        for (int32_t s = previous[r];
              s >= 0 && item.Before.size() < o.Context && !isDifference(size_t(s));
              s = previous[size_t(s)])
             item.Before.push_back(size_t(s));
         std::reverse(item.Before.begin(), item.Before.end());
-        if (o.Context > 0) {
-            const int32_t d = rows[r].Depth;
-            const size_t limit =
-                d == 0 ? rows.size() : size_t(rows[path.Chain()[size_t(d) - 1]].End);
-            for (auto s = size_t(rows[r].End);
-                 s < limit && item.After.size() < o.Context && !isDifference(s);
-                 s = size_t(rows[s].End))
-                item.After.push_back(s);
-        }
+        const size_t limit = depth == 0 ? rows.size() : size_t(rows[path.Chain()[depth - 1]].End);
+        for (auto s = size_t(rows[r].End);
+             s < limit && item.After.size() < o.Context && !isDifference(s);
+             s = size_t(rows[s].End))
+            item.After.push_back(s);
         visit(item);
         ++next;
         while (next < diffs.size() && !Shown(diffs[next], o))
