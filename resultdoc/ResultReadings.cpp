@@ -3,6 +3,7 @@
 #include "ElementOctets.h"
 #include "GenRout.h"
 #include "ResultPanes.h"
+#include "TextCase.h"
 
 #include <cstdint>
 #include <string>
@@ -55,9 +56,7 @@ bool WholeContent(const TElementRecord& record, std::string_view& content) {
     return content.size() == 2 * static_cast<uint64_t>(length);
 }
 
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using TextCase::Lower;
 
 // The description as its text: blanks at either end and one pair of parentheses around it
 // dropped (" (5)" is 5).

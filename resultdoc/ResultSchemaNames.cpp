@@ -2,6 +2,7 @@
 
 #include "BuiltinModules.h"
 #include "Readable.h"
+#include "TextCase.h"
 #include "TypePick.h"
 
 #include <algorithm>
@@ -314,12 +315,8 @@ bool TResultSchemaNames::MatchesAt(int64_t offset, std::string_view needle) cons
     const std::optional<TEntry> entry = EntryAt(offset, -1);
     if (needle.empty() || !entry) return false;
     const TSchemaElementNames names = CellNamesAt(offset, entry->Depth);
-    for (const std::string* text : {&names.Field, &names.Type, &names.Values}) {
-        std::string lower = *text;
-        for (char& c : lower)
-            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (lower.find(needle) != std::string::npos) return true;
-    }
+    for (const std::string* text : {&names.Field, &names.Type, &names.Values})
+        if (TextCase::ContainsNoCase(*text, needle)) return true;
     return false;
 }
 
