@@ -277,32 +277,6 @@ int DecodeJsonWithSchema(std::string cleanHex, bool encapsulated, const std::str
 
 namespace {
 
-// "field" for a component (with " / alternative" for each CHOICE it was taken as), "[i]" for
-// an item, then the schema's type name where it says more than the X.680 name.
-std::string Label(const Asn1Schema::Schema& schema, const Asn1Schema::MatchResult& result,
-                  const Asn1Schema::ElementMatch& m, const Asn1Ber::OutputList& r) {
-    std::string label;
-    if (!Asn1Schema::PlacedByType(m.Status)) return label;
-    if (m.Field.Valid())
-        label = Asn1Schema::ComponentName(schema, m.Field);
-    else if (m.Item >= 0)
-        label = "[" + std::to_string(m.Item) + "]";
-    for (uint32_t i = 0; i < m.AltCount; ++i) {
-        const std::string_view alt =
-            Asn1Schema::ComponentName(schema, result.Alternatives[m.AltFirst + i]);
-        if (alt == label) continue;
-        if (!label.empty()) label += " / ";
-        label += alt;
-    }
-    const std::string type = Asn1Schema::TypeName(schema, m.Type);
-    const std::string_view x680 = r.TagClass == 0 ? Asn1Ber::X680TypeName(r.TagNumber) : "";
-    if (!type.empty() && type != x680) {
-        if (!label.empty()) label += ' ';
-        label += type;
-    }
-    return label;
-}
-
 // The value names as the dump shows them: "keyCompromise", "digitalSignature, keyCertSign".
 std::string ValueNamesText(const Asn1Schema::Schema& schema, const Asn1Schema::ElementMatch& m,
                            const Asn1Ber::OutputList& r) {
@@ -318,7 +292,7 @@ void AddLabels(const Asn1Schema::Schema& schema, const Asn1Schema::MatchResult& 
                std::unordered_map<int64_t, std::string>& valueNames) {
     for (size_t i = 0; i < list.size() && i < result.Elements.size(); ++i) {
         if (list[i].IsEndOfContents()) continue;
-        std::string label = Label(schema, result, result.Elements[i], list[i]);
+        std::string label = Asn1Schema::DumpLabel(schema, result, result.Elements[i], list[i]);
         if (!label.empty()) labels.emplace(base + list[i].Pos, std::move(label));
         std::string names = ValueNamesText(schema, result.Elements[i], list[i]);
         if (!names.empty()) valueNames.emplace(base + list[i].Pos, std::move(names));

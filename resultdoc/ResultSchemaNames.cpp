@@ -193,19 +193,7 @@ std::optional<TResultSchemaNames::TEntry> TResultSchemaNames::EntryAt(int64_t of
 
 std::string TResultSchemaNames::FieldText(const Asn1Schema::MatchResult& result,
                                           const Asn1Schema::ElementMatch& m) const {
-    std::string field;
-    if (m.Field.Valid())
-        field = Asn1Schema::ComponentName(*Schema_, m.Field);
-    else if (m.Item >= 0)
-        field = "[" + std::to_string(m.Item) + "]";
-    for (uint32_t i = 0; i < m.AltCount; ++i) {
-        const std::string_view alt =
-            Asn1Schema::ComponentName(*Schema_, result.Alternatives[m.AltFirst + i]);
-        if (alt == field) continue;
-        if (!field.empty()) field += " / ";
-        field += alt;
-    }
-    return field;
+    return Asn1Schema::FieldLabel(*Schema_, result, m);
 }
 
 std::string TResultSchemaNames::ValuesText(const Asn1Schema::ElementMatch& m,
@@ -295,10 +283,7 @@ std::unordered_map<int64_t, std::string> TResultSchemaNames::DumpLabels() const 
         const Asn1Schema::MatchResult& result = ResultOf(entry.List);
         const Asn1Schema::ElementMatch& m = result.Elements[entry.Index];
         const Asn1Ber::OutputList& r = RecordOf(entry.List, entry.Index);
-        std::string label = m.Parent >= 0 ? FieldText(result, m) : std::string();
-        const std::string type = Asn1Schema::TypeName(*Schema_, m.Type);
-        const std::string_view x680 = r.TagClass == 0 ? Asn1Ber::X680TypeName(r.TagNumber) : "";
-        if (!type.empty() && type != x680) label += (label.empty() ? "" : " ") + type;
+        std::string label = Asn1Schema::DumpLabel(*Schema_, result, m, r);
         if (!label.empty()) labels.emplace(entry.Offset, std::move(label));
     };
     if (!Active()) return labels;

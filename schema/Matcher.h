@@ -187,4 +187,14 @@ std::vector<std::string_view> ValueNames(const Schema& schema, const ElementMatc
 // The name of a component reference.
 std::string_view ComponentName(const Schema& schema, ComponentRef ref);
 
+// The component an element fills: its name, "[i]" for an item, then " / alternative" for each
+// CHOICE it was taken as; "" for none.
+std::string FieldLabel(const Schema& schema, const MatchResult& result, const ElementMatch& m);
+
+// How `asn1ber dump --schema` names an element: FieldLabel, then the type's name where it
+// says more than the X.680 name of the element's tag; "" for an element the type does not
+// place (PlacedByType).
+std::string DumpLabel(const Schema& schema, const MatchResult& result, const ElementMatch& m,
+                      const Asn1Ber::OutputList& record);
+
 } // namespace Asn1Schema

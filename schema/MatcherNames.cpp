@@ -2,6 +2,8 @@
 // its value.
 #include "Matcher.h"
 
+#include "Readable.h"
+
 #include <algorithm>
 
 namespace Asn1Schema {
@@ -27,6 +29,32 @@ const char* MatchStatusText(MatchStatus status) {
 std::string_view ComponentName(const Schema& schema, ComponentRef ref) {
     if (!ref.Valid()) return {};
     return schema.Types[size_t(ref.Owner)].Components[size_t(ref.Index)].Name;
+}
+
+std::string FieldLabel(const Schema& schema, const MatchResult& result, const ElementMatch& m) {
+    std::string label;
+    if (m.Field.Valid())
+        label = ComponentName(schema, m.Field);
+    else if (m.Item >= 0)
+        label = "[" + std::to_string(m.Item) + "]";
+    for (uint32_t i = 0; i < m.AltCount; ++i) {
+        const std::string_view alt = ComponentName(schema, result.Alternatives[m.AltFirst + i]);
+        if (alt == label) continue;
+        if (!label.empty()) label += " / ";
+        label += alt;
+    }
+    return label;
+}
+
+std::string DumpLabel(const Schema& schema, const MatchResult& result, const ElementMatch& m,
+                      const Asn1Ber::OutputList& record) {
+    if (!PlacedByType(m.Status)) return {};
+    std::string label = FieldLabel(schema, result, m);
+    const std::string type = TypeName(schema, m.Type);
+    const std::string_view x680 =
+        record.TagClass == 0 ? Asn1Ber::X680TypeName(record.TagNumber) : "";
+    if (!type.empty() && type != x680) label += (label.empty() ? "" : " ") + type;
+    return label;
 }
 
 namespace {

@@ -76,6 +76,7 @@ private slots:
     void listKeptWhereATypeMayFit();
     void givenUpListScannedAgain();
     void unknownOpenTypeHasItsPath();
+    void dumpLabelsAsTheToolGivesThem();
 };
 
 void ResultSchemaNamesTest::namesOfElements_data() {
@@ -235,6 +236,20 @@ void ResultSchemaNamesTest::unknownOpenTypeHasItsPath() {
     const TSchemaElementNames n = names.NamesAt(58, 5);
     QCOMPARE(n.Status, Asn1Schema::MatchStatus::OpenTypeUnknown);
     QCOMPARE(QString::fromStdString(n.Path), "tbsCertificate.issuer.rdnSequence[0][0].value");
+}
+
+// The labels of Save as Text: as `asn1ber dump --schema` gives them, none for the element
+// where a cut certificate's decoding stopped.
+void ResultSchemaNamesTest::dumpLabelsAsTheToolGivesThem() {
+    TResultSchemaNames names;
+    names.Load(DemoSchema(), {}, PduOf("certificate").substr(0, 140));
+    names.Pick(DemoSchema()->Find("Certificate"));
+    const std::unordered_map<int64_t, std::string> labels = names.DumpLabels();
+    QCOMPARE(QString::fromStdString(labels.at(0)), "Certificate");
+    QCOMPARE(QString::fromStdString(labels.at(49)), "[0] RelativeDistinguishedName");
+    QCOMPARE(QString::fromStdString(labels.at(53)), "type");
+    QCOMPARE(QString::fromStdString(labels.at(64)), "[0] AttributeTypeAndValue");
+    QVERIFY(!labels.count(66));
 }
 
 QTEST_GUILESS_MAIN(ResultSchemaNamesTest)
